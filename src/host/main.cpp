@@ -1,0 +1,3 @@
+#include "host/Launcher.h"
+
+int main(int argc, char* argv[]) { return ravelune::host::launch(argc, argv); }

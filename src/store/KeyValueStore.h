@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ravelune::store {
+
+// The persistent per-user store: text values under exact keys (UTF-8).
+//
+// Besides whole values, a key whose value is a JSON object can be read and written one member at
+// a time. The result is the same as reading the whole object, changing one member and writing it
+// back (an existing member keeps its place, a new one goes last; a value that is absent, not JSON
+// or not an object counts as an empty object), but a backend may keep such values one member per
+// row so that the cost does not grow with the size of the object.
+//
+// Every operation throws StoreError when the backend fails or refuses a write.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual std::optional<std::string> get(const std::string& key) = 0;
+    virtual void set(const std::string& key, const std::string& value) = 0;
+    virtual void remove(const std::string& key) = 0;
+
+    // The compact JSON text of one member of the object stored under the key.
+    virtual std::optional<std::string> getMember(const std::string& key,
+                                                 const std::string& member) = 0;
+    // Sets one member (value given as JSON text) of the object stored under the key.
+    virtual void setMember(const std::string& key, const std::string& member,
+                           const std::string& jsonValue) = 0;
+
+    // Runs the function with no other writer in between (other processes included). Nested calls
+    // join the outer unit. An exception thrown by the function undoes its writes.
+    virtual void transaction(const std::function<void()>& work) = 0;
+};
+
+} // namespace ravelune::store

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/KeyValueStore.h"
+
+#include <map>
+
+namespace ravelune::store {
+
+// Keeps whole values in memory and edits object members by read-modify-write of the whole
+// text. It is the plain reading of the store's contract: tests use it as a fast store and as
+// the reference the SQLite backend is compared with.
+class MemoryKeyValueStore : public KeyValueStore {
+public:
+    std::optional<std::string> get(const std::string& key) override;
+    void set(const std::string& key, const std::string& value) override;
+    void remove(const std::string& key) override;
+    std::optional<std::string> getMember(const std::string& key,
+                                         const std::string& member) override;
+    void setMember(const std::string& key, const std::string& member,
+                   const std::string& jsonValue) override;
+    void transaction(const std::function<void()>& work) override;
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+} // namespace ravelune::store

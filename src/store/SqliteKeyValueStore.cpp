@@ -1,0 +1,348 @@
+#include "store/SqliteKeyValueStore.h"
+
+#include "rules/Json.h"
+#include "store/JsonObjectText.h"
+#include "store/StoreError.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace ravelune::store {
+
+class SqliteKeyValueStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db), rc);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+    // SQLITE_ROW or SQLITE_DONE; anything else throws (after a reset, so that no read snapshot
+    // is kept open by a half-used statement).
+    int step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const std::string message = sqlite3_errmsg(m_db);
+            reset();
+            throw StoreError(message, sqlite3_extended_errcode(m_db));
+        }
+        return rc;
+    }
+    std::string column(int index) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return text ? std::string(text, sqlite3_column_bytes(m_stmt, index)) : std::string();
+    }
+    bool columnIsNull(int index) { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
+    int columnInt(int index) { return sqlite3_column_int(m_stmt, index); }
+    void reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+namespace {
+
+// Resets a statement when leaving the scope that used it.
+class Use {
+public:
+    template <typename S> explicit Use(S& statement) : m_reset([&statement] { statement.reset(); }) {}
+    ~Use() { m_reset(); }
+
+private:
+    std::function<void()> m_reset;
+};
+
+enum StatementId {
+    SelectHead,
+    UpsertTextHead,
+    UpsertSplitHead,
+    DeleteHead,
+    DeleteMembers,
+    SelectMembers,
+    SelectMember,
+    UpsertMember,
+};
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS kv (
+  key TEXT PRIMARY KEY NOT NULL,
+  value TEXT,
+  split INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS kv_member (
+  key TEXT NOT NULL,
+  member TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY (key, member)
+);
+CREATE INDEX IF NOT EXISTS kv_member_order ON kv_member (key, seq);
+PRAGMA user_version = 1;
+)sql";
+
+bool isDamagedFile(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+} // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys)
+    : m_path(path), m_splitKeys(std::move(splitKeys)) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    open();
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { close(); }
+
+void SqliteKeyValueStore::open() {
+    try {
+        openOrThrow();
+    } catch (const StoreError& error) {
+        if (!isDamagedFile(error.code()))
+            throw;
+        close();
+        // Keep the damaged file for inspection: never delete what may hold a broker's cases.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        m_setAsidePath = m_path + QStringLiteral(".illisible-") + stamp;
+        for (const auto* suffix : {"", "-wal", "-shm"}) {
+            const QString from = m_path + QLatin1String(suffix);
+            if (QFile::exists(from))
+                QFile::rename(from, m_setAsidePath + QLatin1String(suffix));
+        }
+        qWarning().noquote() << "[stockage] base illisible mise de côté :" << m_setAsidePath
+                             << "— nouvelle base créée";
+        openOrThrow();
+    }
+}
+
+void SqliteKeyValueStore::openOrThrow() {
+    const QByteArray file = QFile::encodeName(m_path);
+    const int rc = sqlite3_open_v2(file.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        fail("open", rc);
+    sqlite3_extended_result_codes(m_db, 1);
+    // Another window may hold the write lock for a moment.
+    sqlite3_busy_timeout(m_db, 5000);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec(kSchema);
+}
+
+void SqliteKeyValueStore::close() {
+    for (auto& statement : m_statements)
+        statement.reset();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void SqliteKeyValueStore::fail(const char* what, int code) {
+    const std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    throw StoreError(std::string(what) + ": " + detail, code);
+}
+
+void SqliteKeyValueStore::exec(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw StoreError(text, sqlite3_extended_errcode(m_db));
+    }
+}
+
+SqliteKeyValueStore::Statement& SqliteKeyValueStore::statement(int id, const char* sql) {
+    if (!m_statements[id])
+        m_statements[id] = std::make_unique<Statement>(m_db, sql);
+    return *m_statements[id];
+}
+
+SqliteKeyValueStore::Head SqliteKeyValueStore::readHead(const std::string& key, std::string* text) {
+    auto& st = statement(SelectHead, "SELECT value, split FROM kv WHERE key = ?1");
+    Use use(st);
+    st.bind(1, key);
+    if (st.step() != SQLITE_ROW)
+        return Head::Absent;
+    if (st.columnInt(1) != 0)
+        return Head::Split;
+    if (text)
+        *text = st.column(0);
+    return Head::Text;
+}
+
+void SqliteKeyValueStore::upsertMember(const std::string& key, const std::string& member,
+                                       const std::string& value) {
+    // The order column is max + 1: a count would collide after members were removed.
+    auto& st = statement(UpsertMember,
+                         "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, "
+                         "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3) "
+                         "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value");
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, member);
+    st.bind(3, value);
+    st.step();
+}
+
+void SqliteKeyValueStore::writeSplit(const std::string& key, const std::string& objectText) {
+    {
+        auto& st = statement(DeleteMembers, "DELETE FROM kv_member WHERE key = ?1");
+        Use use(st);
+        st.bind(1, key);
+        st.step();
+    }
+    {
+        auto& st = statement(UpsertSplitHead,
+                             "INSERT INTO kv (key, value, split) VALUES (?1, NULL, 1) "
+                             "ON CONFLICT (key) DO UPDATE SET value = NULL, split = 1");
+        Use use(st);
+        st.bind(1, key);
+        st.step();
+    }
+    forEachObjectMember(objectText, [&](std::string name, std::string value) {
+        upsertMember(key, name, value);
+    });
+}
+
+std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
+    std::string text;
+    switch (readHead(key, &text)) {
+    case Head::Absent:
+        return std::nullopt;
+    case Head::Text:
+        return text;
+    case Head::Split:
+        break;
+    }
+    auto& st = statement(SelectMembers,
+                         "SELECT member, value FROM kv_member WHERE key = ?1 ORDER BY seq");
+    Use use(st);
+    st.bind(1, key);
+    ObjectTextBuilder builder;
+    while (st.step() == SQLITE_ROW)
+        builder.add(st.column(0), st.column(1));
+    return builder.finish();
+}
+
+void SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
+    transaction([&] {
+        if (m_splitKeys.count(key) && forEachObjectMember(value, [](std::string, std::string) {})) {
+            writeSplit(key, value);
+            return;
+        }
+        {
+            auto& st = statement(DeleteMembers, "DELETE FROM kv_member WHERE key = ?1");
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+        }
+        auto& st = statement(UpsertTextHead,
+                             "INSERT INTO kv (key, value, split) VALUES (?1, ?2, 0) "
+                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value, split = 0");
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, value);
+        st.step();
+    });
+}
+
+void SqliteKeyValueStore::remove(const std::string& key) {
+    transaction([&] {
+        for (auto [id, sql] : {std::pair{DeleteMembers, "DELETE FROM kv_member WHERE key = ?1"},
+                               std::pair{DeleteHead, "DELETE FROM kv WHERE key = ?1"}}) {
+            auto& st = statement(id, sql);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+        }
+    });
+}
+
+std::optional<std::string> SqliteKeyValueStore::getMember(const std::string& key,
+                                                          const std::string& member) {
+    std::string text;
+    switch (readHead(key, &text)) {
+    case Head::Absent:
+        return std::nullopt;
+    case Head::Text: {
+        auto object = parseJson(text);
+        if (!object || !object->is_object() || !object->contains(member))
+            return std::nullopt;
+        return dumpCompact((*object)[member]);
+    }
+    case Head::Split:
+        break;
+    }
+    auto& st = statement(SelectMember,
+                         "SELECT value FROM kv_member WHERE key = ?1 AND member = ?2");
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, member);
+    if (st.step() != SQLITE_ROW)
+        return std::nullopt;
+    return st.column(0);
+}
+
+void SqliteKeyValueStore::setMember(const std::string& key, const std::string& member,
+                                    const std::string& jsonValue) {
+    const std::string value = dumpCompact(parseJson(jsonValue).value_or(Json()));
+    transaction([&] {
+        std::string text;
+        const Head head = readHead(key, &text);
+        if (!m_splitKeys.count(key)) {
+            Json object = Json::object();
+            if (auto parsed = head == Head::Text ? parseJson(text) : std::nullopt;
+                parsed && parsed->is_object())
+                object = std::move(*parsed);
+            object[member] = Json::parse(value);
+            set(key, dumpCompact(object));
+            return;
+        }
+        if (head != Head::Split) {
+            // An absent, unreadable or non-object value counts as an empty object.
+            const bool isObject =
+                head == Head::Text && forEachObjectMember(text, [](std::string, std::string) {});
+            writeSplit(key, isObject ? text : std::string("{}"));
+        }
+        upsertMember(key, member, value);
+    });
+}
+
+void SqliteKeyValueStore::transaction(const std::function<void()>& work) {
+    if (m_transactionDepth > 0) {
+        work();
+        return;
+    }
+    // IMMEDIATE takes the write lock first: a read-modify-write of another process can then
+    // neither slip in between nor make this one fail half-way.
+    exec("BEGIN IMMEDIATE");
+    ++m_transactionDepth;
+    try {
+        work();
+        --m_transactionDepth;
+        exec("COMMIT");
+    } catch (...) {
+        if (m_transactionDepth > 0)
+            --m_transactionDepth;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace ravelune::store
