@@ -1,3 +1,5 @@
 #include "host/Launcher.h"
 
-int main(int argc, char* argv[]) { return ravelune::host::launch(argc, argv); }
+int main(int argc, char* argv[]) {
+    return ravelune::host::launch(argc, argv);
+}

@@ -5,7 +5,9 @@
 namespace ravelune::store {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::size_t skipSpace(std::string_view text, std::size_t pos) {
     while (pos < text.size() && isSpace(text[pos]))

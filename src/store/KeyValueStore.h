@@ -19,6 +19,7 @@ class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
 
+    virtual bool contains(const std::string& key) = 0;
     virtual std::optional<std::string> get(const std::string& key) = 0;
     virtual void set(const std::string& key, const std::string& value) = 0;
     virtual void remove(const std::string& key) = 0;

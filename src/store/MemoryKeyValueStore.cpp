@@ -4,6 +4,10 @@
 
 namespace ravelune::store {
 
+bool MemoryKeyValueStore::contains(const std::string& key) {
+    return m_values.count(key) > 0;
+}
+
 std::optional<std::string> MemoryKeyValueStore::get(const std::string& key) {
     auto it = m_values.find(key);
     if (it == m_values.end())
@@ -15,7 +19,9 @@ void MemoryKeyValueStore::set(const std::string& key, const std::string& value) 
     m_values[key] = value;
 }
 
-void MemoryKeyValueStore::remove(const std::string& key) { m_values.erase(key); }
+void MemoryKeyValueStore::remove(const std::string& key) {
+    m_values.erase(key);
+}
 
 std::optional<std::string> MemoryKeyValueStore::getMember(const std::string& key,
                                                           const std::string& member) {

@@ -11,6 +11,7 @@ namespace ravelune::store {
 // the reference the SQLite backend is compared with.
 class MemoryKeyValueStore : public KeyValueStore {
 public:
+    bool contains(const std::string& key) override;
     std::optional<std::string> get(const std::string& key) override;
     void set(const std::string& key, const std::string& value) override;
     void remove(const std::string& key) override;

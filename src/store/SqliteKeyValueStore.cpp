@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <sqlite3.h>
 
 namespace ravelune::store {
@@ -59,7 +58,8 @@ namespace {
 // Resets a statement when leaving the scope that used it.
 class Use {
 public:
-    template <typename S> explicit Use(S& statement) : m_reset([&statement] { statement.reset(); }) {}
+    template <typename S>
+    explicit Use(S& statement) : m_reset([&statement] { statement.reset(); }) {}
     ~Use() { m_reset(); }
 
 private:
@@ -107,7 +107,9 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::stri
     open();
 }
 
-SqliteKeyValueStore::~SqliteKeyValueStore() { close(); }
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    close();
+}
 
 void SqliteKeyValueStore::open() {
     try {
@@ -117,7 +119,8 @@ void SqliteKeyValueStore::open() {
             throw;
         close();
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         m_setAsidePath = m_path + QStringLiteral(".illisible-") + stamp;
         for (const auto* suffix : {"", "-wal", "-shm"}) {
             const QString from = m_path + QLatin1String(suffix);
@@ -208,16 +211,19 @@ void SqliteKeyValueStore::writeSplit(const std::string& key, const std::string& 
         st.step();
     }
     {
-        auto& st = statement(UpsertSplitHead,
-                             "INSERT INTO kv (key, value, split) VALUES (?1, NULL, 1) "
-                             "ON CONFLICT (key) DO UPDATE SET value = NULL, split = 1");
+        auto& st =
+            statement(UpsertSplitHead, "INSERT INTO kv (key, value, split) VALUES (?1, NULL, 1) "
+                                       "ON CONFLICT (key) DO UPDATE SET value = NULL, split = 1");
         Use use(st);
         st.bind(1, key);
         st.step();
     }
-    forEachObjectMember(objectText, [&](std::string name, std::string value) {
-        upsertMember(key, name, value);
-    });
+    forEachObjectMember(
+        objectText, [&](std::string name, std::string value) { upsertMember(key, name, value); });
+}
+
+bool SqliteKeyValueStore::contains(const std::string& key) {
+    return readHead(key, nullptr) != Head::Absent;
 }
 
 std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
@@ -230,8 +236,8 @@ std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
     case Head::Split:
         break;
     }
-    auto& st = statement(SelectMembers,
-                         "SELECT member, value FROM kv_member WHERE key = ?1 ORDER BY seq");
+    auto& st =
+        statement(SelectMembers, "SELECT member, value FROM kv_member WHERE key = ?1 ORDER BY seq");
     Use use(st);
     st.bind(1, key);
     ObjectTextBuilder builder;
@@ -289,8 +295,8 @@ std::optional<std::string> SqliteKeyValueStore::getMember(const std::string& key
     case Head::Split:
         break;
     }
-    auto& st = statement(SelectMember,
-                         "SELECT value FROM kv_member WHERE key = ?1 AND member = ?2");
+    auto& st =
+        statement(SelectMember, "SELECT value FROM kv_member WHERE key = ?1 AND member = ?2");
     Use use(st);
     st.bind(1, key);
     st.bind(2, member);

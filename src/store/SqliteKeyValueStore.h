@@ -3,7 +3,6 @@
 #include "store/KeyValueStore.h"
 
 #include <QString>
-
 #include <memory>
 #include <set>
 
@@ -27,6 +26,7 @@ public:
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
+    bool contains(const std::string& key) override;
     std::optional<std::string> get(const std::string& key) override;
     void set(const std::string& key, const std::string& value) override;
     void remove(const std::string& key) override;
@@ -51,8 +51,7 @@ private:
     Statement& statement(int id, const char* sql);
     Head readHead(const std::string& key, std::string* text);
     void writeSplit(const std::string& key, const std::string& objectText);
-    void upsertMember(const std::string& key, const std::string& member,
-                      const std::string& value);
+    void upsertMember(const std::string& key, const std::string& member, const std::string& value);
     [[noreturn]] void fail(const char* what, int code);
 
     QString m_path;

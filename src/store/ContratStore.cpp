@@ -1,0 +1,59 @@
+#include "store/ContratStore.h"
+
+#include "store/Clock.h"
+#include "store/KeyValueStore.h"
+#include "store/LegacyKeyMigration.h"
+#include "store/StoreKeys.h"
+
+namespace ravelune::store {
+namespace {
+
+int storedVersion(const std::optional<std::string>& recordText) {
+    if (!recordText)
+        return -1;
+    const auto record = parseJson(*recordText);
+    if (!record || !record->is_object() || !record->contains("version"))
+        return -1;
+    const Json& version = (*record)["version"];
+    return version.is_number() ? version.get<int>() : -1;
+}
+
+} // namespace
+
+ContratStore::ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock)
+    : m_store(store), m_migration(migration), m_clock(clock) {}
+
+QString ContratStore::normalizedReference(const QString& reference) {
+    return reference.trimmed().toUpper();
+}
+
+std::optional<Json> ContratStore::getContrat(const QString&, const QString& reference) {
+    m_migration.migrateLegacyKeys();
+    const auto text =
+        m_store.getMember(keys::contrats, normalizedReference(reference).toStdString());
+    if (!text)
+        return std::nullopt;
+    return parseJson(*text);
+}
+
+int ContratStore::saveContrat(const QString& userId, const QString& reference, const Json& data,
+                              std::optional<int> knownVersion) {
+    m_migration.migrateLegacyKeys();
+    const std::string key = normalizedReference(reference).toStdString();
+    int version = 0;
+    // One unit: another window must not slip a save between reading the version and writing.
+    m_store.transaction([&] {
+        version = knownVersion ? *knownVersion + 1
+                               : storedVersion(m_store.getMember(keys::contrats, key)) + 1;
+        Json record = Json::object();
+        record["user_id"] = userId.toStdString();
+        record["ref"] = key;
+        record["data"] = data;
+        record["version"] = version;
+        record["updated_at"] = isoUtcMs(m_clock.nowMs()).toStdString();
+        m_store.setMember(keys::contrats, key, dumpCompact(record));
+    });
+    return version;
+}
+
+} // namespace ravelune::store

@@ -1,0 +1,31 @@
+#include "store/LocalStores.h"
+
+#include "ravelune/Identity.h"
+#include "store/SqliteKeyValueStore.h"
+#include "store/StoreKeys.h"
+
+#include <QStandardPaths>
+
+namespace ravelune::store {
+
+LocalStores::LocalStores(std::unique_ptr<KeyValueStore> backend, std::unique_ptr<Clock> clock)
+    : m_backend(std::move(backend)), m_clock(std::move(clock)), m_migration(*m_backend),
+      m_config(*m_backend, m_migration), m_contrats(*m_backend, m_migration, *m_clock),
+      m_preferences(*m_backend, m_migration) {}
+
+QString LocalStores::userStorePath() {
+    // Named by the identifier rather than the product so that a renamed product keeps its data.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1Char('/') + QLatin1String(identity::identifier) +
+           QStringLiteral("/ravelune.sqlite3");
+}
+
+std::unique_ptr<KeyValueStore> LocalStores::openSqlite(const QString& path) {
+    return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{keys::contrats});
+}
+
+std::unique_ptr<LocalStores> LocalStores::openUserStore() {
+    return std::make_unique<LocalStores>(openSqlite(userStorePath()));
+}
+
+} // namespace ravelune::store

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/Clock.h"
+#include "store/ConfigStore.h"
+#include "store/ContratStore.h"
+#include "store/KeyValueStore.h"
+#include "store/LegacyKeyMigration.h"
+#include "store/PreferencesStore.h"
+
+#include <QString>
+#include <memory>
+
+namespace ravelune::store {
+
+// Everything the program keeps on the workstation, over one key-value store.
+class LocalStores {
+public:
+    // Over a given backend (tests pass a memory store or a double).
+    explicit LocalStores(std::unique_ptr<KeyValueStore> backend,
+                         std::unique_ptr<Clock> clock = std::make_unique<SystemClock>());
+    LocalStores(const LocalStores&) = delete;
+    LocalStores& operator=(const LocalStores&) = delete;
+
+    // The user's own database file. Throws StoreError when it cannot be created.
+    static std::unique_ptr<LocalStores> openUserStore();
+    // Path of the user's database: <application data>/fr.velmar.ostrel/ravelune.sqlite3.
+    static QString userStorePath();
+    // Opens a SQLite store with the contract map kept one record per row.
+    static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
+
+    KeyValueStore& kv() { return *m_backend; }
+    const Clock& clock() const { return *m_clock; }
+    LegacyKeyMigration& migration() { return m_migration; }
+    ConfigStore& config() { return m_config; }
+    ContratStore& contrats() { return m_contrats; }
+    PreferencesStore& preferences() { return m_preferences; }
+
+private:
+    std::unique_ptr<KeyValueStore> m_backend;
+    std::unique_ptr<Clock> m_clock;
+    LegacyKeyMigration m_migration;
+    ConfigStore m_config;
+    ContratStore m_contrats;
+    PreferencesStore m_preferences;
+};
+
+} // namespace ravelune::store

@@ -1,0 +1,3 @@
+// The doubles of this folder are header-only; this unit gives the support library a body.
+#include "ManualClock.h"
+#include "RefusingStore.h"
