@@ -43,7 +43,7 @@ DateCivile ajouterJours(DateCivile date, std::int64_t jours);
 // into earlier or later years, twelve months a year, and days beyond the month's length carry
 // into the following months (day 31 of February 2023 is 03/03/2023; day 30 of February 2024
 // is 01/03/2024). A day below 1 steps back into the previous month.
-DateCivile dateRoulee(int annee, int mois, int jour);
+DateCivile dateRoulee(std::int64_t annee, std::int64_t mois, std::int64_t jour);
 
 // Bridges to Qt for widgets and storage; an invalid QDate is no date.
 QDate versQDate(DateCivile date);

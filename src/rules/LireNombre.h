@@ -17,6 +17,6 @@ std::optional<double> lireNombre(std::string_view utf8);
 
 // For values of case data: a text is read as above, a finite JSON number is taken as is, and
 // anything else (absent, null, boolean, object) gives no number.
-std::optional<double> lireNombre(const Json& valeur);
+std::optional<double> lireNombreJson(const Json& valeur);
 
 } // namespace ravelune::rules
