@@ -1,0 +1,205 @@
+#include "rules/CrmMinimum.h"
+
+#include "rules/CrmBareme.h"
+#include "rules/DateCalcul.h"
+#include "rules/LireNombre.h"
+#include "rules/Responsabilite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace ravelune::rules::CrmControles {
+
+namespace {
+
+bool avantEffet(const DateOpt& permis, const DateOpt& dateEffet) {
+    return permis && dateEffet && *dateEffet > *permis;
+}
+
+// The anniversary that takes one claim into account, or nothing when the claim is left out.
+std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile permis,
+                                       DateCivile dateEffet, int annees,
+                                       std::span<const Periode> periodes, QStringView filtreType,
+                                       int seuilMois, bool indulgent) {
+    const std::optional<FacteurResp> facteur = facteurResp(sinistre.resp);
+    if (!facteur || !sinistre.date || *sinistre.date < permis || *sinistre.date > dateEffet)
+        return std::nullopt;
+    const DateCivile date = *sinistre.date;
+
+    bool couvert = false;
+    DateOpt echeance;
+    for (const Periode& periode : periodes) {
+        if (!typeRetenu(periode, filtreType) || !periodeCouvre(periode, date))
+            continue;
+        couvert = true;
+        if (!echeanceValide(periode.echeance))
+            continue;
+        const DateOpt candidat = echeancePeriode(date, periode, dateEffet, seuilMois);
+        if (candidat && (!echeance || *candidat < *echeance))
+            echeance = candidat;
+    }
+    SourceEcheance source = SourceEcheance::Periode;
+    if (!echeance && (couvert || indulgent)) {
+        echeance = echeanceRepliPermis(date, permis, dateEffet, seuilMois);
+        source = couvert ? SourceEcheance::Permis : SourceEcheance::PermisHorsPeriode;
+    }
+    if (!echeance)
+        return std::nullopt;
+    return Impact{date,          *echeance,       source, anneeDePermis(permis, *echeance, annees),
+                  facteur->resp, facteur->facteur};
+}
+
+// Year by year from the first licence year: the claim-free table until the first claim year,
+// then the claims' factors (no reduction that year) and 5 % a year after it, truncated each time.
+double coefficientFinal(std::span<const Impact> impacts, int annees) {
+    double c = 1.00;
+    bool anneeSinistreePassee = false;
+    auto impact = impacts.begin();
+    // Impacts are sorted by anniversary, hence by licence year.
+    for (int k = 1; k <= annees; ++k) {
+        if (impact != impacts.end() && impact->annee == k) {
+            if (!anneeSinistreePassee)
+                c = crmSansSinistre(k - 1);
+            for (; impact != impacts.end() && impact->annee == k; ++impact)
+                c = std::min(CRM_MAX, appliqueFacteur(c, impact->facteur));
+            anneeSinistreePassee = true;
+        } else if (anneeSinistreePassee) {
+            c = appliqueFacteur(c, FACTEUR_ANNEE_SANS_SINISTRE);
+        } else {
+            c = crmSansSinistre(k);
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
+                                    const DateOpt& dateEffet) {
+    if (!avantEffet(permis, dateEffet))
+        return std::nullopt;
+    // A malus is never tested here.
+    const std::optional<double> d = lireNombre(declare);
+    if (!d || *d > 1)
+        return std::nullopt;
+    const int annees = completeYears(*permis, *dateEffet);
+    const double minimum = crmSansSinistre(annees);
+    if (!(*d < minimum - TOLERANCE_COEF))
+        return std::nullopt;
+    return GardePermis{annees, minimum, *d};
+}
+
+std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
+                                           std::span<const Periode> periodes,
+                                           std::span<const Sinistre> sinistres,
+                                           QStringView filtreType, int seuilMois, bool indulgent) {
+    if (!avantEffet(permis, dateEffet) || seuilMois <= 0)
+        return std::nullopt;
+    const int annees = completeYears(*permis, *dateEffet);
+    if (annees == 0)
+        return std::nullopt;
+
+    std::vector<Impact> impacts;
+    for (const Sinistre& sinistre : sinistres) {
+        if (sinistre.retire)
+            continue;
+        if (std::optional<Impact> impact = impactDuSinistre(
+                sinistre, *permis, *dateEffet, annees, periodes, filtreType, seuilMois, indulgent))
+            impacts.push_back(std::move(*impact));
+    }
+    if (impacts.empty())
+        return std::nullopt;
+    std::stable_sort(impacts.begin(), impacts.end(), [](const Impact& a, const Impact& b) {
+        return std::tie(a.echeance, a.date) < std::tie(b.echeance, b.date);
+    });
+    const double minimum = coefficientFinal(impacts, annees);
+    return MinimumSinistres{minimum, annees, std::move(impacts)};
+}
+
+std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
+                                           const Json& periodes, const Json& sinistres,
+                                           QStringView filtreType, int seuilMois, bool indulgent) {
+    const auto lignes = lirePeriodes(periodes);
+    const auto entrees = lireSinistres(sinistres);
+    if (!lignes || !entrees)
+        return std::nullopt;
+    return crmMinimum(permis, dateEffet, *lignes, *entrees, filtreType, seuilMois, indulgent);
+}
+
+std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
+                                              const DateOpt& dateEffet,
+                                              std::span<const Periode> periodes,
+                                              std::span<const Sinistre> sinistres,
+                                              QStringView filtreType, int seuilMois) {
+    // No upper limit: a declared malus below the minimum with claims is flagged too.
+    const std::optional<double> d = lireNombre(declare);
+    if (!d || !std::isfinite(*d))
+        return std::nullopt;
+    for (const bool indulgent : {false, true}) {
+        std::optional<MinimumSinistres> minimum =
+            crmMinimum(permis, dateEffet, periodes, sinistres, filtreType, seuilMois, indulgent);
+        if (minimum && *d < minimum->minCrm - TOLERANCE_COEF)
+            return ControleSinistres{std::move(*minimum), *d, !indulgent};
+    }
+    return std::nullopt;
+}
+
+std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
+                                              const DateOpt& dateEffet, const Json& periodes,
+                                              const Json& sinistres, QStringView filtreType,
+                                              int seuilMois) {
+    const auto lignes = lirePeriodes(periodes);
+    const auto entrees = lireSinistres(sinistres);
+    if (!lignes || !entrees)
+        return std::nullopt;
+    return crmSinistres(declare, permis, dateEffet, *lignes, *entrees, filtreType, seuilMois);
+}
+
+std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,
+                                                     std::span<const Sinistre> sinistres,
+                                                     QStringView filtreType, int seuilMois) {
+    std::vector<SinistreNonImpacte> trouves;
+    if (seuilMois <= 0)
+        return trouves;
+    std::vector<const Sinistre*> retenus;
+    for (const Sinistre& sinistre : sinistres) {
+        if (!sinistre.retire && sinistre.date && estEngageant(sinistre.resp))
+            retenus.push_back(&sinistre);
+    }
+    if (retenus.empty())
+        return trouves;
+
+    for (const Periode& periode : periodes) {
+        if (!typeRetenu(periode, filtreType) || !periode.debut || !periode.fin ||
+            *periode.fin <= *periode.debut)
+            continue;
+        const std::vector<DateCivile> echeances =
+            echeancesDansPeriode(periode.debut, periode.fin, periode.echeance);
+        if (echeances.empty())
+            continue;
+        const DateCivile derniere = echeances.back();
+        const DateCivile limite = ajouterMois(derniere, -seuilMois);
+        for (const Sinistre* sinistre : retenus) {
+            const DateCivile d = *sinistre->date;
+            if (*periode.debut <= d && d <= *periode.fin && limite <= d && d < derniere)
+                trouves.push_back({sinistre->type, sinistre->resp, d, derniere, *periode.debut,
+                                   *periode.fin, seuilMois});
+        }
+    }
+    std::stable_sort(
+        trouves.begin(), trouves.end(),
+        [](const SinistreNonImpacte& a, const SinistreNonImpacte& b) { return a.date < b.date; });
+    return trouves;
+}
+
+std::vector<SinistreNonImpacte> sinistresNonImpactes(const Json& periodes, const Json& sinistres,
+                                                     QStringView filtreType, int seuilMois) {
+    const auto lignes = lirePeriodes(periodes);
+    const auto entrees = lireSinistres(sinistres);
+    if (!lignes || !entrees)
+        return {};
+    return sinistresNonImpactes(*lignes, *entrees, filtreType, seuilMois);
+}
+
+} // namespace ravelune::rules::CrmControles

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+#include <string_view>
+
+// What a claim's responsibility text means for the coefficient and for its colour.
+namespace ravelune::rules::CrmControles {
+
+// How a responsibility rises the coefficient: only 50 % and 100 % do.
+struct FacteurResp {
+    QString resp;   // "50%" or "100%"
+    double facteur; // 1.125 or 1.25
+    friend bool operator==(const FacteurResp&, const FacteurResp&) = default;
+};
+
+// "50", "50%", "50,0", " 50 % " -> 50 %; "100%" -> 100 %; anything else (0, 25, empty) raises
+// nothing.
+std::optional<FacteurResp> facteurResp(QStringView resp);
+
+enum class NiveauResp { Nulle, Partielle, Totale };
+
+// No number or <= 0: "nulle"; >= 100: "totale"; otherwise "partielle".
+NiveauResp niveauResp(QStringView resp);
+
+// "nulle", "partielle" or "totale".
+QString texteNiveau(NiveauResp niveau);
+
+// Theme colour of each level, indexed by NiveauResp.
+inline constexpr std::array<std::u16string_view, 3> NIVEAU_COULEURS{u"--green", u"--amber",
+                                                                    u"--red"};
+
+inline std::u16string_view couleurNiveau(NiveauResp niveau) {
+    return NIVEAU_COULEURS[static_cast<std::size_t>(niveau)];
+}
+
+// A claim engages the driver unless no responsibility was retained.
+bool estEngageant(QStringView resp);
+
+} // namespace ravelune::rules::CrmControles
