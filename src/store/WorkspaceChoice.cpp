@@ -1,0 +1,67 @@
+#include "store/WorkspaceChoice.h"
+
+#include <functional>
+
+namespace ravelune::store {
+namespace {
+
+// The least recently activated case among those accepted; the first in tab order on a tie.
+int leastRecent(const WorkspaceList& workspaces,
+                const std::function<bool(const WorkspaceRecord&)>& accept) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(workspaces.size()); ++i) {
+        const WorkspaceRecord& ws = *workspaces[i];
+        if (!accept(ws))
+            continue;
+        if (best < 0 || ws.lastActivated < workspaces[best]->lastActivated)
+            best = i;
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
+                                             const QString& activeId) {
+    const auto candidate = [&](const WorkspaceRecord& ws) { return ws.id != activeId; };
+    const auto emptyCase = [&](const WorkspaceRecord& ws) {
+        return candidate(ws) && ws.saveState == SaveState::Empty;
+    };
+    const auto savedCase = [&](const WorkspaceRecord& ws) {
+        return candidate(ws) && !ws.ref.isEmpty() && ws.saveState == SaveState::Saved;
+    };
+    const auto unsavedCase = [&](const WorkspaceRecord& ws) {
+        return candidate(ws) && !ws.ref.isEmpty() &&
+               (ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error);
+    };
+
+    if (const int i = leastRecent(workspaces, emptyCase); i >= 0)
+        return EvictionChoice{i, EvictionReason::Empty};
+    if (const int i = leastRecent(workspaces, savedCase); i >= 0)
+        return EvictionChoice{i, EvictionReason::Saved};
+    if (const int i = leastRecent(workspaces, unsavedCase); i >= 0)
+        return EvictionChoice{i, EvictionReason::Unsaved};
+    int i = leastRecent(workspaces, candidate);
+    if (i < 0)
+        i = leastRecent(workspaces, [](const WorkspaceRecord&) { return true; });
+    if (i < 0)
+        return std::nullopt;
+    return EvictionChoice{i, EvictionReason::Saturation};
+}
+
+std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString& activeId,
+                                  qint64 nowMs) {
+    std::vector<int> expired;
+    for (int i = 0; i < static_cast<int>(workspaces.size()); ++i) {
+        const WorkspaceRecord& ws = *workspaces[i];
+        if (ws.id == activeId || ws.lastActivated <= 0 || nowMs - ws.lastActivated <= WS_EXPIRY_MS)
+            continue;
+        const bool nothingUnsaved =
+            ws.ref.isEmpty() ? ws.saveState == SaveState::Empty : !ws._pendingData.has_value();
+        if (nothingUnsaved)
+            expired.push_back(i);
+    }
+    return expired;
+}
+
+} // namespace ravelune::store

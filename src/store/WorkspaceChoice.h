@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/WorkspaceList.h"
+
+#include <optional>
+#include <vector>
+
+namespace ravelune::store {
+
+// Which open case makes room when one more is opened, and why.
+enum class EvictionReason {
+    Empty,      // an "empty" case: nothing lost
+    Saved,      // a "saved" case with a reference: nothing lost
+    Unsaved,    // a case with a reference, "dirty" or "error": saved first
+    Saturation, // nothing better: its unsaved content is lost
+};
+
+struct EvictionChoice {
+    int index = -1;
+    EvictionReason reason = EvictionReason::Empty;
+};
+
+// The case to evict among all but the active one, each group by least recent activation (ties
+// in tab order): empty, then saved with a reference, then dirty or error with a reference, then
+// any (or any case at all when the active one is the only one). None only for an empty list.
+std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
+                                             const QString& activeId);
+
+// Indices of the restored cases that idled too long: not active, activated more than 72 hours
+// before `nowMs`, and with nothing unsaved (a reference without pending content, or no
+// reference and "empty").
+std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString& activeId,
+                                  qint64 nowMs);
+
+} // namespace ravelune::store

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/WorkspaceRecord.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelune::store {
+
+using WorkspaceList = std::vector<std::unique_ptr<WorkspaceRecord>>;
+
+// The compact text of the list of open cases { counter, activeId, workspaces }. A case's content
+// goes in as `localData` (no reference, "local") or `pendingData` (reference, "dirty"/"error").
+// Written straight to text: the list is rewritten at every change, content included.
+std::string workspaceListText(qint64 counter, const QString& activeId,
+                              const WorkspaceList& workspaces);
+
+// What a stored list gives back, before expiry and loads.
+struct StoredWorkspaceList {
+    qint64 counter = 0;
+    QString activeId; // a restored case's identifier (the stored one, else the first)
+    WorkspaceList workspaces;
+};
+
+// Reads a stored list: "local" records for entries without reference that carry `localData`,
+// "empty" records otherwise (keeping `pendingData` aside). None when the text is not a list with
+// at least one case. Entries that are not objects are skipped; an entry without a usable or with
+// a repeated identifier gets a new one from the counter.
+std::optional<StoredWorkspaceList> readWorkspaceList(std::string_view text);
+
+} // namespace ravelune::store

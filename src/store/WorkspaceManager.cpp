@@ -1,0 +1,222 @@
+#include "store/WorkspaceManager.h"
+
+#include "store/KeyValueStore.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceBatch.h"
+#include "store/WorkspaceChoice.h"
+#include "store/WorkspaceDiagnostics.h"
+#include "store/WorkspaceList.h"
+
+#include <algorithm>
+
+namespace ravelune::store {
+
+WorkspaceManager::WorkspaceManager(LocalStores& stores, QObject* parent)
+    : WorkspaceManager(stores, makeQtTimerScheduler(), nullptr, parent) {}
+
+WorkspaceManager::WorkspaceManager(LocalStores& stores, TimerScheduler& timers, QObject* parent)
+    : WorkspaceManager(stores, nullptr, &timers, parent) {}
+
+WorkspaceManager::WorkspaceManager(LocalStores& stores, std::unique_ptr<TimerScheduler> ownTimers,
+                                   TimerScheduler* timers, QObject* parent)
+    : QObject(parent), m_kv(stores.kv()), m_contrats(stores.contrats()), m_clock(stores.clock()),
+      m_ownTimers(std::move(ownTimers)), m_scheduler(timers ? *timers : *m_ownTimers) {}
+
+WorkspaceManager::~WorkspaceManager() {
+    // The scheduler may outlive the manager (tests): no timer may fire into it afterwards.
+    for (const auto& [wsId, timer] : m_timers)
+        m_scheduler.cancel(timer);
+}
+
+std::vector<WorkspaceRecord*> WorkspaceManager::workspaces() const {
+    std::vector<WorkspaceRecord*> list;
+    list.reserve(m_workspaces.size());
+    for (const auto& ws : m_workspaces)
+        list.push_back(ws.get());
+    return list;
+}
+
+WorkspaceRecord* WorkspaceManager::activeWs() const {
+    return getWs(m_activeWsId);
+}
+
+WorkspaceRecord* WorkspaceManager::getWs(const QString& wsId) const {
+    const int index = indexOf(wsId);
+    return index < 0 ? nullptr : m_workspaces[index].get();
+}
+
+int WorkspaceManager::indexOf(const QString& wsId) const {
+    if (wsId.isEmpty())
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (m_workspaces[i]->id == wsId)
+            return i;
+    }
+    return -1;
+}
+
+bool WorkspaceManager::isOpen(const WorkspaceRecord* ws) const {
+    return ws && std::any_of(m_workspaces.begin(), m_workspaces.end(),
+                             [ws](const auto& open) { return open.get() == ws; });
+}
+
+void WorkspaceManager::persist() {
+    try {
+        m_kv.set(keys::workspaces, workspaceListText(m_counter, m_activeWsId, m_workspaces));
+    } catch (const std::exception& error) {
+        diagnostics::persistFailed(error);
+    }
+}
+
+void WorkspaceManager::activate(const QString& wsId) {
+    Batch batch(*this);
+    setActive(wsId);
+    if (WorkspaceRecord* ws = getWs(wsId))
+        ws->lastActivated = m_clock.nowMs();
+    persist();
+}
+
+WorkspaceRecord* WorkspaceManager::wsAdd() {
+    Batch batch(*this);
+    if (count() >= MAX_WS)
+        evictOne();
+    auto ws = std::make_unique<WorkspaceRecord>();
+    ws->id = nextId();
+    WorkspaceRecord* added = ws.get();
+    m_workspaces.push_back(std::move(ws));
+    m_listChanged = true;
+    activate(added->id);
+    return added;
+}
+
+QString WorkspaceManager::nextId() {
+    // A damaged list may hold identifiers beyond its counter: never hand one out twice.
+    QString id;
+    do {
+        id = QStringLiteral("ws_") + QString::number(++m_counter);
+    } while (indexOf(id) >= 0);
+    return id;
+}
+
+void WorkspaceManager::evictOne() {
+    const auto choice = chooseEviction(m_workspaces, m_activeWsId);
+    if (!choice)
+        return;
+    const QString wsId = m_workspaces[choice->index]->id;
+    if (choice->reason == EvictionReason::Unsaved)
+        saveIn(*m_workspaces[choice->index]);
+    else if (choice->reason == EvictionReason::Saturation)
+        diagnostics::saturation(wsId);
+    cancelTimer(wsId);
+    removeAt(indexOf(wsId));
+    if (wsId == m_activeWsId)
+        setActive(m_workspaces.empty() ? QString() : m_workspaces.front()->id);
+}
+
+void WorkspaceManager::removeAt(int index) {
+    if (index < 0 || index >= count())
+        return;
+    m_workspaces.erase(m_workspaces.begin() + index);
+    m_listChanged = true;
+}
+
+void WorkspaceManager::doClose(const QString& wsId) {
+    Batch batch(*this);
+    const int index = indexOf(wsId);
+    if (index < 0)
+        return;
+    cancelTimer(wsId);
+    removeAt(index);
+    if (m_workspaces.empty())
+        wsAdd();
+    else if (wsId == m_activeWsId)
+        activate(m_workspaces[std::min(index, count() - 1)]->id);
+    else
+        persist();
+}
+
+void WorkspaceManager::closeAfterSave(const QString& wsId) {
+    Batch batch(*this);
+    WorkspaceRecord* ws = getWs(wsId);
+    if (!ws)
+        return;
+    saveIn(*ws);
+    doClose(wsId);
+}
+
+void WorkspaceManager::doClear(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    cancelTimer(ws->id);
+    ws->ref.clear();
+    ws->dateEffet.reset();
+    ws->motoMode = false;
+    ws->data = Json::object();
+    // The next reference typed is a fresh start: its first save must not follow this one's.
+    ws->_version.reset();
+    ws->_pendingData.reset();
+    ws->_urlDate.reset();
+    setState(*ws, SaveState::Empty);
+    noteContent(*ws);
+    persist();
+}
+
+void WorkspaceManager::toggleMoto(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    ws->motoMode = !ws->motoMode;
+    noteContent(*ws);
+    if (ws->saveState != SaveState::Empty)
+        markDirtyIn(*ws, 0);
+    persist();
+}
+
+SmartCleanResult WorkspaceManager::smartClean() {
+    Batch batch(*this);
+    SmartCleanResult result;
+    for (int i = count() - 1; i >= 0; --i) {
+        const WorkspaceRecord& ws = *m_workspaces[i];
+        if (ws.id == m_activeWsId || !isSafeToClose(&ws))
+            continue;
+        cancelTimer(ws.id);
+        removeAt(i);
+        ++result.closedSafe;
+    }
+    for (const auto& ws : m_workspaces) {
+        if (ws->id == m_activeWsId)
+            continue;
+        ++result.remainingUnsaved;
+        if (ws->saveState == SaveState::Local)
+            ++result.localRemaining;
+    }
+    if (result.closedSafe > 0)
+        persist();
+    return result;
+}
+
+void WorkspaceManager::closeUnsaved() {
+    Batch batch(*this);
+    std::vector<QString> taken;
+    for (const auto& ws : m_workspaces) {
+        if (ws->id != m_activeWsId && !isSafeToClose(ws.get()))
+            taken.push_back(ws->id);
+    }
+    for (const QString& wsId : taken) {
+        WorkspaceRecord* ws = getWs(wsId);
+        if (ws && !ws->ref.isEmpty() &&
+            (ws->saveState == SaveState::Dirty || ws->saveState == SaveState::Error))
+            saveIn(*ws);
+    }
+    for (const QString& wsId : taken) {
+        cancelTimer(wsId);
+        removeAt(indexOf(wsId));
+    }
+    if (m_workspaces.empty())
+        wsAdd();
+    persist();
+}
+
+} // namespace ravelune::store

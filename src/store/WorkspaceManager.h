@@ -1,0 +1,168 @@
+#pragma once
+
+#include "store/TimerScheduler.h"
+#include "store/WorkspaceRecord.h"
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ravelune::store {
+
+class Clock;
+class ContratStore;
+class KeyValueStore;
+class LocalStores;
+
+// Counts yielded by smartClean.
+struct SmartCleanResult {
+    int closedSafe = 0;       // cases closed
+    int remainingUnsaved = 0; // cases other than the active one still not safe to close
+    int localRemaining = 0;   // how many of those are "local" (their content would be lost)
+};
+
+// The single owner of the open cases: their order, the active one, their save states, the list
+// of open cases in the store, the saves into the contract store with retries, the restore at
+// start-up, eviction, closing and clearing.
+//
+// Records are owned here; a pointer to one stays valid until its case is closed, cleared away by
+// eviction or the manager is destroyed (workspacesChanged tells). Operations given a pointer that
+// is not an open case do nothing. Every store failure is caught: it becomes a save state and a
+// console line, never an exception. The store is synchronous, so every operation has finished
+// (its saves included) when it returns; only delayed saves and retries run later, from timers.
+//
+// Signals are sent once the operation that caused them has finished, so a listener always sees a
+// consistent list and may call back into the manager.
+class WorkspaceManager final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspaceManager)
+
+public:
+    static constexpr int MAX_WS = store::MAX_WS;
+
+    // Over the program's stores and clock, with real timers.
+    explicit WorkspaceManager(LocalStores& stores, QObject* parent = nullptr);
+    // With given timers (tests drive them by hand together with the stores' clock).
+    WorkspaceManager(LocalStores& stores, TimerScheduler& timers, QObject* parent = nullptr);
+    ~WorkspaceManager() override;
+
+    // --- Reading ---------------------------------------------------------------------------
+    // The open cases in tab order.
+    std::vector<WorkspaceRecord*> workspaces() const;
+    int count() const { return static_cast<int>(m_workspaces.size()); }
+    // Identifier of the active case; empty when none.
+    const QString& activeWsId() const { return m_activeWsId; }
+    // The active case, or null.
+    WorkspaceRecord* activeWs() const;
+    // The open case with this identifier, or null.
+    WorkspaceRecord* getWs(const QString& wsId) const;
+    static bool hasAnyInput(const WorkspaceRecord* ws) { return store::hasAnyInput(ws); }
+    static bool isSafeToClose(const WorkspaceRecord* ws) { return store::isSafeToClose(ws); }
+    // Whether a timer (delayed save or retry) is pending for the case.
+    bool hasPendingTimer(const QString& wsId) const { return m_timers.count(wsId) > 0; }
+
+    // --- List of open cases ----------------------------------------------------------------
+    // Writes the list of open cases; a store failure is only logged. Also for the window hiding.
+    void persist();
+    // Start-up: puts back the stored list (dropping idle cases) and loads every case with a
+    // reference. False when there was no usable list (the caller then opens a new case).
+    bool restoreFromLS();
+
+    // --- Opening and activation --------------------------------------------------------------
+    // Makes the case active (records the time) and writes the list.
+    void activate(const QString& wsId);
+    // Opens a new empty "Nouveau" case at the end and activates it; with MAX_WS cases open, one
+    // is evicted first. Yields the new case.
+    WorkspaceRecord* wsAdd();
+
+    // --- Content -----------------------------------------------------------------------------
+    // The reference field was left with this text: loads the stored case, creates it, or (empty
+    // text) resets the case. Content of a new case is carried to a reference with no record.
+    void loadByRef(WorkspaceRecord* ws, const QString& text);
+    // The case's content changed (edited in place). With a reference: saved at once, or after
+    // `delayMs` when positive. Without: kept as local content in the list of open cases.
+    void markDirty(WorkspaceRecord* ws, int delayMs = 0);
+    // markDirty with the debounce delay (the comment while it is typed).
+    void markDirtyDebounced(WorkspaceRecord* ws);
+    // Writes the case into the contract store now; on failure "error" and a retry every 5 s.
+    void saveWs(WorkspaceRecord* ws);
+    // Cancels the case's timer and saves at once, whatever its state (needs a reference).
+    void saveNow(WorkspaceRecord* ws);
+    // Switches motorcycle mode; saved like any change unless the case is "empty".
+    void toggleMoto(WorkspaceRecord* ws);
+
+    // --- Closing -----------------------------------------------------------------------------
+    // Closes the case without saving; the last case closed is replaced by a new one.
+    void doClose(const QString& wsId);
+    // Saves the case, then closes it whatever the outcome of the save.
+    void closeAfterSave(const QString& wsId);
+    // Empties the case (reference, date, mode, content); its stored record stays in the store.
+    void doClear(WorkspaceRecord* ws);
+    // Closes every case but the active one that is safe to close.
+    SmartCleanResult smartClean();
+    // Saves the unsafe cases other than the active one that have a reference, then closes all
+    // the unsafe ones (local content is lost).
+    void closeUnsaved();
+
+Q_SIGNALS:
+    // A case was opened or closed, or the order changed.
+    void workspacesChanged();
+    // Another case became active (empty identifier: none).
+    void activeWsChanged(const QString& wsId);
+    // The case's saveState changed (read it from the record).
+    void saveStateChanged(const QString& wsId);
+    // The case's fields or content changed: reported by markDirty, or changed by the manager
+    // itself (load, clear, motorcycle mode, reference).
+    void wsContentChanged(const QString& wsId);
+
+private:
+    class Batch;
+    friend class Batch;
+
+    WorkspaceManager(LocalStores& stores, std::unique_ptr<TimerScheduler> ownTimers,
+                     TimerScheduler* timers, QObject* parent);
+
+    // Lookup and bookkeeping.
+    int indexOf(const QString& wsId) const;
+    bool isOpen(const WorkspaceRecord* ws) const;
+    void setState(WorkspaceRecord& ws, SaveState state);
+    void noteContent(const WorkspaceRecord& ws);
+    void setActive(const QString& wsId);
+    void removeAt(int index);
+    QString nextId();
+
+    // Timers (one per case).
+    void setTimer(const QString& wsId, int delayMs);
+    void cancelTimer(const QString& wsId);
+    void saveIfDue(const QString& wsId);
+
+    // Bodies of the public operations, inside a notification batch.
+    void markDirtyIn(WorkspaceRecord& ws, int delayMs);
+    bool saveIn(WorkspaceRecord& ws);
+    void loadIn(WorkspaceRecord& ws, const QString& reference);
+    void evictOne();
+
+    void flushNotifications();
+
+    KeyValueStore& m_kv;
+    ContratStore& m_contrats;
+    const Clock& m_clock;
+    std::unique_ptr<TimerScheduler> m_ownTimers;
+    TimerScheduler& m_scheduler;
+
+    std::vector<std::unique_ptr<WorkspaceRecord>> m_workspaces;
+    QString m_activeWsId;
+    qint64 m_counter = 0;
+    std::map<QString, TimerScheduler::TimerId> m_timers;
+
+    // Notifications gathered during an operation, sent when the outermost one ends.
+    int m_batchDepth = 0;
+    bool m_listChanged = false;
+    bool m_activeChanged = false;
+    std::vector<QString> m_stateChanged;
+    std::vector<QString> m_contentChanged;
+};
+
+} // namespace ravelune::store

@@ -1,0 +1,208 @@
+#include "store/Clock.h"
+#include "store/ContratStore.h"
+#include "store/DateEffetIso.h"
+#include "store/KeyValueStore.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceBatch.h"
+#include "store/WorkspaceChoice.h"
+#include "store/WorkspaceDiagnostics.h"
+#include "store/WorkspaceList.h"
+
+namespace ravelune::store {
+namespace {
+
+bool isUnsaved(const WorkspaceRecord& ws) {
+    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
+}
+
+// A stored contract record's content, split into the case's fields.
+struct StoredCase {
+    rules::DateOpt dateEffet;
+    bool motoMode = false;
+    int version = 0;
+    Json data = Json::object();
+};
+
+std::optional<StoredCase> storedCase(const std::optional<Json>& record) {
+    if (!record || !record->is_object())
+        return std::nullopt;
+    const auto data = record->find("data");
+    if (data == record->end() || !data->is_object())
+        return std::nullopt;
+    StoredCase stored;
+    stored.data = *data;
+    if (const auto date = stored.data.find("dateEffet"); date != stored.data.end()) {
+        stored.dateEffet = dateEffetFromJson(*date);
+        stored.data.erase(date);
+    }
+    if (const auto moto = stored.data.find("motoMode"); moto != stored.data.end()) {
+        stored.motoMode = moto->is_boolean() && moto->get<bool>();
+        stored.data.erase(moto);
+    }
+    const auto version = record->find("version");
+    if (version != record->end() && version->is_number())
+        stored.version = version->get<int>();
+    return stored;
+}
+
+} // namespace
+
+void WorkspaceManager::loadByRef(WorkspaceRecord* ws, const QString& text) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    loadIn(*ws, text);
+}
+
+void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
+    const QString reference = ContratStore::normalizedReference(text);
+
+    if (reference.isEmpty()) {
+        // Leaving an empty field of a case without reference must not wipe its content.
+        if (ws.ref.isEmpty())
+            return;
+        // The content goes to the store under its reference before the case is reset; when
+        // that fails the case stays as it is ("error", retried) rather than losing it.
+        if (isUnsaved(ws) && !saveIn(ws))
+            return;
+        cancelTimer(ws.id);
+        ws.ref.clear();
+        ws.dateEffet.reset();
+        ws.data = Json::object();
+        ws._version.reset();
+        setState(ws, SaveState::Empty);
+        noteContent(ws);
+        return;
+    }
+
+    if (reference == ws.ref && (ws.saveState == SaveState::Saved || isUnsaved(ws))) {
+        if (isUnsaved(ws)) {
+            cancelTimer(ws.id);
+            saveIn(ws);
+        }
+        return;
+    }
+
+    // Unsaved content of the previous reference is saved under it first; if it cannot be, the
+    // case keeps that reference (and its retries) instead of dropping the content.
+    if (!ws.ref.isEmpty() && isUnsaved(ws)) {
+        cancelTimer(ws.id);
+        if (!saveIn(ws))
+            return;
+    }
+
+    // A new case carries what was typed (content or effect date) into a reference with no record.
+    std::optional<Json> carried;
+    rules::DateOpt carriedDate;
+    if (ws.saveState == SaveState::Local && ws.ref.isEmpty() &&
+        ((ws.data.is_object() && !ws.data.empty()) || ws.dateEffet)) {
+        carried = ws.data;
+        carriedDate = ws.dateEffet;
+    }
+
+    const QString previousRef = ws.ref;
+    ws.ref = reference;
+    setState(ws, SaveState::Loading);
+    noteContent(ws);
+    const bool dateFromRestore = ws._urlDate.has_value();
+    std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
+
+    std::optional<StoredCase> stored;
+    try {
+        stored = storedCase(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
+    } catch (const std::exception& error) {
+        diagnostics::loadError(error);
+        if (!pending) {
+            if (carried) {
+                // Back to the new case it was: its content stays in the list of open cases.
+                ws.ref = previousRef;
+                ws._urlDate.reset();
+                setState(ws, SaveState::Local);
+                persist();
+            } else {
+                setState(ws, SaveState::Empty);
+            }
+            return;
+        }
+        // Pending content wins over any stored record, so it does not need the record: it is
+        // put back and saved (or retried) as after a successful read.
+    }
+
+    bool recordHadDate = false;
+    if (pending) {
+        ws.data = pending->is_object() ? std::move(*pending) : Json::object();
+    } else if (stored) {
+        if (stored->dateEffet) {
+            ws.dateEffet = stored->dateEffet;
+            recordHadDate = true;
+        }
+        ws.motoMode = stored->motoMode;
+        ws._version = stored->version;
+        ws.data = std::move(stored->data);
+    } else {
+        if (carried)
+            ws.dateEffet = carriedDate;
+        ws.motoMode = false;
+        ws.data = carried ? std::move(*carried) : Json::object();
+        // A reference without record starts its versions at 0.
+        ws._version.reset();
+    }
+
+    ws.data["validationHidden"] = false;
+    if (reference.startsWith(QStringLiteral("MOT")))
+        ws.motoMode = true;
+    ws._urlDate.reset();
+    setState(ws, SaveState::Saved);
+
+    if (pending) {
+        saveIn(ws);
+        return;
+    }
+    if (dateFromRestore && !recordHadDate && ws.dateEffet)
+        markDirtyIn(ws, 0);
+    else if (!stored && carried)
+        markDirtyIn(ws, 0);
+    persist();
+}
+
+bool WorkspaceManager::restoreFromLS() {
+    Batch batch(*this);
+    try {
+        const auto text = m_kv.get(keys::workspaces);
+        if (!text)
+            return false;
+        auto list = readWorkspaceList(*text);
+        if (!list)
+            return false;
+
+        for (const auto& [wsId, timer] : m_timers)
+            m_scheduler.cancel(timer);
+        m_timers.clear();
+        m_counter = list->counter;
+        m_workspaces = std::move(list->workspaces);
+        m_listChanged = true;
+        setActive(list->activeId);
+
+        const auto expired = expiredAtRestore(m_workspaces, m_activeWsId, m_clock.nowMs());
+        for (auto it = expired.rbegin(); it != expired.rend(); ++it)
+            removeAt(*it);
+        if (indexOf(m_activeWsId) < 0)
+            setActive(m_workspaces.empty() ? QString() : m_workspaces.front()->id);
+
+        std::vector<QString> withRef;
+        for (const auto& ws : m_workspaces) {
+            if (!ws->ref.isEmpty())
+                withRef.push_back(ws->id);
+        }
+        for (const QString& wsId : withRef) {
+            if (WorkspaceRecord* ws = getWs(wsId))
+                loadIn(*ws, ws->ref);
+        }
+        return true;
+    } catch (const std::exception& error) {
+        diagnostics::restoreFailed(error);
+        return false;
+    }
+}
+
+} // namespace ravelune::store

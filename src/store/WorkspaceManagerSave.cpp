@@ -1,0 +1,121 @@
+#include "store/ContratStore.h"
+#include "store/DateEffetIso.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceBatch.h"
+#include "store/WorkspaceDiagnostics.h"
+
+namespace ravelune::store {
+namespace {
+
+QString userId() {
+    return QString::fromLatin1(keys::userId);
+}
+
+// What the contract store keeps of a case: the effect date and the mode, then the content.
+Json savedForm(const WorkspaceRecord& ws) {
+    Json saved = Json::object();
+    saved["dateEffet"] = dateEffetToJson(ws.dateEffet);
+    saved["motoMode"] = ws.motoMode;
+    for (const auto& [member, value] : ws.data.items())
+        saved[member] = value;
+    return saved;
+}
+
+bool isUnsaved(const WorkspaceRecord& ws) {
+    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
+}
+
+} // namespace
+
+void WorkspaceManager::markDirty(WorkspaceRecord* ws, int delayMs) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    noteContent(*ws);
+    markDirtyIn(*ws, delayMs);
+}
+
+void WorkspaceManager::markDirtyDebounced(WorkspaceRecord* ws) {
+    markDirty(ws, SAVE_DEBOUNCE_MS);
+}
+
+void WorkspaceManager::markDirtyIn(WorkspaceRecord& ws, int delayMs) {
+    if (ws.saveState == SaveState::Loading)
+        return;
+    if (ws.ref.isEmpty()) {
+        setState(ws, SaveState::Local);
+        persist();
+        return;
+    }
+    if (ws.saveState == SaveState::Empty)
+        return;
+    setState(ws, SaveState::Dirty);
+    // The content is in the list of open cases (pendingData) before any attempt to save it.
+    persist();
+    cancelTimer(ws.id);
+    if (delayMs > 0)
+        setTimer(ws.id, delayMs);
+    else
+        saveIfDue(ws.id);
+}
+
+void WorkspaceManager::saveWs(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    saveIn(*ws);
+}
+
+void WorkspaceManager::saveNow(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (!isOpen(ws) || ws->ref.isEmpty())
+        return;
+    cancelTimer(ws->id);
+    saveIn(*ws);
+}
+
+bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
+    if (ws.ref.isEmpty())
+        return false;
+    try {
+        ws._version = m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
+    } catch (const std::exception& error) {
+        diagnostics::saveError(ws.ref, userId(), error);
+        setState(ws, SaveState::Error);
+        persist();
+        setTimer(ws.id, SAVE_RETRY_MS);
+        return false;
+    }
+    // A delayed save still pending has nothing left to do.
+    cancelTimer(ws.id);
+    setState(ws, SaveState::Saved);
+    persist();
+    return true;
+}
+
+void WorkspaceManager::saveIfDue(const QString& wsId) {
+    WorkspaceRecord* ws = getWs(wsId);
+    if (!ws || ws->ref.isEmpty() || !isUnsaved(*ws))
+        return;
+    saveIn(*ws);
+}
+
+void WorkspaceManager::setTimer(const QString& wsId, int delayMs) {
+    cancelTimer(wsId);
+    m_timers[wsId] = m_scheduler.start(delayMs, [this, wsId] {
+        // Only the case's current timer can fire: setting one cancels the previous.
+        m_timers.erase(wsId);
+        Batch batch(*this);
+        saveIfDue(wsId);
+    });
+}
+
+void WorkspaceManager::cancelTimer(const QString& wsId) {
+    const auto it = m_timers.find(wsId);
+    if (it == m_timers.end())
+        return;
+    m_scheduler.cancel(it->second);
+    m_timers.erase(it);
+}
+
+} // namespace ravelune::store

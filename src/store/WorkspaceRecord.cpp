@@ -1,0 +1,64 @@
+#include "store/WorkspaceRecord.h"
+
+namespace ravelune::store {
+namespace {
+
+bool hasText(const Json& object, const char* member) {
+    const auto it = object.find(member);
+    return it != object.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+bool hasNonBlankText(const Json& object, const char* member) {
+    const auto it = object.find(member);
+    return it != object.end() && it->is_string() &&
+           !QString::fromStdString(it->get<std::string>()).trimmed().isEmpty();
+}
+
+} // namespace
+
+QString saveStateName(SaveState state) {
+    switch (state) {
+    case SaveState::Empty:
+        return QStringLiteral("empty");
+    case SaveState::Local:
+        return QStringLiteral("local");
+    case SaveState::Loading:
+        return QStringLiteral("loading");
+    case SaveState::Saved:
+        return QStringLiteral("saved");
+    case SaveState::Dirty:
+        return QStringLiteral("dirty");
+    case SaveState::Error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+bool hasAnyInput(const WorkspaceRecord* ws) {
+    if (!ws)
+        return false;
+    if (!ws->ref.isEmpty() || ws->dateEffet)
+        return true;
+    if (!ws->data.is_object())
+        return false;
+    if (hasNonBlankText(ws->data, "commentaire"))
+        return true;
+    const auto periodes = ws->data.find("periodes");
+    if (periodes == ws->data.end() || !periodes->is_array())
+        return false;
+    for (const Json& row : *periodes) {
+        if (row.is_object() &&
+            (hasText(row, "debut") || hasText(row, "fin") || hasText(row, "indicatif")))
+            return true;
+    }
+    return false;
+}
+
+bool isSafeToClose(const WorkspaceRecord* ws) {
+    if (!ws)
+        return false;
+    return ws->saveState == SaveState::Empty ||
+           (ws->saveState == SaveState::Saved && !ws->ref.isEmpty());
+}
+
+} // namespace ravelune::store

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "rules/DateCivile.h"
+#include "rules/Json.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace ravelune::store {
+
+// Open cases at most; opening one more evicts one.
+inline constexpr int MAX_WS = 10;
+// A case idle for longer than this is dropped at start-up, unless it holds unsaved content.
+inline constexpr qint64 WS_EXPIRY_MS = 259'200'000; // 72 hours
+// Delay of a debounced save (the comment is saved this long after the last keystroke).
+inline constexpr int SAVE_DEBOUNCE_MS = 800;
+// Delay before a new attempt after a failed save.
+inline constexpr int SAVE_RETRY_MS = 5000;
+
+// Where a case's content stands against the stores.
+enum class SaveState {
+    Empty,   // nothing to keep: new, cleared, or its reference failed to load
+    Local,   // no reference, has content: lives only in the list of open cases
+    Loading, // its reference is being read from the contract store
+    Saved,   // the content in memory is in the contract store
+    Dirty,   // changed since the last save; a save is due
+    Error,   // the last save failed; a new attempt is scheduled
+};
+
+// "empty", "local", "loading", "saved", "dirty", "error".
+QString saveStateName(SaveState state);
+
+// One open case. The manager owns it for as long as it is open; panels edit `data` in place and
+// then tell the manager with markDirty.
+struct WorkspaceRecord {
+    QString id; // "ws_" + counter at creation; unique among open cases
+    QString label = QStringLiteral("Nouveau"); // tab text while there is no reference
+    QString ref;                               // trimmed, upper-cased; empty when none
+    rules::DateOpt dateEffet;                  // effect date (a day of the local calendar)
+    bool motoMode = false;
+    bool modeAN = false; // reserved; carried unchanged
+    SaveState saveState = SaveState::Empty;
+    // Case content: periodes, periodesExpanded, corrections, commentaire, validationHidden...
+    // Always an object; a member is absent until its editor creates it.
+    Json data = Json::object();
+    qint64 lastActivated = 0; // ms since the epoch; 0 when never activated
+
+    // Never written to the list of open cases.
+    std::optional<int> _version;      // contract-store version last read or written
+    std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
+    rules::DateOpt _urlDate;          // effect date the restored case had before its load
+    QString _sortCol;                 // period-table sort column; empty when none
+    QString _sortDir;                 // period-table sort direction; empty when none
+    QString _antecTab;                // "auto" or "moto" history tab; empty when none
+};
+
+// True when the case has a reference, an effect date, a comment that is not blank, or a period
+// row with a start, an end or an indicative text. Form values do not count. False for no case.
+bool hasAnyInput(const WorkspaceRecord* ws);
+
+// True when closing the case loses nothing: "empty", or "saved" with a reference.
+bool isSafeToClose(const WorkspaceRecord* ws);
+
+} // namespace ravelune::store
