@@ -1,0 +1,63 @@
+// Arbitrary bytes into everything that reads typed text: date texts, field normalisers and
+// numbers. Besides the sanitizers, the properties below must hold for every input.
+#include "rules/FormatsFR.h"
+#include "rules/LireNombre.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace ravelune::rules;
+
+void exiger(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+void verifierDate(const DateOpt& date) {
+    if (!date)
+        return;
+    exiger(date->annee >= 1900 && date->annee <= 2100);
+    exiger(dateExiste(date->annee, date->mois, date->jour));
+    exiger(FormatsFR::parseDateFR(FormatsFR::formatDateFR(date)) == date);
+}
+
+// A canonical text stays canonical, and a text given back unchanged is given back again.
+template <typename Normaliseur> void verifierStable(Normaliseur normaliser, const QString& texte) {
+    const QString une = normaliser(texte);
+    exiger(normaliser(une) == une);
+}
+
+void verifierTexte(const QString& texte) {
+    verifierDate(FormatsFR::parseDateFR(texte));
+    verifierStable(FormatsFR::normalizeCRM, texte);
+    verifierStable(FormatsFR::normalizePlaque, texte);
+    verifierStable(FormatsFR::normalizeEcheance, texte);
+    verifierStable(FormatsFR::parseBonusMalus, texte);
+    exiger(!FormatsFR::esc(texte).contains(u'<'));
+    if (const std::optional<double> nombre = lireNombre(texte)) {
+        exiger(std::isfinite(*nombre));
+        exiger(!FormatsFR::deuxDecimales(*nombre).isEmpty());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
+    verifierDate(FormatsFR::parseDateFR(octets));
+    (void)lireNombre(octets);
+
+    verifierTexte(QString::fromUtf8(octets.data(), static_cast<qsizetype>(taille)));
+
+    // The same bytes as UTF-16 code units reach every BMP character and lone surrogates.
+    QString utf16(static_cast<qsizetype>(taille / 2), Qt::Uninitialized);
+    if (!utf16.isEmpty())
+        std::memcpy(utf16.data(), donnees, static_cast<std::size_t>(utf16.size()) * 2);
+    verifierTexte(utf16);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and fuzzes the typed-text readers.
+# Usage: scripts/fuzz.sh [seconds]   (default 60)
+# New interesting inputs go to build-fuzz/corpus (the committed seeds stay untouched); a crash
+# is written as build-fuzz/crash-*; copy it into fuzz/corpus/saisie once fixed so that the test
+# suite replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+jobs="${JOBS:-2}"
+
+scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja --log-level=WARNING \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELUNE_FUZZ=ON -DRAVELUNE_CORE_ONLY=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_saisie
+
+mkdir -p build-fuzz/corpus
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  build-fuzz/fuzz/fuzz_saisie -max_total_time="$seconds" -max_len=256 -timeout=10 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  build-fuzz/corpus fuzz/corpus/saisie
