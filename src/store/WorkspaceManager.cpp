@@ -27,6 +27,8 @@ WorkspaceManager::~WorkspaceManager() {
     // The scheduler may outlive the manager (tests): no timer may fire into it afterwards.
     for (const auto& [wsId, timer] : m_timers)
         m_scheduler.cancel(timer);
+    if (m_persistRetry)
+        m_scheduler.cancel(m_persistRetry);
 }
 
 std::vector<WorkspaceRecord*> WorkspaceManager::workspaces() const {
@@ -64,9 +66,21 @@ bool WorkspaceManager::isOpen(const WorkspaceRecord* ws) const {
 void WorkspaceManager::persist() {
     try {
         m_kv.set(keys::workspaces, workspaceListText(m_counter, m_activeWsId, m_workspaces));
+        if (m_persistRetry)
+            m_scheduler.cancel(std::exchange(m_persistRetry, 0));
     } catch (const std::exception& error) {
         diagnostics::persistFailed(error);
+        schedulePersistRetry();
     }
+}
+
+void WorkspaceManager::schedulePersistRetry() {
+    if (m_persistRetry)
+        return;
+    m_persistRetry = m_scheduler.start(SAVE_RETRY_MS, [this] {
+        m_persistRetry = 0;
+        persist();
+    });
 }
 
 void WorkspaceManager::activate(const QString& wsId) {

@@ -64,7 +64,9 @@ public:
     bool hasPendingTimer(const QString& wsId) const { return m_timers.count(wsId) > 0; }
 
     // --- List of open cases ----------------------------------------------------------------
-    // Writes the list of open cases; a store failure is only logged. Also for the window hiding.
+    // Writes the list of open cases; a store failure is logged and the write tried again 5 s
+    // later (until one succeeds) so that local content reaches the store once it accepts.
+    // Also called by the shell when the window is hidden.
     void persist();
     // Start-up: puts back the stored list (dropping idle cases) and loads every case with a
     // reference. False when there was no usable list (the caller then opens a new case).
@@ -137,6 +139,7 @@ private:
     void setTimer(const QString& wsId, int delayMs);
     void cancelTimer(const QString& wsId);
     void saveIfDue(const QString& wsId);
+    void schedulePersistRetry();
 
     // Bodies of the public operations, inside a notification batch.
     void markDirtyIn(WorkspaceRecord& ws, int delayMs);
@@ -156,6 +159,7 @@ private:
     QString m_activeWsId;
     qint64 m_counter = 0;
     std::map<QString, TimerScheduler::TimerId> m_timers;
+    TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
 
     // Notifications gathered during an operation, sent when the outermost one ends.
     int m_batchDepth = 0;

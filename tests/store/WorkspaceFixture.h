@@ -1,0 +1,153 @@
+#pragma once
+
+#include "ManualClock.h"
+#include "ManualTimerScheduler.h"
+#include "RefusingStore.h"
+#include "store/LocalStores.h"
+#include "store/StoreError.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceManager.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <ctime>
+#include <memory>
+
+namespace ravelune::testing {
+
+// A store whose reads fail on demand (a locked or damaged database), writes refused on demand.
+class FlakyStore final : public store::KeyValueStore {
+public:
+    RefusingStore& writes() { return m_inner; }
+    void setFailingReads(bool failing) { m_failingReads = failing; }
+    // Refuses writes of object members only: contract saves fail, the list of open cases is kept.
+    void setRefusingMembers(bool refusing) { m_refusingMembers = refusing; }
+
+    bool contains(const std::string& key) override {
+        failIfAsked();
+        return m_inner.contains(key);
+    }
+    std::optional<std::string> get(const std::string& key) override {
+        failIfAsked();
+        return m_inner.get(key);
+    }
+    void set(const std::string& key, const std::string& value) override { m_inner.set(key, value); }
+    void remove(const std::string& key) override { m_inner.remove(key); }
+    std::optional<std::string> getMember(const std::string& key,
+                                         const std::string& member) override {
+        failIfAsked();
+        return m_inner.getMember(key, member);
+    }
+    void setMember(const std::string& key, const std::string& member,
+                   const std::string& value) override {
+        if (m_refusingMembers)
+            throw store::StoreError("QuotaExceededError: the store is full", 13);
+        m_inner.setMember(key, member, value);
+    }
+    void transaction(const std::function<void()>& work) override { m_inner.transaction(work); }
+
+private:
+    void failIfAsked() {
+        if (m_failingReads)
+            throw store::StoreError("database is locked", 5);
+    }
+
+    RefusingStore m_inner;
+    bool m_failingReads = false;
+    bool m_refusingMembers = false;
+};
+
+// A manager over memory stores, a manual clock and manual timers; restart() builds a fresh
+// manager over the same stores, as the next start of the program would.
+class WorkspaceFixture {
+public:
+    WorkspaceFixture() {
+        auto clock = std::make_unique<ManualClock>(kStart);
+        auto kv = std::make_unique<FlakyStore>();
+        m_clock = clock.get();
+        m_kv = kv.get();
+        m_stores = std::make_unique<store::LocalStores>(std::move(kv), std::move(clock));
+        m_timers = std::make_unique<ManualTimerScheduler>(*m_clock);
+        m_manager = std::make_unique<store::WorkspaceManager>(*m_stores, *m_timers);
+    }
+
+    static constexpr qint64 kStart = 1'765'000'000'000;
+
+    store::WorkspaceManager& manager() { return *m_manager; }
+    ManualClock& clock() { return *m_clock; }
+    ManualTimerScheduler& timers() { return *m_timers; }
+    FlakyStore& kv() { return *m_kv; }
+    void setRefusing(bool refusing) { m_kv->writes().setRefusing(refusing); }
+    store::LocalStores& stores() { return *m_stores; }
+
+    // A fresh manager over the same stores; yields what restoreFromLS yields.
+    bool restart() {
+        m_manager.reset();
+        m_timers = std::make_unique<ManualTimerScheduler>(*m_clock);
+        m_manager = std::make_unique<store::WorkspaceManager>(*m_stores, *m_timers);
+        return m_manager->restoreFromLS();
+    }
+
+    // The stored list of open cases, parsed (null when absent).
+    Json storedList() {
+        const auto text = m_kv->writes().inner().get(store::keys::workspaces);
+        return text ? parseJson(*text).value_or(Json()) : Json();
+    }
+    // The stored entry of a case, or null.
+    Json storedEntry(const QString& wsId) {
+        const Json list = storedList();
+        if (list.is_object() && list.contains("workspaces")) {
+            for (const Json& entry : list["workspaces"]) {
+                if (entry.value("id", std::string()) == wsId.toStdString())
+                    return entry;
+            }
+        }
+        return Json();
+    }
+    // The contract record under a reference, or null.
+    Json contrat(const QString& ref) {
+        return m_stores->contrats().getContrat(QStringLiteral("local"), ref).value_or(Json());
+    }
+    int saveContrat(const QString& ref, const Json& data) {
+        return m_stores->contrats().saveContrat(QStringLiteral("local"), ref, data, std::nullopt);
+    }
+    void setStoredList(const Json& list) {
+        m_kv->writes().inner().set(store::keys::workspaces, dumpCompact(list));
+    }
+
+private:
+    ManualClock* m_clock = nullptr;
+    FlakyStore* m_kv = nullptr;
+    std::unique_ptr<store::LocalStores> m_stores;
+    std::unique_ptr<ManualTimerScheduler> m_timers;
+    std::unique_ptr<store::WorkspaceManager> m_manager;
+};
+
+// The machine's time zone for the rest of the test program (effect dates are local midnights).
+inline void setMachineTimeZone(const char* zone) {
+    qputenv("TZ", zone);
+    tzset();
+}
+
+// Unexpected diagnostics fail the test; expected ones are announced with expectWarning.
+inline void failOnDiagnostics() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^\\[antecedents\\]")));
+}
+inline void expectWarning(const char* pattern) {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromUtf8(pattern)));
+}
+
+// JSON values compared through their compact texts, which the failure message shows.
+inline QString jsonText(const Json& value) {
+    return QString::fromStdString(dumpCompact(value));
+}
+#define QCOMPARE_JSON(actual, expected)                                                            \
+    QCOMPARE(::ravelune::testing::jsonText(actual), ::ravelune::testing::jsonText(Json(expected)))
+
+// A period row as the period table writes it.
+inline Json periode(const char* debut, const char* fin, const char* indicatif = "") {
+    return Json{{"type", "auto"},         {"debut", debut}, {"fin", fin},
+                {"indicatif", indicatif}, {"echeance", ""}, {"immat", ""}};
+}
+
+} // namespace ravelune::testing
