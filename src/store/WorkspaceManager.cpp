@@ -83,7 +83,7 @@ void WorkspaceManager::schedulePersistRetry() {
     });
 }
 
-void WorkspaceManager::activate(const QString& wsId) {
+void WorkspaceManager::activate(QString wsId) {
     Batch batch(*this);
     setActive(wsId);
     if (WorkspaceRecord* ws = getWs(wsId))
@@ -135,7 +135,7 @@ void WorkspaceManager::removeAt(int index) {
     m_listChanged = true;
 }
 
-void WorkspaceManager::doClose(const QString& wsId) {
+void WorkspaceManager::doClose(QString wsId) {
     Batch batch(*this);
     const int index = indexOf(wsId);
     if (index < 0)
@@ -150,7 +150,7 @@ void WorkspaceManager::doClose(const QString& wsId) {
         persist();
 }
 
-void WorkspaceManager::closeAfterSave(const QString& wsId) {
+void WorkspaceManager::closeAfterSave(QString wsId) {
     Batch batch(*this);
     WorkspaceRecord* ws = getWs(wsId);
     if (!ws)

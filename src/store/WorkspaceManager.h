@@ -74,7 +74,7 @@ public:
 
     // --- Opening and activation --------------------------------------------------------------
     // Makes the case active (records the time) and writes the list.
-    void activate(const QString& wsId);
+    void activate(QString wsId);
     // Opens a new empty "Nouveau" case at the end and activates it; with MAX_WS cases open, one
     // is evicted first. Yields the new case.
     WorkspaceRecord* wsAdd();
@@ -97,9 +97,10 @@ public:
 
     // --- Closing -----------------------------------------------------------------------------
     // Closes the case without saving; the last case closed is replaced by a new one.
-    void doClose(const QString& wsId);
+    // (Identifiers by value: callers often pass the id of the very record being closed.)
+    void doClose(QString wsId);
     // Saves the case, then closes it whatever the outcome of the save.
-    void closeAfterSave(const QString& wsId);
+    void closeAfterSave(QString wsId);
     // Empties the case (reference, date, mode, content); its stored record stays in the store.
     void doClear(WorkspaceRecord* ws);
     // Closes every case but the active one that is safe to close.

@@ -9,6 +9,7 @@
 #include "store/WorkspaceManager.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 #include <ctime>
 #include <memory>
@@ -57,6 +58,42 @@ private:
     bool m_refusingMembers = false;
 };
 
+// Collects the manager's console lines ("[antecedents] ...") while it lives; other messages go
+// to the previous handler. Lines left untaken at the end fail the test.
+class DiagnosticsCapture {
+public:
+    DiagnosticsCapture() {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&DiagnosticsCapture::handle);
+        s_previous = m_previous;
+    }
+    ~DiagnosticsCapture() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+        if (!m_lines.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("unexpected diagnostics: ") +
+                                    m_lines.join(QStringLiteral(" / "))),
+                         __FILE__, __LINE__);
+    }
+    DiagnosticsCapture(const DiagnosticsCapture&) = delete;
+    DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
+
+    QStringList take() { return std::exchange(m_lines, {}); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (s_lines && type == QtWarningMsg && text.startsWith(QStringLiteral("[antecedents]")))
+            s_lines->append(text);
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+    static inline QStringList* s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // A manager over memory stores, a manual clock and manual timers; restart() builds a fresh
 // manager over the same stores, as the next start of the program would.
 class WorkspaceFixture {
@@ -72,6 +109,17 @@ public:
     }
 
     static constexpr qint64 kStart = 1'765'000'000'000;
+
+    // The console lines since the last call (each test states the ones it expects).
+    QStringList takeDiagnostics() { return m_diagnostics.take(); }
+    // How many of them match the pattern, all taken.
+    int takeDiagnostics(const char* pattern) {
+        const QRegularExpression re(QString::fromUtf8(pattern));
+        int matching = 0;
+        for (const QString& line : m_diagnostics.take())
+            matching += re.match(line).hasMatch() ? 1 : 0;
+        return matching;
+    }
 
     store::WorkspaceManager& manager() { return *m_manager; }
     ManualClock& clock() { return *m_clock; }
@@ -116,6 +164,7 @@ public:
     }
 
 private:
+    DiagnosticsCapture m_diagnostics;
     ManualClock* m_clock = nullptr;
     FlakyStore* m_kv = nullptr;
     std::unique_ptr<store::LocalStores> m_stores;
@@ -127,14 +176,6 @@ private:
 inline void setMachineTimeZone(const char* zone) {
     qputenv("TZ", zone);
     tzset();
-}
-
-// Unexpected diagnostics fail the test; expected ones are announced with expectWarning.
-inline void failOnDiagnostics() {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("^\\[antecedents\\]")));
-}
-inline void expectWarning(const char* pattern) {
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromUtf8(pattern)));
 }
 
 // JSON values compared through their compact texts, which the failure message shows.

@@ -15,7 +15,6 @@ class TestWorkspaceManager : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { setMachineTimeZone("Europe/Paris"); }
-    void init() { failOnDiagnostics(); }
     void firstCaseIsNouveauAndPersisted();
     void persistWritesContentOnlyWhenUnsaved();
     void hasAnyInput_data();
@@ -66,9 +65,9 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     WorkspaceRecord* failing = f.manager().wsAdd();
     f.manager().loadByRef(failing, QStringLiteral("ab2"));
     f.kv().setRefusingMembers(true);
-    expectWarning("^\\[antecedents\\] save error");
     failing->data["commentaire"] = "x";
     f.manager().markDirty(failing);
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — ref: AB2 "), 1);
 
     const Json list = f.storedList();
     QCOMPARE(int(list["workspaces"].size()), 3);

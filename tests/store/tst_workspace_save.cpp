@@ -1,0 +1,291 @@
+// markDirty and the saves: states, debounce, one timer per case, failures and retries.
+#include "WorkspaceFixture.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+class TestWorkspaceSave : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setMachineTimeZone("Europe/Paris"); }
+    void markDirty_data();
+    void markDirty();
+    void savedFormLeadsWithDateAndMode();
+    void debounceWaitsForTheLastKeystroke();
+    void saveNowCancelsTheDelay();
+    void oneTimerPerCase();
+    void failedSaveRetriesEveryFiveSeconds();
+    void timerOfAClosedOrClearedCaseDoesNothing();
+    void failedListWriteIsRetried();
+    void fullStoreLosesNothing();
+};
+
+void TestWorkspaceSave::markDirty_data() {
+    QTest::addColumn<SaveState>("before");
+    QTest::addColumn<bool>("withRef");
+    QTest::addColumn<SaveState>("after");
+    QTest::addColumn<QString>("listMember"); // content member of the stored entry, if any
+    QTest::addColumn<bool>("savedToStore");
+    QTest::newRow("new case") << SaveState::Empty << false << SaveState::Local
+                              << QStringLiteral("localData") << false;
+    QTest::newRow("local case") << SaveState::Local << false << SaveState::Local
+                                << QStringLiteral("localData") << false;
+    QTest::newRow("loading without reference")
+        << SaveState::Loading << false << SaveState::Loading << QString() << false;
+    QTest::newRow("loading") << SaveState::Loading << true << SaveState::Loading << QString()
+                             << false;
+    QTest::newRow("reference failed to load")
+        << SaveState::Empty << true << SaveState::Empty << QString() << false;
+    QTest::newRow("saved") << SaveState::Saved << true << SaveState::Saved << QString() << true;
+    QTest::newRow("dirty") << SaveState::Dirty << true << SaveState::Saved << QString() << true;
+    QTest::newRow("error") << SaveState::Error << true << SaveState::Saved << QString() << true;
+}
+
+void TestWorkspaceSave::markDirty() {
+    QFETCH(SaveState, before);
+    QFETCH(bool, withRef);
+    QFETCH(SaveState, after);
+    QFETCH(QString, listMember);
+    QFETCH(bool, savedToStore);
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    ws->ref = withRef ? QStringLiteral("AB1") : QString();
+    ws->saveState = before;
+    ws->data["commentaire"] = "note";
+    f.manager().markDirty(ws);
+
+    QCOMPARE(ws->saveState, after);
+    const Json entry = f.storedEntry(ws->id);
+    QCOMPARE(entry.contains("localData"), listMember == QStringLiteral("localData"));
+    QCOMPARE(entry.contains("pendingData"), false);
+    if (!listMember.isEmpty())
+        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{"commentaire", "note"}}));
+    const Json record = f.contrat(QStringLiteral("AB1"));
+    QCOMPARE(record.is_object(), savedToStore);
+    if (savedToStore) {
+        QCOMPARE_JSON(record["data"]["commentaire"], "note");
+        QCOMPARE_JSON(record["version"], 0);
+        QCOMPARE(ws->_version, std::optional<int>(0));
+    }
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceSave::savedFormLeadsWithDateAndMode() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral(" ab1 "));
+    ws->dateEffet = rules::DateCivile{2026, 7, 1};
+    ws->data["periodes"] = Json::array({periode("01/07/2023", "30/06/2026")});
+    f.manager().markDirty(ws);
+    const Json record = f.contrat(QStringLiteral("AB1"));
+    QCOMPARE_JSON(record["data"], (Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
+                                        {"motoMode", false},
+                                        {"validationHidden", false},
+                                        {"periodes", {periode("01/07/2023", "30/06/2026")}}}));
+    QCOMPARE_JSON(record["ref"], "AB1");
+    QCOMPARE_JSON(record["user_id"], "local");
+    f.manager().markDirty(ws);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
+}
+
+void TestWorkspaceSave::debounceWaitsForTheLastKeystroke() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    const QString typed = QStringLiteral("appel client");
+    for (int i = 0; i < typed.size(); ++i) {
+        ws->data["commentaire"] = typed.left(i + 1).toStdString();
+        f.manager().markDirtyDebounced(ws);
+        QCOMPARE(ws->saveState, SaveState::Dirty);
+        // The content is in the list of open cases while it waits.
+        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"],
+                      typed.left(i + 1).toStdString());
+        QCOMPARE(f.timers().pendingCount(), 1);
+        f.timers().advance(SAVE_DEBOUNCE_MS - 1);
+        QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
+    }
+    f.timers().advance(1);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "appel client");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
+    QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceSave::saveNowCancelsTheDelay() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    ws->data["commentaire"] = "vu";
+    f.manager().markDirtyDebounced(ws);
+    f.manager().saveNow(ws);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(f.timers().pendingCount(), 0);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
+    // Whatever the state: a saved case is written again.
+    f.manager().saveNow(ws);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
+    // Nothing without a reference.
+    WorkspaceRecord* local = f.manager().wsAdd();
+    f.manager().markDirty(local);
+    f.manager().saveNow(local);
+    QCOMPARE(local->saveState, SaveState::Local);
+}
+
+void TestWorkspaceSave::oneTimerPerCase() {
+    WorkspaceFixture f;
+    WorkspaceRecord* a = f.manager().wsAdd();
+    f.manager().loadByRef(a, QStringLiteral("AB1"));
+    WorkspaceRecord* b = f.manager().wsAdd();
+    f.manager().loadByRef(b, QStringLiteral("AB2"));
+    f.manager().markDirtyDebounced(a);
+    f.manager().markDirtyDebounced(a);
+    f.manager().markDirtyDebounced(b);
+    QCOMPARE(f.timers().pendingCount(), 2);
+    QVERIFY(f.manager().hasPendingTimer(a->id));
+    // An immediate change of the same case replaces its delayed save.
+    f.manager().markDirty(a);
+    QCOMPARE(f.timers().pendingCount(), 1);
+    QVERIFY(!f.manager().hasPendingTimer(a->id));
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    f.kv().setRefusingMembers(true);
+    ws->data["commentaire"] = "à sauver";
+    f.manager().markDirty(ws);
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral(
+                 "[antecedents] save error — ref: AB1 | userId: local | code: 13 | "
+                 "message: QuotaExceededError: the store is full | full: StoreError(13): "
+                 "QuotaExceededError: the store is full")});
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "à sauver");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QCOMPARE(f.timers().nextDueIn(), qint64(SAVE_RETRY_MS));
+        f.timers().advance(SAVE_RETRY_MS);
+        QCOMPARE(ws->saveState, SaveState::Error);
+        QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — ref: AB1 "), 1);
+    }
+    // Edits go on meanwhile; each one tries at once and keeps the retry going.
+    ws->data["commentaire"] = "à sauver absolument";
+    f.manager().markDirty(ws);
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QCOMPARE(f.timers().pendingCount(), 1);
+    f.kv().setRefusingMembers(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à sauver absolument");
+    QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceSave::timerOfAClosedOrClearedCaseDoesNothing() {
+    WorkspaceFixture f;
+    WorkspaceRecord* closed = f.manager().wsAdd();
+    f.manager().loadByRef(closed, QStringLiteral("AB1"));
+    f.manager().markDirtyDebounced(closed);
+    WorkspaceRecord* cleared = f.manager().wsAdd();
+    f.manager().loadByRef(cleared, QStringLiteral("AB2"));
+    f.manager().markDirtyDebounced(cleared);
+    f.manager().doClose(closed->id);
+    f.manager().doClear(cleared);
+    QCOMPARE(f.timers().pendingCount(), 0);
+    f.timers().advance(SAVE_RETRY_MS);
+    QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
+    QVERIFY(f.contrat(QStringLiteral("AB2")).is_null());
+}
+
+void TestWorkspaceSave::failedListWriteIsRetried() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.setRefusing(true);
+    ws->data["commentaire"] = "nouvelle affaire";
+    f.manager().markDirty(ws);
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral("[antecedents] persist failed: StoreError(13): "
+                                        "QuotaExceededError: the store is full")});
+    QCOMPARE(ws->saveState, SaveState::Local);
+    QVERIFY(!f.storedEntry(ws->id).contains("localData"));
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] persist failed:"), 1);
+    f.setRefusing(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], "nouvelle affaire");
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+// The store refuses every write for a while (a full disk) during edits of several cases; once it
+// accepts again, every last content is in the contract store or the list of open cases, and a
+// fresh start finds all of them.
+void TestWorkspaceSave::fullStoreLosesNothing() {
+    WorkspaceFixture f;
+    std::vector<WorkspaceRecord*> cases;
+    for (int i = 0; i < 4; ++i)
+        cases.push_back(f.manager().wsAdd());
+    f.manager().loadByRef(cases[0], QStringLiteral("AB1"));
+    f.manager().loadByRef(cases[1], QStringLiteral("AB2"));
+    f.manager().loadByRef(cases[3], QStringLiteral("AB4"));
+
+    f.setRefusing(true);
+    const auto edit = [&](WorkspaceRecord* ws, int n, bool debounced) {
+        Json rows = Json::array();
+        for (int r = 0; r <= n % 5; ++r)
+            rows.push_back(periode("01/01/2020", QString::number(n).toUtf8().constData()));
+        ws->data["periodes"] = rows;
+        ws->data["commentaire"] = "edit " + std::to_string(n);
+        debounced ? f.manager().markDirtyDebounced(ws) : f.manager().markDirty(ws);
+    };
+    for (int n = 0; n < 40; ++n) {
+        edit(cases[n % 4], n, n % 3 == 0);
+        f.timers().advance(300 + (n * 977) % 4000);
+    }
+    QVERIFY(f.kv().writes().refusedWrites() > 0);
+    const QStringList failures = f.takeDiagnostics();
+    QVERIFY(!failures.isEmpty());
+    for (const QString& line : failures)
+        QVERIFY2(line.startsWith(QStringLiteral("[antecedents] save error")) ||
+                     line.startsWith(QStringLiteral("[antecedents] persist failed:")),
+                 qPrintable(line));
+    f.setRefusing(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(f.timers().pendingCount(), 0);
+    QCOMPARE(f.takeDiagnostics(), QStringList());
+
+    for (WorkspaceRecord* ws : cases) {
+        const std::string expected = ws->data["commentaire"].get<std::string>();
+        if (ws->ref.isEmpty()) {
+            QCOMPARE(ws->saveState, SaveState::Local);
+            QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], expected);
+        } else {
+            QCOMPARE(ws->saveState, SaveState::Saved);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"]["commentaire"], expected);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"]["periodes"], ws->data["periodes"]);
+        }
+    }
+
+    std::map<QString, Json> before;
+    for (WorkspaceRecord* ws : cases) {
+        before[ws->id] = ws->data;
+        before[ws->id]["validationHidden"] = false; // reset by every restore
+    }
+    QVERIFY(f.restart());
+    for (const auto& [id, data] : before) {
+        WorkspaceRecord* ws = f.manager().getWs(id);
+        QVERIFY(ws);
+        QCOMPARE_JSON(ws->data, data);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWorkspaceSave)
+#include "tst_workspace_save.moc"
