@@ -143,7 +143,10 @@ void SqliteKeyValueStore::openOrThrow() {
     // Another window may hold the write lock for a moment.
     sqlite3_busy_timeout(m_db, 5000);
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
+    // In WAL mode NORMAL never corrupts the file and keeps every commit through a killed
+    // process; only a power cut may roll back the last commits. FULL would add an fsync per save
+    // (several ms on the workstations' virtual disks), too slow for a save on every keystroke.
+    exec("PRAGMA synchronous=NORMAL");
     exec(kSchema);
 }
 

@@ -13,7 +13,8 @@ namespace ravelune::store {
 
 // The key-value store in one SQLite file.
 //
-// WAL journal with full sync: a write that returned survives a killed process and a power cut.
+// WAL journal: a write that returned survives a killed process, and the file is never left
+// damaged, even by a power cut.
 // Several processes may share the file (a second window): writes wait up to 5 s for each other.
 // Keys listed as "split" keep an object value one member per row (with an order column), so
 // member reads and writes cost the same whatever the size of the object.

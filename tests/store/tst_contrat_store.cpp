@@ -1,0 +1,138 @@
+#include "ManualClock.h"
+#include "RefusingStore.h"
+#include "store/ContratStore.h"
+#include "store/LegacyKeyMigration.h"
+#include "store/MemoryKeyValueStore.h"
+#include "store/PreferencesStore.h"
+#include "store/StoreError.h"
+#include "store/StoreKeys.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+
+class TestContratStore : public QObject {
+    Q_OBJECT
+
+    testing::RefusingStore m_kv;
+    LegacyKeyMigration m_migration{m_kv};
+    testing::ManualClock m_clock{1'765'775'204'123}; // 2025-12-15T05:06:44.123Z
+    ContratStore m_contrats{m_kv, m_migration, m_clock};
+    const QString m_user = QStringLiteral("local");
+
+    static std::optional<int> known(int v) { return v < 0 ? std::nullopt : std::optional<int>(v); }
+
+private Q_SLOTS:
+    void init() {
+        m_kv.setRefusing(false);
+        m_kv.remove(keys::contrats);
+    }
+
+    void firstSaveWritesTheRecordLayout() {
+        const int version = m_contrats.saveContrat(
+            m_user, QStringLiteral(" ab123 "),
+            Json::parse(R"({"dateEffet":null,"motoMode":false,"periodes":[]})"), std::nullopt);
+        QCOMPARE(version, 0);
+        QCOMPARE(
+            *m_kv.get(keys::contrats),
+            std::string(
+                R"({"AB123":{"user_id":"local","ref":"AB123","data":{"dateEffet":null,"motoMode":false,"periodes":[]},"version":0,"updated_at":"2025-12-15T05:06:44.123Z"}})"));
+        const auto record = m_contrats.getContrat(m_user, QStringLiteral("  ab123\t"));
+        QVERIFY(record);
+        QVERIFY((*record)["ref"] == Json("AB123"));
+    }
+
+    void versions_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("knownVersion"); // -1: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first save") << QString() << -1 << 0;
+        QTest::newRow("known 0") << R"({"AB123":{"version":0}})" << 0 << 1;
+        QTest::newRow("stored 4, none known") << R"({"AB123":{"version":4}})" << -1 << 5;
+        QTest::newRow("stored without version") << R"({"AB123":{"ref":"AB123"}})" << -1 << 0;
+        QTest::newRow("version not a number") << R"({"AB123":{"version":"4"}})" << -1 << 0;
+        QTest::newRow("known wins over stored") << R"({"AB123":{"version":9}})" << 2 << 3;
+        QTest::newRow("map not an object") << R"([1])" << -1 << 0;
+        QTest::newRow("map not json") << "{oops" << -1 << 0;
+    }
+    void versions() {
+        QFETCH(QString, stored);
+        QFETCH(int, knownVersion);
+        QFETCH(int, expected);
+        if (!stored.isEmpty())
+            m_kv.set(keys::contrats, stored.toStdString());
+        QCOMPARE(m_contrats.saveContrat(m_user, QStringLiteral("ab123"), Json::object(),
+                                        known(knownVersion)),
+                 expected);
+        QCOMPARE((*m_contrats.getContrat(m_user, QStringLiteral("AB123")))["version"].get<int>(),
+                 expected);
+    }
+
+    void existingKeepsItsPlaceNewGoesLast() {
+        m_kv.set(keys::contrats, R"({"B":{"version":1},"A":{"version":0}})");
+        m_contrats.saveContrat(m_user, QStringLiteral("b"), Json::object(), std::nullopt);
+        m_contrats.saveContrat(m_user, QStringLiteral("c"), Json::object(), std::nullopt);
+        const auto map = Json::parse(*m_kv.get(keys::contrats));
+        QStringList order;
+        for (const auto& [name, value] : map.items())
+            order << QString::fromStdString(name);
+        QCOMPARE(order, (QStringList{u"B"_qs, u"A"_qs, u"C"_qs}));
+        QVERIFY(map["B"]["version"] == Json(2));
+    }
+
+    void unicodeUpperCase() {
+        m_contrats.saveContrat(m_user, QStringLiteral("élan-1"), Json::object(), std::nullopt);
+        QVERIFY(m_contrats.getContrat(m_user, QStringLiteral("ÉLAN-1")));
+    }
+
+    void refusedWriteIsReportedAndChangesNothing() {
+        m_contrats.saveContrat(m_user, QStringLiteral("A1"), Json::object(), std::nullopt);
+        const auto before = m_kv.get(keys::contrats);
+        m_kv.setRefusing(true);
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, m_contrats.saveContrat(m_user, QStringLiteral("A1"), Json::object(), 0));
+        QCOMPARE(m_kv.get(keys::contrats), before);
+    }
+
+    void legacyContractsAreCopiedBeforeTheFirstRead() {
+        MemoryKeyValueStore kv;
+        kv.set(keys::legacyContrats, R"({"OLD1":{"ref":"OLD1","version":3}})");
+        LegacyKeyMigration migration(kv);
+        ContratStore contrats(kv, migration, m_clock);
+        QCOMPARE((*contrats.getContrat(m_user, QStringLiteral("old1")))["version"].get<int>(), 3);
+    }
+
+    void preferencesMerge_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QString() << R"({"colonnes":{"validation":2}})";
+        QTest::newRow("keeps other members in place")
+            << R"({"colonnes":1,"autre":true})"
+            << R"({"colonnes":{"validation":2},"autre":true})";
+        QTest::newRow("unreadable") << "{x"
+                                    << R"({"colonnes":{"validation":2}})";
+        QTest::newRow("null") << "null"
+                              << R"({"colonnes":{"validation":2}})";
+    }
+    void preferencesMerge() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        m_kv.remove(keys::preferences);
+        if (!stored.isEmpty())
+            m_kv.set(keys::preferences, stored.toStdString());
+        PreferencesStore preferences(m_kv, m_migration);
+        preferences.saveSettings(m_user, Json::parse(R"({"colonnes":{"validation":2}})"));
+        QCOMPARE(QString::fromStdString(*m_kv.get(keys::preferences)), expected);
+        QVERIFY(preferences.getSettings(m_user) == parseJson(expected.toStdString()));
+    }
+
+    void unreadablePreferencesAreAbsent() {
+        m_kv.set(keys::preferences, "{x");
+        PreferencesStore preferences(m_kv, m_migration);
+        QVERIFY(!preferences.getSettings(m_user));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContratStore)
+#include "tst_contrat_store.moc"

@@ -1,0 +1,275 @@
+#include "store/ContratStore.h"
+#include "store/LegacyKeyMigration.h"
+#include "store/LocalStores.h"
+#include "store/MemoryKeyValueStore.h"
+#include "store/SqliteKeyValueStore.h"
+#include "store/StoreError.h"
+#include "store/StoreKeys.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ravelune;
+using namespace ravelune::store;
+
+namespace {
+
+constexpr char kMap[] = "ravelune_portable_contrats_v1";
+
+std::unique_ptr<SqliteKeyValueStore> openStore(const QString& path) {
+    return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{kMap});
+}
+
+// The value as a reader sees it: JSON compared after parsing, anything else as text.
+std::optional<std::string> logical(const std::optional<std::string>& text) {
+    if (!text)
+        return std::nullopt;
+    if (auto parsed = parseJson(*text))
+        return dumpCompact(*parsed);
+    return text;
+}
+
+bool integrityOk(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    const bool ok = sqlite3_step(st) == SQLITE_ROW &&
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string randomValue(QRandomGenerator& rng) {
+    switch (rng.bounded(5)) {
+    case 0:
+        return std::to_string(rng.bounded(1000));
+    case 1:
+        return R"({"data":{"periodes":[{"debut":"01/02/2024"}]},"version":)" +
+               std::to_string(rng.bounded(9)) + "}";
+    case 2:
+        return R"("texte \"cité\" é")";
+    case 3:
+        return "null";
+    default:
+        return R"([1,{"b":2,"a":1}])";
+    }
+}
+
+std::string randomWholeValue(QRandomGenerator& rng, const std::vector<std::string>& names) {
+    switch (rng.bounded(6)) {
+    case 0:
+        return "{}";
+    case 1:
+        return "[1,2]";
+    case 2:
+        return "{pas du json";
+    case 3: // white space and a repeated member: the first place and the last value are kept
+        return "{ \"" + names[0] + "\" : 1 ,\n \"" + names[1] + "\":{\"x\": [ ] }, \"" + names[0] +
+               "\":2 }";
+    default: {
+        std::string text = "{";
+        const int count = int(rng.bounded(4));
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + dumpCompact(Json(names[rng.bounded(int(names.size()))])) +
+                    ":" + randomValue(rng);
+        return text + "}";
+    }
+    }
+}
+
+} // namespace
+
+class TestSqliteStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+
+private Q_SLOTS:
+    void textValuesUnderExactKeys() {
+        auto store = openStore(path("plain.sqlite3"));
+        QVERIFY(!store->get("velmar_theme"));
+        store->set("velmar_theme", "dark");
+        store->set("Velmar_theme", "light");
+        QCOMPARE(*store->get("velmar_theme"), std::string("dark"));
+        store->set("velmar_theme", "");
+        QCOMPARE(*store->get("velmar_theme"), std::string());
+        QVERIFY(store->contains("velmar_theme"));
+        store->remove("velmar_theme");
+        QVERIFY(!store->contains("velmar_theme"));
+        QCOMPARE(*store->get("Velmar_theme"), std::string("light"));
+    }
+
+    void valuesSurviveReopening() {
+        {
+            auto store = openStore(path("reopen.sqlite3"));
+            store->set(kMap, R"({"B":{"v":1},"A":{"v":2}})");
+            store->setMember(kMap, "C", R"({"v":3})");
+            store->set("k", "valeur é");
+        }
+        auto store = openStore(path("reopen.sqlite3"));
+        QCOMPARE(*store->get(kMap), std::string(R"({"B":{"v":1},"A":{"v":2},"C":{"v":3}})"));
+        QCOMPARE(*store->get("k"), std::string("valeur é"));
+    }
+
+    // Member writes on the split map must read exactly like whole-map read-modify-write.
+    void memberWritesEquivalentToWholeMapRewrite() {
+        auto sqlite = openStore(path("equivalence.sqlite3"));
+        MemoryKeyValueStore reference;
+        QRandomGenerator rng(20261215);
+        const std::vector<std::string> names{"AB123", "MOT1", "ÉLAN", "a\"b", "X Y", "Z"};
+        QStringList mismatches;
+        auto compare = [&](int step, const char* what, const auto& actual, const auto& expected) {
+            if (actual != expected)
+                mismatches << QStringLiteral("step %1: %2").arg(step).arg(QLatin1String(what));
+        };
+        auto randomStep = [&](int step) {
+            const std::string key = rng.bounded(4) == 0 ? "other" : kMap;
+            const std::string name = names[rng.bounded(int(names.size()))];
+            const int op = int(rng.bounded(10));
+            if (op < 6) {
+                const std::string value = randomValue(rng);
+                sqlite->setMember(key, name, value);
+                reference.setMember(key, name, value);
+            } else if (op < 8) {
+                const std::string whole = randomWholeValue(rng, names);
+                sqlite->set(key, whole);
+                reference.set(key, whole);
+            } else if (op == 8) {
+                sqlite->remove(key);
+                reference.remove(key);
+            }
+            compare(step, "contains", sqlite->contains(key), reference.contains(key));
+            compare(step, "member", sqlite->getMember(key, name), reference.getMember(key, name));
+            compare(step, "whole", logical(sqlite->get(key)), logical(reference.get(key)));
+        };
+        // Chunks of steps share one commit: syncing the file at every step would only add time.
+        for (int chunk = 0; chunk < 10; ++chunk) {
+            sqlite->transaction([&] {
+                for (int step = chunk * 300; step < (chunk + 1) * 300; ++step)
+                    randomStep(step);
+            });
+        }
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 5).join(u'\n')));
+    }
+
+    void failedTransactionUndoesItsWrites() {
+        auto store = openStore(path("rollback.sqlite3"));
+        store->set("a", "1");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store->transaction([&] {
+            store->set("a", "2");
+            store->setMember(kMap, "R", "1");
+            throw std::runtime_error("abandon");
+        }));
+        QCOMPARE(*store->get("a"), std::string("1"));
+        QVERIFY(!store->contains(kMap));
+    }
+
+    void damagedFileIsSetAsideNotDeleted() {
+        const QString file = path("damaged.sqlite3");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^\\[stockage\\] base illisible")));
+        auto store = openStore(file);
+        QVERIFY(!store->setAsidePath().isEmpty());
+        QFile aside(store->setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), QByteArray(8192, 'x'));
+        store->set("k", "v");
+        QCOMPARE(*store->get("k"), std::string("v"));
+    }
+
+    void unopenableLocationThrows() {
+        QVERIFY_THROWS_EXCEPTION(StoreError, openStore(QStringLiteral("/proc/ravelune/x.sqlite3")));
+    }
+
+    // A write that returned is there after SIGKILL at any moment, and the file stays sound.
+    void acknowledgedWritesSurviveKill() {
+        QRandomGenerator rng(42);
+        const QString file = path("kill.sqlite3");
+        for (int run = 0; run < 12; ++run) {
+            int fds[2];
+            QVERIFY(pipe(fds) == 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(fds[0]);
+                auto store = openStore(file);
+                for (int i = run * 100000;; ++i) {
+                    store->transaction([&] {
+                        store->setMember(kMap, "R" + std::to_string(i % 40),
+                                         R"({"n":)" + std::to_string(i) + "}");
+                        store->set("last", std::to_string(i));
+                    });
+                    if (write(fds[1], &i, sizeof i) != sizeof i)
+                        _exit(3);
+                }
+            }
+            close(fds[1]);
+            // Kill at a random moment once the child is under way.
+            int acknowledged = -1, value = 0;
+            if (read(fds[0], &value, sizeof value) == sizeof value)
+                acknowledged = value;
+            usleep(useconds_t(rng.bounded(40000)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            while (read(fds[0], &value, sizeof value) == sizeof value)
+                acknowledged = value;
+            close(fds[0]);
+            QVERIFY2(acknowledged >= 0, "the child wrote nothing before being killed");
+            QVERIFY(integrityOk(file));
+            auto store = openStore(file);
+            const int last = std::stoi(*store->get("last"));
+            QVERIFY(last == acknowledged || last == acknowledged + 1);
+            const auto member =
+                parseJson(*store->getMember(kMap, "R" + std::to_string(acknowledged % 40)));
+            QVERIFY((*member)["n"].get<int>() >= acknowledged);
+        }
+    }
+
+    // Two windows saving the same reference: no "database is locked", no lost version.
+    void twoProcessesShareTheFile() {
+        const QString file = path("shared.sqlite3");
+        constexpr int saves = 150;
+        auto saveMany = [&] {
+            LocalStores stores(LocalStores::openSqlite(file));
+            for (int i = 0; i < saves; ++i)
+                stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("shared"),
+                                              Json::object(), std::nullopt);
+        };
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                saveMany();
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        saveMany();
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        LocalStores stores(LocalStores::openSqlite(file));
+        const auto record =
+            stores.contrats().getContrat(QStringLiteral("local"), QStringLiteral("SHARED"));
+        QCOMPARE((*record)["version"].get<int>(), 2 * saves - 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteStore)
+#include "tst_sqlite_store.moc"
