@@ -1,0 +1,289 @@
+// loadByRef: stored records, carried content, motorcycle references, resets and failed reads.
+#include "WorkspaceFixture.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+class TestWorkspaceLoad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setMachineTimeZone("Europe/Paris"); }
+    void carriedIntoNewReferenceIsSavedAsVersionZero();
+    void storedRecordWinsOverLocalContent();
+    void storedRecordIsSplitIntoFields();
+    void motorcycleReferences_data();
+    void motorcycleReferences();
+    void unicodeUpperCase();
+    void sameReferenceLoadsNothing();
+    void otherReferenceSavesTheOldOneFirst();
+    void otherReferenceKeepsUnsavableContent();
+    void emptyText_data();
+    void emptyText();
+    void newReferenceStartsVersionsAtZero();
+    void failedRead_data();
+    void failedRead();
+};
+
+namespace {
+
+WorkspaceRecord* localCase(WorkspaceFixture& f) {
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    ws->dateEffet = rules::DateCivile{2026, 9, 1};
+    f.manager().markDirty(ws);
+    ws->data["periodes"] = Json::array({periode("01/09/2023", "31/08/2026", "RI")});
+    f.manager().markDirty(ws);
+    return ws;
+}
+
+} // namespace
+
+void TestWorkspaceLoad::carriedIntoNewReferenceIsSavedAsVersionZero() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = localCase(f);
+    QCOMPARE(ws->saveState, SaveState::Local);
+    f.manager().loadByRef(ws, QStringLiteral("  ab123 "));
+    QCOMPARE(ws->ref, QStringLiteral("AB123"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    const Json record = f.contrat(QStringLiteral("AB123"));
+    QCOMPARE_JSON(record["version"], 0);
+    QCOMPARE_JSON(record["data"], (Json{{"dateEffet", "2026-08-31T22:00:00.000Z"},
+                                        {"motoMode", false},
+                                        {"periodes", {periode("01/09/2023", "31/08/2026", "RI")}},
+                                        {"validationHidden", false}}));
+    QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
+    const Json entry = f.storedEntry(ws->id);
+    QCOMPARE_JSON(entry["ref"], "AB123");
+    QVERIFY(!entry.contains("localData"));
+    QVERIFY(!entry.contains("pendingData"));
+}
+
+void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB1"),
+                  Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", "stocké"}});
+    f.saveContrat(QStringLiteral("AB1"),
+                  Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", "stocké 2"}});
+    WorkspaceRecord* ws = localCase(f);
+    f.manager().loadByRef(ws, QStringLiteral("ab1"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(ws->data, (Json{{"commentaire", "stocké 2"}, {"validationHidden", false}}));
+    // The record has no effect date: the case keeps its own, nothing is written.
+    QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
+    QCOMPARE(ws->_version, std::optional<int>(1));
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
+    f.manager().markDirty(ws);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 2);
+}
+
+void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
+                                              {"motoMode", true},
+                                              {"corrections", {{"crm_declare", "0.85"}}},
+                                              {"validationHidden", true}});
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
+    QVERIFY(ws->motoMode);
+    QCOMPARE(ws->_version, std::optional<int>(0));
+    QCOMPARE_JSON(ws->data,
+                  (Json{{"corrections", {{"crm_declare", "0.85"}}}, {"validationHidden", false}}));
+}
+
+void TestWorkspaceLoad::motorcycleReferences_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("storedMoto"); // the stored record's mode
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<bool>("moto");
+    QTest::newRow("mot123 over a car record")
+        << QStringLiteral("mot123") << false << QStringLiteral("MOT123") << true;
+    QTest::newRow("MOT prefix only")
+        << QStringLiteral(" Mot ") << false << QStringLiteral("MOT") << true;
+    QTest::newRow("car reference, moto record")
+        << QStringLiteral("ab9") << true << QStringLiteral("AB9") << true;
+    QTest::newRow("car reference, car record")
+        << QStringLiteral("ab9") << false << QStringLiteral("AB9") << false;
+    QTest::newRow("MO is not MOT")
+        << QStringLiteral("mo12") << false << QStringLiteral("MO12") << false;
+}
+
+void TestWorkspaceLoad::motorcycleReferences() {
+    QFETCH(QString, typed);
+    QFETCH(bool, storedMoto);
+    QFETCH(QString, ref);
+    QFETCH(bool, moto);
+    WorkspaceFixture f;
+    f.saveContrat(ref, Json{{"dateEffet", nullptr}, {"motoMode", storedMoto}});
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, typed);
+    QCOMPARE(ws->ref, ref);
+    QCOMPARE(ws->motoMode, moto);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+
+    // Without a record as well.
+    WorkspaceRecord* fresh = f.manager().wsAdd();
+    f.manager().loadByRef(fresh, typed + QStringLiteral("X"));
+    QCOMPARE(fresh->motoMode, ref.startsWith(QStringLiteral("MOT")));
+}
+
+void TestWorkspaceLoad::unicodeUpperCase() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("éa-12"));
+    QCOMPARE(ws->ref, QStringLiteral("ÉA-12"));
+}
+
+void TestWorkspaceLoad::sameReferenceLoadsNothing() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    ws->data["commentaire"] = "en mémoire";
+    f.manager().markDirtyDebounced(ws);
+    // Leaving the field with the same reference saves what waits and reloads nothing.
+    f.manager().loadByRef(ws, QStringLiteral(" ab1"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(f.timers().pendingCount(), 0);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en mémoire");
+    f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "ailleurs"}});
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    QCOMPARE_JSON(ws->data["commentaire"], "en mémoire");
+}
+
+void TestWorkspaceLoad::otherReferenceSavesTheOldOneFirst() {
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB2"), Json{{"commentaire", "deux"}});
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    ws->data["commentaire"] = "un";
+    f.manager().markDirtyDebounced(ws);
+    f.manager().loadByRef(ws, QStringLiteral("AB2"));
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "un");
+    QCOMPARE(ws->ref, QStringLiteral("AB2"));
+    QCOMPARE_JSON(ws->data["commentaire"], "deux");
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    f.kv().setRefusingMembers(true);
+    ws->data["commentaire"] = "un";
+    f.manager().markDirty(ws);
+    f.manager().loadByRef(ws, QStringLiteral("AB2"));
+    QCOMPARE(f.takeDiagnostics("save error — ref: AB1 "), 2);
+    // The content could not be written under AB1: the case stays there, and keeps trying.
+    QCOMPARE(ws->ref, QStringLiteral("AB1"));
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE_JSON(ws->data["commentaire"], "un");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "un");
+    f.kv().setRefusingMembers(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "un");
+}
+
+void TestWorkspaceLoad::emptyText_data() {
+    QTest::addColumn<QString>("start"); // "local", "saved", "dirty", "error"
+    QTest::addColumn<SaveState>("after");
+    QTest::addColumn<bool>("contentKept");
+    QTest::addColumn<bool>("inStore");
+    QTest::newRow("local case: nothing to drop")
+        << QStringLiteral("local") << SaveState::Local << true << false;
+    QTest::newRow("saved case: reset")
+        << QStringLiteral("saved") << SaveState::Empty << false << true;
+    QTest::newRow("dirty case: saved, then reset")
+        << QStringLiteral("dirty") << SaveState::Empty << false << true;
+    QTest::newRow("unsavable case: kept")
+        << QStringLiteral("error") << SaveState::Error << true << false;
+}
+
+void TestWorkspaceLoad::emptyText() {
+    QFETCH(QString, start);
+    QFETCH(SaveState, after);
+    QFETCH(bool, contentKept);
+    QFETCH(bool, inStore);
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    if (start != QStringLiteral("local"))
+        f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    ws->dateEffet = rules::DateCivile{2026, 4, 1};
+    ws->data["commentaire"] = "saisi";
+    if (start == QStringLiteral("saved") || start == QStringLiteral("local"))
+        f.manager().markDirty(ws);
+    else if (start == QStringLiteral("dirty"))
+        f.manager().markDirtyDebounced(ws);
+    f.kv().setRefusingMembers(start == QStringLiteral("error"));
+    if (start == QStringLiteral("error")) {
+        f.manager().markDirty(ws);
+        QCOMPARE(ws->saveState, SaveState::Error);
+    }
+
+    f.manager().loadByRef(ws, QStringLiteral("   "));
+    f.takeDiagnostics();
+    QCOMPARE(ws->saveState, after);
+    QCOMPARE(ws->data.contains("commentaire"), contentKept);
+    QCOMPARE(ws->dateEffet.has_value(), contentKept);
+    const Json record = f.contrat(QStringLiteral("AB1"));
+    const Json stored = record.is_object() ? record["data"].value("commentaire", Json()) : Json();
+    QCOMPARE_JSON(stored, inStore ? Json("saisi") : Json());
+}
+
+void TestWorkspaceLoad::newReferenceStartsVersionsAtZero() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    f.manager().markDirty(ws);
+    f.manager().markDirty(ws);
+    QCOMPARE(ws->_version, std::optional<int>(1));
+    f.manager().loadByRef(ws, QStringLiteral("AB2"));
+    f.manager().markDirty(ws);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);
+    // Likewise after a clear and a new case typed into it.
+    f.manager().doClear(ws);
+    ws->data["commentaire"] = "nouvelle";
+    f.manager().markDirty(ws);
+    f.manager().loadByRef(ws, QStringLiteral("AB3"));
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB3"))["version"], 0);
+}
+
+void TestWorkspaceLoad::failedRead_data() {
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<SaveState>("after");
+    QTest::addColumn<QString>("ref");
+    QTest::newRow("new empty case: empty, keeps the reference")
+        << false << SaveState::Empty << QStringLiteral("AB1");
+    QTest::newRow("local case: stays local with its content")
+        << true << SaveState::Local << QString();
+}
+
+void TestWorkspaceLoad::failedRead() {
+    QFETCH(bool, local);
+    QFETCH(SaveState, after);
+    QFETCH(QString, ref);
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = local ? localCase(f) : f.manager().wsAdd();
+    const Json before = ws->data;
+    f.kv().setFailingReads(true);
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral("[antecedents] load error: StoreError(5): "
+                                        "database is locked")});
+    QCOMPARE(ws->saveState, after);
+    QCOMPARE(ws->ref, ref);
+    QCOMPARE_JSON(ws->data, before);
+    if (local)
+        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"], before);
+    // A case with a reference that failed to load ignores edits until it is typed again.
+    f.kv().setFailingReads(false);
+    f.manager().markDirty(ws);
+    QCOMPARE(ws->saveState, local ? SaveState::Local : SaveState::Empty);
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+}
+
+QTEST_GUILESS_MAIN(TestWorkspaceLoad)
+#include "tst_workspace_load.moc"
