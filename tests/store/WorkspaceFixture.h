@@ -21,6 +21,8 @@ class FlakyStore final : public store::KeyValueStore {
 public:
     RefusingStore& writes() { return m_inner; }
     void setFailingReads(bool failing) { m_failingReads = failing; }
+    // Only reads of object members fail: contracts cannot be loaded, the list can.
+    void setFailingMemberReads(bool failing) { m_failingMemberReads = failing; }
     // Refuses writes of object members only: contract saves fail, the list of open cases is kept.
     void setRefusingMembers(bool refusing) { m_refusingMembers = refusing; }
 
@@ -37,6 +39,8 @@ public:
     std::optional<std::string> getMember(const std::string& key,
                                          const std::string& member) override {
         failIfAsked();
+        if (m_failingMemberReads)
+            throw store::StoreError("database is locked", 5);
         return m_inner.getMember(key, member);
     }
     void setMember(const std::string& key, const std::string& member,
@@ -55,6 +59,7 @@ private:
 
     RefusingStore m_inner;
     bool m_failingReads = false;
+    bool m_failingMemberReads = false;
     bool m_refusingMembers = false;
 };
 

@@ -1,0 +1,300 @@
+// restoreFromLS: unusable lists, restored states, expiry of idle cases, pending content.
+#include "WorkspaceFixture.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+class TestWorkspaceRestore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setMachineTimeZone("Europe/Paris"); }
+    void cleanupTestCase() { setMachineTimeZone("Europe/Paris"); }
+    void unusableList_data();
+    void unusableList();
+    void restoredRecords();
+    void activeCase_data();
+    void activeCase();
+    void expiry_data();
+    void expiry();
+    void casesWithReferenceAreLoaded();
+    void pendingContentSurvivesARestart();
+    void pendingContentWaitsForTheStore();
+    void restoredDateIsSavedWhenTheRecordHasNone();
+    void effectDateKeepsItsDayAcrossZones_data();
+    void effectDateKeepsItsDayAcrossZones();
+    void failedReadOfTheList();
+};
+
+namespace {
+
+Json entry(const char* id, const char* ref, qint64 lastActivated = 0) {
+    return Json{{"id", id},
+                {"label", "Nouveau"},
+                {"ref", ref},
+                {"dateEffet", nullptr},
+                {"motoMode", false},
+                {"modeAN", false},
+                {"lastActivated", lastActivated}};
+}
+
+Json list(const Json& entries, const Json& activeId = nullptr, int counter = 9) {
+    return Json{{"counter", counter}, {"activeId", activeId}, {"workspaces", entries}};
+}
+
+} // namespace
+
+void TestWorkspaceRestore::unusableList_data() {
+    QTest::addColumn<QString>("text"); // empty: no value at all
+    QTest::newRow("absent") << QString();
+    QTest::newRow("not JSON") << QStringLiteral("{workspaces:");
+    QTest::newRow("array") << QStringLiteral("[]");
+    QTest::newRow("null") << QStringLiteral("null");
+    QTest::newRow("number") << QStringLiteral("42");
+    QTest::newRow("no workspaces") << QStringLiteral(R"({"counter":3})");
+    QTest::newRow("workspaces not an array") << QStringLiteral(R"({"workspaces":{"a":1}})");
+    QTest::newRow("no case") << QStringLiteral(R"({"counter":3,"workspaces":[]})");
+    QTest::newRow("no usable case") << QStringLiteral(R"({"workspaces":[null,3,"x"]})");
+}
+
+void TestWorkspaceRestore::unusableList() {
+    QFETCH(QString, text);
+    WorkspaceFixture f;
+    if (!text.isEmpty())
+        f.kv().writes().inner().set(keys::workspaces, text.toStdString());
+    QVERIFY(!f.restart());
+    QCOMPARE(f.manager().count(), 0);
+    // The program then opens a new case, which overwrites the unreadable value.
+    f.manager().wsAdd();
+    QCOMPARE_JSON(f.storedList()["workspaces"][0]["id"], "ws_1");
+}
+
+void TestWorkspaceRestore::restoredRecords() {
+    WorkspaceFixture f;
+    Json local = entry("ws_3", "");
+    local["label"] = "";
+    local["modeAN"] = true;
+    local["dateEffet"] = "2026-03-14T23:00:00.000Z";
+    local["localData"] = Json{{"commentaire", "nouvelle"}, {"validationHidden", true}};
+    Json orphan = entry("ws_4", "");
+    orphan.erase("label");
+    orphan.erase("ref");
+    orphan["pendingData"] = Json{{"commentaire", "sans référence"}};
+    Json bare = Json{{"id", "ws_7"}};
+    f.setStoredList(list({local, orphan, bare, nullptr, entry("ws_3", "")}, "ws_4", 7));
+    QVERIFY(f.restart());
+
+    const auto cases = f.manager().workspaces();
+    QCOMPARE(int(cases.size()), 4);
+    QCOMPARE(cases[0]->saveState, SaveState::Local);
+    QCOMPARE(cases[0]->label, QStringLiteral("Nouveau"));
+    QVERIFY(cases[0]->modeAN);
+    QCOMPARE(cases[0]->dateEffet, (rules::DateOpt{{2026, 3, 15}}));
+    QCOMPARE_JSON(cases[0]->data, (Json{{"commentaire", "nouvelle"}, {"validationHidden", false}}));
+    QCOMPARE(cases[1]->saveState, SaveState::Empty);
+    QCOMPARE(cases[1]->ref, QString());
+    QCOMPARE_JSON(cases[1]->data, (Json{{"validationHidden", false}}));
+    QCOMPARE(f.manager().activeWsId(), QStringLiteral("ws_4"));
+    QCOMPARE(cases[2]->id, QStringLiteral("ws_7"));
+    QVERIFY(!cases[2]->motoMode);
+    QCOMPARE(cases[2]->lastActivated, 0);
+    // A repeated identifier gets a new one; new cases never reuse one either.
+    QCOMPARE(cases[3]->id, QStringLiteral("ws_8"));
+    QCOMPARE(f.manager().wsAdd()->id, QStringLiteral("ws_9"));
+    // The reserved flag goes back out unchanged.
+    QCOMPARE_JSON(f.storedEntry(QStringLiteral("ws_3"))["modeAN"], true);
+}
+
+void TestWorkspaceRestore::activeCase_data() {
+    QTest::addColumn<Json>("storedActive");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("stored") << Json("ws_2") << QStringLiteral("ws_2");
+    QTest::newRow("unknown: the first") << Json("ws_9") << QStringLiteral("ws_1");
+    QTest::newRow("null: the first") << Json() << QStringLiteral("ws_1");
+}
+
+void TestWorkspaceRestore::activeCase() {
+    QFETCH(Json, storedActive);
+    QFETCH(QString, active);
+    WorkspaceFixture f;
+    f.setStoredList(list({entry("ws_1", ""), entry("ws_2", "")}, storedActive));
+    QVERIFY(f.restart());
+    QCOMPARE(f.manager().activeWsId(), active);
+}
+
+void TestWorkspaceRestore::expiry_data() {
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QString>("content"); // "", "local" or "pending"
+    QTest::addColumn<qint64>("idleMs");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("kept");
+    const qint64 day = 24 * 3600 * 1000;
+    QTest::newRow("reference, 4 days")
+        << QStringLiteral("AB1") << QString() << 4 * day << false << false;
+    QTest::newRow("reference, exactly 72 h")
+        << QStringLiteral("AB1") << QString() << 3 * day << false << true;
+    QTest::newRow("reference, 72 h and 1 ms")
+        << QStringLiteral("AB1") << QString() << 3 * day + 1 << false << false;
+    QTest::newRow("reference, 4 days, active")
+        << QStringLiteral("AB1") << QString() << 4 * day << true << true;
+    QTest::newRow("reference with pending content, 4 days")
+        << QStringLiteral("AB1") << QStringLiteral("pending") << 4 * day << false << true;
+    QTest::newRow("local case, 4 days")
+        << QString() << QStringLiteral("local") << 4 * day << false << true;
+    QTest::newRow("empty case, 4 days") << QString() << QString() << 4 * day << false << false;
+    QTest::newRow("never activated")
+        << QStringLiteral("AB1") << QString() << qint64(-1) << false << true;
+}
+
+void TestWorkspaceRestore::expiry() {
+    QFETCH(QString, ref);
+    QFETCH(QString, content);
+    QFETCH(qint64, idleMs);
+    QFETCH(bool, active);
+    QFETCH(bool, kept);
+    WorkspaceFixture f;
+    const qint64 now = f.clock().nowMs();
+    Json old = entry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
+    if (content == QStringLiteral("local"))
+        old["localData"] = Json{{"commentaire", "à garder"}};
+    if (content == QStringLiteral("pending"))
+        old["pendingData"] = Json{{"commentaire", "à garder"}};
+    f.setStoredList(list({old, entry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
+    QVERIFY(f.restart());
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_1")) != nullptr, kept);
+    QCOMPARE(f.manager().count(), kept ? 2 : 1);
+    f.manager().persist();
+    QCOMPARE(int(f.storedList()["workspaces"].size()), kept ? 2 : 1);
+}
+
+void TestWorkspaceRestore::casesWithReferenceAreLoaded() {
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
+                                              {"motoMode", true},
+                                              {"commentaire", "stocké"}});
+    f.setStoredList(list({entry("ws_1", "AB1"), entry("ws_2", "AB2"), entry("ws_3", "")}));
+    QVERIFY(f.restart());
+    WorkspaceRecord* ab1 = f.manager().getWs(QStringLiteral("ws_1"));
+    QCOMPARE(ab1->saveState, SaveState::Saved);
+    QCOMPARE_JSON(ab1->data, (Json{{"commentaire", "stocké"}, {"validationHidden", false}}));
+    QCOMPARE(ab1->dateEffet, (rules::DateOpt{{2026, 7, 1}}));
+    QVERIFY(ab1->motoMode);
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_2"))->saveState, SaveState::Saved);
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_3"))->saveState, SaveState::Empty);
+    QVERIFY(f.contrat(QStringLiteral("AB2")).is_null());
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
+}
+
+void TestWorkspaceRestore::pendingContentSurvivesARestart() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    f.manager().markDirty(ws); // version 0 in the store
+    f.kv().setRefusingMembers(true);
+    ws->data["commentaire"] = "pas encore écrit";
+    f.manager().markDirty(ws);
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE(f.takeDiagnostics("save error"), 1);
+
+    f.kv().setRefusingMembers(false);
+    f.clock().advance(5LL * 24 * 3600 * 1000); // idle, but holding unsaved content
+    f.manager().wsAdd();                       // another case is active
+    QVERIFY(f.restart());
+    WorkspaceRecord* back = f.manager().getWs(QStringLiteral("ws_1"));
+    QVERIFY(back);
+    QCOMPARE(back->saveState, SaveState::Saved);
+    QCOMPARE_JSON(back->data["commentaire"], "pas encore écrit");
+    const Json record = f.contrat(QStringLiteral("AB1"));
+    QCOMPARE_JSON(record["data"]["commentaire"], "pas encore écrit");
+    QCOMPARE_JSON(record["version"], 1);
+    QVERIFY(!f.storedEntry(QStringLiteral("ws_1")).contains("pendingData"));
+}
+
+void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
+    WorkspaceFixture f;
+    Json pending = entry("ws_1", "AB1");
+    pending["pendingData"] = Json{{"commentaire", "en attente"}};
+    f.setStoredList(list(Json::array({pending})));
+    // Contracts can be neither read nor written at start-up: the content stays and is retried.
+    f.kv().setFailingMemberReads(true);
+    f.kv().setRefusingMembers(true);
+    QVERIFY(f.restart());
+    const QStringList lines = f.takeDiagnostics();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith(QStringLiteral("[antecedents] load error: ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("[antecedents] save error — ref: AB1 ")));
+    WorkspaceRecord* ws = f.manager().getWs(QStringLiteral("ws_1"));
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE_JSON(ws->data["commentaire"], "en attente");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "en attente");
+    f.kv().setFailingMemberReads(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(f.takeDiagnostics("save error — ref: AB1 "), 1);
+    f.kv().setRefusingMembers(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en attente");
+    QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
+}
+
+void TestWorkspaceRestore::restoredDateIsSavedWhenTheRecordHasNone() {
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", nullptr}, {"motoMode", false}});
+    Json withDate = entry("ws_1", "AB1");
+    withDate["dateEffet"] = "2026-10-31T23:00:00.000Z";
+    f.setStoredList(list(Json::array({withDate})));
+    QVERIFY(f.restart());
+    const Json record = f.contrat(QStringLiteral("AB1"));
+    QCOMPARE_JSON(record["data"]["dateEffet"], "2026-10-31T23:00:00.000Z");
+    QCOMPARE_JSON(record["version"], 1);
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_1"))->saveState, SaveState::Saved);
+}
+
+void TestWorkspaceRestore::effectDateKeepsItsDayAcrossZones_data() {
+    QTest::addColumn<QByteArray>("writer");
+    QTest::addColumn<QByteArray>("reader");
+    QTest::newRow("Paris, winter to Tahiti")
+        << QByteArray("Europe/Paris") << QByteArray("Pacific/Tahiti");
+    QTest::newRow("Nouméa to Paris") << QByteArray("Pacific/Noumea") << QByteArray("Europe/Paris");
+    QTest::newRow("Tahiti to Nouméa")
+        << QByteArray("Pacific/Tahiti") << QByteArray("Pacific/Noumea");
+    QTest::newRow("Réunion to UTC") << QByteArray("Indian/Reunion") << QByteArray("UTC");
+    QTest::newRow("Martinique to Martinique")
+        << QByteArray("America/Martinique") << QByteArray("America/Martinique");
+}
+
+void TestWorkspaceRestore::effectDateKeepsItsDayAcrossZones() {
+    QFETCH(QByteArray, writer);
+    QFETCH(QByteArray, reader);
+    WorkspaceFixture f;
+    setMachineTimeZone(writer.constData());
+    WorkspaceRecord* local = f.manager().wsAdd();
+    local->dateEffet = rules::DateCivile{2026, 3, 29}; // Paris changes its offset that night
+    f.manager().markDirty(local);
+    WorkspaceRecord* saved = f.manager().wsAdd();
+    f.manager().loadByRef(saved, QStringLiteral("AB1"));
+    saved->dateEffet = rules::DateCivile{2026, 1, 1};
+    f.manager().markDirty(saved);
+
+    setMachineTimeZone(reader.constData());
+    QVERIFY(f.restart());
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_1"))->dateEffet, (rules::DateOpt{{2026, 3, 29}}));
+    QCOMPARE(f.manager().getWs(QStringLiteral("ws_2"))->dateEffet, (rules::DateOpt{{2026, 1, 1}}));
+    setMachineTimeZone("Europe/Paris");
+}
+
+void TestWorkspaceRestore::failedReadOfTheList() {
+    WorkspaceFixture f;
+    f.setStoredList(list(Json::array({entry("ws_1", "")})));
+    f.kv().setFailingReads(true);
+    QVERIFY(!f.restart());
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral(
+                 "[antecedents] restore failed: StoreError(5): database is locked")});
+}
+
+QTEST_GUILESS_MAIN(TestWorkspaceRestore)
+#include "tst_workspace_restore.moc"
