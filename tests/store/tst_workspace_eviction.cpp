@@ -1,0 +1,171 @@
+// Opening one case too many: which case makes room, and what becomes of its content.
+#include "WorkspaceFixture.h"
+#include "store/WorkspaceChoice.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+Q_DECLARE_METATYPE(ravelune::store::EvictionReason)
+
+class TestWorkspaceEviction : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setMachineTimeZone("Europe/Paris"); }
+    void choice_data();
+    void choice();
+    void evictsTheOldestSavedCase();
+    void saturationLosesTheOldestLocalCase();
+    void unsavedCaseIsSavedBeforeEviction();
+};
+
+namespace {
+
+// A case written as state letter, reference flag and activation time: "s+30" is a saved case
+// with a reference activated at 30; "l-5" a local case without reference activated at 5.
+// Letters: e empty, l local, o loading, s saved, d dirty, x error.
+WorkspaceList casesFrom(const QStringList& specs) {
+    WorkspaceList cases;
+    for (int i = 0; i < specs.size(); ++i) {
+        const QString& spec = specs[i];
+        auto ws = std::make_unique<WorkspaceRecord>();
+        ws->id = QStringLiteral("ws_") + QString::number(i + 1);
+        const QChar letter = spec.at(0);
+        ws->saveState = letter == u'e'   ? SaveState::Empty
+                        : letter == u'l' ? SaveState::Local
+                        : letter == u'o' ? SaveState::Loading
+                        : letter == u's' ? SaveState::Saved
+                        : letter == u'd' ? SaveState::Dirty
+                                         : SaveState::Error;
+        if (spec.at(1) == u'+')
+            ws->ref = QStringLiteral("REF") + QString::number(i + 1);
+        ws->lastActivated = spec.mid(2).toLongLong();
+        cases.push_back(std::move(ws));
+    }
+    return cases;
+}
+
+} // namespace
+
+void TestWorkspaceEviction::choice_data() {
+    QTest::addColumn<QStringList>("cases");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("evicted");
+    QTest::addColumn<EvictionReason>("reason");
+    using L = QStringList;
+    QTest::newRow("an empty case first, even recent")
+        << L{QStringLiteral("s+1"), QStringLiteral("e-90"), QStringLiteral("l-0")} << 0 << 1
+        << EvictionReason::Empty;
+    QTest::newRow("empty with a failed reference counts as empty")
+        << L{QStringLiteral("s+1"), QStringLiteral("e+90"), QStringLiteral("s+2")} << 0 << 1
+        << EvictionReason::Empty;
+    QTest::newRow("the least recent saved case") << L{QStringLiteral("s+5"), QStringLiteral("s+3"),
+                                                      QStringLiteral("s+2"), QStringLiteral("d+0")}
+                                                 << 3 << 2 << EvictionReason::Saved;
+    QTest::newRow("never activated counts as 0")
+        << L{QStringLiteral("s+5"), QStringLiteral("s+0"), QStringLiteral("s+0")} << 0 << 1
+        << EvictionReason::Saved;
+    QTest::newRow("the active case is never chosen")
+        << L{QStringLiteral("e-0"), QStringLiteral("s+1")} << 0 << 1 << EvictionReason::Saved;
+    QTest::newRow("then dirty or error, least recent")
+        << L{QStringLiteral("l-0"), QStringLiteral("d+7"), QStringLiteral("x+4"),
+             QStringLiteral("s+9")}
+        << 3 << 2 << EvictionReason::Unsaved;
+    QTest::newRow("then anything: saturation") << L{QStringLiteral("l-6"), QStringLiteral("o+3"),
+                                                    QStringLiteral("l-4"), QStringLiteral("s+9")}
+                                               << 3 << 1 << EvictionReason::Saturation;
+    QTest::newRow("only the active case")
+        << L{QStringLiteral("l-6")} << 0 << 0 << EvictionReason::Saturation;
+}
+
+void TestWorkspaceEviction::choice() {
+    QFETCH(QStringList, cases);
+    QFETCH(int, active);
+    QFETCH(int, evicted);
+    QFETCH(EvictionReason, reason);
+    const WorkspaceList list = casesFrom(cases);
+    const auto chosen = chooseEviction(list, list[active]->id);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->index, evicted);
+    QCOMPARE(chosen->reason, reason);
+    QVERIFY(!chooseEviction(WorkspaceList(), QString()));
+}
+
+namespace {
+
+// Ten open cases: the first one stays active; the nine others are prepared by `make`, the
+// n-th one (from 1) activated n minutes after the start, in a shuffled tab order.
+template <typename Make> void openTen(WorkspaceFixture& f, Make make) {
+    WorkspaceRecord* active = f.manager().wsAdd();
+    const int minutes[] = {4, 1, 7, 3, 9, 2, 8, 5, 6};
+    for (int n : minutes) {
+        WorkspaceRecord* ws = f.manager().wsAdd();
+        ws->lastActivated = WorkspaceFixture::kStart + n * 60'000;
+        make(ws, n);
+    }
+    f.clock().advance(3'600'000);
+    f.manager().activate(active->id);
+    QCOMPARE(f.manager().count(), MAX_WS);
+}
+
+} // namespace
+
+void TestWorkspaceEviction::evictsTheOldestSavedCase() {
+    WorkspaceFixture f;
+    openTen(f, [&](WorkspaceRecord* ws, int n) {
+        f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
+    });
+    WorkspaceRecord* added = f.manager().wsAdd();
+    QCOMPARE(f.manager().count(), MAX_WS);
+    QCOMPARE(f.manager().activeWs(), added);
+    for (WorkspaceRecord* ws : f.manager().workspaces())
+        QVERIFY(ws->ref != QStringLiteral("AB1"));
+    QCOMPARE(int(f.storedList()["workspaces"].size()), MAX_WS);
+}
+
+void TestWorkspaceEviction::saturationLosesTheOldestLocalCase() {
+    WorkspaceFixture f;
+    QString oldest;
+    openTen(f, [&](WorkspaceRecord* ws, int n) {
+        ws->data["commentaire"] = "affaire " + std::to_string(n);
+        f.manager().markDirty(ws);
+        if (n == 1)
+            oldest = ws->id;
+    });
+    f.manager().wsAdd();
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral("[antecedents] saturation : éviction d'une affaire "
+                                        "locale non sauvegardée ") +
+                         oldest});
+    QVERIFY(!f.manager().getWs(oldest));
+    QCOMPARE(f.manager().count(), MAX_WS);
+}
+
+void TestWorkspaceEviction::unsavedCaseIsSavedBeforeEviction() {
+    WorkspaceFixture f;
+    openTen(f, [&](WorkspaceRecord* ws, int n) {
+        if (n == 4 || n == 2) {
+            f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
+            ws->data["commentaire"] = "en cours " + std::to_string(n);
+            f.manager().markDirtyDebounced(ws);
+        } else {
+            ws->data["commentaire"] = "local";
+            f.manager().markDirty(ws);
+        }
+    });
+    QCOMPARE(f.timers().pendingCount(), 2);
+    f.manager().wsAdd();
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"]["commentaire"], "en cours 2");
+    QVERIFY(f.contrat(QStringLiteral("AB4")).is_null());
+    for (WorkspaceRecord* ws : f.manager().workspaces())
+        QVERIFY(ws->ref != QStringLiteral("AB2"));
+    QCOMPARE(f.timers().pendingCount(), 1); // AB4's delayed save still waits
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"]["commentaire"], "en cours 4");
+}
+
+QTEST_GUILESS_MAIN(TestWorkspaceEviction)
+#include "tst_workspace_eviction.moc"
