@@ -22,7 +22,7 @@ std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile perm
                                        DateCivile dateEffet, int annees,
                                        std::span<const Periode> periodes, QStringView filtreType,
                                        int seuilMois, bool indulgent) {
-    const std::optional<FacteurResp> facteur = facteurResp(sinistre.resp);
+    const std::optional<FacteurResp> facteur = facteurDuPourcentage(sinistre.resp.pourcentage());
     if (!facteur || !sinistre.date || *sinistre.date < permis || *sinistre.date > dateEffet)
         return std::nullopt;
     const DateCivile date = *sinistre.date;
@@ -33,7 +33,7 @@ std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile perm
         if (!typeRetenu(periode, filtreType) || !periodeCouvre(periode, date))
             continue;
         couvert = true;
-        if (!echeanceValide(periode.echeance))
+        if (!echeanceValide(periode.echeance.jourMois()))
             continue;
         const DateOpt candidat = echeancePeriode(date, periode, dateEffet, seuilMois);
         if (candidat && (!echeance || *candidat < *echeance))
@@ -164,7 +164,8 @@ std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> pe
         return trouves;
     std::vector<const Sinistre*> retenus;
     for (const Sinistre& sinistre : sinistres) {
-        if (!sinistre.retire && sinistre.date && estEngageant(sinistre.resp))
+        if (!sinistre.retire && sinistre.date &&
+            niveauDuPourcentage(sinistre.resp.pourcentage()) != NiveauResp::Nulle)
             retenus.push_back(&sinistre);
     }
     if (retenus.empty())
@@ -175,7 +176,7 @@ std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> pe
             *periode.fin <= *periode.debut)
             continue;
         const std::vector<DateCivile> echeances =
-            echeancesDansPeriode(periode.debut, periode.fin, periode.echeance);
+            echeancesDansPeriode(periode.debut, periode.fin, periode.echeance.jourMois());
         if (echeances.empty())
             continue;
         const DateCivile derniere = echeances.back();
@@ -183,8 +184,8 @@ std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> pe
         for (const Sinistre* sinistre : retenus) {
             const DateCivile d = *sinistre->date;
             if (*periode.debut <= d && d <= *periode.fin && limite <= d && d < derniere)
-                trouves.push_back({sinistre->type, sinistre->resp, d, derniere, *periode.debut,
-                                   *periode.fin, seuilMois});
+                trouves.push_back({sinistre->type, sinistre->resp.texte(), d, derniere,
+                                   *periode.debut, *periode.fin, seuilMois});
         }
     }
     std::stable_sort(

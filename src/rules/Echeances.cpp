@@ -1,51 +1,52 @@
 #include "rules/Echeances.h"
 
 #include "rules/DateCalcul.h"
-#include "rules/LectureTexte.h"
 
 namespace ravelune::rules::CrmControles {
 
 namespace {
 
-struct JourMois {
-    int jour;
-    int mois;
-};
-
-// Exactly two digits, "/", two digits once trimmed; day 1-31, month 1-12.
-std::optional<JourMois> lireEcheance(QStringView echeance) {
-    const QStringView t = echeance.trimmed();
-    if (t.size() != 5 || t[2] != u'/' || !lecture::queDesChiffres(t.left(2)) ||
-        !lecture::queDesChiffres(t.mid(3)))
+// Calls `f` with each anniversary between the dates, in date order, until it returns true;
+// gives that anniversary.
+template <typename F>
+DateOpt premiereEcheance(const DateOpt& debut, const DateOpt& fin,
+                         const std::optional<JourMois>& echeance, F&& f) {
+    if (!echeance || !debut || !fin)
         return std::nullopt;
-    const JourMois jm{t.left(2).toInt(), t.mid(3).toInt()};
-    if (jm.mois < 1 || jm.mois > 12 || jm.jour < 1 || jm.jour > 31)
-        return std::nullopt;
-    return jm;
+    for (int annee = debut->annee - 1; annee <= fin->annee + 1; ++annee) {
+        if (!dateExiste(annee, echeance->mois, echeance->jour))
+            continue;
+        const DateCivile date{annee, echeance->mois, echeance->jour};
+        if (*debut <= date && date <= *fin && f(date))
+            return date;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt& fin,
-                                             QStringView echeance) {
+                                             const std::optional<JourMois>& echeance) {
     std::vector<DateCivile> dates;
-    const std::optional<JourMois> jm = lireEcheance(echeance);
-    if (!jm || !debut || !fin)
-        return dates;
-    for (int annee = debut->annee - 1; annee <= fin->annee + 1; ++annee) {
-        if (!dateExiste(annee, jm->mois, jm->jour))
-            continue;
-        const DateCivile date{annee, jm->mois, jm->jour};
-        if (*debut <= date && date <= *fin)
-            dates.push_back(date);
-    }
+    premiereEcheance(debut, fin, echeance, [&](DateCivile date) {
+        dates.push_back(date);
+        return false;
+    });
     return dates;
 }
 
-bool echeanceValide(QStringView echeance) {
-    const std::optional<JourMois> jm = lireEcheance(echeance);
+std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt& fin,
+                                             QStringView echeance) {
+    return echeancesDansPeriode(debut, fin, lireEcheance(echeance));
+}
+
+bool echeanceValide(const std::optional<JourMois>& echeance) {
     // A leap year, so that 29/02 is a real anniversary.
-    return jm && dateExiste(2000, jm->mois, jm->jour);
+    return echeance && dateExiste(2000, echeance->mois, echeance->jour);
+}
+
+bool echeanceValide(QStringView echeance) {
+    return echeanceValide(lireEcheance(echeance));
 }
 
 bool periodeCouvre(const Periode& periode, DateCivile date) {
@@ -66,14 +67,13 @@ DateOpt echeancePeriode(DateCivile sinistre, const Periode& periode, DateCivile 
                         int seuilMois) {
     if (!periodeCouvre(periode, sinistre))
         return std::nullopt;
-    for (const DateCivile& echeance :
-         echeancesDansPeriode(periode.debut, periode.fin, periode.echeance)) {
-        if (echeance > dateEffet)
-            break;
-        if (echeancePrendEnCompte(echeance, sinistre, seuilMois))
-            return echeance;
-    }
-    return std::nullopt;
+    bool auDelaEffet = false;
+    const DateOpt echeance = premiereEcheance(
+        periode.debut, periode.fin, periode.echeance.jourMois(), [&](DateCivile date) {
+            auDelaEffet = date > dateEffet;
+            return auDelaEffet || echeancePrendEnCompte(date, sinistre, seuilMois);
+        });
+    return auDelaEffet ? std::nullopt : echeance;
 }
 
 DateOpt echeancePeriode(DateCivile sinistre, const Json& ligne, DateCivile dateEffet,

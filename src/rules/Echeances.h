@@ -3,8 +3,10 @@
 #include "rules/DateCivile.h"
 #include "rules/Json.h"
 #include "rules/Saisies.h"
+#include "rules/TexteEcheance.h"
 
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 // Contract anniversaries ("échéances") and the anniversary at which a claim is taken into
@@ -19,9 +21,13 @@ inline constexpr int SEUIL_ECHEANCE_MOIS = 2;
 // text is not exactly "JJ/MM" (day 1-31, month 1-12) or a date is missing.
 std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt& fin,
                                              QStringView echeance);
+// Same from an anniversary already read.
+std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt& fin,
+                                             const std::optional<JourMois>& echeance);
 
 // "JJ/MM" naming a day that exists in some year (29/02 yes; 30/02 and 31/04 no).
 bool echeanceValide(QStringView echeance);
+bool echeanceValide(const std::optional<JourMois>& echeance);
 
 // Both dates of the row read, its end is later than its start, and the date lies within.
 bool periodeCouvre(const Periode& periode, DateCivile date);

@@ -6,20 +6,7 @@
 
 namespace ravelune::rules::CrmControles {
 
-namespace {
-
-// The percentage read like a coefficient once its first "%" is gone.
-std::optional<double> lirePourcentage(QStringView resp) {
-    const qsizetype signe = resp.indexOf(u'%');
-    if (signe < 0)
-        return lireNombre(resp);
-    return lireNombre(QString(resp.left(signe) + resp.mid(signe + 1)));
-}
-
-} // namespace
-
-std::optional<FacteurResp> facteurResp(QStringView resp) {
-    const std::optional<double> r = lirePourcentage(resp);
+std::optional<FacteurResp> facteurDuPourcentage(const std::optional<double>& r) {
     if (r == 50.0)
         return FacteurResp{QStringLiteral("50%"), 1.125};
     if (r == 100.0)
@@ -27,11 +14,28 @@ std::optional<FacteurResp> facteurResp(QStringView resp) {
     return std::nullopt;
 }
 
-NiveauResp niveauResp(QStringView resp) {
-    const std::optional<double> r = lirePourcentage(resp);
+NiveauResp niveauDuPourcentage(const std::optional<double>& r) {
     if (!r || !std::isfinite(*r) || *r <= 0)
         return NiveauResp::Nulle;
     return *r >= 100 ? NiveauResp::Totale : NiveauResp::Partielle;
+}
+
+std::optional<double> lirePourcentage(QStringView resp) {
+    const qsizetype signe = resp.indexOf(u'%');
+    if (signe < 0)
+        return lireNombre(resp);
+    // "50%": only white space follows the sign, so the text needs no rebuilding.
+    if (resp.mid(signe + 1).trimmed().isEmpty())
+        return lireNombre(resp.left(signe));
+    return lireNombre(QString(resp.left(signe) + resp.mid(signe + 1)));
+}
+
+std::optional<FacteurResp> facteurResp(QStringView resp) {
+    return facteurDuPourcentage(lirePourcentage(resp));
+}
+
+NiveauResp niveauResp(QStringView resp) {
+    return niveauDuPourcentage(lirePourcentage(resp));
 }
 
 QString texteNiveau(NiveauResp niveau) {

@@ -2,6 +2,9 @@
 
 #include "rules/FormatsFR.h"
 
+#include <algorithm>
+#include <array>
+
 namespace ravelune::rules {
 
 namespace {
@@ -18,9 +21,33 @@ QString lireTexte(const Json& objet, const char* cle) {
     return texte ? QString::fromStdString(*texte) : QString();
 }
 
+// The row types are nearly always one of two words: share their static text.
+QString lireType(const Json& objet) {
+    const std::string* texte = texteMembre(objet, "type");
+    if (!texte)
+        return QString();
+    if (*texte == "auto")
+        return QStringLiteral("auto");
+    if (*texte == "moto")
+        return QStringLiteral("moto");
+    return QString::fromStdString(*texte);
+}
+
 DateOpt lireDate(const Json& objet, const char* cle) {
     const std::string* texte = texteMembre(objet, cle);
-    return texte ? FormatsFR::parseDateFR(std::string_view(*texte)) : std::nullopt;
+    if (!texte)
+        return std::nullopt;
+    // Stored dates are short ASCII texts: widen them on the stack instead of building a QString
+    // for every row and claim of every recomputation.
+    constexpr std::size_t kCourt = 32;
+    if (texte->size() <= kCourt &&
+        std::all_of(texte->begin(), texte->end(), [](char c) { return (c & 0x80) == 0; })) {
+        std::array<char16_t, kCourt> large{};
+        std::copy(texte->begin(), texte->end(), large.begin());
+        return FormatsFR::parseDateFR(
+            QStringView(large.data(), static_cast<qsizetype>(texte->size())));
+    }
+    return FormatsFR::parseDateFR(std::string_view(*texte));
 }
 
 } // namespace
@@ -28,7 +55,7 @@ DateOpt lireDate(const Json& objet, const char* cle) {
 Periode lirePeriode(const Json& ligne) {
     if (!ligne.is_object())
         return {};
-    return Periode{lireTexte(ligne, "type"), lireDate(ligne, "debut"), lireDate(ligne, "fin"),
+    return Periode{lireType(ligne), lireDate(ligne, "debut"), lireDate(ligne, "fin"),
                    lireTexte(ligne, "echeance")};
 }
 

@@ -2,6 +2,8 @@
 
 #include "rules/DateCivile.h"
 #include "rules/Json.h"
+#include "rules/Responsabilite.h"
+#include "rules/TexteEcheance.h"
 
 #include <QString>
 #include <optional>
@@ -14,18 +16,18 @@ namespace ravelune::rules {
 
 // A period row of `periodes`; only what the rules read.
 struct Periode {
-    QString type;     // "auto" or "moto"
-    DateOpt debut;    // no date when the text is empty or unreadable
-    DateOpt fin;      // likewise
-    QString echeance; // anniversary text as stored, "JJ/MM" once normalised
+    QString type;                         // "auto" or "moto"
+    DateOpt debut;                        // no date when the text is empty or unreadable
+    DateOpt fin;                          // likewise
+    CrmControles::TexteEcheance echeance; // as stored, "JJ/MM" once normalised
 };
 
 // A claim entry of `sinistres_saisis` or `sinistres_saisis_moto`.
 struct Sinistre {
     QString type;
     DateOpt date;
-    QString resp;        // "" when absent
-    bool retire = false; // a declared claim to withdraw takes part in no rule
+    CrmControles::TexteResp resp; // "" when absent
+    bool retire = false;          // a declared claim to withdraw takes part in no rule
 };
 
 // A row that is not an object reads as a row with nothing in it.
