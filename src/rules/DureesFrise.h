@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/Couverture.h"
 #include "rules/DateCivile.h"
 
 #include <QString>
@@ -52,6 +53,12 @@ public:
     int calcMoisPleins(const DateOpt& debut, const DateOpt& fin) const;
     QString durationYMD(const DateOpt& debut, const DateOpt& fin) const;
     QString formatGapDur(const DateOpt& debut, const DateOpt& fin) const;
+
+    // Coverage of the reference window (see Couverture.h); defined in DureesFriseCouverture.cpp.
+    Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filtreType,
+                              int moisFenetre) const;
+    Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
+                              QStringView filtreType, int moisFenetre) const;
 
 private:
     FournisseurReliquat m_reliquatJours;

@@ -1,5 +1,6 @@
 #include "rules/Couverture.h"
 #include "rules/CrmVigils.h"
+#include "rules/DureesFrise.h"
 #include "rules/FormatsFR.h"
 
 #include <QStringList>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void perteBonus_data();
     void perteBonus();
     void interruptionFinaleSeulementEnFin();
+    void serviceSuitLeReglage();
 };
 
 void TestCouverture::totalFrise_data() {
@@ -232,6 +234,23 @@ void TestCouverture::interruptionFinaleSeulementEnFin() {
     QCOMPARE(perte->mois, 26);
     QCOMPARE(perte->jours, 5);
     QCOMPARE(perte->seuilMois, 24);
+}
+
+// The duration service reads the remainder threshold at every call.
+void TestCouverture::serviceSuitLeReglage() {
+    int reliquat = 15;
+    const DureesFrise durees([&] { return reliquat; });
+    const Json rows = lignes(R"([{"type":"auto","debut":"01/01/2024","fin":"15/01/2024"}])");
+    const DateCivile effet = jour("01/03/2025");
+    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 0);
+    reliquat = 14;
+    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 1);
+    reliquat = 0; // outside 1-30: the default
+    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 0);
+    const std::vector<Periode> lues = lirePeriodes(rows).value();
+    reliquat = 1;
+    QCOMPARE(durees.calcTotalFrise(lues, effet, u"moto", 36).total, 0);
+    QCOMPARE(durees.calcTotalFrise(lues, effet, u"auto", 36).total, 1);
 }
 
 QTEST_APPLESS_MAIN(TestCouverture)

@@ -1,0 +1,16 @@
+// The coverage offered by the duration service, with the remainder threshold of the moment.
+#include "rules/DureesFrise.h"
+
+namespace ravelune::rules {
+
+Couverture DureesFrise::calcTotalFrise(const Json& periodes, DateCivile reference,
+                                       QStringView filtreType, int moisFenetre) const {
+    return rules::calcTotalFrise(periodes, reference, filtreType, moisFenetre, reliquatJours());
+}
+
+Couverture DureesFrise::calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
+                                       QStringView filtreType, int moisFenetre) const {
+    return rules::calcTotalFrise(periodes, reference, filtreType, moisFenetre, reliquatJours());
+}
+
+} // namespace ravelune::rules
