@@ -546,6 +546,11 @@ void TestCrmControles::champComplet_data() {
     QTest::newRow("D: no effect date")
         << p << QString() << kLigneD << kSinistreD << QStringLiteral("0,30")
         << QStringLiteral("amber") << kTitreDAmbre;
+    QTest::newRow("consistent case: nothing to say")
+        << p << QStringLiteral("01/03/2025")
+        << liste({ligne("auto", "15/01/2021", "14/06/2023", ""),
+                  ligne("auto", "20/06/2023", "31/12/2024", "")})
+        << QStringLiteral("[]") << QStringLiteral("0.64") << QString() << QString();
     QTest::newRow("guard, claims and bonus loss together")
         << QStringLiteral("01/06/2020") << QStringLiteral("01/03/2025")
         << liste({ligne("auto", "01/06/2020", "30/06/2022", "01/06")})
@@ -584,9 +589,8 @@ void TestCrmControles::champComplet() {
         perteBonusVigil(declare, gaps, e, 24),
         sinistreNonImpacteVigil(rows, claims),
     });
-    QVERIFY(vigil);
-    QCOMPARE(vigilLevelText(vigil->level), niveau);
-    QCOMPARE(vigil->title, titre);
+    QCOMPARE(vigil ? vigilLevelText(vigil->level) : QString(), niveau);
+    QCOMPARE(vigil ? vigil->title : QString(), titre);
 }
 
 void TestCrmControles::entreesIllisibles() {
