@@ -36,6 +36,11 @@ constexpr PlainToken kPlainTokens[] = {
     {Token::Green, "--green", 0xff10b981, std::nullopt},
     {Token::Red, "--red", 0xffef4444, std::nullopt},
     {Token::Pink, "--pink", 0xffe41c7a, std::nullopt},
+    // The save dot of a case that lives only on this workstation.
+    {Token::PinkLight, "--pinkLight", 0xfff472b6, std::nullopt},
+    // Dimming layers behind dialogs: the close-or-clear question, then confirmations.
+    {Token::Overlay, "--overlay", withAlpha(0xff000000, 35), std::nullopt},
+    {Token::OverlayStrong, "--overlayStrong", withAlpha(0xff000000, 45), std::nullopt},
 };
 
 // A token made of another one at a lower opacity, by mode.

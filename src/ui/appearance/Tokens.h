@@ -29,8 +29,11 @@ enum class Token {
     RedBg,
     Pink,
     PinkBg,
+    PinkLight,
     ScrollThumb,
     ScrollThumbFort,
+    Overlay,
+    OverlayStrong,
     Count
 };
 

@@ -1,0 +1,56 @@
+#include "ui/workspace/DialogParts.h"
+
+#include <QLabel>
+#include <QStyle>
+
+namespace ravelune::ui {
+
+namespace {
+
+const char* roleName(ButtonRole role) {
+    switch (role) {
+    case ButtonRole::Primary:
+        return "primary";
+    case ButtonRole::Danger:
+        return "danger";
+    case ButtonRole::Secondary:
+        break;
+    }
+    return "secondary";
+}
+
+} // namespace
+
+void setButtonRole(QPushButton* button, ButtonRole role) {
+    button->setProperty("role", QLatin1String(roleName(role)));
+    // A changed property only restyles after a new polish.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+QPushButton* makeDialogButton(const QString& text, ButtonRole role, const QString& objectName,
+                              QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    setButtonRole(button, role);
+    return button;
+}
+
+QLabel* makeDialogTitle(QWidget* parent) {
+    auto* title = new QLabel(parent);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setWordWrap(true);
+    return title;
+}
+
+QLabel* makeDialogMessage(QWidget* parent) {
+    auto* message = new QLabel(parent);
+    message->setObjectName(QStringLiteral("dialogMessage"));
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    return message;
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,218 @@
+#include "ui/workspace/WorkspaceTab.h"
+
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/Glyphs.h"
+#include "ui/workspace/SlidingPill.h"
+
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
+
+namespace ravelune::ui {
+
+namespace {
+
+constexpr int kPadLeft = 10;
+constexpr int kPadRight = 4;
+constexpr int kDot = 7;
+constexpr int kGap = 6;
+constexpr int kCross = 18;
+constexpr int kMaxTextWidth = 200;
+constexpr qreal kRadius = 8;
+constexpr qreal kTextPixels = 12.5;
+constexpr qreal kEmptyDotOpacity = 0.35;
+
+// The small cross inside a tab.
+class TabCloseButton final : public QAbstractButton {
+public:
+    TabCloseButton(const Appearance& appearance, QWidget* parent)
+        : QAbstractButton(parent), m_appearance(appearance) {
+        setObjectName(QStringLiteral("tabClose"));
+        setToolTip(QStringLiteral("Fermer"));
+        setAccessibleName(QStringLiteral("Fermer"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(kCross, kCross);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TokenSet tokens = m_appearance.tokensFor(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tokens[Token::RedBg]);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        drawGlyph(painter, Glyph::Close, QRectF(rect()).adjusted(4, 4, -4, -4),
+                  tokens[underMouse() ? Token::Red : Token::Muted]);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    const Appearance& m_appearance;
+};
+
+} // namespace
+
+QColor saveDotColour(store::SaveState state, const TokenSet& tokens) {
+    switch (state) {
+    case store::SaveState::Empty: {
+        QColor muted = tokens[Token::Muted];
+        muted.setAlphaF(muted.alphaF() * kEmptyDotOpacity);
+        return muted;
+    }
+    case store::SaveState::Loading:
+        return tokens[Token::Accent];
+    case store::SaveState::Saved:
+        return tokens[Token::Green];
+    case store::SaveState::Dirty:
+        return tokens[Token::Amber];
+    case store::SaveState::Local:
+        return tokens[Token::PinkLight];
+    case store::SaveState::Error:
+        break;
+    }
+    return tokens[Token::Red];
+}
+
+WorkspaceTab::WorkspaceTab(const Appearance& appearance, const QString& wsId, QWidget* parent)
+    : QAbstractButton(parent), m_appearance(appearance), m_wsId(wsId),
+      m_close(new TabCloseButton(appearance, this)), m_pulse(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("workspaceTab"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    QFont tabFont = font();
+    tabFont.setPointSizeF(kTextPixels * 72.0 / logicalDpiY());
+    setFont(tabFont);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+
+    // The error dot breathes: full, faint, full again, every 1.2 s.
+    m_pulse->setDuration(kPulseMs);
+    m_pulse->setLoopCount(-1);
+    m_pulse->setKeyValueAt(0.0, 1.0);
+    m_pulse->setKeyValueAt(0.5, 0.35);
+    m_pulse->setKeyValueAt(1.0, 1.0);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_dotOpacity = value.toReal();
+        update();
+    });
+    connect(m_close, &QAbstractButton::clicked, this, [this] { Q_EMIT closeClicked(m_wsId); });
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void WorkspaceTab::setCaseText(const QString& text) {
+    if (text == this->text())
+        return;
+    setText(text);
+    setToolTip(text);
+    updateGeometry();
+}
+
+void WorkspaceTab::setSaveState(store::SaveState state) {
+    m_state = state;
+    if (state == store::SaveState::Error) {
+        if (m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+    } else {
+        m_pulse->stop();
+        m_dotOpacity = 1.0;
+    }
+    update();
+}
+
+bool WorkspaceTab::isPulsing() const {
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+void WorkspaceTab::setActive(bool active) {
+    m_active = active;
+    QFont tabFont = font();
+    tabFont.setBold(active);
+    setFont(tabFont);
+    // The bar's sliding highlight looks for this mark.
+    setProperty(SlidingPill::kActiveProperty, active);
+    updateGeometry();
+    update();
+}
+
+void WorkspaceTab::popIn() {
+    auto* animation = new QPropertyAnimation(this, "pop", this);
+    animation->setDuration(kPopMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QEasingCurve curve(QEasingCurve::OutBack);
+    curve.setOvershoot(1.2);
+    animation->setEasingCurve(curve);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WorkspaceTab::setPop(qreal pop) {
+    m_pop = pop;
+    update();
+}
+
+QSize WorkspaceTab::sizeHint() const {
+    const int textWidth = std::min(kMaxTextWidth, fontMetrics().horizontalAdvance(text()));
+    return {kPadLeft + kDot + kGap + textWidth + kGap + kCross + kPadRight, kHeight};
+}
+
+QSize WorkspaceTab::minimumSizeHint() const {
+    return {kPadLeft + kDot + kGap + fontMetrics().averageCharWidth() * 4 + kGap + kCross +
+                kPadRight,
+            kHeight};
+}
+
+void WorkspaceTab::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    m_close->move(width() - kPadRight - kCross, (height() - kCross) / 2);
+}
+
+void WorkspaceTab::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void WorkspaceTab::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+void WorkspaceTab::paintEvent(QPaintEvent*) {
+    const TokenSet tokens = m_appearance.tokensFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_pop < 1.0) {
+        // Entrance: grows from the middle while fading in.
+        const QPointF centre = QRectF(rect()).center();
+        const qreal scale = 0.6 + 0.4 * m_pop;
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
+        painter.setOpacity(std::clamp(m_pop, 0.0, 1.0));
+    }
+    if (!m_active && underMouse()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tokens[Token::Border2]);
+        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    }
+
+    const qreal dotY = (height() - kDot) / 2.0;
+    painter.save();
+    painter.setOpacity(painter.opacity() * m_dotOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(saveDotColour(m_state, tokens));
+    painter.drawEllipse(QRectF(kPadLeft, dotY, kDot, kDot));
+    painter.restore();
+
+    const int textLeft = kPadLeft + kDot + kGap;
+    const QRect textRect(textLeft, 0, width() - textLeft - kGap - kCross - kPadRight, height());
+    painter.setPen(tokens[m_active ? Token::Accent : Token::Text]);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+} // namespace ravelune::ui

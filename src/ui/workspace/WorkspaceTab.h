@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/WorkspaceRecord.h"
+#include "ui/appearance/Tokens.h"
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+
+namespace ravelune::ui {
+
+class Appearance;
+
+// The colour of a case's save dot: muted and faint when empty, accent while loading, green
+// when saved, amber when dirty, pink when only local, red on error.
+QColor saveDotColour(store::SaveState state, const TokenSet& tokens);
+
+// One tab: save dot, the case's text and a close cross "×" (a child button, so that a click on
+// it closes without activating). Active: accent colour and bold.
+class WorkspaceTab final : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(qreal pop READ pop WRITE setPop)
+    Q_DISABLE_COPY_MOVE(WorkspaceTab)
+
+public:
+    static constexpr int kHeight = 30;
+    static constexpr int kPopMs = 420;
+    static constexpr int kPulseMs = 1200;
+
+    WorkspaceTab(const Appearance& appearance, const QString& wsId, QWidget* parent = nullptr);
+
+    QString wsId() const { return m_wsId; }
+    // The case's reference, or its label when it has none.
+    void setCaseText(const QString& text);
+    void setSaveState(store::SaveState state);
+    store::SaveState saveState() const { return m_state; }
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    QAbstractButton* closeButton() const { return m_close; }
+    // Plays the entrance of a tab just added.
+    void popIn();
+    bool isPulsing() const;
+
+    qreal pop() const { return m_pop; }
+    void setPop(qreal pop);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void closeClicked(const QString& wsId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    QString m_wsId;
+    store::SaveState m_state = store::SaveState::Empty;
+    bool m_active = false;
+    qreal m_pop = 1.0;
+    qreal m_dotOpacity = 1.0;
+    QAbstractButton* m_close;
+    QVariantAnimation* m_pulse;
+};
+
+} // namespace ravelune::ui

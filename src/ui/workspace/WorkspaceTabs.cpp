@@ -1,0 +1,133 @@
+#include "ui/workspace/WorkspaceTabs.h"
+
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/IconButton.h"
+#include "ui/workspace/CloseTexts.h"
+#include "ui/workspace/ConfirmStore.h"
+#include "ui/workspace/PillHighlight.h"
+#include "ui/workspace/WorkspaceTab.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+
+namespace ravelune::ui {
+
+namespace {
+constexpr int kButtonSide = 28;
+constexpr int kSpacing = 3;
+
+QString caseText(const store::WorkspaceRecord& ws) {
+    return ws.ref.isEmpty() ? ws.label : ws.ref;
+}
+} // namespace
+
+WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManager& manager,
+                             ConfirmStore& confirm, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance), m_manager(manager), m_confirm(confirm),
+      m_layout(new QHBoxLayout(this)), m_highlight(new PillHighlight(appearance, this)),
+      m_add(new IconButton(appearance, Glyph::Plus, this)),
+      m_clean(new IconButton(appearance, Glyph::Broom, this)) {
+    setObjectName(QStringLiteral("workspaceTabs"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kSpacing);
+    m_layout->addWidget(m_add);
+    m_layout->addWidget(m_clean);
+    m_layout->addStretch(1);
+
+    m_add->setObjectName(QStringLiteral("newWorkspace"));
+    m_add->setToolTip(QStringLiteral("Nouvel espace de travail"));
+    m_add->setAccessibleName(QStringLiteral("Nouvel espace de travail"));
+    m_add->setDashed(true);
+    m_add->setFixedSize(kButtonSide, kButtonSide);
+    m_clean->setObjectName(QStringLiteral("cleanWorkspaces"));
+    m_clean->setToolTip(
+        QStringLiteral("Nettoyer les espaces (ferme les dossiers vides ou déjà enregistrés)"));
+    m_clean->setAccessibleName(QStringLiteral("Nettoyer les espaces de travail"));
+    m_clean->setDangerOnHover(true);
+    m_clean->setFixedSize(kButtonSide, kButtonSide);
+
+    // Keyboard activation still reaches the dimmed "+": the manager then evicts a case.
+    connect(m_add, &QAbstractButton::clicked, &manager, [this] { m_manager.wsAdd(); });
+    connect(m_clean, &QAbstractButton::clicked, this, &WorkspaceTabs::cleanUp);
+    connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &WorkspaceTabs::syncTabs);
+    connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &WorkspaceTabs::syncActive);
+    connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WorkspaceTabs::syncTab);
+    connect(&manager, &store::WorkspaceManager::wsContentChanged, this, &WorkspaceTabs::syncTab);
+    syncTabs();
+}
+
+WorkspaceTab* WorkspaceTabs::tab(const QString& wsId) const {
+    const auto found = m_tabs.find(wsId);
+    return found == m_tabs.end() ? nullptr : found->second;
+}
+
+void WorkspaceTabs::cleanUp() {
+    const store::SmartCleanResult result = m_manager.smartClean();
+    if (result.remainingUnsaved == 0)
+        return;
+    m_confirm.demander(cleanupConfirmation(result.remainingUnsaved, result.localRemaining),
+                       [this](bool confirmed) {
+                           if (confirmed)
+                               m_manager.closeUnsaved();
+                       });
+}
+
+WorkspaceTab* WorkspaceTabs::createTab(const QString& wsId) {
+    auto* tab = new WorkspaceTab(m_appearance, wsId, this);
+    connect(tab, &QAbstractButton::clicked, &m_manager, [this, wsId] { m_manager.activate(wsId); });
+    connect(tab, &WorkspaceTab::closeClicked, this, &WorkspaceTabs::closeRequested);
+    // Cases restored at start-up are not "new": only those added later pop in.
+    if (m_populated) {
+        tab->popIn();
+        m_new.insert(wsId);
+        QTimer::singleShot(kNewMs, this, [this, wsId] { m_new.remove(wsId); });
+    }
+    return tab;
+}
+
+void WorkspaceTabs::syncTabs() {
+    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    std::map<QString, WorkspaceTab*> kept;
+    for (store::WorkspaceRecord* ws : cases) {
+        const auto found = m_tabs.find(ws->id);
+        WorkspaceTab* tab = found != m_tabs.end() ? found->second : createTab(ws->id);
+        if (found != m_tabs.end())
+            m_tabs.erase(found);
+        kept.emplace(ws->id, tab);
+    }
+    for (auto& [wsId, gone] : m_tabs) {
+        m_new.remove(wsId);
+        gone->deleteLater();
+        gone->hide();
+    }
+    m_tabs = std::move(kept);
+    // Tabs first, in the manager's order, then "+" and the clean-up button.
+    for (int index = 0; index < static_cast<int>(cases.size()); ++index) {
+        WorkspaceTab* tab = m_tabs.at(cases[static_cast<std::size_t>(index)]->id);
+        m_layout->removeWidget(tab);
+        m_layout->insertWidget(index, tab);
+        tab->show();
+        syncTab(tab->wsId());
+    }
+    m_add->setDimmed(m_manager.count() >= store::WorkspaceManager::MAX_WS);
+    m_clean->setVisible(m_manager.count() > 1);
+    m_populated = m_populated || !cases.empty();
+    syncActive();
+}
+
+void WorkspaceTabs::syncActive() {
+    for (auto& [wsId, tab] : m_tabs)
+        tab->setActive(wsId == m_manager.activeWsId());
+    m_highlight->pill().update();
+}
+
+void WorkspaceTabs::syncTab(const QString& wsId) {
+    WorkspaceTab* tab = this->tab(wsId);
+    const store::WorkspaceRecord* ws = m_manager.getWs(wsId);
+    if (!tab || !ws)
+        return;
+    tab->setCaseText(caseText(*ws));
+    tab->setSaveState(ws->saveState);
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <map>
+
+class QHBoxLayout;
+
+namespace ravelune::store {
+class WorkspaceManager;
+}
+
+namespace ravelune::ui {
+
+class Appearance;
+class ConfirmStore;
+class IconButton;
+class PillHighlight;
+class WorkspaceTab;
+
+// The row of open cases: one tab per case in the manager's order with the sliding highlight
+// under the active one, then "+" (a new case) and, with more than one case, the clean-up
+// button. A close cross sends `closeRequested`; the shell routes it to WsActionRequests.
+class WorkspaceTabs final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspaceTabs)
+
+public:
+    // How long a tab just added counts as new.
+    static constexpr int kNewMs = 450;
+
+    WorkspaceTabs(const Appearance& appearance, store::WorkspaceManager& manager,
+                  ConfirmStore& confirm, QWidget* parent = nullptr);
+
+    WorkspaceTab* tab(const QString& wsId) const;
+    bool isNew(const QString& wsId) const { return m_new.contains(wsId); }
+    IconButton* addButton() const { return m_add; }
+    IconButton* cleanButton() const { return m_clean; }
+    PillHighlight* highlight() const { return m_highlight; }
+
+    // The clean-up button's work: closes what is safe, then asks about the rest.
+    void cleanUp();
+
+Q_SIGNALS:
+    void closeRequested(const QString& wsId);
+
+private:
+    void syncTabs();
+    void syncActive();
+    void syncTab(const QString& wsId);
+    WorkspaceTab* createTab(const QString& wsId);
+
+    const Appearance& m_appearance;
+    store::WorkspaceManager& m_manager;
+    ConfirmStore& m_confirm;
+    QHBoxLayout* m_layout;
+    PillHighlight* m_highlight;
+    IconButton* m_add;
+    IconButton* m_clean;
+    std::map<QString, WorkspaceTab*> m_tabs;
+    QSet<QString> m_new;
+    bool m_populated = false;
+};
+
+} // namespace ravelune::ui

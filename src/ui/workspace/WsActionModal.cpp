@@ -1,0 +1,102 @@
+#include "ui/workspace/WsActionModal.h"
+
+#include "store/WorkspaceManager.h"
+#include "ui/workspace/CloseTexts.h"
+#include "ui/workspace/DialogParts.h"
+#include "ui/workspace/WsActionRequests.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ravelune::ui {
+
+namespace {
+constexpr ModalLayer::Look kLook{Token::Overlay, 360, 24, 20, 14};
+}
+
+WsActionModal::WsActionModal(const Appearance& appearance, WsActionRequests& requests,
+                             store::WorkspaceManager& manager, QWidget* window)
+    : ModalLayer(appearance, kLook, window), m_requests(requests), m_manager(manager),
+      m_title(makeDialogTitle(card())), m_text(makeDialogMessage(card())),
+      m_cancel(makeDialogButton(QStringLiteral("Annuler"), ButtonRole::Secondary,
+                                QStringLiteral("wsActionCancel"), card())),
+      m_saveClose(makeDialogButton(QStringLiteral("Sauvegarder et fermer"), ButtonRole::Primary,
+                                   QStringLiteral("wsActionSaveClose"), card())),
+      m_closeAnyway(makeDialogButton(QStringLiteral("Fermer sans sauvegarder"), ButtonRole::Danger,
+                                     QStringLiteral("wsActionCloseAnyway"), card())),
+      m_saveFirst(makeDialogButton(QStringLiteral("Sauvegarder d'abord"), ButtonRole::Primary,
+                                   QStringLiteral("wsActionSaveFirst"), card())),
+      m_clear(makeDialogButton(QStringLiteral("Effacer"), ButtonRole::Danger,
+                               QStringLiteral("wsActionClear"), card())) {
+    setObjectName(QStringLiteral("wsActionModal"));
+    cardLayout()->addWidget(m_title);
+    cardLayout()->addWidget(m_text);
+    cardLayout()->addSpacing(4);
+    // Stacked at full width: three actions do not fit side by side in 360 px.
+    for (QPushButton* button : {m_cancel, m_saveClose, m_closeAnyway, m_saveFirst, m_clear})
+        cardLayout()->addWidget(button);
+
+    connect(m_cancel, &QAbstractButton::clicked, &requests, &WsActionRequests::dismiss);
+    connect(m_saveClose, &QAbstractButton::clicked, this,
+            [this] { act(&WsActionModal::saveThenClose); });
+    connect(m_closeAnyway, &QAbstractButton::clicked, this,
+            [this] { act(&WsActionModal::closeWithoutSaving); });
+    connect(m_saveFirst, &QAbstractButton::clicked, this,
+            [this] { act(&WsActionModal::saveThenClear); });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { act(&WsActionModal::clear); });
+    connect(this, &ModalLayer::backdropClicked, &requests, &WsActionRequests::dismiss);
+    connect(this, &ModalLayer::escapePressed, &requests, &WsActionRequests::dismiss);
+    connect(&requests, &WsActionRequests::actionChanged, this, &WsActionModal::refresh);
+    connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &WsActionModal::refresh);
+    connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WsActionModal::refresh);
+    refresh();
+}
+
+void WsActionModal::refresh() {
+    const std::optional<WsAction>& action = m_requests.action();
+    const store::WorkspaceRecord* ws = action ? m_manager.getWs(action->wsId) : nullptr;
+    if (!ws) {
+        hide();
+        return;
+    }
+    const WsActionTexts texts = wsActionTexts(action->type, *ws);
+    const bool closing = action->type == WsAction::Type::Close;
+    m_title->setText(texts.titre);
+    m_text->setText(texts.texte);
+    m_saveClose->setVisible(closing);
+    m_closeAnyway->setVisible(closing);
+    m_saveFirst->setVisible(!closing && texts.saveFirst);
+    m_clear->setVisible(!closing);
+    open();
+}
+
+void WsActionModal::act(void (WsActionModal::*action)(const QString&)) {
+    if (!m_requests.action())
+        return;
+    const QString wsId = m_requests.action()->wsId;
+    m_requests.dismiss();
+    (this->*action)(wsId);
+}
+
+void WsActionModal::saveThenClose(const QString& wsId) {
+    m_manager.closeAfterSave(wsId);
+}
+
+void WsActionModal::closeWithoutSaving(const QString& wsId) {
+    m_manager.doClose(wsId);
+}
+
+void WsActionModal::saveThenClear(const QString& wsId) {
+    // A failed save leaves the case in "error"; it is cleared all the same.
+    if (store::WorkspaceRecord* ws = m_manager.getWs(wsId)) {
+        m_manager.saveWs(ws);
+        m_manager.doClear(m_manager.getWs(wsId));
+    }
+}
+
+void WsActionModal::clear(const QString& wsId) {
+    m_manager.doClear(m_manager.getWs(wsId));
+}
+
+} // namespace ravelune::ui
