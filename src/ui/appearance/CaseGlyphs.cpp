@@ -1,0 +1,129 @@
+#include "ui/appearance/CaseGlyphs.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ravelune::ui {
+
+namespace {
+
+// Each icon is one path on the 16-unit grid, stroked; the dots are filled.
+QPainterPath chemin(CaseGlyph glyph) {
+    QPainterPath p;
+    switch (glyph) {
+    case CaseGlyph::Document:
+        p.moveTo(4, 2);
+        p.lineTo(9.5, 2);
+        p.lineTo(12.5, 5);
+        p.lineTo(12.5, 14);
+        p.lineTo(4, 14);
+        p.closeSubpath();
+        p.moveTo(9.5, 2);
+        p.lineTo(9.5, 5);
+        p.lineTo(12.5, 5);
+        p.moveTo(6, 8.5);
+        p.lineTo(10.5, 8.5);
+        p.moveTo(6, 11);
+        p.lineTo(10.5, 11);
+        break;
+    case CaseGlyph::Calendrier:
+        p.addRoundedRect(QRectF(2.5, 3.5, 11, 10), 1.5, 1.5);
+        p.moveTo(2.5, 7);
+        p.lineTo(13.5, 7);
+        p.moveTo(5.5, 2);
+        p.lineTo(5.5, 5);
+        p.moveTo(10.5, 2);
+        p.lineTo(10.5, 5);
+        break;
+    case CaseGlyph::Disquette:
+        p.moveTo(2.5, 2.5);
+        p.lineTo(11, 2.5);
+        p.lineTo(13.5, 5);
+        p.lineTo(13.5, 13.5);
+        p.lineTo(2.5, 13.5);
+        p.closeSubpath();
+        p.addRect(QRectF(5, 2.5, 5, 3.5));
+        p.addRect(QRectF(4.5, 9, 7, 4.5));
+        break;
+    case CaseGlyph::Corbeille:
+        p.moveTo(2.5, 4.5);
+        p.lineTo(13.5, 4.5);
+        p.moveTo(6, 4.5);
+        p.lineTo(6.5, 2.5);
+        p.lineTo(9.5, 2.5);
+        p.lineTo(10, 4.5);
+        p.moveTo(4, 4.5);
+        p.lineTo(4.8, 13.5);
+        p.lineTo(11.2, 13.5);
+        p.lineTo(12, 4.5);
+        p.moveTo(6.8, 7);
+        p.lineTo(6.8, 11);
+        p.moveTo(9.2, 7);
+        p.lineTo(9.2, 11);
+        break;
+    case CaseGlyph::Tableau:
+        p.addRoundedRect(QRectF(2, 3, 12, 10), 1.5, 1.5);
+        p.moveTo(2, 6.5);
+        p.lineTo(14, 6.5);
+        p.moveTo(2, 9.8);
+        p.lineTo(14, 9.8);
+        p.moveTo(6.5, 3);
+        p.lineTo(6.5, 13);
+        break;
+    case CaseGlyph::Copie:
+        p.addRoundedRect(QRectF(5.5, 5.5, 8, 8.5), 1.5, 1.5);
+        p.moveTo(10.5, 5.5);
+        p.lineTo(10.5, 3.5);
+        p.quadTo(10.5, 2, 9, 2);
+        p.lineTo(4, 2);
+        p.quadTo(2.5, 2, 2.5, 3.5);
+        p.lineTo(2.5, 9.5);
+        p.quadTo(2.5, 11, 4, 11);
+        p.lineTo(5.5, 11);
+        break;
+    case CaseGlyph::Coche:
+        p.moveTo(3, 8.5);
+        p.lineTo(6.5, 12);
+        p.lineTo(13, 4.5);
+        break;
+    case CaseGlyph::TroisPoints:
+        for (const qreal y : {3.5, 8.0, 12.5})
+            p.addEllipse(QPointF(8, y), 1.3, 1.3);
+        break;
+    }
+    return p;
+}
+
+} // namespace
+
+void drawCaseGlyph(QPainter& painter, CaseGlyph glyph, const QRectF& box, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(box.width(), box.height());
+    painter.translate(box.center() - QPointF(side / 2, side / 2));
+    painter.scale(side / 16.0, side / 16.0);
+    if (glyph == CaseGlyph::TroisPoints) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+    } else {
+        painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawPath(chemin(glyph));
+    painter.restore();
+}
+
+QIcon caseGlyphIcon(CaseGlyph glyph, const QColor& colour, int side) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    drawCaseGlyph(painter, glyph, QRectF(0, 0, side, side), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/workspace/ColonnesLayout.h"
+
+#include <QObject>
+#include <optional>
+
+namespace ravelune::store {
+class PreferencesStore;
+}
+
+namespace ravelune::ui {
+
+// The widths of the three columns of the case panels, one instance for the whole run: every
+// panel of every case shows the same widths. They are read from the preferences once (at the
+// first panel shown) and written after every drag, keyboard step and reset. Store failures are
+// swallowed: the widths in memory stay as they are.
+class LargeursColonnes final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LargeursColonnes)
+
+public:
+    explicit LargeursColonnes(store::PreferencesStore& preferences, QObject* parent = nullptr);
+
+    const Largeurs& largeurs() const { return m_largeurs; }
+    // The separator being dragged, if any.
+    std::optional<CleSeparateur> redimEnCours() const { return m_redim; }
+    bool estCharge() const { return m_charge; }
+
+    // Reads the stored widths the first time it is called in the run (even when the read fails,
+    // it is not tried again); later calls do nothing.
+    void charger();
+    void enregistrer();
+    // Back to 2 / 2 / 6, written at once.
+    void reinitialiser();
+
+    // Starts dragging a separator: only with the primary button and a usable measure `ppu`
+    // (pixels per weight unit). `x` is the pointer's horizontal position in any fixed frame.
+    bool demarrerRedim(CleSeparateur cle, Qt::MouseButton bouton, double x, double ppu);
+    // Each move is one step from the widths at the start of the drag (never accumulated); a
+    // refused step leaves the previous result.
+    void suivreRedim(double x);
+    // Release or cancellation: the drag ends and the widths are written.
+    void finirRedim();
+    // One keyboard step of 16 px for ArrowLeft / ArrowRight, then written. Yields whether the key
+    // belongs to the separator (other keys are left to the widget).
+    bool redimClavier(CleSeparateur cle, int touche, double ppu);
+
+Q_SIGNALS:
+    void largeursChanged();
+    void redimEnCoursChanged();
+
+private:
+    void setLargeurs(const Largeurs& largeurs);
+
+    store::PreferencesStore& m_preferences;
+    Largeurs m_largeurs;
+    bool m_charge = false;
+    std::optional<CleSeparateur> m_redim;
+    Largeurs m_departRedim;
+    double m_xDepart = 0;
+    double m_ppuRedim = 0;
+};
+
+} // namespace ravelune::ui
