@@ -1,0 +1,250 @@
+#include "ui/timeline/PeriodeCells.h"
+
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/Glyphs.h"
+#include "ui/timeline/PeriodesStyle.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace ravelune::ui {
+
+namespace {
+
+constexpr qreal kOpaciteRepos = 0.5;
+constexpr int kPadding = 5;
+constexpr int kFleche = 3;           // half width of a sort arrow
+constexpr qreal kMarqueFaible = 0.4; // the two arrows of an unsorted column
+constexpr int kHauteurPied = 30;
+
+// A small filled triangle pointing up or down, centred on `centre`.
+void fleche(QPainter& painter, QPointF centre, bool haut) {
+    const qreal h = kFleche * 0.9;
+    QPainterPath path;
+    if (haut) {
+        path.moveTo(centre.x() - kFleche, centre.y() + h / 2);
+        path.lineTo(centre.x() + kFleche, centre.y() + h / 2);
+        path.lineTo(centre.x(), centre.y() - h / 2);
+    } else {
+        path.moveTo(centre.x() - kFleche, centre.y() - h / 2);
+        path.lineTo(centre.x() + kFleche, centre.y() - h / 2);
+        path.lineTo(centre.x(), centre.y() + h / 2);
+    }
+    path.closeSubpath();
+    painter.fillPath(path, painter.pen().color());
+}
+
+} // namespace
+
+// --- PeriodeField ----------------------------------------------------------------------------
+
+PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* parent)
+    : QLineEdit(parent) {
+    setProperty("periode", true);
+    setProperty("etat", QStringLiteral("normal"));
+    setFrame(false);
+    setPlaceholderText(placeholder);
+    setMaxLength(maxLength);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedHeight(periodesStyle::kHauteurLigne - 6);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void PeriodeField::setEtat(Etat etat) {
+    if (m_etat == etat)
+        return;
+    m_etat = etat;
+    setProperty("etat", etat == Etat::Erreur   ? QStringLiteral("erreur")
+                        : etat == Etat::Rempli ? QStringLiteral("rempli")
+                                               : QStringLiteral("normal"));
+    QFont f = font();
+    f.setWeight(etat == Etat::Normal ? QFont::Normal : QFont::Bold);
+    setFont(f);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void PeriodeField::montrer(const QString& texte, bool force) {
+    if (!force && hasFocus() && isModified())
+        return;
+    if (text() != texte)
+        setText(texte);
+    setModified(false);
+}
+
+void PeriodeField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu opened on the field does not end the typing.
+    if (event->reason() != Qt::PopupFocusReason)
+        Q_EMIT left();
+}
+
+void PeriodeField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        clearFocus();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// --- DeleteRowButton -------------------------------------------------------------------------
+
+DeleteRowButton::DeleteRowButton(const Appearance& appearance, QWidget* parent)
+    : QAbstractButton(parent), m_appearance(appearance) {
+    const QString titre = QStringLiteral("Effacer la ligne");
+    setToolTip(titre);
+    setAccessibleName(titre);
+    setCursor(Qt::PointingHandCursor);
+    // A click takes the focus, so that a field being typed in commits before the row goes.
+    setFocusPolicy(Qt::ClickFocus);
+    setFixedSize(sizeHint());
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize DeleteRowButton::sizeHint() const {
+    return {periodesStyle::kCoteEffacer, periodesStyle::kCoteEffacer};
+}
+
+void DeleteRowButton::setRowHovered(bool hovered) {
+    if (m_rowHovered == hovered)
+        return;
+    m_rowHovered = hovered;
+    update();
+}
+
+void DeleteRowButton::paintEvent(QPaintEvent*) {
+    const TokenSet& tokens = m_appearance.tokens();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_rowHovered && !underMouse())
+        painter.setOpacity(kOpaciteRepos);
+    if (underMouse() || isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tokens[Token::RedBg]);
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    const QRectF box(3, 3, width() - 6, height() - 6);
+    drawGlyph(painter, Glyph::Close, box, tokens[Token::Red]);
+}
+
+void DeleteRowButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void DeleteRowButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+// --- SortHeaderButton ------------------------------------------------------------------------
+
+SortHeaderButton::SortHeaderButton(const Appearance& appearance, const QString& label, int width,
+                                   QWidget* parent)
+    : QAbstractButton(parent), m_appearance(appearance), m_width(width) {
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize SortHeaderButton::sizeHint() const {
+    return {m_width, periodesStyle::kHauteurLigne - 4};
+}
+
+void SortHeaderButton::setMarque(Marque marque) {
+    if (m_marque == marque)
+        return;
+    m_marque = marque;
+    update();
+}
+
+void SortHeaderButton::paintEvent(QPaintEvent*) {
+    const TokenSet& tokens = m_appearance.tokens();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    const QColor texte = underMouse() || hasFocus() ? tokens[Token::Text] : tokens[Token::Muted];
+    painter.setPen(texte);
+    const QRect zone = rect().adjusted(kPadding, 0, -kPadding, 0);
+    QRect occupe;
+    painter.drawText(zone, Qt::AlignVCenter | Qt::AlignLeft, text(), &occupe);
+
+    const qreal x = occupe.right() + 4 + kFleche;
+    const qreal y = height() / 2.0;
+    if (m_marque == Marque::Aucune) {
+        painter.setPen(periodesStyle::attenue(tokens[Token::Muted], kMarqueFaible));
+        fleche(painter, {x, y - 2.5}, true);
+        fleche(painter, {x, y + 2.5}, false);
+    } else {
+        painter.setPen(tokens[Token::Accent]);
+        fleche(painter, {x, y}, m_marque == Marque::Asc);
+    }
+}
+
+// --- ExpandButton ----------------------------------------------------------------------------
+
+ExpandButton::ExpandButton(const Appearance& appearance, QWidget* parent)
+    : QAbstractButton(parent), m_appearance(appearance) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setText(QStringLiteral("Étendre (10 → 20 lignes)"));
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ExpandButton::setExpanded(bool expanded) {
+    m_expanded = expanded;
+    setText(expanded ? QStringLiteral("Réduire") : QStringLiteral("Étendre (10 → 20 lignes)"));
+    updateGeometry();
+    update();
+}
+
+QSize ExpandButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 2 * 12 + 16, kHauteurPied};
+}
+
+void ExpandButton::paintEvent(QPaintEvent*) {
+    const TokenSet& tokens = m_appearance.tokensFor(this);
+    const bool chaud = underMouse() || hasFocus() || isDown();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(chaud ? tokens[Token::AccentBorder] : tokens[Token::Border], 1));
+    painter.setBrush(chaud ? tokens[Token::AccentBg] : QColor(Qt::transparent));
+    painter.drawRoundedRect(cadre, 8, 8);
+
+    const QColor couleur = chaud ? tokens[Token::Accent] : tokens[Token::Muted];
+    const int texteLargeur = fontMetrics().horizontalAdvance(text());
+    const qreal x0 = (width() - (texteLargeur + 16)) / 2.0;
+    const qreal cy = height() / 2.0;
+    // Chevron: up when reduced rows are offered, down when more rows are.
+    QPainterPath chevron;
+    const qreal d = m_expanded ? -2.5 : 2.5;
+    chevron.moveTo(x0 + 1, cy - d);
+    chevron.lineTo(x0 + 5, cy + d);
+    chevron.lineTo(x0 + 9, cy - d);
+    painter.setPen(QPen(couleur, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+    painter.drawText(QRectF(x0 + 16, 0, texteLargeur + 1, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void ExpandButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void ExpandButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+} // namespace ravelune::ui

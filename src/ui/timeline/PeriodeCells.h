@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace ravelune::ui {
+
+class Appearance;
+
+// A field of a period row: no frame, commits when it loses focus (`left`), and Enter only
+// takes the focus away (which commits).
+class PeriodeField final : public QLineEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PeriodeField)
+
+public:
+    enum class Etat { Normal, Rempli, Erreur };
+
+    PeriodeField(const QString& placeholder, int maxLength, QWidget* parent = nullptr);
+
+    // Bold accent for a stored value, red for an unreadable date (red wins).
+    void setEtat(Etat etat);
+    Etat etat() const { return m_etat; }
+    // Shows `texte` unless the user is typing in the field; the caret stays where it was when
+    // the text does not change.
+    void montrer(const QString& texte, bool force = false);
+
+Q_SIGNALS:
+    void left();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Etat m_etat = Etat::Normal;
+};
+
+// The small red cross at the right end of a row with content; half transparent until the row is
+// under the pointer.
+class DeleteRowButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeleteRowButton)
+
+public:
+    DeleteRowButton(const Appearance& appearance, QWidget* parent = nullptr);
+    void setRowHovered(bool hovered);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    bool m_rowHovered = false;
+};
+
+// A sortable header: its label and a small sort mark (two faint arrows, or the one arrow of the
+// direction in the accent colour when the table is sorted by it).
+class SortHeaderButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SortHeaderButton)
+
+public:
+    enum class Marque { Aucune, Asc, Desc };
+
+    SortHeaderButton(const Appearance& appearance, const QString& label, int width,
+                     QWidget* parent = nullptr);
+    void setMarque(Marque marque);
+    Marque marque() const { return m_marque; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    Marque m_marque = Marque::Aucune;
+    int m_width;
+};
+
+// The footer button: a chevron and "Étendre (10 → 20 lignes)" or "Réduire".
+class ExpandButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExpandButton)
+
+public:
+    explicit ExpandButton(const Appearance& appearance, QWidget* parent = nullptr);
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_expanded; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    bool m_expanded = false;
+};
+
+} // namespace ravelune::ui

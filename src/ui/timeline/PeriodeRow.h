@@ -1,0 +1,82 @@
+#pragma once
+
+#include "rules/Json.h"
+#include "rules/PeriodesSaisie.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace ravelune::ui {
+
+class Appearance;
+class DeleteRowButton;
+class PeriodeField;
+class PeriodesEditor;
+
+// One row of the period table: the row at `index` of the case `wsId`. It shows what the case
+// holds and hands every edit to PeriodesEditor; it keeps only the red marking of its dates.
+class PeriodeRow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PeriodeRow)
+
+public:
+    PeriodeRow(const Appearance& appearance, const PeriodesEditor& editor, const QString& wsId,
+               int index, QWidget* parent = nullptr);
+
+    const QString& wsId() const { return m_wsId; }
+    int index() const { return m_index; }
+
+    // Shows the stored row again. A field the user is typing in keeps its text unless `force`.
+    void refresh(bool force = false);
+    // Hides the plate cell (motorcycle mode); the stored plate stays.
+    void setPlateHidden(bool hidden);
+    // Drops the red marking of the dates (another case shown).
+    void clearErrors();
+
+    PeriodeField* field(rules::periodes::Champ champ) const;
+    bool hasError(rules::periodes::Champ champ) const;
+
+Q_SIGNALS:
+    // The stored row changed through this row's controls.
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    PeriodeField* addField(rules::periodes::Champ champ, const char* name,
+                           const QString& placeholder, int width, int maxLength);
+    void commit(rules::periodes::Champ champ);
+    void toggleType();
+    void clearRow();
+    const Json& stored() const;
+    void showField(rules::periodes::Champ champ, bool force);
+    void showDerived();
+    void setHovered(bool hovered);
+
+    const Appearance& m_appearance;
+    const PeriodesEditor& m_editor;
+    const QString m_wsId;
+    const int m_index;
+
+    QLabel* m_numero;
+    QPushButton* m_type;
+    PeriodeField* m_debut = nullptr;
+    PeriodeField* m_fin = nullptr;
+    QLabel* m_mois = nullptr;
+    PeriodeField* m_echeance = nullptr;
+    PeriodeField* m_immat = nullptr;
+    PeriodeField* m_indicatif = nullptr;
+    DeleteRowButton* m_effacer;
+    bool m_erreurDebut = false;
+    bool m_erreurFin = false;
+    bool m_hovered = false;
+};
+
+} // namespace ravelune::ui

@@ -1,0 +1,102 @@
+#include "ui/timeline/PeriodesEditor.h"
+
+#include "rules/PeriodesTri.h"
+#include "store/WorkspaceManager.h"
+
+namespace ravelune::ui {
+
+namespace periodes = rules::periodes;
+using store::SaveState;
+using store::WorkspaceRecord;
+
+PeriodesEditor::PeriodesEditor(store::WorkspaceManager& manager, rules::DureesFrise durees)
+    : m_manager(manager), m_durees(std::move(durees)) {}
+
+Json& PeriodesEditor::ensurePeriodes(WorkspaceRecord& ws) {
+    return periodes::reparerPeriodes(ws.data);
+}
+
+Json* PeriodesEditor::ligne(WorkspaceRecord& ws, int position) {
+    Json& lignes = ensurePeriodes(ws);
+    if (position < 0 || position >= static_cast<int>(lignes.size()))
+        return nullptr;
+    return &lignes[static_cast<std::size_t>(position)];
+}
+
+void PeriodesEditor::onPeriodeChange(WorkspaceRecord& ws) const {
+    if (ws.saveState == SaveState::Loading)
+        return;
+    if (!ws.ref.isEmpty())
+        m_manager.markDirty(&ws);
+    else if (ws.saveState == SaveState::Local)
+        m_manager.persist();
+}
+
+void PeriodesEditor::clearPeriodeRow(WorkspaceRecord& ws, int position) const {
+    Json* row = ligne(ws, position);
+    if (!row)
+        return;
+    *row = periodes::ligneParDefaut();
+    onPeriodeChange(ws);
+}
+
+bool PeriodesEditor::isExpanded(const WorkspaceRecord& ws) {
+    const auto it = ws.data.find(periodes::PERIODES_EXPANDED);
+    return it != ws.data.end() && it->is_boolean() && it->get<bool>();
+}
+
+void PeriodesEditor::toggleExpand(WorkspaceRecord& ws) const {
+    if (!ws.data.is_object())
+        ws.data = Json::object();
+    ws.data[periodes::PERIODES_EXPANDED] = !isExpanded(ws);
+    if (ws.saveState != SaveState::Empty)
+        m_manager.markDirty(&ws);
+}
+
+void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) const {
+    if (!periodes::estColonneTriable(colonne))
+        return;
+    ws._sortDir = periodes::sensApresClic(ws._sortCol, ws._sortDir, colonne);
+    ws._sortCol = colonne;
+    periodes::trierLignes(ensurePeriodes(ws), colonne,
+                          ws._sortDir == QLatin1String(periodes::SENS_DESC),
+                          m_durees.reliquatJours());
+    if (ws.saveState != SaveState::Empty)
+        m_manager.markDirty(&ws);
+}
+
+PeriodesEditor::Commit PeriodesEditor::commitField(WorkspaceRecord& ws, int position,
+                                                   periodes::Champ champ,
+                                                   const QString& tape) const {
+    Json* row = ligne(ws, position);
+    if (!row)
+        return {};
+    const char* cle = periodes::cleChamp(champ);
+    const QString stocke = periodes::champ(*row, cle);
+    const periodes::Saisie saisie = periodes::valeurSaisie(champ, tape, stocke);
+    const bool changed = saisie.valeur != stocke;
+    if (changed) {
+        periodes::ecrireChamp(*row, cle, saisie.valeur);
+        onPeriodeChange(ws);
+    }
+    return {saisie.valeur, saisie.erreur, changed};
+}
+
+void PeriodesEditor::toggleType(WorkspaceRecord& ws, int position) const {
+    Json* row = ligne(ws, position);
+    if (!row)
+        return;
+    periodes::ecrireChamp(*row, periodes::TYPE, periodes::typeBascule(*row));
+    onPeriodeChange(ws);
+}
+
+std::optional<periodes::MoisLigne> PeriodesEditor::moisLigne(const Json& ligne) const {
+    return periodes::moisLigne(ligne, m_durees.reliquatJours());
+}
+
+std::vector<PeriodesEditor::ImmatGroup> PeriodesEditor::getImmatGroups(const WorkspaceRecord& ws) {
+    const auto it = ws.data.find(periodes::PERIODES);
+    return it == ws.data.end() ? std::vector<ImmatGroup>{} : periodes::getImmatGroups(*it);
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace ravelune::ui {
+
+class TokenSet;
+
+// Sizes and look shared by the header and the rows of the period table, so that header cells
+// and row cells line up.
+namespace periodesStyle {
+
+inline constexpr int kLargeurNumero = 28;
+inline constexpr int kLargeurType = 58;
+inline constexpr int kLargeurDate = 98;
+inline constexpr int kLargeurMois = 50;
+inline constexpr int kLargeurEcheance = 74;
+inline constexpr int kLargeurImmat = 84;
+// The label takes the rest, but never less than this.
+inline constexpr int kLargeurIndicatifMin = 96;
+inline constexpr int kHauteurLigne = 32;
+inline constexpr int kCoteEffacer = 22;
+// Room kept at the right end of the label for the delete button.
+inline constexpr int kMargeEffacer = kCoteEffacer + 6;
+
+inline constexpr int kMaxDate = 10;
+inline constexpr int kMaxEcheance = 10;
+inline constexpr int kMaxImmat = 9;
+inline constexpr int kMaxIndicatif = 20;
+
+// Widest row: every fixed cell plus the smallest label.
+inline constexpr int kLargeurMin = kLargeurNumero + kLargeurType + 2 * kLargeurDate + kLargeurMois +
+                                   kLargeurEcheance + kLargeurImmat + kLargeurIndicatifMin;
+
+// The colour with its alpha multiplied (tints made from a token).
+QColor attenue(QColor colour, qreal facteur);
+
+// `base` at a pixel size and weight, optionally drawn in capitals (the text itself is kept).
+QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales = false);
+
+// Colours of the table's own widgets (fields without frame, type buttons, month counts, footer),
+// set on the table so that it wins over the window's style sheet. Fonts are set in code.
+QString styleSheet(const TokenSet& tokens);
+
+} // namespace periodesStyle
+
+} // namespace ravelune::ui

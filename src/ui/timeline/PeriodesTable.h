@@ -1,0 +1,65 @@
+#pragma once
+
+#include "rules/DureesFrise.h"
+#include "ui/timeline/PeriodesEditor.h"
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QScrollArea;
+
+namespace ravelune::ui {
+
+class Appearance;
+class ExpandButton;
+class PeriodeRow;
+class PeriodesHeader;
+
+// The period table of one case: the header with its sort marks, 10 or 20 rows and the
+// expand/reduce button. Rows are built once and updated in place, so nothing the user is typing
+// is ever rebuilt away; the table follows the case through the manager's content notifications.
+class PeriodesTable final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PeriodesTable)
+
+public:
+    PeriodesTable(const Appearance& appearance, store::WorkspaceManager& manager,
+                  rules::DureesFrise durees, const QString& wsId, QWidget* parent = nullptr);
+    ~PeriodesTable() override;
+
+    const QString& wsId() const { return m_wsId; }
+    const PeriodesEditor& editor() const { return m_editor; }
+    PeriodesHeader* header() const { return m_header; }
+    ExpandButton* expandButton() const { return m_expand; }
+    // The row widget at a shown position (0 to 19), or null.
+    PeriodeRow* row(int index) const;
+    // How many rows are shown (10 or 20).
+    int shownRows() const;
+
+    // Reads the case again: repairs its rows, shows them, the sort marks, the shown count and
+    // the plate column. Fields being typed in keep their text.
+    void refresh();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The rows or their order changed (through this table); the timeline redraws from them.
+    void periodesChanged();
+
+private:
+    void onContentChanged(const QString& wsId);
+    void sortBy(const QString& colonne);
+    void toggleExpand();
+    void applyStyle();
+
+    const Appearance& m_appearance;
+    PeriodesEditor m_editor;
+    const QString m_wsId;
+    PeriodesHeader* m_header;
+    QScrollArea* m_body;
+    std::vector<PeriodeRow*> m_rows;
+    ExpandButton* m_expand;
+};
+
+} // namespace ravelune::ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "PeriodesFixture.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/HoverTip.h"
+#include "ui/timeline/PeriodeCells.h"
+#include "ui/timeline/PeriodeRow.h"
+#include "ui/timeline/PeriodesHeader.h"
+#include "ui/timeline/PeriodesTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace ravelune::testing {
+
+// A period table of one case in a shown, active window with its hover tip, as the panel would
+// hold it.
+class PeriodesTableHarness {
+public:
+    PeriodesTableHarness(PeriodesFixture& fixture, const QString& wsId, bool dark = false)
+        : m_appearance(fixture.stores().kv()) {
+        if (dark)
+            fixture.stores().kv().set(store::keys::theme, "dark");
+        m_appearance.init();
+        m_window.setObjectName(QStringLiteral("shellRoot"));
+        m_window.resize(780, 820);
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_table = new ui::PeriodesTable(m_appearance, fixture.manager(), rules::DureesFrise(), wsId,
+                                        &m_window);
+        layout->addWidget(m_table);
+        m_tip = new ui::HoverTip(m_appearance, &m_window);
+        m_window.show();
+        m_window.activateWindow();
+        m_active = QTest::qWaitForWindowActive(&m_window);
+    }
+
+    bool isActive() const { return m_active; }
+    QWidget& window() { return m_window; }
+    ui::Appearance& appearance() { return m_appearance; }
+    ui::PeriodesTable& table() { return *m_table; }
+    ui::HoverTip& tip() { return *m_tip; }
+
+    ui::PeriodeRow* row(int index) const { return m_table->row(index); }
+    ui::PeriodeField* field(int index, const char* name) const {
+        return row(index)->findChild<ui::PeriodeField*>(QString::fromLatin1(name));
+    }
+    QPushButton* typeButton(int index) const {
+        return row(index)->findChild<QPushButton*>(QStringLiteral("periodeType"));
+    }
+    QLabel* mois(int index) const {
+        return row(index)->findChild<QLabel*>(QStringLiteral("periodeMois"));
+    }
+    ui::DeleteRowButton* deleteButton(int index) const {
+        return row(index)->findChild<ui::DeleteRowButton*>(QStringLiteral("periodeEffacer"));
+    }
+    ui::SortHeaderButton* sortButton(const char* colonne) const {
+        return m_table->findChild<ui::SortHeaderButton*>(QStringLiteral("trier_") +
+                                                         QString::fromLatin1(colonne));
+    }
+    ui::ExpandButton* expandButton() const {
+        return m_table->findChild<ui::ExpandButton*>(QStringLiteral("periodesEtendre"));
+    }
+    // The shown texts of one field down the shown rows.
+    QStringList column(const char* name) const {
+        QStringList texts;
+        for (int i = 0; i < m_table->shownRows(); ++i)
+            texts << field(i, name)->text();
+        return texts;
+    }
+
+    // Key presses for every character, accented ones included (keyClicks takes only ASCII).
+    static void keyClicks(QWidget* widget, const QString& text) {
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(widget, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+    // Types into the field as the keyboard would (focus first), without leaving it.
+    static void typeInto(QLineEdit* field, const QString& text, bool replace = true) {
+        field->setFocus(Qt::MouseFocusReason);
+        if (replace && !field->text().isEmpty()) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        keyClicks(field, text);
+    }
+    // Leaves the field with Tab, which commits it.
+    static void leave(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Tab); }
+    static void typeAndLeave(QLineEdit* field, const QString& text) {
+        typeInto(field, text);
+        leave(field);
+    }
+
+private:
+    ui::Appearance m_appearance;
+    QWidget m_window;
+    ui::PeriodesTable* m_table = nullptr;
+    ui::HoverTip* m_tip = nullptr;
+    bool m_active = false;
+};
+
+} // namespace ravelune::testing

@@ -1,0 +1,172 @@
+#include "PeriodesTableHarness.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ravelune;
+using namespace ravelune::testing;
+using store::SaveState;
+using store::WorkspaceRecord;
+using ui::PeriodeField;
+
+namespace {
+
+const QString kRef = u"AB123"_s;
+
+QString stored(const WorkspaceRecord* ws, int row, const char* field) {
+    return QString::fromStdString(ws->data["periodes"][std::size_t(row)][field].get<std::string>());
+}
+
+// "row:field" of the widget that has the focus.
+QString focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return u"<none>"_s;
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* row = qobject_cast<ui::PeriodeRow*>(w))
+            return QString::number(row->index()) + u':' + focus->objectName();
+    }
+    return focus->objectName();
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+} // namespace
+
+// The table from the keyboard: Tab and Shift+Tab walk the fields row after row, Enter commits,
+// and quick typing across rows loses no character and moves no row.
+class TstPeriodesClavier : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tabWalksFieldsThenNextRow_data();
+    void tabWalksFieldsThenNextRow();
+    void shiftTabWalksBack();
+    void tabSkipsHiddenRows();
+    void quickTypingAcrossRows();
+    void typingSurvivesRefreshOfCase();
+};
+
+void TstPeriodesClavier::tabWalksFieldsThenNextRow_data() {
+    QTest::addColumn<bool>("moto");
+    QTest::addColumn<QStringList>("walk");
+
+    QTest::newRow("auto") << false << QStringList{u"0:fin"_s,       u"0:echeance"_s, u"0:immat"_s,
+                                                  u"0:indicatif"_s, u"1:debut"_s,    u"1:fin"_s};
+    QTest::newRow("moto: pas de plaque")
+        << true << QStringList{u"0:fin"_s, u"0:echeance"_s, u"0:indicatif"_s, u"1:debut"_s};
+}
+
+void TstPeriodesClavier::tabWalksFieldsThenNextRow() {
+    QFETCH(bool, moto);
+    QFETCH(QStringList, walk);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    if (moto)
+        f.manager().toggleMoto(ws);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    h.field(0, "debut")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(focusName(), u"0:debut"_s);
+    QStringList seen;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        press(Qt::Key_Tab);
+        seen << focusName();
+    }
+    QCOMPARE(seen, walk);
+}
+
+void TstPeriodesClavier::shiftTabWalksBack() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    h.field(2, "fin")->setFocus(Qt::MouseFocusReason);
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        seen << focusName();
+    }
+    QCOMPARE(seen, (QStringList{u"2:debut"_s, u"1:indicatif"_s, u"1:immat"_s}));
+}
+
+void TstPeriodesClavier::tabSkipsHiddenRows() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    h.field(9, "indicatif")->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    QVERIFY2(!focusName().startsWith(u"10:"_s), qPrintable(focusName()));
+    QVERIFY(h.table().isAncestorOf(QApplication::focusWidget()));
+}
+
+void TstPeriodesClavier::quickTypingAcrossRows() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    // A sort first: rows typed afterwards must stay where they were typed.
+    QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
+
+    const QStringList debuts{u"010323"_s, u"1/1/2010"_s, u"15.06.2019"_s, u"31122015"_s};
+    const QStringList fins{u"010324"_s, u"1/1/2011"_s, u"14.06.2020"_s, u"31122016"_s};
+    const QStringList labels{u"Contrat numéro 1 MAA"_s, u"b"_s, u"Relevé 2019-2020"_s,
+                             u"dernier!"_s};
+    h.field(0, "debut")->setFocus(Qt::MouseFocusReason);
+    for (int row = 0; row < 4; ++row) {
+        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), debuts[row]);
+        press(Qt::Key_Tab);
+        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), fins[row]);
+        press(Qt::Key_Tab);
+        PeriodesTableHarness::keyClicks(QApplication::focusWidget(),
+                                        u"1/"_s + QString::number(row + 1));
+        press(Qt::Key_Tab);
+        PeriodesTableHarness::keyClicks(QApplication::focusWidget(),
+                                        u"ab12"_s + QString::number(row) + u"cd"_s);
+        press(Qt::Key_Tab);
+        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), labels[row]);
+        press(Qt::Key_Tab);
+    }
+    QCOMPARE(focusName(), u"4:debut"_s);
+
+    const QStringList storedDebuts{u"01/03/2023"_s, u"01/01/2010"_s, u"15/06/2019"_s,
+                                   u"31/12/2015"_s};
+    const QStringList storedFins{u"01/03/2024"_s, u"01/01/2011"_s, u"14/06/2020"_s,
+                                 u"31/12/2016"_s};
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(stored(ws, row, "debut"), storedDebuts[row]);
+        QCOMPARE(stored(ws, row, "fin"), storedFins[row]);
+        QCOMPARE(stored(ws, row, "echeance"), u"01/0"_s + QString::number(row + 1));
+        QCOMPARE(stored(ws, row, "immat"), u"AB-12"_s + QString::number(row) + u"-CD"_s);
+        QCOMPARE(stored(ws, row, "indicatif"), labels[row]);
+        QCOMPARE(h.field(row, "indicatif")->text(), labels[row]);
+        QCOMPARE(h.mois(row)->text(), u"12"_s);
+    }
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(QString::fromStdString(dumpCompact(f.contrat(kRef)["data"]["periodes"])),
+             QString::fromStdString(dumpCompact(ws->data["periodes"])));
+}
+
+void TstPeriodesClavier::typingSurvivesRefreshOfCase() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodeField* label = h.field(2, "indicatif");
+    PeriodesTableHarness::typeInto(label, u"abc"_s);
+    // Another part of the panel changes the case while the label is being typed.
+    ws->data["commentaire"] = "autre";
+    f.manager().markDirty(ws);
+    QVERIFY(label->hasFocus());
+    QCOMPARE(label->text(), u"abc"_s);
+    PeriodesTableHarness::keyClicks(label, u"def"_s);
+    PeriodesTableHarness::leave(label);
+    QCOMPARE(stored(ws, 2, "indicatif"), u"abcdef"_s);
+}
+
+QTEST_MAIN(TstPeriodesClavier)
+#include "tst_periodes_clavier.moc"

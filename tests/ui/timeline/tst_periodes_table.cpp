@@ -1,0 +1,501 @@
+#include "PeriodesTableHarness.h"
+#include "rules/Couverture.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ravelune;
+using namespace ravelune::testing;
+using store::SaveState;
+using store::WorkspaceRecord;
+using ui::PeriodeField;
+using ui::SortHeaderButton;
+using Etat = ui::PeriodeField::Etat;
+
+namespace {
+
+const QString kRef = u"AB123"_s;
+
+QString text(const Json& value) {
+    return QString::fromStdString(dumpCompact(value));
+}
+
+QString stored(const WorkspaceRecord* ws, int row, const char* field) {
+    return QString::fromStdString(ws->data["periodes"][std::size_t(row)][field].get<std::string>());
+}
+
+Json dated(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(ligne("01/01/2020", "01/01/2021", ("L" + std::to_string(i)).c_str()));
+    return rows;
+}
+
+} // namespace
+
+// The period table driven through its widgets: what each field stores when it is left, the red
+// marking, the month count and its tip, the delete and type buttons, expanding, sorting from the
+// header and the motorcycle mode.
+class TstPeriodesTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void twelveStoredRowsOpenAsTwenty();
+    void dateCommit_data();
+    void dateCommit();
+    void redMarkingLastsUntilNextLeave();
+    void fieldCommit_data();
+    void fieldCommit();
+    void enterCommitsAndDropsFocus();
+    void monthCountAndHoverTip();
+    void deleteButtonOnlyOnRowsWithContent();
+    void clearingMotoRowGivesAutoRow();
+    void typeButtonFlips();
+    void expandAndCollapse();
+    void collapsedRowsStillCount();
+    void expandOfEmptyCaseIsNotSaved();
+    void headerSortsAndMarks();
+    void motoModeHidesPlates();
+    void caseWithoutReferenceKeepsRowsInList();
+    void followsReloadedCase();
+};
+
+void TstPeriodesTable::twelveStoredRowsOpenAsTwenty() {
+    PeriodesFixture f;
+    Json rows = dated(12);
+    rows[2] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", "04/05/2016"}};
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+
+    QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+    // A stored row lacking its anniversary and plate gets empty ones.
+    QCOMPARE(
+        text(ws->data["periodes"][2]),
+        uR"({"type":"moto","debut":"05/05/2015","fin":"04/05/2016","echeance":"","immat":""})"_s);
+    for (std::size_t i = 12; i < 20; ++i)
+        QCOMPARE(text(ws->data["periodes"][i]), text(rules::periodes::ligneParDefaut()));
+    // Repairing is not a change.
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(f.version(kRef), version);
+
+    QCOMPARE(h.table().shownRows(), 10);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(h.row(i)->isVisible(), i < 10);
+    QCOMPARE(h.field(2, "debut")->text(), u"05/05/2015"_s);
+    QCOMPARE(h.typeButton(2)->text(), u"Moto"_s);
+    QCOMPARE(h.typeButton(3)->text(), u"Auto"_s);
+    QCOMPARE(h.row(7)->findChild<QLabel*>(u"periodeNumero"_s)->text(), u"8"_s);
+    QCOMPARE(h.field(0, "debut")->etat(), Etat::Rempli);
+    QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
+    QCOMPARE(h.field(0, "echeance")->placeholderText(), u"JJ/MM"_s);
+    QCOMPARE(h.field(0, "immat")->maxLength(), 9);
+    QCOMPARE(h.field(0, "indicatif")->placeholderText(), u"—"_s);
+    QCOMPARE(h.field(0, "indicatif")->maxLength(), 20);
+    QCOMPARE(h.field(11, "debut")->placeholderText(), u"JJ/MM/AAAA"_s);
+    QCOMPARE(h.field(11, "fin")->maxLength(), 10);
+}
+
+void TstPeriodesTable::dateCommit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("saved");
+
+    // The row holds 01/01/2020 -> 01/01/2021.
+    QTest::newRow("010323 en début")
+        << u"debut"_s << u"010323"_s << u"01/03/2023"_s << false << true;
+    QTest::newRow("1-2-24 en fin") << u"fin"_s << u"1-2-24"_s << u"01/02/2024"_s << false << true;
+    QTest::newRow("31/04/2023 en début: rouge, valeur gardée")
+        << u"debut"_s << u"31/04/2023"_s << u"01/01/2020"_s << true << false;
+    QTest::newRow("texte en fin: rouge, valeur gardée")
+        << u"fin"_s << u"bientôt"_s << u"01/01/2021"_s << true << false;
+    QTest::newRow("fin effacée") << u"fin"_s << QString() << QString() << false << true;
+    QTest::newRow("même date autrement écrite")
+        << u"debut"_s << u"01.01.2020"_s << u"01/01/2020"_s << false << false;
+}
+
+void TstPeriodesTable::dateCommit() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, red);
+    QFETCH(bool, saved);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodeField* edit = h.field(0, field.toLatin1().constData());
+
+    PeriodesTableHarness::typeAndLeave(edit, typed);
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(stored(ws, 0, field.toLatin1().constData()), shown);
+    QCOMPARE(edit->etat(), red ? Etat::Erreur : (shown.isEmpty() ? Etat::Normal : Etat::Rempli));
+    QCOMPARE(h.row(0)->hasError(field == u"debut"_s ? rules::periodes::Champ::Debut
+                                                    : rules::periodes::Champ::Fin),
+             red);
+    QCOMPARE(f.version(kRef), saved ? version + 1 : version);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    if (saved)
+        QCOMPARE(
+            QString::fromStdString(
+                f.contrat(kRef)["data"]["periodes"][0][field.toStdString()].get<std::string>()),
+            shown);
+}
+
+void TstPeriodesTable::redMarkingLastsUntilNextLeave() {
+    PeriodesFixture f;
+    Json rows = dated(20);
+    rows[8] = ligne("", "");
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodeField* debut = h.field(4, "debut");
+    PeriodeField* fin = h.field(4, "fin");
+
+    PeriodesTableHarness::typeAndLeave(debut, u"31/04/2023"_s);
+    QCOMPARE(debut->etat(), Etat::Erreur);
+    QCOMPARE(debut->text(), u"01/01/2020"_s);
+    // Another field of the row, and a refresh of the case, leave the marking alone.
+    PeriodesTableHarness::typeAndLeave(fin, u"02/02/2022"_s);
+    QCOMPARE(debut->etat(), Etat::Erreur);
+    QCOMPARE(fin->etat(), Etat::Rempli);
+    // Leaving it again without change clears the marking.
+    debut->setFocus();
+    PeriodesTableHarness::leave(debut);
+    QCOMPARE(debut->etat(), Etat::Rempli);
+
+    // A blank row: red with nothing stored, then cleared by a readable date.
+    PeriodeField* vide = h.field(8, "fin");
+    PeriodesTableHarness::typeAndLeave(vide, u"32/13/2020"_s);
+    QCOMPARE(vide->etat(), Etat::Erreur);
+    QCOMPARE(vide->text(), QString());
+    PeriodesTableHarness::typeAndLeave(vide, u"1/1/21"_s);
+    QCOMPARE(vide->etat(), Etat::Rempli);
+    QCOMPARE(stored(ws, 8, "fin"), u"01/01/2021"_s);
+}
+
+void TstPeriodesTable::fieldCommit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("accent");
+
+    QTest::newRow("échéance 1/3") << u"echeance"_s << u"1/3"_s << u"01/03"_s << true;
+    QTest::newRow("échéance 12/03/2024") << u"echeance"_s << u"12/03/2024"_s << u"12/03"_s << true;
+    QTest::newRow("échéance 15 gardée") << u"echeance"_s << u"15"_s << u"15"_s << true;
+    QTest::newRow("échéance 32/01 gardée") << u"echeance"_s << u"32/01"_s << u"32/01"_s << true;
+    QTest::newRow("échéance blanche") << u"echeance"_s << u"   "_s << QString() << false;
+    QTest::newRow("immat ab123cd") << u"immat"_s << u"ab123cd"_s << u"AB-123-CD"_s << true;
+    QTest::newRow("immat ab 12 cd") << u"immat"_s << u"ab 12 cd"_s << u"AB 12 CD"_s << true;
+    QTest::newRow("indicatif") << u"indicatif"_s << u"  Allianz  "_s << u"Allianz"_s << false;
+}
+
+void TstPeriodesTable::fieldCommit() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, accent);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    const QByteArray name = field.toLatin1();
+    PeriodeField* edit = h.field(1, name.constData());
+
+    PeriodesTableHarness::typeAndLeave(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(stored(ws, 1, name.constData()), shown);
+    QCOMPARE(edit->etat() == Etat::Rempli, accent);
+    QCOMPARE(edit->font().bold(), accent);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(f.version(kRef), shown.isEmpty() ? -1 : 0);
+}
+
+void TstPeriodesTable::enterCommitsAndDropsFocus() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodeField* indicatif = h.field(3, "indicatif");
+    PeriodesTableHarness::typeInto(indicatif, u" Relevé MAAF "_s);
+    QTest::keyClick(indicatif, Qt::Key_Return);
+    QVERIFY(!indicatif->hasFocus());
+    QCOMPARE(stored(ws, 3, "indicatif"), u"Relevé MAAF"_s);
+    QCOMPARE(f.version(kRef), 0);
+
+    PeriodeField* debut = h.field(3, "debut");
+    PeriodesTableHarness::typeInto(debut, u"010224"_s);
+    QTest::keyClick(debut, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!debut->hasFocus());
+    QCOMPARE(debut->text(), u"01/02/2024"_s);
+    QCOMPARE(f.version(kRef), 1);
+}
+
+void TstPeriodesTable::monthCountAndHoverTip() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QLabel* mois = h.mois(0);
+    QCOMPARE(mois->text(), QString());
+    QCOMPARE(mois->property(ui::HoverTip::kTextProperty).toString(), QString());
+
+    PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"01/01/2020"_s);
+    QCOMPARE(mois->text(), QString());
+    PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"31/12/2022"_s);
+    QCOMPARE(mois->text(), u"36"_s);
+    QCOMPARE(mois->property(ui::HoverTip::kTextProperty).toString(), u"2 ans, 11 mois, 30 j"_s);
+    QCOMPARE(mois->font().bold(), true);
+    QCOMPARE(mois->alignment(), Qt::AlignCenter);
+
+    // Pointer over the count: the tip shows the duration above it; leaving hides it.
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(mois, &enter);
+    QVERIFY(h.tip().isVisible());
+    QCOMPARE(h.tip().text(), u"2 ans, 11 mois, 30 j"_s);
+    QVERIFY(h.tip().geometry().bottom() < mois->mapTo(&h.window(), QPoint(0, 0)).y());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(mois, &leave);
+    QVERIFY(!h.tip().isVisible());
+
+    // An end that is not after the start: no count and no tip.
+    PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"01/01/2020"_s);
+    QCOMPARE(mois->text(), QString());
+    QApplication::sendEvent(mois, &enter);
+    QVERIFY(!h.tip().isVisible());
+}
+
+void TstPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QVERIFY(!h.deleteButton(0)->isVisible());
+    QCOMPARE(h.deleteButton(0)->accessibleName(), u"Effacer la ligne"_s);
+    QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne"_s);
+    QCOMPARE(h.deleteButton(0)->size(), QSize(22, 22));
+
+    // An anniversary alone is content (though the row is blank for sorting).
+    PeriodesTableHarness::typeAndLeave(h.field(0, "echeance"), u"1/3"_s);
+    QVERIFY(h.deleteButton(0)->isVisible());
+    PeriodesTableHarness::typeAndLeave(h.field(0, "echeance"), QString());
+    QVERIFY(!h.deleteButton(0)->isVisible());
+    PeriodesTableHarness::typeAndLeave(h.field(0, "immat"), u"ab123cd"_s);
+    QVERIFY(h.deleteButton(0)->isVisible());
+    // Vertically centred at the right end of the row.
+    const QRect bouton = h.deleteButton(0)->geometry();
+    QCOMPARE(bouton.center().y(), h.row(0)->rect().center().y());
+    QVERIFY(h.row(0)->width() - bouton.right() < 10);
+}
+
+void TstPeriodesTable::clearingMotoRowGivesAutoRow() {
+    PeriodesFixture f;
+    Json rows = dated(20);
+    rows[5] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/03", "AB-123-CD", "moto");
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QCOMPARE(h.typeButton(5)->text(), u"Moto"_s);
+    QCOMPARE(h.mois(5)->text(), u"12"_s);
+
+    QTest::mouseClick(h.deleteButton(5), Qt::LeftButton);
+    QCOMPARE(text(ws->data["periodes"][5]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
+    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
+        QCOMPARE(h.field(5, name)->text(), QString());
+        QCOMPARE(h.field(5, name)->etat(), Etat::Normal);
+    }
+    QCOMPARE(h.mois(5)->text(), QString());
+    QVERIFY(!h.deleteButton(5)->isVisible());
+    QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
+    QCOMPARE(f.version(kRef), version + 1);
+    QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][5]["type"]), u"\"auto\""_s);
+}
+
+void TstPeriodesTable::typeButtonFlips() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QPushButton* type = h.typeButton(2);
+    QCOMPARE(type->text(), u"Auto"_s);
+    QCOMPARE(type->font().capitalization(), QFont::AllUppercase);
+    QCOMPARE(type->width(), 58);
+
+    QTest::mouseClick(type, Qt::LeftButton);
+    QCOMPARE(type->text(), u"Moto"_s);
+    QCOMPARE(type->property("moto").toBool(), true);
+    QCOMPARE(stored(ws, 2, "type"), u"moto"_s);
+    QTest::mouseClick(type, Qt::LeftButton);
+    QCOMPARE(type->text(), u"Auto"_s);
+    QCOMPARE(stored(ws, 2, "type"), u"auto"_s);
+    QCOMPARE(f.version(kRef), version + 2);
+}
+
+void TstPeriodesTable::expandAndCollapse() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    ui::ExpandButton* bouton = h.expandButton();
+    QCOMPARE(bouton->text(), u"Étendre (10 → 20 lignes)"_s);
+
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(h.table().shownRows(), 20);
+    QVERIFY(h.row(19)->isVisible());
+    QCOMPARE(bouton->text(), u"Réduire"_s);
+    QCOMPARE(text(ws->data["periodesExpanded"]), u"true"_s);
+    QCOMPARE(f.version(kRef), version + 1);
+
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(h.table().shownRows(), 10);
+    QVERIFY(!h.row(10)->isVisible());
+    QCOMPARE(bouton->text(), u"Étendre (10 → 20 lignes)"_s);
+    QCOMPARE(f.version(kRef), version + 2);
+    // Hidden rows keep their content.
+    QCOMPARE(h.field(15, "indicatif")->text(), u"L15"_s);
+    QCOMPARE(stored(ws, 15, "indicatif"), u"L15"_s);
+}
+
+void TstPeriodesTable::collapsedRowsStillCount() {
+    PeriodesFixture f;
+    Json rows = Json::array();
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(ligne("", ""));
+    rows[1] = ligne("01/01/2022", "01/01/2023", "", "", "AB-123-CD");
+    rows[14] = ligne("01/01/2023", "01/01/2024", "", "", "EF-456-GH");
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}, {"periodesExpanded", true}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QCOMPARE(h.table().shownRows(), 20);
+    QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+    QCOMPARE(h.table().shownRows(), 10);
+
+    const auto groups = ui::PeriodesEditor::getImmatGroups(*ws);
+    QCOMPARE(groups.size(), std::size_t(2));
+    QCOMPARE(groups[1].immat, u"EF-456-GH"_s);
+    const rules::Couverture couverture =
+        rules::calcTotalFrise(ws->data["periodes"], {2024, 1, 1}, u"", 36, 15);
+    QCOMPARE(couverture.total, 24);
+}
+
+void TstPeriodesTable::expandOfEmptyCaseIsNotSaved() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.newCase();
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+    QCOMPARE(h.table().shownRows(), 20);
+    QCOMPARE(ws->saveState, SaveState::Empty);
+    QVERIFY(f.storedLocalData(ws->id).is_null());
+}
+
+void TstPeriodesTable::headerSortsAndMarks() {
+    PeriodesFixture f;
+    Json rows =
+        Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", "", "", "01/03"),
+                     ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "finSeule"),
+                     ligne("", ""), ligne("01/01/2014", "01/01/2015", "C")});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    const int version = f.version(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    for (const char* colonne : {"type", "debut", "fin", "mois", "echeance", "immat"})
+        QCOMPARE(h.sortButton(colonne)->marque(), SortHeaderButton::Marque::Aucune);
+    QCOMPARE(h.sortButton("echeance")->text(), u"Échéance"_s);
+    QCOMPARE(h.sortButton("debut")->width(), 98);
+
+    QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
+    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Asc);
+    QCOMPARE(h.sortButton("fin")->marque(), SortHeaderButton::Marque::Aucune);
+    QCOMPARE(h.column("indicatif").mid(0, 6),
+             (QStringList{u"A"_s, u"C"_s, u"B"_s, u"finSeule"_s, QString(), QString()}));
+    QCOMPARE(h.field(4, "echeance")->text(), u"01/03"_s);
+    QCOMPARE(f.version(kRef), version + 1);
+
+    QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
+    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Desc);
+    QCOMPARE(h.column("indicatif").mid(0, 6),
+             (QStringList{u"finSeule"_s, u"B"_s, u"C"_s, u"A"_s, QString(), QString()}));
+    QCOMPARE(h.column("debut").mid(0, 4),
+             (QStringList{QString(), u"01/01/2018"_s, u"01/01/2014"_s, u"01/01/2010"_s}));
+
+    // A row typed afterwards stays where it is; the header keeps its mark.
+    PeriodesTableHarness::typeAndLeave(h.field(6, "debut"), u"01/01/2030"_s);
+    QCOMPARE(h.field(6, "debut")->text(), u"01/01/2030"_s);
+    QCOMPARE(h.field(0, "indicatif")->text(), u"finSeule"_s);
+    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Desc);
+
+    QTest::mouseClick(h.sortButton("mois"), Qt::LeftButton);
+    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Aucune);
+    QCOMPARE(h.sortButton("mois")->marque(), SortHeaderButton::Marque::Asc);
+    QCOMPARE(ws->_sortCol, u"mois"_s);
+    QCOMPARE(h.column("indicatif").mid(0, 5),
+             (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));
+}
+
+void TstPeriodesTable::motoModeHidesPlates() {
+    PeriodesFixture f;
+    Json rows = dated(20);
+    rows[0]["immat"] = "AB-123-CD";
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QVERIFY(h.sortButton("immat")->isVisible());
+    QVERIFY(h.field(0, "immat")->isVisible());
+
+    f.manager().toggleMoto(ws);
+    QVERIFY(ws->motoMode);
+    QVERIFY(!h.sortButton("immat")->isVisible());
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(!h.field(i, "immat")->isVisible());
+    QCOMPARE(stored(ws, 0, "immat"), u"AB-123-CD"_s);
+    QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][0]["immat"]), u"\"AB-123-CD\""_s);
+
+    f.manager().toggleMoto(ws);
+    QVERIFY(h.field(0, "immat")->isVisible());
+    QCOMPARE(h.field(0, "immat")->text(), u"AB-123-CD"_s);
+}
+
+void TstPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.localCase();
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
+    QCOMPARE(ws->saveState, SaveState::Local);
+    QCOMPARE(text(f.storedLocalData(ws->id)["periodes"][0]["debut"]), u"\"01/02/2024\""_s);
+}
+
+void TstPeriodesTable::followsReloadedCase() {
+    PeriodesFixture f;
+    f.stores().contrats().saveContrat(
+        u"local"_s, u"ZZ999"_s,
+        Json{{"motoMode", false},
+             {"periodes", Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
+        std::nullopt);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
+
+    f.manager().loadByRef(ws, u"zz999"_s);
+    QCOMPARE(ws->ref, u"ZZ999"_s);
+    QCOMPARE(h.field(0, "indicatif")->text(), u"Z"_s);
+    QCOMPARE(h.field(1, "indicatif")->text(), QString());
+    QCOMPARE(h.mois(0)->text(), u"12"_s);
+    QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+}
+
+QTEST_MAIN(TstPeriodesTable)
+#include "tst_periodes_table.moc"
