@@ -85,7 +85,7 @@ PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString&
                                    int width, int maxLength) {
     auto* field = new PeriodeField(placeholder, maxLength, this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setFont(st::police(font(), 13, QFont::Normal));
+    field->setFont(st::police(font(), 12, QFont::Normal));
     if (width > 0)
         field->setFixedWidth(width);
     if (champ == Champ::Debut || champ == Champ::Fin)

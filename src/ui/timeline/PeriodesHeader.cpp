@@ -50,6 +50,8 @@ PeriodesHeader::PeriodesHeader(const Appearance& appearance, QWidget* parent)
         const QString cle = QString::fromLatin1(colonne.cle);
         auto* bouton = new SortHeaderButton(appearance, QString::fromUtf8(colonne.label),
                                             colonne.largeur, this);
+        // Set on the button itself: a style sheet keeps only fonts set on the widget.
+        bouton->setFont(font());
         bouton->setObjectName(QStringLiteral("trier_") + cle);
         connect(bouton, &SortHeaderButton::clicked, this,
                 [this, cle] { Q_EMIT sortRequested(cle); });

@@ -22,7 +22,7 @@ QString styleSheet(const TokenSet& t) {
     QString sheet;
     // Fields: no frame; a soft accent tint shows where the caret is.
     sheet += QStringLiteral("QLineEdit[periode=\"true\"] { background: transparent; border: none; "
-                            "border-radius: 4px; padding: 0 5px; color: %1; "
+                            "border-radius: 4px; padding: 0 4px; color: %1; "
                             "selection-background-color: %2; selection-color: %3; }\n")
                  .arg(c(Token::Text), c(Token::Accent), c(Token::AccentText));
     sheet += QStringLiteral("QLineEdit[periode=\"true\"]:focus { background: %1; }\n")

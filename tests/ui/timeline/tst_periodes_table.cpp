@@ -414,6 +414,8 @@ void TstPeriodesTable::headerSortsAndMarks() {
         QCOMPARE(h.sortButton(colonne)->marque(), SortHeaderButton::Marque::Aucune);
     QCOMPARE(h.sortButton("echeance")->text(), u"Échéance"_s);
     QCOMPARE(h.sortButton("debut")->width(), 98);
+    QCOMPARE(h.sortButton("debut")->font().capitalization(), QFont::AllUppercase);
+    QVERIFY(h.sortButton("debut")->font().bold());
 
     QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
     QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Asc);
