@@ -1,22 +1,149 @@
 #include "app/MainWindow.h"
 
+#include "app/AppHeader.h"
+#include "app/SettingsPlaceholder.h"
+#include "app/ShellTabBar.h"
+#include "app/StartupSequence.h"
+#include "app/UpdateState.h"
+#include "ravelune/Identity.h"
+#include "store/LocalStores.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/HoverTip.h"
+#include "ui/appearance/StyleSheet.h"
+#include "ui/workspace/ConfirmDialog.h"
+#include "ui/workspace/ConfirmStore.h"
+#include "ui/workspace/WorkspaceTabs.h"
+#include "ui/workspace/WsActionModal.h"
+#include "ui/workspace/WsActionRequests.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace ravelune::app {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+constexpr QSize kInitialSize(1500, 940);
+constexpr QSize kMinimumSize(1050, 700);
+// What the window shows before its content has painted (the frame's own background).
+constexpr QRgb kBackgroundBeforePaint = 0xff11161e;
+
+std::unique_ptr<store::WorkspaceManager> makeManager(store::LocalStores& stores,
+                                                     store::TimerScheduler* timers) {
+    return timers ? std::make_unique<store::WorkspaceManager>(stores, *timers)
+                  : std::make_unique<store::WorkspaceManager>(stores);
+}
+
+} // namespace
+
+MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers, QWidget* parent)
+    : QMainWindow(parent), m_stores(stores),
+      m_appearance(std::make_unique<ui::Appearance>(stores.kv())),
+      m_manager(makeManager(stores, timers)), m_update(std::make_unique<UpdateState>()),
+      m_confirm(std::make_unique<ui::ConfirmStore>()),
+      m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)) {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Ravelune"));
-    setMinimumSize(1050, 700);
-    resize(1500, 940);
+    setWindowTitle(QLatin1String(identity::productName));
+    setMinimumSize(kMinimumSize);
+    resize(kInitialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    QPalette before = palette();
+    before.setColor(QPalette::Window, QColor::fromRgba(kBackgroundBeforePaint));
+    setPalette(before);
+
+    auto* root = new QWidget(this);
+    root->setObjectName(QStringLiteral("shellRoot"));
+    root->setAttribute(Qt::WA_StyledBackground);
+    m_header = new AppHeader(*m_appearance, *m_update, root);
+    m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
+    m_tabBar = new ShellTabBar(m_tabs, root);
+    m_content = new ContentArea(*m_manager, root);
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_tabBar);
+    column->addWidget(m_content, 1);
+    setCentralWidget(root);
+
+    // Above the content, in this order.
+    new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, root);
+    new ui::ConfirmDialog(*m_appearance, *m_confirm, root);
+    m_hoverTip = new ui::HoverTip(*m_appearance, root);
+    m_settings = new SettingsPlaceholder(*m_appearance, root);
+
+    connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
+            &ui::WsActionRequests::requestClose);
+    connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
+    connect(m_settings, &SettingsPlaceholder::closeRequested, this, [this] { setOuvert(false); });
+    connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
+    // Ending the run without closing the window (a restart) still writes the open cases.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
+
+    // Dark from the very first frame when the store says so.
+    m_appearance->applyFirstPaint();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setPanelFactory(PanelFactory factory) {
+    m_content->setPanelFactory(std::move(factory));
+}
+
+void MainWindow::setOuvert(bool ouvert) {
+    m_ouvert = ouvert;
+    if (ouvert)
+        m_settings->open();
+    else
+        m_settings->hide();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_started, true))
+        runStartup();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    persistOnHide();
+}
+
+void MainWindow::runStartup() {
+    runStartupSequence({
+        .appearance = [this] { m_appearance->init(); },
+        .configuration = [this] { m_stores.config().load(); },
+        .openCases = [this] { restoreOrOpenCase(*m_manager); },
+        .registerHideHandler = [this] { m_persistOnHide = true; },
+        .updateCheck =
+            [this] {
+                if (m_updateCheck)
+                    m_updateCheck();
+            },
+    });
+}
+
+void MainWindow::persistOnHide() {
+    if (!m_persistOnHide)
+        return;
+    if (m_skipPersist) {
+        // The restored list must be found untouched by the restart; this handler is done.
+        m_persistOnHide = false;
+        return;
+    }
+    m_manager->persist();
+}
+
+void MainWindow::applyAppearance() {
+    setFont(m_appearance->font());
+    centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()));
+}
 
 } // namespace ravelune::app

@@ -1,17 +1,93 @@
 #pragma once
 
+#include "app/ContentArea.h"
+
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+
+namespace ravelune::store {
+class LocalStores;
+class TimerScheduler;
+class WorkspaceManager;
+} // namespace ravelune::store
+
+namespace ravelune::ui {
+class Appearance;
+class ConfirmStore;
+class HoverTip;
+class WsActionRequests;
+class WorkspaceTabs;
+} // namespace ravelune::ui
 
 namespace ravelune::app {
 
-// The single window "main" of the program.
+class AppHeader;
+class SettingsPlaceholder;
+class ShellTabBar;
+class UpdateState;
+
+// The single window "main" and the shell inside it: header, tab bar, the active case's panel,
+// and above them the close-or-clear question, the confirmation, the hover tip and the settings.
+// It owns the services every part of the screen shares. The start-up sequence runs when the
+// window is first shown, before its first frame.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `timers` drives the manager's delayed saves (tests pass their own); none: real timers.
+    explicit MainWindow(store::LocalStores& stores, store::TimerScheduler* timers = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    ui::Appearance& appearance() { return *m_appearance; }
+    store::WorkspaceManager& manager() { return *m_manager; }
+    UpdateState& updateState() { return *m_update; }
+    ui::ConfirmStore& confirmStore() { return *m_confirm; }
+    ui::WsActionRequests& actionRequests() { return *m_requests; }
+    ContentArea& content() { return *m_content; }
+    ShellTabBar& tabBar() { return *m_tabBar; }
+    ui::HoverTip& hoverTip() { return *m_hoverTip; }
+
+    // What builds the panel of the active case.
+    void setPanelFactory(PanelFactory factory);
+    // Started at the end of the start-up sequence and not waited for.
+    void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
+
+    // Whether the settings dialog is shown.
+    bool ouvert() const { return m_ouvert; }
+    void setOuvert(bool ouvert);
+    // The next hide must leave the stored open cases untouched (restart after a restore).
+    void skipPersistOnNextHide() { m_skipPersist = true; }
+    bool isStarted() const { return m_started; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void runStartup();
+    void applyAppearance();
+    void persistOnHide();
+
+    store::LocalStores& m_stores;
+    std::unique_ptr<ui::Appearance> m_appearance;
+    std::unique_ptr<store::WorkspaceManager> m_manager;
+    std::unique_ptr<UpdateState> m_update;
+    std::unique_ptr<ui::ConfirmStore> m_confirm;
+    std::unique_ptr<ui::WsActionRequests> m_requests;
+    AppHeader* m_header = nullptr;
+    ui::WorkspaceTabs* m_tabs = nullptr;
+    ShellTabBar* m_tabBar = nullptr;
+    ContentArea* m_content = nullptr;
+    ui::HoverTip* m_hoverTip = nullptr;
+    SettingsPlaceholder* m_settings = nullptr;
+    std::function<void()> m_updateCheck;
+    bool m_started = false;
+    bool m_persistOnHide = false;
+    bool m_skipPersist = false;
+    bool m_ouvert = false;
 };
 
 } // namespace ravelune::app

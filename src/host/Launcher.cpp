@@ -1,19 +1,52 @@
 #include "host/Launcher.h"
 
 #include "app/MainWindow.h"
+#include "host/StartupProbe.h"
 #include "ravelune/Identity.h"
+#include "store/LocalStores.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <exception>
+#include <memory>
 
 namespace ravelune::host {
 
+namespace {
+
+void describeApplication() {
+    QApplication::setApplicationName(QLatin1String(identity::productName));
+    QApplication::setApplicationVersion(QLatin1String(identity::version));
+    QApplication::setDesktopFileName(QLatin1String(identity::identifier));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/favicon.ico")));
+}
+
+} // namespace
+
 int launch(int argc, char* argv[]) {
+    // No display or no usable platform ends here, inside the application's constructor.
+    StartupFailureGuard guard;
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(identity::productName));
-    QApplication::setApplicationVersion(QString::fromLatin1(identity::version));
-    app::MainWindow window;
-    window.show();
-    return application.exec();
+    describeApplication();
+    if (!QGuiApplication::primaryScreen())
+        return reportStartupFailure(QStringLiteral("aucun écran disponible"));
+
+    std::unique_ptr<store::LocalStores> stores;
+    std::unique_ptr<app::MainWindow> window;
+    try {
+        // No single-instance guard: a second start opens a second window over the same store.
+        stores = store::LocalStores::openUserStore();
+        window = std::make_unique<app::MainWindow>(*stores);
+    } catch (const std::exception& error) {
+        return reportStartupFailure(QString::fromUtf8(error.what()));
+    }
+    StartupProbe probe(*window);
+    window->show();
+    guard.release();
+    const int status = application.exec();
+    // The window goes before the stores it writes to.
+    window.reset();
+    return status;
 }
 
 } // namespace ravelune::host

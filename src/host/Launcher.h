@@ -1,11 +1,12 @@
 #pragma once
 
+#include "host/StartupFailure.h"
+
 namespace ravelune::host {
 
-// Exit status of a start that failed before the window could be shown.
-inline constexpr int kStartupFailureStatus = 101;
-
-// Creates the application and its window and runs the event loop.
+// Creates the application and its single window over the user's store and runs the event loop.
+// A start that fails (no display, a store that cannot be created) ends with the failure line on
+// standard error and kStartupFailureStatus, without a dialog.
 int launch(int argc, char* argv[]);
 
 } // namespace ravelune::host

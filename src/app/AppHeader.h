@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace ravelune::ui {
+class Appearance;
+class IconButton;
+} // namespace ravelune::ui
+
+namespace ravelune::app {
+
+class UpdateState;
+
+// The fixed header: brand (accent dot, name, subtitle, version) on the left; the status text,
+// the light/dark switch and " Paramètres " on the right. At 720 px or narrower the subtitle and
+// the usual status text are left out (the update texts stay).
+class AppHeader final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppHeader)
+
+public:
+    static constexpr int kHeight = 52;
+    static constexpr int kNarrowWidth = 720;
+
+    AppHeader(ui::Appearance& appearance, const UpdateState& update, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void settingsRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshStatus();
+    void refreshThemeButton();
+    bool isNarrow() const { return width() <= kNarrowWidth; }
+
+    ui::Appearance& m_appearance;
+    const UpdateState& m_update;
+    QLabel* m_subtitle;
+    QLabel* m_status;
+    ui::IconButton* m_theme;
+    ui::IconButton* m_settings;
+    bool m_statusIsUsual = true;
+};
+
+} // namespace ravelune::app

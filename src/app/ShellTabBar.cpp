@@ -1,0 +1,31 @@
+#include "app/ShellTabBar.h"
+
+#include <QHBoxLayout>
+
+namespace ravelune::app {
+
+namespace {
+constexpr int kSidePadding = 12;
+constexpr int kSpacing = 3;
+} // namespace
+
+ShellTabBar::ShellTabBar(QWidget* tabs, QWidget* parent)
+    : QWidget(parent), m_toolbar(new QWidget(this)) {
+    setObjectName(QStringLiteral("shellTabBar"));
+    setProperty("surface", QStringLiteral("card"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kHeight);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    auto* toolbarRow = new QHBoxLayout(m_toolbar);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
+    toolbarRow->setSpacing(kSpacing);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    row->setSpacing(kSpacing);
+    row->addWidget(m_toolbar, 0, Qt::AlignVCenter);
+    tabs->setParent(this);
+    row->addWidget(tabs, 1, Qt::AlignVCenter);
+}
+
+} // namespace ravelune::app

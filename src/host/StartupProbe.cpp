@@ -1,0 +1,62 @@
+#include "host/StartupProbe.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace ravelune::host {
+
+namespace {
+constexpr char kVariable[] = "RAVELUNE_STARTUP_PROBE";
+}
+
+StartupProbe::StartupProbe(QWidget& window) : m_window(&window) {
+    if (!qEnvironmentVariableIsSet(kVariable))
+        return;
+    m_closeAfter = qEnvironmentVariable(kVariable) == QLatin1String("close");
+    m_armed = true;
+    qApp->installEventFilter(this);
+}
+
+StartupProbe::~StartupProbe() {
+    if (m_armed)
+        qApp->removeEventFilter(this);
+}
+
+bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {
+    if (m_armed && event->type() == QEvent::Paint) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_window) {
+            m_armed = false;
+            qApp->removeEventFilter(this);
+            // Reported once the painting of this frame and its flush to the screen are done.
+            QTimer::singleShot(0, this, &StartupProbe::report);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StartupProbe::report() {
+    std::fprintf(stderr, "ravelune-startup painted-at-ms=%lld rss-kb=%ld\n",
+                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), residentKiB());
+    std::fflush(stderr);
+    if (m_closeAfter && m_window)
+        m_window->close();
+}
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace ravelune::host

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace ravelune::host {
+
+// A measuring aid for start-up time and memory, off unless the environment variable
+// RAVELUNE_STARTUP_PROBE is set: once the window has painted its first frame it writes
+// "ravelune-startup painted-at-ms=<ms since the epoch> rss-kb=<resident memory>" on standard
+// error, and with the value "close" it then closes the window (the run ends as usual).
+class StartupProbe final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StartupProbe)
+
+public:
+    explicit StartupProbe(QWidget& window);
+    ~StartupProbe() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void report();
+
+    QPointer<QWidget> m_window;
+    bool m_closeAfter = false;
+    bool m_armed = false;
+};
+
+// Resident memory of this process in KiB, or -1 where it cannot be read.
+long residentKiB();
+
+} // namespace ravelune::host

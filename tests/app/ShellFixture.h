@@ -1,0 +1,54 @@
+#pragma once
+
+#include "MemoryStores.h"
+#include "app/MainWindow.h"
+#include "rules/Json.h"
+#include "store/StoreKeys.h"
+
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+namespace ravelune::testing {
+
+// The program's window over memory stores, as one start of the program would build it.
+class ShellFixture {
+public:
+    ShellFixture() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Builds the window (first paint prepared, start-up not yet run).
+    app::MainWindow& build() {
+        window = std::make_unique<app::MainWindow>(memory.stores(), &memory.timers());
+        return *window;
+    }
+    // Builds it if needed and shows it: the start-up sequence runs before the first frame.
+    app::MainWindow& start() {
+        if (!window)
+            build();
+        window->show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(window.get())); }();
+        return *window;
+    }
+    template <typename T> T* find(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // A stored list of open cases, as an earlier run left it.
+    void storeOpenCases(const Json& list) {
+        memory.put(store::keys::workspaces, QString::fromStdString(dumpCompact(list)));
+    }
+    static Json entry(const char* id, const char* ref, qint64 lastActivated) {
+        return Json{{"id", id},
+                    {"label", "Nouveau"},
+                    {"ref", ref},
+                    {"dateEffet", nullptr},
+                    {"motoMode", false},
+                    {"modeAN", false},
+                    {"lastActivated", lastActivated}};
+    }
+
+    MemoryStores memory;
+    std::unique_ptr<app::MainWindow> window;
+};
+
+} // namespace ravelune::testing

@@ -1,0 +1,213 @@
+#include "CaseScreen.h"
+#include "ui/workspace/CloseTexts.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace ravelune;
+using store::SaveState;
+using testing::CaseScreen;
+using ui::WsAction;
+
+class TestCloseFlows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void closingTheOnlyEmptyCaseDoesNothing();
+    void closingTheOnlyCaseWithContentOpensAFreshOne();
+    void closingALocalCaseNeedsNoQuestion();
+    void closingADirtyCaseAsksThenSavesAndCloses();
+    void closingWithoutSavingLosesTheChange();
+    void dimmedLayerDismissesButTheCardDoesNot();
+    void clearTexts_data();
+    void clearTexts();
+    void saveFirstSavesThenClears();
+    void aRequestWhoseCaseIsGoneIsNotShown();
+};
+
+void TestCloseFlows::closingTheOnlyEmptyCaseDoesNothing() {
+    CaseScreen screen;
+    const QString only = screen.manager.activeWsId();
+    screen.pointerClick(screen.tabs->tab(only)->closeButton());
+    QCOMPARE(screen.manager.count(), 1);
+    QCOMPARE(screen.manager.activeWsId(), only);
+    QVERIFY(!screen.requests.action());
+    QVERIFY(screen.modal->isHidden());
+}
+
+void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
+    CaseScreen screen;
+    store::WorkspaceRecord* only = screen.manager.activeWs();
+    screen.manager.loadByRef(only, QStringLiteral("ab-123-cd"));
+    QCOMPARE(only->saveState, SaveState::Saved);
+    const QString closedId = only->id;
+
+    screen.pointerClick(screen.tabs->tab(closedId)->closeButton());
+    QCOMPARE(screen.manager.count(), 1);
+    QVERIFY(screen.manager.activeWsId() != closedId);
+    QCOMPARE(screen.manager.activeWs()->label, QStringLiteral("Nouveau"));
+    QCOMPARE(screen.tabs->tab(screen.manager.activeWsId())->text(), QStringLiteral("Nouveau"));
+    QVERIFY(screen.modal->isHidden());
+}
+
+void TestCloseFlows::closingALocalCaseNeedsNoQuestion() {
+    CaseScreen screen;
+    store::WorkspaceRecord* local = screen.localCase();
+    QCOMPARE(local->saveState, SaveState::Local);
+    const QString id = local->id;
+
+    screen.requests.requestClose(id);
+    QVERIFY(!screen.requests.action());
+    QVERIFY(screen.modal->isHidden());
+    QCOMPARE(screen.manager.getWs(id), nullptr);
+    // Its periods lived only in the list of open cases: they are gone with it.
+    QVERIFY(!screen.memory.stored(store::keys::workspaces)->contains(QStringLiteral("01/03/2021")));
+}
+
+void TestCloseFlows::closingADirtyCaseAsksThenSavesAndCloses() {
+    CaseScreen screen;
+    store::WorkspaceRecord* dirty =
+        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
+    QCOMPARE(dirty->saveState, SaveState::Dirty);
+    const QString id = dirty->id;
+
+    screen.pointerClick(screen.tabs->tab(id)->closeButton());
+    QCOMPARE(screen.requests.action(), (WsAction{WsAction::Type::Close, id}));
+    QVERIFY(screen.modal->isVisible());
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Fermer cet espace ?"));
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+             QStringLiteral("Des modifications ne sont pas encore sauvegardées."));
+    QVERIFY(screen.button("wsActionCancel")->isVisible());
+    QCOMPARE(screen.button("wsActionCancel")->text(), QStringLiteral("Annuler"));
+    QVERIFY(screen.button("wsActionCloseAnyway")->isVisible());
+    QVERIFY(!screen.button("wsActionSaveFirst")->isVisible());
+    QVERIFY(!screen.button("wsActionClear")->isVisible());
+
+    screen.pointerClick(screen.button("wsActionSaveClose"));
+    QVERIFY(!screen.requests.action());
+    QVERIFY(screen.modal->isHidden());
+    QCOMPARE(screen.manager.getWs(id), nullptr);
+    const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
+        QStringLiteral("local"), QStringLiteral("AB-123-CD"));
+    QVERIFY(record);
+    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("relevé reçu"));
+}
+
+void TestCloseFlows::closingWithoutSavingLosesTheChange() {
+    CaseScreen screen;
+    const QString id =
+        screen.dirtyCase(QStringLiteral("EF-456-GH"), QStringLiteral("brouillon"))->id;
+    screen.requests.requestClose(id);
+    screen.pointerClick(screen.button("wsActionCloseAnyway"));
+    QCOMPARE(screen.manager.getWs(id), nullptr);
+    QVERIFY(!screen.memory.stores().contrats().getContrat(QStringLiteral("local"),
+                                                          QStringLiteral("EF-456-GH")));
+    // Its pending save went with it.
+    screen.memory.timers().advance(1000);
+    QVERIFY(!screen.memory.stores().contrats().getContrat(QStringLiteral("local"),
+                                                          QStringLiteral("EF-456-GH")));
+}
+
+void TestCloseFlows::dimmedLayerDismissesButTheCardDoesNot() {
+    CaseScreen screen;
+    const QString id = screen.dirtyCase(QStringLiteral("IJ-789-KL"), QStringLiteral("x"))->id;
+    screen.requests.requestClose(id);
+    screen.pointerClick(screen.modal->card(), QPoint(10, 10));
+    QVERIFY(screen.requests.action());
+    QVERIFY(screen.modal->isVisible());
+
+    screen.pointerClick(screen.modal, QPoint(5, 5));
+    QVERIFY(!screen.requests.action());
+    QVERIFY(screen.modal->isHidden());
+    QVERIFY(screen.manager.getWs(id));
+    QCOMPARE(screen.manager.getWs(id)->saveState, SaveState::Dirty);
+}
+
+void TestCloseFlows::clearTexts_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("saveFirst");
+    QTest::newRow("dirty") << QStringLiteral("dirty")
+                           << QStringLiteral("Des modifications n'ont pas encore été sauvegardées."
+                                             " Que souhaitez-vous faire ?")
+                           << true;
+    QTest::newRow("local without reference")
+        << QStringLiteral("local")
+        << QStringLiteral("Les données de cette affaire nouvelle ne sont sauvegardées que sur cet "
+                          "appareil. Elles seront perdues définitivement.")
+        << false;
+    QTest::newRow("error") << QStringLiteral("error")
+                           << QStringLiteral("L'espace sera remis à zéro. Le dossier reste "
+                                             "enregistré sur cet appareil : re-saisir la référence "
+                                             "le restaurera.")
+                           << false;
+    QTest::newRow("saved") << QStringLiteral("saved")
+                           << QStringLiteral("L'espace sera remis à zéro. Le dossier reste "
+                                             "enregistré sur cet appareil : re-saisir la référence "
+                                             "le restaurera.")
+                           << false;
+}
+
+void TestCloseFlows::clearTexts() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, saveFirst);
+    CaseScreen screen;
+    store::WorkspaceRecord* ws = nullptr;
+    if (kind == QLatin1String("dirty"))
+        ws = screen.dirtyCase(QStringLiteral("MN-012-OP"), QStringLiteral("à compléter"));
+    else if (kind == QLatin1String("local"))
+        ws = screen.localCase();
+    else if (kind == QLatin1String("error"))
+        ws = screen.errorCase(QStringLiteral("QR-345-ST"));
+    else
+        ws = screen.caseWithRef(QStringLiteral("UV-678-WX"));
+    QCOMPARE(store::saveStateName(ws->saveState), kind);
+    const QString id = ws->id;
+
+    screen.requests.requestClear(id);
+    QCOMPARE(screen.requests.action(), (WsAction{WsAction::Type::Clear, id}));
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Effacer cet espace ?"));
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), text);
+    QCOMPARE(screen.button("wsActionSaveFirst")->isVisible(), saveFirst);
+    QVERIFY(!screen.button("wsActionSaveClose")->isVisible());
+
+    screen.pointerClick(screen.button("wsActionClear"));
+    QCOMPARE(screen.manager.getWs(id)->saveState, SaveState::Empty);
+    QVERIFY(screen.manager.getWs(id)->ref.isEmpty());
+    QVERIFY(screen.modal->isHidden());
+}
+
+void TestCloseFlows::saveFirstSavesThenClears() {
+    CaseScreen screen;
+    store::WorkspaceRecord* ws =
+        screen.dirtyCase(QStringLiteral("YZ-901-AB"), QStringLiteral("à garder"));
+    const QString id = ws->id;
+    screen.requests.requestClear(id);
+    screen.pointerClick(screen.button("wsActionSaveFirst"));
+    QCOMPARE(screen.manager.getWs(id)->saveState, SaveState::Empty);
+    const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
+        QStringLiteral("local"), QStringLiteral("YZ-901-AB"));
+    QVERIFY(record);
+    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("à garder"));
+}
+
+void TestCloseFlows::aRequestWhoseCaseIsGoneIsNotShown() {
+    CaseScreen screen;
+    const QString id = screen.dirtyCase(QStringLiteral("CD-234-EF"), QStringLiteral("y"))->id;
+    screen.requests.requestClose(id);
+    QVERIFY(screen.modal->isVisible());
+    screen.manager.doClose(id);
+    QVERIFY(screen.modal->isHidden());
+    // Nothing to clear in an empty case, nothing to close in a case that is not open.
+    screen.requests.dismiss();
+    screen.requests.requestClear(screen.manager.wsAdd()->id);
+    screen.requests.requestClose(QStringLiteral("ws_999"));
+    QVERIFY(!screen.requests.action());
+}
+
+QTEST_MAIN(TestCloseFlows)
+#include "tst_close_flows.moc"

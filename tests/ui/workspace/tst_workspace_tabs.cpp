@@ -1,0 +1,228 @@
+#include "CaseScreen.h"
+#include "ui/appearance/IconButton.h"
+#include "ui/workspace/PillHighlight.h"
+#include "ui/workspace/WorkspaceTab.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+
+using namespace ravelune;
+using store::SaveState;
+using testing::CaseScreen;
+using ui::Token;
+
+class TestWorkspaceTabs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void oneTabPerCaseInOrder();
+    void saveDots_data();
+    void saveDots();
+    void onlyTheErrorDotPulses();
+    void activeTabIsHighlighted();
+    void crossRequestsCloseWithoutActivating();
+    void newTabPopsIn();
+    void plusIsDimmedAtTenCases();
+    void cleanButtonOnlyWithSeveralCases();
+    void cleanUpClosesSafeCasesThenAsks();
+    void cleanUpWithNothingUnsavedAsksNothing();
+};
+
+void TestWorkspaceTabs::oneTabPerCaseInOrder() {
+    CaseScreen screen;
+    screen.caseWithRef(QStringLiteral("ab-123-cd"));
+    screen.localCase();
+    const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
+    QCOMPARE(cases.size(), std::size_t(3));
+    const QList<ui::WorkspaceTab*> tabs = screen.tabs->findChildren<ui::WorkspaceTab*>();
+    QCOMPARE(tabs.size(), 3);
+    // Left to right in the manager's order, then "+".
+    int previousRight = -1;
+    for (const store::WorkspaceRecord* ws : cases) {
+        ui::WorkspaceTab* tab = screen.tabs->tab(ws->id);
+        QVERIFY(tab);
+        QVERIFY(tab->x() > previousRight);
+        previousRight = tab->geometry().right();
+        QCOMPARE(tab->height(), 30);
+        QCOMPARE(tab->toolTip(), tab->text());
+        QCOMPARE(tab->closeButton()->toolTip(), QStringLiteral("Fermer"));
+    }
+    QVERIFY(screen.tabs->addButton()->x() > previousRight);
+    QCOMPARE(screen.tabs->tab(cases[0]->id)->text(), QStringLiteral("Nouveau"));
+    QCOMPARE(screen.tabs->tab(cases[1]->id)->text(), QStringLiteral("AB-123-CD"));
+    QCOMPARE(screen.tabs->tab(cases[2]->id)->text(), QStringLiteral("Nouveau"));
+
+    // A reference typed later renames the tab.
+    screen.manager.loadByRef(cases[2], QStringLiteral("mot-42"));
+    QCOMPARE(screen.tabs->tab(cases[2]->id)->text(), QStringLiteral("MOT-42"));
+}
+
+void TestWorkspaceTabs::saveDots_data() {
+    QTest::addColumn<SaveState>("state");
+    QTest::addColumn<Token>("token");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("empty") << SaveState::Empty << Token::Muted << 89; // 255 x 0.35
+    QTest::newRow("loading") << SaveState::Loading << Token::Accent << 255;
+    QTest::newRow("saved") << SaveState::Saved << Token::Green << 255;
+    QTest::newRow("dirty") << SaveState::Dirty << Token::Amber << 255;
+    QTest::newRow("local") << SaveState::Local << Token::PinkLight << 255;
+    QTest::newRow("error") << SaveState::Error << Token::Red << 255;
+}
+
+void TestWorkspaceTabs::saveDots() {
+    QFETCH(SaveState, state);
+    QFETCH(Token, token);
+    QFETCH(int, alpha);
+    testing::MemoryStores memory;
+    ui::Appearance appearance(memory.kv());
+    appearance.init();
+    const QColor dot = ui::saveDotColour(state, appearance.tokens());
+    QCOMPARE(dot.rgb(), appearance.color(token).rgb());
+    QCOMPARE(dot.alpha(), alpha);
+    QCOMPARE(ui::saveDotColour(SaveState::Local, appearance.tokens()).name(),
+             QStringLiteral("#f472b6"));
+}
+
+void TestWorkspaceTabs::onlyTheErrorDotPulses() {
+    CaseScreen screen;
+    store::WorkspaceRecord* failing = screen.errorCase(QStringLiteral("ER-404-OR"));
+    ui::WorkspaceTab* tab = screen.tabs->tab(failing->id);
+    QCOMPARE(tab->saveState(), SaveState::Error);
+    QVERIFY(tab->isPulsing());
+    // The retry 5 s later succeeds: the dot stops pulsing and turns green.
+    screen.memory.timers().advance(5000);
+    QCOMPARE(tab->saveState(), SaveState::Saved);
+    QVERIFY(!tab->isPulsing());
+}
+
+void TestWorkspaceTabs::activeTabIsHighlighted() {
+    CaseScreen screen;
+    const QString first = screen.manager.activeWsId();
+    const QString second = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
+    QCoreApplication::processEvents(); // the highlight measures after the layout settles
+    ui::WorkspaceTab* active = screen.tabs->tab(second);
+    QVERIFY(active->isActive());
+    QVERIFY(active->font().bold());
+    QVERIFY(!screen.tabs->tab(first)->isActive());
+    QCOMPARE(screen.tabs->highlight()->target(), active->geometry());
+    QVERIFY(screen.tabs->highlight()->isVisible());
+
+    screen.pointerClick(screen.tabs->tab(first));
+    QCOMPARE(screen.manager.activeWsId(), first);
+    QCoreApplication::processEvents();
+    const ui::PillHighlight* pill = screen.tabs->highlight();
+    QCOMPARE(pill->target(), screen.tabs->tab(first)->geometry());
+    // It slides there in 0.38 s with a slight overshoot.
+    QCOMPARE(pill->animation().state(), QAbstractAnimation::Running);
+    QCOMPARE(pill->animation().duration(), 380);
+    QCOMPARE(pill->animation().easingCurve().type(), QEasingCurve::OutBack);
+    QCOMPARE(pill->animation().endValue().toRect(), screen.tabs->tab(first)->geometry());
+
+    // The helper serves any bar: an underline keeps the left offset and width.
+    const ui::UnderlineStyle underline = ui::SlidingPill(screen.tabs).underlineStyle();
+    QVERIFY(underline.visible);
+    QCOMPARE(underline.left, screen.tabs->tab(first)->x());
+    QCOMPARE(underline.width, screen.tabs->tab(first)->width());
+}
+
+void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
+    CaseScreen screen;
+    const QString first = screen.manager.activeWsId();
+    const QString second = screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
+    screen.manager.activate(first);
+    QSignalSpy requested(screen.tabs, &ui::WorkspaceTabs::closeRequested);
+    screen.pointerClick(screen.tabs->tab(second)->closeButton());
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.at(0).at(0).toString(), second);
+    QCOMPARE(screen.manager.activeWsId(), first);
+    QVERIFY(screen.modal->isVisible());
+}
+
+void TestWorkspaceTabs::newTabPopsIn() {
+    CaseScreen screen;
+    const QString restored = screen.manager.activeWsId();
+    QVERIFY(!screen.tabs->isNew(restored));
+    screen.pointerClick(screen.tabs->addButton());
+    QCOMPARE(screen.manager.count(), 2);
+    const QString added = screen.manager.activeWsId();
+    QVERIFY(screen.tabs->isNew(added));
+    QVERIFY(screen.tabs->tab(added)->pop() < 1.0);
+    QCOMPARE(screen.tabs->addButton()->toolTip(), QStringLiteral("Nouvel espace de travail"));
+    QCOMPARE(screen.tabs->addButton()->size(), QSize(28, 28));
+}
+
+void TestWorkspaceTabs::plusIsDimmedAtTenCases() {
+    CaseScreen screen;
+    while (screen.manager.count() < 9)
+        screen.caseWithRef(QStringLiteral("REF-%1").arg(screen.manager.count()));
+    ui::IconButton* plus = screen.tabs->addButton();
+    QVERIFY(!plus->isDimmed());
+    screen.pointerClick(plus);
+    QCOMPARE(screen.manager.count(), 10);
+    QVERIFY(plus->isDimmed());
+
+    const QString active = screen.manager.activeWsId();
+    screen.pointerClick(plus);
+    QCOMPARE(screen.manager.count(), 10);
+    QCOMPARE(screen.manager.activeWsId(), active);
+
+    // From the keyboard it still opens a case; the manager makes room by evicting one.
+    plus->setFocus();
+    QTest::keyClick(plus, Qt::Key_Space);
+    QCOMPARE(screen.manager.count(), 10);
+    QVERIFY(screen.manager.activeWsId() != active);
+}
+
+void TestWorkspaceTabs::cleanButtonOnlyWithSeveralCases() {
+    CaseScreen screen;
+    ui::IconButton* clean = screen.tabs->cleanButton();
+    QVERIFY(clean->isHidden());
+    screen.manager.wsAdd();
+    QVERIFY(clean->isVisible());
+    QCOMPARE(clean->toolTip(),
+             QStringLiteral("Nettoyer les espaces (ferme les dossiers vides ou déjà enregistrés)"));
+    QCOMPARE(clean->accessibleName(), QStringLiteral("Nettoyer les espaces de travail"));
+    QCOMPARE(clean->size(), QSize(28, 28));
+}
+
+void TestWorkspaceTabs::cleanUpClosesSafeCasesThenAsks() {
+    CaseScreen screen;
+    const QString saved = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
+    const QString local = screen.localCase()->id;
+    const QString active = screen.manager.wsAdd()->id;
+    screen.manager.loadByRef(screen.manager.activeWs(), QStringLiteral("ZZ-999-ZZ"));
+    // The first, empty "Nouveau" goes as well: four cases, the active one among them.
+    QCOMPARE(screen.manager.count(), 4);
+
+    screen.pointerClick(screen.tabs->cleanButton());
+    QCOMPARE(screen.manager.getWs(saved), nullptr);
+    QVERIFY(screen.manager.getWs(local));
+    QCOMPARE(screen.manager.count(), 2);
+    QVERIFY(screen.confirm.ouvert());
+    QCOMPARE(screen.confirm.opts().message,
+             QStringLiteral("1 espace contient une saisie non sauvegardée, dont 1 affaire(s) "
+                            "nouvelle(s) locale(s) qui seront perdues définitivement. Les dossiers "
+                            "avec référence seront sauvegardés avant fermeture."));
+    QCOMPARE(screen.button("confirmAccept")->text(), QStringLiteral("Fermer quand même"));
+
+    screen.pointerClick(screen.button("confirmAccept"));
+    QCOMPARE(screen.manager.getWs(local), nullptr);
+    QCOMPARE(screen.manager.count(), 1);
+    QCOMPARE(screen.manager.activeWsId(), active);
+    QVERIFY(screen.tabs->cleanButton()->isHidden());
+}
+
+void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
+    CaseScreen screen;
+    screen.caseWithRef(QStringLiteral("AB-123-CD"));
+    screen.manager.wsAdd();
+    screen.tabs->cleanUp();
+    QCOMPARE(screen.manager.count(), 1);
+    QVERIFY(!screen.confirm.ouvert());
+    QVERIFY(screen.dialog->isHidden());
+}
+
+QTEST_MAIN(TestWorkspaceTabs)
+#include "tst_workspace_tabs.moc"
