@@ -75,23 +75,23 @@ int main(int argc, char** argv) {
         const auto cases = manager.workspaces();
         WorkspaceRecord* ws = cases[rng() % cases.size()];
         const unsigned dice = rng() % 100;
-        if (dice < 6 && manager.count() < MAX_WS) {
+        if (dice < 10 && manager.count() < MAX_WS) {
             manager.wsAdd();
-        } else if (dice < 12) {
+        } else if (dice < 17) {
             // A reference typed: a new case carries its content, a case with one saves it first.
             const QString ref =
                 ws->id.toUpper() + QStringLiteral("-R") + QString::number(++refsGiven[ws->id]);
             manager.loadByRef(ws, ref);
-        } else if (dice < 15) {
-            manager.toggleMoto(ws);
         } else if (dice < 20) {
+            manager.toggleMoto(ws);
+        } else if (dice < 24) {
             manager.activate(ws->id);
-        } else if (dice < 30) {
+        } else if (dice < 34) {
             timers.advance(rng() % 1200);
         } else if (ws->saveState != SaveState::Empty || ws->ref.isEmpty()) {
             const int n = ++edits[ws->id];
             editContent(*ws, n, rng);
-            if (dice < 55)
+            if (dice < 60)
                 manager.markDirtyDebounced(ws);
             else
                 manager.markDirty(ws);

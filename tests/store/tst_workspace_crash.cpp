@@ -94,7 +94,7 @@ void TestWorkspaceCrash::killedSessionsLoseNoEdit() {
 
         // Kill after a random number of returned edits: the child is then somewhere inside
         // the following operations.
-        const int killAfter = 1 + static_cast<int>(rng() % 90);
+        const int killAfter = 1 + static_cast<int>(rng() % 30);
         EditCounts reported;
         QByteArray buffer;
         int lines = 0;

@@ -8,8 +8,6 @@ using namespace ravelune;
 using namespace ravelune::store;
 using namespace ravelune::testing;
 
-Q_DECLARE_METATYPE(ravelune::store::EvictionReason)
-
 class TestWorkspaceEviction : public QObject {
     Q_OBJECT
 
