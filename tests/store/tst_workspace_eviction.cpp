@@ -25,22 +25,22 @@ namespace {
 // A case written as state letter, reference flag and activation time: "s+30" is a saved case
 // with a reference activated at 30; "l-5" a local case without reference activated at 5.
 // Letters: e empty, l local, o loading, s saved, d dirty, x error.
-WorkspaceList casesFrom(const QStringList& specs) {
+WorkspaceList casesFrom(const QStringList& codes) {
     WorkspaceList cases;
-    for (int i = 0; i < specs.size(); ++i) {
-        const QString& spec = specs[i];
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString& code = codes[i];
         auto ws = std::make_unique<WorkspaceRecord>();
         ws->id = QStringLiteral("ws_") + QString::number(i + 1);
-        const QChar letter = spec.at(0);
+        const QChar letter = code.at(0);
         ws->saveState = letter == u'e'   ? SaveState::Empty
                         : letter == u'l' ? SaveState::Local
                         : letter == u'o' ? SaveState::Loading
                         : letter == u's' ? SaveState::Saved
                         : letter == u'd' ? SaveState::Dirty
                                          : SaveState::Error;
-        if (spec.at(1) == u'+')
+        if (code.at(1) == u'+')
             ws->ref = QStringLiteral("REF") + QString::number(i + 1);
-        ws->lastActivated = spec.mid(2).toLongLong();
+        ws->lastActivated = code.mid(2).toLongLong();
         cases.push_back(std::move(ws));
     }
     return cases;
