@@ -115,9 +115,10 @@ void SqliteKeyValueStore::open() {
     try {
         openOrThrow();
     } catch (const StoreError& error) {
+        // The destructor will not run after a throwing constructor: release the handle here.
+        close();
         if (!isDamagedFile(error.code()))
             throw;
-        close();
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -129,7 +130,12 @@ void SqliteKeyValueStore::open() {
         }
         qWarning().noquote() << "[stockage] base illisible mise de côté :" << m_setAsidePath
                              << "— nouvelle base créée";
-        openOrThrow();
+        try {
+            openOrThrow();
+        } catch (...) {
+            close();
+            throw;
+        }
     }
 }
 
