@@ -17,7 +17,7 @@
 #include "ui/workspace/WsActionModal.h"
 #include "ui/workspace/WsActionRequests.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -142,7 +142,9 @@ void MainWindow::persistOnHide() {
 }
 
 void MainWindow::applyAppearance() {
-    setFont(m_appearance->font());
+    // The application's font, not the window's: widgets under a style sheet do not inherit a
+    // font set on their parent.
+    QApplication::setFont(m_appearance->font());
     centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/appearance/Appearance.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace ravelune::ui {
@@ -58,7 +59,7 @@ QSize IconButton::sizeHint() const {
 
 void IconButton::paintEvent(QPaintEvent*) {
     const TokenSet tokens = m_appearance.tokensFor(this);
-    const bool hot = (underMouse() && !m_dimmed) || isDown() || hasFocus();
+    const bool hot = (underMouse() && !m_dimmed) || isDown() || m_keyboardFocus;
     QColor content = tokens[Token::Text];
     QColor fill = Qt::transparent;
     QColor border = tokens[Token::Border];
@@ -98,6 +99,20 @@ void IconButton::paintEvent(QPaintEvent*) {
 
 void IconButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
+    update();
+}
+
+void IconButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    // Shown only when the focus came by Tab: a window's first focus is nobody's choice.
+    m_keyboardFocus =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    m_keyboardFocus = false;
     update();
 }
 

@@ -32,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const Appearance& m_appearance;
@@ -39,6 +41,7 @@ private:
     bool m_dashed = false;
     bool m_danger = false;
     bool m_dimmed = false;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace ravelune::ui

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace ravelune::ui {
 
@@ -156,7 +157,9 @@ void WorkspaceTab::setPop(qreal pop) {
 }
 
 QSize WorkspaceTab::sizeHint() const {
-    const int textWidth = std::min(kMaxTextWidth, fontMetrics().horizontalAdvance(text()));
+    // Rounded up from the exact advance, so that the text is never elided for want of a pixel.
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(text());
+    const int textWidth = std::min(kMaxTextWidth, static_cast<int>(std::ceil(advance)) + 1);
     return {kPadLeft + kDot + kGap + textWidth + kGap + kCross + kPadRight, kHeight};
 }
 

@@ -1,0 +1,176 @@
+#include "host/Launcher.h"
+#include "rules/Json.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+#include "ui/appearance/InterfaceFont.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ravelune;
+
+namespace {
+
+// Set in the environment of a copy of this program that runs the real launcher instead of the
+// tests: a start of the executable, under an environment each test chooses.
+constexpr char kLaunchVariable[] = "RAVELUNE_TEST_RUN_LAUNCHER";
+
+struct Run {
+    int status = -1;
+    QProcess::ExitStatus exit = QProcess::CrashExit;
+    QString stderrText;
+};
+
+// The program's environment for one start: its data under `dataHome`, never the user's own.
+QProcessEnvironment environmentFor(const QString& dataHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kLaunchVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
+    return env;
+}
+
+QProcess* startProgram(const QProcessEnvironment& env, QObject* owner) {
+    auto* process = new QProcess(owner);
+    process->setProcessEnvironment(env);
+    process->start(QCoreApplication::applicationFilePath(), {});
+    return process;
+}
+
+Run finish(QProcess* process) {
+    Run run;
+    if (!process->waitForFinished(60000))
+        return run;
+    run.status = process->exitCode();
+    run.exit = process->exitStatus();
+    run.stderrText = QString::fromLocal8Bit(process->readAllStandardError());
+    return run;
+}
+
+QString storePath(const QString& dataHome) {
+    return dataHome + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3");
+}
+
+} // namespace
+
+class TestLaunch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noDisplayIsAStartupFailure();
+    void storeThatCannotBeCreatedIsAStartupFailure();
+    void twoStartsShareOneStore();
+    void builtInFontAndLicence();
+    void builtInIcon();
+};
+
+void TestLaunch::noDisplayIsAStartupFailure() {
+    QTemporaryDir home;
+    QProcessEnvironment env = environmentFor(home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run run = finish(startProgram(env, this));
+    QCOMPARE(run.exit, QProcess::NormalExit);
+    QCOMPARE(run.status, 101);
+    QVERIFY2(run.stderrText.contains(QStringLiteral("erreur au lancement de Ravelune: ")),
+             qPrintable(run.stderrText));
+    // The reason follows on the same line.
+    const QString line =
+        run.stderrText.section(QStringLiteral("erreur au lancement de Ravelune: "), 1)
+            .section(QLatin1Char('\n'), 0, 0);
+    QVERIFY(!line.trimmed().isEmpty());
+    QVERIFY(!run.stderrText.contains(QStringLiteral("ravelune-startup")));
+}
+
+void TestLaunch::storeThatCannotBeCreatedIsAStartupFailure() {
+    QTemporaryDir home;
+    // The data folder is taken by a plain file: no database can be made under it.
+    const QString blocked = home.filePath(QStringLiteral("data"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const Run run = finish(startProgram(environmentFor(blocked), this));
+    QCOMPARE(run.exit, QProcess::NormalExit);
+    QCOMPARE(run.status, 101);
+    QVERIFY2(run.stderrText.startsWith(QStringLiteral("erreur au lancement de Ravelune: ")) ||
+                 run.stderrText.contains(QStringLiteral("\nerreur au lancement de Ravelune: ")),
+             qPrintable(run.stderrText));
+    QVERIFY(!run.stderrText.contains(QStringLiteral("ravelune-startup")));
+}
+
+void TestLaunch::twoStartsShareOneStore() {
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    {
+        // An earlier run left one open case, "ws_7".
+        auto stores =
+            std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(storePath(data)));
+        stores->kv().set(store::keys::workspaces,
+                         R"({"counter":7,"activeId":"ws_7","workspaces":[{"id":"ws_7",)"
+                         R"("label":"Nouveau","ref":"","lastActivated":0}]})");
+    }
+    // No single-instance guard: both windows open, at the same time, over the same store.
+    QProcess* first = startProgram(environmentFor(data), this);
+    QProcess* second = startProgram(environmentFor(data), this);
+    const Run one = finish(first);
+    const Run two = finish(second);
+    for (const Run& run : {one, two}) {
+        QCOMPARE(run.exit, QProcess::NormalExit);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.stderrText.contains(QStringLiteral("ravelune-startup painted-at-ms=")),
+                 qPrintable(run.stderrText));
+    }
+    // Both restored the stored case (neither started a list of its own) and wrote it back.
+    auto stores =
+        std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(storePath(data)));
+    const std::optional<Json> list = parseJson(*stores->kv().get(store::keys::workspaces));
+    QVERIFY(list);
+    QCOMPARE((*list)["activeId"].get<std::string>(), std::string("ws_7"));
+    QCOMPARE((*list)["counter"].get<int>(), 7);
+    QCOMPARE((*list)["workspaces"].size(), std::size_t(1));
+    QCOMPARE((*list)["workspaces"][0]["id"].get<std::string>(), std::string("ws_7"));
+}
+
+void TestLaunch::builtInFontAndLicence() {
+    QCOMPARE(ui::registeredJakartaFamily(), QStringLiteral("Plus Jakarta Sans"));
+    const QFont font = ui::interfaceFont(QLatin1String(ui::kJakartaFontKey));
+    QCOMPARE(font.families().value(0), QStringLiteral("Plus Jakarta Sans"));
+    QCOMPARE(font.pixelSize(), 15);
+    // A variable font: the whole range of weights from one file.
+    QFont bold = font;
+    bold.setWeight(QFont::ExtraBold);
+    QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Plus Jakarta Sans"));
+
+    QFile licence(QStringLiteral(":/fonts/plusjakartasans-OFL.txt"));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QVERIFY(licence.readAll().contains("SIL OPEN FONT LICENSE Version 1.1"));
+}
+
+void TestLaunch::builtInIcon() {
+    const QIcon icon(QStringLiteral(":/favicon.ico"));
+    QVERIFY(!icon.isNull());
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes())
+        sides << size.width();
+    std::sort(sides.begin(), sides.end());
+    QCOMPARE(sides, (QList<int>{16, 24, 32, 48, 64, 256}));
+    QCOMPARE(icon.pixmap(QSize(32, 32)).toImage().hasAlphaChannel(), true);
+}
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsSet(kLaunchVariable))
+        return host::launch(argc, argv);
+    QApplication application(argc, argv);
+    TestLaunch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_launch.moc"
