@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/TimerScheduler.h"
+
+#include <QFrame>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace ravelune::store {
+class WorkspaceManager;
+struct WorkspaceRecord;
+} // namespace ravelune::store
+
+namespace ravelune::ui {
+
+class Appearance;
+class GrowingTextEdit;
+
+// How long "Copié !" stays after a copy.
+inline constexpr int kDureeCopieMs = 1800;
+
+// The case's free comment (`commentaire` of its data), at the bottom of the timeline column:
+// saved 800 ms after the last keystroke or at once when the area is left, and copied to the
+// clipboard without its surrounding blanks.
+class CommentCard final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CommentCard)
+
+public:
+    // Puts a text on the clipboard; yields whether it worked.
+    using PressePapiers = std::function<bool(const QString& texte)>;
+
+    // `pressePapiers` empty: the system clipboard.
+    CommentCard(const Appearance& appearance, store::WorkspaceManager& manager,
+                store::TimerScheduler& timers, const QString& wsId,
+                PressePapiers pressePapiers = {}, QWidget* parent = nullptr);
+    // The confirmation's timer goes with the card.
+    ~CommentCard() override;
+
+    // Shows the case's comment again when it was changed elsewhere (another case loaded).
+    void rafraichir();
+    // Copies the comment, trimmed; a blank comment copies nothing.
+    void copier();
+    bool copie() const { return m_copie; }
+
+private:
+    void saisie();
+    void quitter();
+    void setCopie(bool copie);
+    void colorer();
+    store::WorkspaceRecord* ws() const;
+
+    const Appearance& m_appearance;
+    store::WorkspaceManager& m_manager;
+    store::TimerScheduler& m_timers;
+    QString m_wsId;
+    PressePapiers m_pressePapiers;
+    GrowingTextEdit* m_zone;
+    QLabel* m_confirmation;
+    QPushButton* m_copier;
+    bool m_copie = false;
+    store::TimerScheduler::TimerId m_minuterie = 0; // 0: none pending
+};
+
+// The comment of a case as typed (absent or not a text: empty).
+QString commentaireDe(const store::WorkspaceRecord& ws);
+
+} // namespace ravelune::ui

@@ -1,0 +1,47 @@
+#include "ui/workspace/CommitLineEdit.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace ravelune::ui {
+
+CommitLineEdit::CommitLineEdit(QWidget* parent) : QLineEdit(parent) {
+    // Case references and dates: no predictions, no automatic capitals.
+    setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+}
+
+void CommitLineEdit::setMarque(const char* marque, bool on) {
+    if (property(marque).toBool() == on)
+        return;
+    setProperty(marque, on);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void CommitLineEdit::remplacerTexte(const QString& texte) {
+    if (texte == text())
+        return;
+    selectAll();
+    insert(texte);
+    // A value put back is read from its start.
+    setCursorPosition(0);
+}
+
+void CommitLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        clearFocus();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CommitLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu of the field takes the focus only for a moment: the edit goes on.
+    if (event->reason() != Qt::PopupFocusReason)
+        Q_EMIT committed();
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,90 @@
+#include "ui/workspace/PanelStyle.h"
+
+#include "ui/appearance/Tokens.h"
+
+#include <QWidget>
+
+namespace ravelune::ui {
+
+namespace {
+
+constexpr qreal kEtiquettePx = 10.5;
+
+constexpr char kRegles[] = R"(
+QFrame#enteteDossier { background: {card}; border: 1px solid {border}; border-radius: 12px; }
+QLabel[tone="muted"] { color: {muted}; }
+QLineEdit#champReference, QLineEdit#champDateEffet { padding: 5px 8px 5px 4px; }
+QLineEdit[filled="true"] { color: {accent}; border-color: {accentHalf}; font-weight: 600; }
+QLineEdit[error="true"] { color: {red}; border-color: {redHalf}; }
+QPushButton#boutonMoto { padding: 5px 12px; }
+QPushButton#boutonMoto[actif="true"] { background: {amberBg}; color: {amber};
+  border-color: {amber}; }
+QFrame#filetCompagnie { background: {border}; border: none; }
+QPushButton#boutonSauvegarder { padding: 5px 10px; }
+QPushButton#boutonActions { padding: 0; border-radius: 8px; }
+QWidget#menuActions { background: {card}; border: 1px solid {border}; border-radius: 8px; }
+QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
+  padding: 7px 10px; color: {red}; background: transparent; }
+QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: {redBg}; }
+QPushButton#actionEffacer:disabled { color: {redFaint}; }
+QScrollArea[carte="true"] { background: {card}; border: 1px solid {border}; border-radius: 12px; }
+QScrollArea[carte="false"] { background: transparent; border: none; }
+QWidget#contenuColonne { background: transparent; }
+QFrame#carteBloc, QFrame#carteCommentaire { background: {card}; border: 1px solid {border};
+  border-radius: 12px; }
+QTextEdit#zoneCommentaire { background: {bg}; border: 1px solid {border}; border-radius: 8px;
+  padding: 4px 6px; }
+QTextEdit#zoneCommentaire:focus { border-color: {accent}; }
+QLabel#copieConfirmee { color: {green}; }
+QPushButton#boutonCopier { padding: 0; border-radius: 7px; }
+QPushButton#boutonCopier[copie="true"] { background: {greenBg}; border-color: {green}; }
+)";
+
+QColor alpha(QColor couleur, qreal facteur) {
+    couleur.setAlphaF(couleur.alphaF() * facteur);
+    return couleur;
+}
+
+} // namespace
+
+QString panelStyleSheet(const TokenSet& tokens) {
+    QString regles = QString::fromLatin1(kRegles);
+    const std::pair<const char*, QColor> valeurs[] = {
+        {"{card}", tokens[Token::Card]},
+        {"{bg}", tokens[Token::Bg]},
+        {"{border}", tokens[Token::Border]},
+        {"{muted}", tokens[Token::Muted]},
+        {"{accent}", tokens[Token::Accent]},
+        {"{accentHalf}", alpha(tokens[Token::Accent], 0.5)},
+        {"{red}", tokens[Token::Red]},
+        {"{redHalf}", alpha(tokens[Token::Red], 0.5)},
+        {"{redFaint}", alpha(tokens[Token::Red], 0.4)},
+        {"{redBg}", tokens[Token::RedBg]},
+        {"{amber}", tokens[Token::Amber]},
+        {"{amberBg}", tokens[Token::AmberBg]},
+        {"{green}", tokens[Token::Green]},
+        {"{greenBg}", tokens[Token::GreenBg]},
+    };
+    for (const auto& [nom, couleur] : valeurs)
+        regles.replace(QLatin1String(nom), cssColour(couleur));
+    return regles;
+}
+
+void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids) {
+    QFont police = widget->font();
+    // Points from pixels at the screen's density, so that fractions of a pixel are kept.
+    police.setPointSizeF(px * 72.0 / widget->logicalDpiY());
+    police.setWeight(poids);
+    widget->setFont(police);
+}
+
+void styleEtiquetteChamp(QWidget* etiquette) {
+    setTaillePx(etiquette, kEtiquettePx, QFont::Bold);
+    QFont police = etiquette->font();
+    police.setCapitalization(QFont::AllUppercase);
+    police.setLetterSpacing(QFont::PercentageSpacing, 104);
+    etiquette->setFont(police);
+    etiquette->setProperty("tone", QStringLiteral("muted"));
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,131 @@
+#include "ui/workspace/SaveStatusView.h"
+
+#include "ui/appearance/Appearance.h"
+#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/WorkspaceTab.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ravelune::ui {
+
+namespace {
+
+constexpr int kGap = 6;
+constexpr qreal kPulseMin = 0.3;
+constexpr int kRing = 14;
+constexpr qreal kRingStroke = 2;
+constexpr int kTurnMs = 800;
+
+} // namespace
+
+// The dot itself, painted in the state's colour at the pulse's opacity.
+class SaveStatusView::Point final : public QWidget {
+public:
+    Point(const SaveStatusView& vue, QWidget* parent) : QWidget(parent), m_vue(vue) {
+        setFixedSize(kDot, kDot);
+    }
+    qreal opacite = 1.0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacite);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(saveDotColour(m_vue.etat(), m_vue.m_appearance.tokens()));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    const SaveStatusView& m_vue;
+};
+
+SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance), m_point(new Point(*this, this)),
+      m_texte(new QLabel(this)), m_pulse(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("etatSauvegarde"));
+    m_texte->setObjectName(QStringLiteral("etatSauvegardeTexte"));
+    auto* ligne = new QHBoxLayout(this);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->setSpacing(kGap);
+    ligne->addWidget(m_point, 0, Qt::AlignVCenter);
+    ligne->addWidget(m_texte, 0, Qt::AlignVCenter);
+
+    // The error dot breathes: full, faint, full again, every 1.2 s.
+    m_pulse->setDuration(kPulseMs);
+    m_pulse->setLoopCount(-1);
+    m_pulse->setKeyValueAt(0.0, 1.0);
+    m_pulse->setKeyValueAt(0.5, kPulseMin);
+    m_pulse->setKeyValueAt(1.0, 1.0);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_point->opacite = value.toReal();
+        m_point->update();
+    });
+    connect(&appearance, &Appearance::changed, m_point, qOverload<>(&QWidget::update));
+    setEtat(store::SaveState::Empty);
+}
+
+void SaveStatusView::setEtat(store::SaveState etat) {
+    m_etat = etat;
+    m_texte->setText(texteEtatSauvegarde(etat));
+    setAccessibleName(m_texte->text());
+    if (etat == store::SaveState::Error) {
+        if (m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+    } else {
+        m_pulse->stop();
+        m_point->opacite = 1.0;
+    }
+    m_point->update();
+}
+
+QString SaveStatusView::texte() const {
+    return m_texte->text();
+}
+
+bool SaveStatusView::pulse() const {
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+LoadingRing::LoadingRing(const Appearance& appearance, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance), m_rotation(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("anneauChargement"));
+    setFixedSize(kRing, kRing);
+    m_rotation->setDuration(kTurnMs);
+    m_rotation->setLoopCount(-1);
+    m_rotation->setStartValue(0.0);
+    m_rotation->setEndValue(360.0);
+    connect(m_rotation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_angle = value.toReal();
+        update();
+    });
+}
+
+void LoadingRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF anneau = QRectF(rect()).adjusted(kRingStroke / 2, kRingStroke / 2,
+                                                  -kRingStroke / 2, -kRingStroke / 2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_appearance.color(Token::AccentBorder), kRingStroke));
+    painter.drawEllipse(anneau);
+    painter.setPen(
+        QPen(m_appearance.color(Token::Accent), kRingStroke, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts angles anticlockwise in sixteenths of a degree.
+    painter.drawArc(anneau, static_cast<int>(-m_angle * 16), 90 * 16);
+}
+
+void LoadingRing::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_rotation->start();
+}
+
+void LoadingRing::hideEvent(QHideEvent* event) {
+    m_rotation->stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/WorkspaceRecord.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVariantAnimation;
+
+namespace ravelune::ui {
+
+class Appearance;
+
+// The save status of a case panel: a 7-px dot in the state's colour (breathing on "error")
+// followed by the state's text.
+class SaveStatusView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SaveStatusView)
+
+public:
+    static constexpr int kDot = 7;
+    static constexpr int kPulseMs = 1200;
+
+    explicit SaveStatusView(const Appearance& appearance, QWidget* parent = nullptr);
+
+    void setEtat(store::SaveState etat);
+    store::SaveState etat() const { return m_etat; }
+    QString texte() const;
+    bool pulse() const;
+
+private:
+    class Point;
+
+    const Appearance& m_appearance;
+    store::SaveState m_etat = store::SaveState::Empty;
+    Point* m_point;
+    QLabel* m_texte;
+    QVariantAnimation* m_pulse;
+};
+
+// A small spinning ring (14 px, 2-px stroke) shown while a case is being read.
+class LoadingRing final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoadingRing)
+
+public:
+    explicit LoadingRing(const Appearance& appearance, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    QVariantAnimation* m_rotation;
+    qreal m_angle = 0;
+};
+
+} // namespace ravelune::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/workspace/PanelServices.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace ravelune::ui {
+
+class CommentCard;
+class WorkspaceBody;
+class WorkspaceHeader;
+
+// The screen of the active case: the header card, then either the text telling how to start
+// (while the case is "empty") or the body of three resizable columns. The panel edits the case
+// record held by the manager and keeps no case data of its own; the shell builds a new panel
+// each time another case becomes active.
+class WorkspacePanel final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspacePanel)
+
+public:
+    WorkspacePanel(const PanelServices& services, store::WorkspaceRecord& ws,
+                   QWidget* parent = nullptr);
+    ~WorkspacePanel() override;
+
+    const QString& wsId() const { return m_wsId; }
+    WorkspaceHeader* entete() const { return m_entete; }
+    // Built the first time the case has content; null before.
+    WorkspaceBody* corps() const { return m_corps; }
+    CommentCard* commentaire() const { return m_commentaire; }
+    // Whether the body (rather than the text telling how to start) is shown.
+    bool corpsAffiche() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* construireAttente();
+    void construireCorps();
+    void suivreEtat(const QString& wsId);
+    void suivreContenu(const QString& wsId);
+    void montrerCorpsOuAttente();
+    void appliquerStyle();
+    QWidget* colonneOuProvisoire(const FabriqueColonne& fabrique, const FabriqueColonne& provisoire,
+                                 store::WorkspaceRecord& ws);
+
+    PanelServices m_services;
+    PanelColumns m_provisoires;
+    QString m_wsId;
+    WorkspaceHeader* m_entete;
+    QWidget* m_attente;
+    WorkspaceBody* m_corps = nullptr;
+    CommentCard* m_commentaire = nullptr;
+    bool m_motoConstruit = false;
+};
+
+} // namespace ravelune::ui

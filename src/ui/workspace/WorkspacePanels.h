@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/workspace/PanelServices.h"
+
+#include <QObject>
+#include <memory>
+
+namespace ravelune::store {
+class LocalStores;
+}
+
+namespace ravelune::ui {
+
+// What every case panel of the window shares — the column widths, the panels' timers, the
+// column contents — and the factory the shell calls to build the panel of the active case.
+//
+// Wiring in the shell:
+//     auto* panels = new WorkspacePanels(appearance, manager, stores,
+//                                        [&requests](const QString& id) {
+//                                            requests.requestClear(id);
+//                                        }, nullptr, window);
+//     window->setPanelFactory([panels](store::WorkspaceRecord& ws, QWidget* parent) {
+//         return panels->construire(ws, parent);
+//     });
+class WorkspacePanels final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorkspacePanels)
+
+public:
+    // `timers` null: real timers.
+    WorkspacePanels(const Appearance& appearance, store::WorkspaceManager& manager,
+                    store::LocalStores& stores,
+                    std::function<void(const QString& wsId)> requestClear,
+                    store::TimerScheduler* timers = nullptr, QObject* parent = nullptr);
+    ~WorkspacePanels() override;
+
+    // The panel of a case (a WorkspacePanel).
+    QWidget* construire(store::WorkspaceRecord& ws, QWidget* parent);
+
+    LargeursColonnes& largeurs() { return *m_largeurs; }
+    // The contents of the columns; a component plugs itself in by setting its factory here.
+    PanelColumns& colonnes() { return m_services.colonnes; }
+
+private:
+    std::unique_ptr<store::TimerScheduler> m_ownTimers;
+    std::unique_ptr<LargeursColonnes> m_largeurs;
+    PanelServices m_services;
+};
+
+} // namespace ravelune::ui

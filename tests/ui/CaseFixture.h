@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ManualClock.h"
+#include "ManualTimerScheduler.h"
+#include "RefusingStore.h"
+#include "store/LocalStores.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/StyleSheet.h"
+#include "ui/workspace/LargeursColonnes.h"
+#include "ui/workspace/PanelServices.h"
+#include "ui/workspace/WorkspacePanel.h"
+
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+namespace ravelune::testing {
+
+// A case panel over memory stores, a manual clock and manual timers shared by the manager and
+// the panel, inside a window styled as the shell styles it. Nothing touches the user's data.
+class CaseFixture {
+public:
+    static constexpr qint64 kStart = 1'765'000'000'000;
+
+    CaseFixture() {
+        auto clock = std::make_unique<ManualClock>(kStart);
+        auto kv = std::make_unique<RefusingStore>();
+        m_clock = clock.get();
+        m_kv = kv.get();
+        m_stores = std::make_unique<store::LocalStores>(std::move(kv), std::move(clock));
+        m_timers = std::make_unique<ManualTimerScheduler>(*m_clock);
+        m_manager = std::make_unique<store::WorkspaceManager>(*m_stores, *m_timers);
+        m_appearance = std::make_unique<ui::Appearance>(m_stores->kv());
+        m_appearance->init();
+        m_largeurs = std::make_unique<ui::LargeursColonnes>(m_stores->preferences());
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("shellRoot"));
+        m_window->setAttribute(Qt::WA_StyledBackground);
+        m_window->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()));
+        m_window->resize(1500, 860);
+    }
+
+    ~CaseFixture() {
+        // Panels go before the services they use.
+        m_window.reset();
+    }
+
+    CaseFixture(const CaseFixture&) = delete;
+    CaseFixture& operator=(const CaseFixture&) = delete;
+
+    ui::PanelServices services() {
+        return {.appearance = *m_appearance,
+                .manager = *m_manager,
+                .config = m_stores->config(),
+                .largeurs = *m_largeurs,
+                .timers = *m_timers,
+                .requestClear = [this](const QString& id) { clearRequests << id; },
+                .colonnes = {},
+                .pressePapiers =
+                    [this](const QString& texte) {
+                        if (refusingClipboard)
+                            return false;
+                        clipboard = texte;
+                        return true;
+                    }};
+    }
+
+    // Opens a new case and shows its panel in the window, active, at the window's size.
+    ui::WorkspacePanel* openPanel() {
+        store::WorkspaceRecord* ws = m_manager->wsAdd();
+        return showPanel(*ws);
+    }
+
+    ui::WorkspacePanel* showPanel(store::WorkspaceRecord& ws) {
+        delete m_panel;
+        m_panel = new ui::WorkspacePanel(services(), ws, m_window.get());
+        m_panel->setGeometry(m_window->rect());
+        m_panel->show();
+        m_window->show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        return m_panel;
+    }
+
+    template <typename T> T* find(const char* name) const {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // A product whose prefix names a company in the header.
+    void addProduct(const char* prefix, const char* label) {
+        Json produit = {{"code", "P"}, {"label", label}, {"prefixes", Json::array({prefix})}};
+        m_stores->config().saveModule("ravelune", Json{{"produits", Json::array({produit})}});
+    }
+
+    store::WorkspaceManager& manager() { return *m_manager; }
+    ManualTimerScheduler& timers() { return *m_timers; }
+    RefusingStore& kv() { return *m_kv; }
+    store::LocalStores& stores() { return *m_stores; }
+    ui::Appearance& appearance() { return *m_appearance; }
+    ui::LargeursColonnes& largeurs() { return *m_largeurs; }
+    QWidget& window() { return *m_window; }
+
+    QStringList clearRequests;
+    QString clipboard;
+    bool refusingClipboard = false;
+
+private:
+    ManualClock* m_clock = nullptr;
+    RefusingStore* m_kv = nullptr;
+    std::unique_ptr<store::LocalStores> m_stores;
+    std::unique_ptr<ManualTimerScheduler> m_timers;
+    std::unique_ptr<store::WorkspaceManager> m_manager;
+    std::unique_ptr<ui::Appearance> m_appearance;
+    std::unique_ptr<ui::LargeursColonnes> m_largeurs;
+    std::unique_ptr<QWidget> m_window;
+    ui::WorkspacePanel* m_panel = nullptr;
+};
+
+// Types a text key by key into the widget: Return for a line break, and characters beyond ASCII
+// sent with their text (as a keyboard layout would).
+inline void taper(QWidget* widget, const QString& texte) {
+    for (const QChar c : texte) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace ravelune::testing

@@ -1,0 +1,295 @@
+#include "CaseFixture.h"
+#include "store/StoreKeys.h"
+#include "ui/workspace/ColumnSeparator.h"
+#include "ui/workspace/WorkspaceBody.h"
+#include "ui/workspace/WorkspaceHeader.h"
+
+#include <QAccessible>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace ravelune;
+using testing::CaseFixture;
+using ui::CleSeparateur;
+using ui::WorkspaceBody;
+
+namespace {
+
+// A window whose body is 1,428 px wide: two 14-px separators and 1,400 px of columns, so one
+// weight unit is 140 px.
+constexpr int kFenetre = 1428 + 2 * 16;
+
+QString colonnes(const ui::WorkspacePanel& panel) {
+    const WorkspaceBody& corps = *panel.corps();
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(corps.colonne(WorkspaceBody::Historique)->width())
+        .arg(corps.colonne(WorkspaceBody::Periodes)->width())
+        .arg(corps.colonne(WorkspaceBody::Frise)->width());
+}
+
+// A panel with its body shown: a new case given an effect date.
+ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
+    f.window().resize(kFenetre, 860);
+    ui::WorkspacePanel* panel = f.openPanel();
+    store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    ws->dateEffet = rules::DateCivile{2025, 3, 1};
+    f.manager().markDirty(ws);
+    if (!panel->corpsAffiche())
+        QTest::qFail("the body is not shown", __FILE__, __LINE__);
+    return panel;
+}
+
+QString colonnesStockees(CaseFixture& f) {
+    const auto texte = f.kv().inner().get(store::keys::preferences);
+    if (!texte)
+        return QStringLiteral("<absent>");
+    const Json prefs = parseJson(*texte).value_or(Json());
+    if (!prefs.is_object() || !prefs.contains("colonnes"))
+        return QStringLiteral("<none>");
+    const Json& c = prefs["colonnes"];
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(c["validation"].get<double>() * 140, 0, 'f', 0)
+        .arg(c["table"].get<double>() * 140, 0, 'f', 0)
+        .arg(c["frise"].get<double>() * 140, 0, 'f', 0);
+}
+
+void stocker(CaseFixture& f, const char* preferences) {
+    f.kv().inner().set(store::keys::preferences, preferences);
+}
+
+} // namespace
+
+class TestLargeursColonnes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void largeursStockeesAuPremierPanneau_data();
+    void largeursStockeesAuPremierPanneau();
+    void chargeUneSeuleFoisParExecution();
+    void lectureRateeNonRetentee();
+    void flechesDeplacent16PxEtEnregistrent();
+    void flecheSansEffetAuMinimumDuTableau();
+    void autresTouchesLaisseesAuWidget();
+    void glisserPartDuDepartEtEnregistreAuRelachement();
+    void boutonSecondaireNeGlissePas();
+    void doubleClicRetablitPourTousLesDossiers();
+    void ecritureRefuseeGardeLesLargeurs();
+    void separateursNommesEtTitres();
+    void ligneVisibleAuFocusEtAnneauAuClavier();
+};
+
+void TestLargeursColonnes::largeursStockeesAuPremierPanneau_data() {
+    QTest::addColumn<QString>("preferences");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("1, 1, 3 is 2 / 2 / 6") << R"({"colonnes":{"validation":1,"table":1,"frise":3}})"
+                                          << "280 / 280 / 840";
+    QTest::newRow("1, 2, 2 is 2 / 4 / 4") << R"({"colonnes":{"validation":1,"table":2,"frise":2}})"
+                                          << "280 / 560 / 560";
+    QTest::newRow("texts of numbers")
+        << R"({"colonnes":{"validation":"3","table":" 2 ","frise":"5"}})"
+        << "420 / 280 / 700";
+    QTest::newRow("a zero leaves 2 / 2 / 6")
+        << R"({"colonnes":{"validation":0,"table":2,"frise":2}})"
+        << "280 / 280 / 840";
+    QTest::newRow("a missing field leaves 2 / 2 / 6")
+        << R"({"colonnes":{"validation":5,"table":2}})"
+        << "280 / 280 / 840";
+    QTest::newRow("not an object") << R"({"colonnes":[5,2,3]})"
+                                   << "280 / 280 / 840";
+    QTest::newRow("damaged preferences") << R"({"colonnes":)"
+                                         << "280 / 280 / 840";
+}
+
+void TestLargeursColonnes::largeursStockeesAuPremierPanneau() {
+    QFETCH(QString, preferences);
+    QFETCH(QString, attendu);
+    CaseFixture f;
+    stocker(f, preferences.toUtf8().constData());
+    const ui::WorkspacePanel* panel = panelAvecCorps(f);
+    QVERIFY(f.largeurs().estCharge());
+    QCOMPARE(colonnes(*panel), attendu);
+}
+
+void TestLargeursColonnes::chargeUneSeuleFoisParExecution() {
+    CaseFixture f;
+    stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
+    panelAvecCorps(f);
+    stocker(f, R"({"colonnes":{"validation":1,"table":1,"frise":8}})");
+    // Another case, another panel: the widths of the run stay.
+    ui::WorkspacePanel* autre = f.openPanel();
+    f.manager().getWs(autre->wsId())->dateEffet = rules::DateCivile{2025, 1, 1};
+    f.manager().markDirty(f.manager().getWs(autre->wsId()));
+    QCOMPARE(colonnes(*autre), QStringLiteral("280 / 560 / 560"));
+}
+
+void TestLargeursColonnes::lectureRateeNonRetentee() {
+    CaseFixture f;
+    stocker(f, "{not json");
+    f.largeurs().charger();
+    stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
+    const ui::WorkspacePanel* panel = panelAvecCorps(f);
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+}
+
+void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
+    CaseFixture f;
+    stocker(f, R"({"autre":"gardé"})");
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    premier->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(premier, Qt::Key_Right);
+    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 264 / 840"));
+    QVERIFY(f.kv().inner().get(store::keys::preferences)->find("gardé") != std::string::npos);
+
+    ui::ColumnSeparator* second = panel->corps()->separateur(CleSeparateur::Table);
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(second, Qt::Key_Left);
+    QTest::keyClick(second, Qt::Key_Left);
+    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 232 / 872"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 232 / 872"));
+}
+
+void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
+    CaseFixture f;
+    stocker(f, R"({"colonnes":{"validation":330,"table":230,"frise":840}})");
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    premier->setFocus(Qt::TabFocusReason);
+    QSignalSpy change(&f.largeurs(), &ui::LargeursColonnes::largeursChanged);
+    QTest::keyClick(premier, Qt::Key_Right);
+    QCOMPARE(change.count(), 0);
+    QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
+    // The other way is still open.
+    QTest::keyClick(premier, Qt::Key_Left);
+    QCOMPARE(colonnes(*panel), QStringLiteral("314 / 246 / 840"));
+}
+
+void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    premier->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(premier, Qt::Key_Up);
+    QTest::keyClick(premier, Qt::Key_A);
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
+}
+
+void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    const QPoint depart(7, 200);
+    // The separator moves with the columns: the pointer is followed on the screen.
+    const QPoint ecranDepart = premier->mapToGlobal(depart);
+    const auto vers = [&](QPoint decalage) {
+        return premier->mapFromGlobal(ecranDepart + decalage);
+    };
+    QTest::mousePress(premier, Qt::LeftButton, {}, depart);
+    QCOMPARE(f.largeurs().redimEnCours(), std::optional(CleSeparateur::Validation));
+    QVERIFY(premier->ligneVisible());
+    QCOMPARE(panel->corps()->cursor().shape(), Qt::SplitHCursor);
+
+    // Far to the right: the table stops at 230 px, the timeline keeps its 840 px.
+    QTest::mouseMove(premier, vers(QPoint(1000, 0)));
+    QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
+    // Each move starts again from the widths at the press.
+    QTest::mouseMove(premier, vers(QPoint(16, 40)));
+    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
+    QTest::mouseMove(premier, vers(QPoint(-30, 0)));
+    QCOMPARE(colonnes(*panel), QStringLiteral("250 / 310 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
+
+    QTest::mouseRelease(premier, Qt::LeftButton, {}, vers(QPoint(-30, 0)));
+    QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
+    QCOMPARE(panel->corps()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(colonnesStockees(f), QStringLiteral("250 / 310 / 840"));
+}
+
+void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    ui::ColumnSeparator* second = panel->corps()->separateur(CleSeparateur::Table);
+    QTest::mousePress(second, Qt::RightButton, {}, QPoint(7, 50));
+    QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
+    QTest::mouseMove(second, QPoint(300, 50));
+    QTest::mouseRelease(second, Qt::RightButton, {}, QPoint(300, 50));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
+}
+
+void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
+    CaseFixture f;
+    stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 560 / 560"));
+    QTest::mouseDClick(panel->corps()->separateur(CleSeparateur::Table), Qt::LeftButton, {},
+                       QPoint(7, 30));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 280 / 840"));
+    // Every other case shows the same widths.
+    ui::WorkspacePanel* autre = f.openPanel();
+    store::WorkspaceRecord* ws = f.manager().getWs(autre->wsId());
+    ws->dateEffet = rules::DateCivile{2025, 1, 1};
+    f.manager().markDirty(ws);
+    QCOMPARE(colonnes(*autre), QStringLiteral("280 / 280 / 840"));
+}
+
+void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    f.kv().setRefusing(true);
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    premier->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(premier, Qt::Key_Left);
+    QCOMPARE(colonnes(*panel), QStringLiteral("264 / 296 / 840"));
+    QVERIFY(f.kv().refusedWrites() > 0);
+    // The next change once the store accepts writes again carries the widths.
+    f.kv().setRefusing(false);
+    QTest::keyClick(premier, Qt::Key_Left);
+    QCOMPARE(colonnesStockees(f), QStringLiteral("248 / 312 / 840"));
+}
+
+void TestLargeursColonnes::separateursNommesEtTitres() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    const struct {
+        CleSeparateur cle;
+        const char* nom;
+    } attendus[] = {{CleSeparateur::Validation, "Largeur de la colonne de saisie"},
+                    {CleSeparateur::Table, "Largeur du tableau des périodes"}};
+    for (const auto& attendu : attendus) {
+        ui::ColumnSeparator* separateur = panel->corps()->separateur(attendu.cle);
+        QCOMPARE(separateur->width(), 14);
+        QCOMPARE(separateur->height(), panel->corps()->height());
+        QCOMPARE(separateur->toolTip(),
+                 QStringLiteral("Glisser pour régler la largeur. Double-clic pour rétablir."));
+        QCOMPARE(separateur->cursor().shape(), Qt::SplitHCursor);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(separateur);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Separator);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(attendu.nom));
+    }
+}
+
+void TestLargeursColonnes::ligneVisibleAuFocusEtAnneauAuClavier() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = panelAvecCorps(f);
+    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    QVERIFY(!premier->ligneVisible());
+    premier->setFocus(Qt::MouseFocusReason);
+    QVERIFY(premier->ligneVisible());
+    QVERIFY(!premier->anneauVisible());
+    premier->clearFocus();
+    QVERIFY(!premier->ligneVisible());
+    premier->setFocus(Qt::TabFocusReason);
+    QVERIFY(premier->anneauVisible());
+}
+
+QTEST_MAIN(TestLargeursColonnes)
+#include "tst_largeurs_colonnes.moc"

@@ -1,0 +1,395 @@
+#include "CaseFixture.h"
+#include "rules/FormatsFR.h"
+#include "ui/timeline/CommentCard.h"
+#include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/CommitLineEdit.h"
+#include "ui/workspace/SaveStatusView.h"
+#include "ui/workspace/WorkspaceBody.h"
+#include "ui/workspace/WorkspaceHeader.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace ravelune;
+using store::SaveState;
+using testing::CaseFixture;
+
+namespace {
+
+QString texteEtat(CaseFixture& f) {
+    return f.find<QLabel>("etatSauvegardeTexte")->text();
+}
+
+// Types in a field as the broker does: focus, select what is there, type, Enter.
+void saisir(QLineEdit* champ, const QString& texte) {
+    champ->setFocus(Qt::TabFocusReason);
+    champ->selectAll();
+    QTest::keyClicks(champ, texte);
+    QTest::keyClick(champ, Qt::Key_Return);
+}
+
+// A case saved under a reference, its body shown.
+store::WorkspaceRecord* dossierAvecReference(CaseFixture& f, const QString& reference) {
+    ui::WorkspacePanel* panel = f.openPanel();
+    saisir(f.find<QLineEdit>("champReference"), reference);
+    return f.manager().getWs(panel->wsId());
+}
+
+} // namespace
+
+class TestWorkspacePanel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void dateCourteReecrite();
+    void dateImpossibleEnRougeEtValeurRemise();
+    void dateVideSurAffaireNouvelleMontreLeCorps();
+    void entreeRetireSeulementLeFocus();
+    void referenceEnMajusculesValideeAuDepart();
+    void referenceVideQuitteeGardeLaffaireNouvelle();
+    void referenceEffaceeRemetLeDossierAZero();
+    void champAvecFocusSansSaisieSuitLeDossier();
+    void compagnieDeLaReferenceEnregistree();
+    void sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde();
+    void nonSauvegardeApres700msEtBoutonSauvegarder();
+    void echecAfficheAussitotEtPulse();
+    void effacerGriseSansSaisie();
+    void effacerDemandeConfirmationPourLeDossier();
+    void motoBasculeEtReconstruitLeFormulaire();
+    void attenteTantQueLeDossierEstVide();
+};
+
+void TestWorkspacePanel::dateCourteReecrite() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    QCOMPARE(date->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
+    QCOMPARE(date->maxLength(), 10);
+    saisir(date, QStringLiteral("1/2/24"));
+    QCOMPARE(date->text(), QStringLiteral("01/02/2024"));
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/02/2024"));
+    QVERIFY(date->property("filled").toBool());
+    QVERIFY(!date->property("error").toBool());
+}
+
+void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    saisir(date, QStringLiteral("15/03/2024"));
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+
+    saisir(date, QStringLiteral("31/02/2024"));
+    QVERIFY(date->property("error").toBool());
+    QVERIFY(panel->entete()->erreurDate());
+    QCOMPARE(date->text(), QStringLiteral("15/03/2024"));
+    QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("15/03/2024"));
+    // What was typed is one undo away.
+    date->setFocus(Qt::TabFocusReason);
+    date->undo();
+    QCOMPARE(date->text(), QStringLiteral("31/02/2024"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QVERIFY(date->property("error").toBool());
+
+    // The red goes at the next readable date...
+    saisir(date, QStringLiteral("1/4/24"));
+    QVERIFY(!date->property("error").toBool());
+    QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/04/2024"));
+    // ... or at an empty field, which clears the date.
+    saisir(date, QStringLiteral("32/13"));
+    QVERIFY(date->property("error").toBool());
+    saisir(date, QStringLiteral(" "));
+    QVERIFY(!date->property("error").toBool());
+    QVERIFY(!ws->dateEffet.has_value());
+    QCOMPARE(date->text(), QString());
+}
+
+void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    QCOMPARE(ws->saveState, SaveState::Empty);
+    QVERIFY(!panel->corpsAffiche());
+    QVERIFY(f.find<QWidget>("attenteDossier")->isVisible());
+
+    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    date->setFocus(Qt::TabFocusReason);
+    date->clearFocus();
+
+    QCOMPARE(ws->saveState, SaveState::Local);
+    QVERIFY(panel->corpsAffiche());
+    QVERIFY(!f.find<QWidget>("attenteDossier")->isVisible());
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé localement"));
+    // The three columns and the timeline's text asking for the date.
+    QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Historique)->isVisible());
+    QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Periodes)->isVisible());
+    bool texteFrise = false;
+    for (const QLabel* label : panel->corps()->findChildren<QLabel*>())
+        texteFrise |=
+            label->isVisible() &&
+            label->text() == QStringLiteral("Renseignez la date d'effet pour afficher la frise.");
+    QVERIFY(texteFrise);
+    QVERIFY(panel->commentaire()->isVisible());
+}
+
+void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
+    CaseFixture f;
+    f.openPanel();
+    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, QStringLiteral("010325"));
+    QSignalSpy validations(date, &ui::CommitLineEdit::committed);
+    QTest::keyClick(date, Qt::Key_Enter);
+    QVERIFY(!date->hasFocus());
+    QCOMPARE(validations.count(), 1);
+    QCOMPARE(date->text(), QStringLiteral("01/03/2025"));
+}
+
+void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* reference = f.find<ui::CommitLineEdit>("champReference");
+    QCOMPARE(reference->placeholderText(), QStringLiteral("Ex : 810MIA"));
+    QCOMPARE(reference->maxLength(), 40);
+    QCOMPARE(reference->width(), 140);
+    QCOMPARE(f.find<QLineEdit>("champDateEffet")->width(), 108);
+    reference->setFocus(Qt::TabFocusReason);
+    testing::taper(reference, QStringLiteral("ab 12é"));
+    QCOMPARE(reference->text(), QStringLiteral("AB 12É"));
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    QCOMPARE(ws->ref, QString());
+
+    reference->clearFocus();
+    QCOMPARE(ws->ref, QStringLiteral("AB 12É"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QVERIFY(reference->property("filled").toBool());
+    QVERIFY(panel->corpsAffiche());
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+}
+
+void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    QCOMPARE(ws->saveState, SaveState::Local);
+    // Passing through the empty reference field loses nothing.
+    saisir(f.find<QLineEdit>("champReference"), QString());
+    QCOMPARE(ws->saveState, SaveState::Local);
+    QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
+    QVERIFY(panel->corpsAffiche());
+}
+
+void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("zz42"));
+    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    QCOMPARE(ws->ref, QStringLiteral("ZZ42"));
+    auto* reference = f.find<ui::CommitLineEdit>("champReference");
+    reference->setFocus(Qt::TabFocusReason);
+    reference->selectAll();
+    QTest::keyClick(reference, Qt::Key_Delete);
+    QTest::keyClick(reference, Qt::Key_Return);
+    QCOMPARE(ws->ref, QString());
+    QCOMPARE(ws->saveState, SaveState::Empty);
+    QVERIFY(!ws->dateEffet.has_value());
+    QCOMPARE(f.find<QLineEdit>("champDateEffet")->text(), QString());
+    QVERIFY(!reference->property("filled").toBool());
+    QVERIFY(f.find<QWidget>("attenteDossier")->isVisible());
+    QCOMPARE(texteEtat(f), QStringLiteral("—"));
+}
+
+void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeDossier() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    auto* reference = f.find<ui::CommitLineEdit>("champReference");
+    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    reference->setFocus(Qt::TabFocusReason);
+    // The case changes elsewhere while the field has the focus but nothing typed in it.
+    f.manager().loadByRef(ws, QStringLiteral("QX9"));
+    ws->dateEffet = rules::DateCivile{2025, 2, 1};
+    f.manager().markDirty(ws);
+    QCOMPARE(reference->text(), QStringLiteral("QX9"));
+    QCOMPARE(date->text(), QStringLiteral("01/02/2025"));
+    // Leaving it keeps the case as it is.
+    date->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ws->ref, QStringLiteral("QX9"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    // A field being typed in keeps what is typed (Tab selected the whole text).
+    QTest::keyClicks(date, QStringLiteral("03"));
+    f.manager().markDirty(ws);
+    QCOMPARE(date->text(), QStringLiteral("03"));
+}
+
+void TestWorkspacePanel::compagnieDeLaReferenceEnregistree() {
+    CaseFixture f;
+    f.addProduct("810", "Mutuelle Ouest Auto");
+    f.openPanel();
+    QWidget* compagnie = f.find<QLabel>("valeurCompagnie")->parentWidget()->parentWidget();
+    QVERIFY(!compagnie->isVisible());
+    auto* reference = f.find<QLineEdit>("champReference");
+    reference->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(reference, QStringLiteral("810mia"));
+    // Typed but not committed: the company follows the stored reference only.
+    QVERIFY(!compagnie->isVisible());
+    QTest::keyClick(reference, Qt::Key_Return);
+    QVERIFY(compagnie->isVisible());
+    QCOMPARE(f.find<QLabel>("valeurCompagnie")->text(), QStringLiteral("Mutuelle Ouest Auto"));
+    QCOMPARE(f.find<QFrame>("filetCompagnie")->size(), QSize(1, 34));
+    saisir(reference, QStringLiteral("ZZ1"));
+    QVERIFY(!compagnie->isVisible());
+}
+
+void TestWorkspacePanel::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("AB123"));
+    auto* affichage = f.window().findChild<ui::AffichageSauvegarde*>();
+    QVERIFY(affichage);
+    QList<SaveState> montres;
+    QObject::connect(affichage, &ui::AffichageSauvegarde::afficheChanged, affichage,
+                     [&] { montres << affichage->affiche(); });
+
+    auto* zone = f.find<QTextEdit>("zoneCommentaire");
+    zone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(zone, QStringLiteral("reste ok"));
+    QCOMPARE(ws->saveState, SaveState::Dirty);
+    f.timers().advance(699);
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+    // Leaving the comment saves it at once, before the 700 ms are over.
+    zone->clearFocus();
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    f.timers().advance(5000);
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+    QVERIFY(!montres.contains(SaveState::Dirty));
+    QVERIFY(!f.find<QPushButton>("boutonSauvegarder")->isVisible());
+}
+
+void TestWorkspacePanel::nonSauvegardeApres700msEtBoutonSauvegarder() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("AB123"));
+    auto* zone = f.find<QTextEdit>("zoneCommentaire");
+    zone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(zone, QStringLiteral("MV"));
+    f.timers().advance(700);
+    QCOMPARE(texteEtat(f), QStringLiteral("Non sauvegardé"));
+    auto* sauvegarder = f.find<QPushButton>("boutonSauvegarder");
+    QVERIFY(sauvegarder->isVisible());
+    QCOMPARE(sauvegarder->text(), QStringLiteral("Sauvegarder"));
+    f.timers().advance(50);
+    QTest::mouseClick(sauvegarder, Qt::LeftButton);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+    QVERIFY(!sauvegarder->isVisible());
+    QVERIFY(!f.manager().hasPendingTimer(ws->id));
+}
+
+void TestWorkspacePanel::echecAfficheAussitotEtPulse() {
+    CaseFixture f;
+    dossierAvecReference(f, QStringLiteral("AB123"));
+    f.kv().setRefusing(true);
+    const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
+    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^\\[antecedents\\] save error — ref: AB123")));
+    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
+    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    QCOMPARE(texteEtat(f), QStringLiteral("Échec — réessai…"));
+    QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
+    f.kv().setRefusing(false);
+    f.timers().advance(5000);
+    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+    QVERIFY(!f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
+}
+
+void TestWorkspacePanel::effacerGriseSansSaisie() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* actions = f.find<QPushButton>("boutonActions");
+    QCOMPARE(actions->size(), QSize(30, 30));
+    QCOMPARE(actions->toolTip(), QStringLiteral("Actions"));
+    QCOMPARE(actions->accessibleName(), QStringLiteral("Actions"));
+    QTest::mouseClick(actions, Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->entete()->menu();
+    QVERIFY(menu && menu->estOuvert());
+    QCOMPARE(menu->effacer()->text(), QStringLiteral("Effacer"));
+    QVERIFY(!menu->effacer()->isEnabled());
+    QVERIFY(menu->carte()->width() >= 160);
+    // Under the button, right edges aligned, 6 px below.
+    const QRect bouton(actions->mapTo(&f.window(), QPoint()), actions->size());
+    QCOMPARE(menu->carte()->geometry().right(), bouton.right());
+    QCOMPARE(menu->carte()->geometry().top(), bouton.bottom() + 1 + 6);
+
+    // A click beside the menu closes it and reaches nothing behind.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 600));
+    QVERIFY(!menu->estOuvert());
+    QVERIFY(f.clearRequests.isEmpty());
+}
+
+void TestWorkspacePanel::effacerDemandeConfirmationPourLeDossier() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->entete()->menu();
+    QVERIFY(menu->effacer()->isEnabled());
+    QTest::mouseClick(menu->effacer(), Qt::LeftButton);
+    QVERIFY(!menu->estOuvert());
+    QCOMPARE(f.clearRequests, QStringList{panel->wsId()});
+    // The same button closes an open menu.
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(menu->estOuvert());
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(!menu->estOuvert());
+}
+
+void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    const auto titres = [&] {
+        QStringList textes;
+        for (const QLabel* label :
+             panel->corps()->contenu(ui::WorkspaceBody::Historique)->findChildren<QLabel*>())
+            textes << label->text();
+        return textes;
+    };
+    QVERIFY(titres().contains(QStringLiteral("Permis")));
+    auto* moto = f.find<QPushButton>("boutonMoto");
+    QCOMPARE(moto->text(), QStringLiteral("Moto"));
+    QTest::mouseClick(moto, Qt::LeftButton);
+    QVERIFY(ws->motoMode);
+    QVERIFY(moto->property("actif").toBool());
+    QVERIFY(titres().contains(QStringLiteral("Conducteur")));
+    QTest::mouseClick(moto, Qt::LeftButton);
+    QVERIFY(!ws->motoMode);
+    QVERIFY(!moto->property("actif").toBool());
+}
+
+void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    QVERIFY(!panel->corps());
+    QCOMPARE(texteEtat(f), QStringLiteral("—"));
+    const QString texte = f.find<QLabel>("texteAttente")->text();
+    QVERIFY(texte.contains(
+        QStringLiteral("Saisissez une référence contrat pour charger un dossier existant,<br>ou "
+                       "une date d'effet pour démarrer une affaire nouvelle.")));
+    // Motorcycle mode on an empty case changes the mode only.
+    QTest::mouseClick(f.find<QPushButton>("boutonMoto"), Qt::LeftButton);
+    QCOMPARE(f.manager().getWs(panel->wsId())->saveState, SaveState::Empty);
+    QVERIFY(!panel->corps());
+}
+
+QTEST_MAIN(TestWorkspacePanel)
+#include "tst_workspace_panel.moc"
