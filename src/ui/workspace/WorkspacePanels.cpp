@@ -2,6 +2,7 @@
 
 #include "store/LocalStores.h"
 #include "store/TimerScheduler.h"
+#include "ui/timeline/PeriodesColonne.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/WorkspacePanel.h"
 
@@ -31,7 +32,10 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
                  .timers = choisir(timers, m_ownTimers),
                  .requestClear = std::move(requestClear),
                  .colonnes = {},
-                 .pressePapiers = {}} {}
+                 .pressePapiers = {}} {
+    // The period table fills the middle column of every panel.
+    m_services.colonnes.periodes = fabriquePeriodesTable(appearance, manager, stores.config());
+}
 
 WorkspacePanels::~WorkspacePanels() = default;
 
