@@ -95,6 +95,8 @@ public:
     }
 
     store::WorkspaceManager& manager() { return *m_manager; }
+    // Ends the manager before the panel, as the shell's window does when it is destroyed.
+    void detruireManager() { m_manager.reset(); }
     ManualTimerScheduler& timers() { return *m_timers; }
     RefusingStore& kv() { return *m_kv; }
     store::LocalStores& stores() { return *m_stores; }

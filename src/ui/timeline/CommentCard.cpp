@@ -7,6 +7,7 @@
 #include "ui/workspace/PanelStyle.h"
 
 #include <QClipboard>
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,8 @@ QString commentaireDe(const store::WorkspaceRecord& ws) {
 CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& manager,
                          store::TimerScheduler& timers, const QString& wsId,
                          PressePapiers pressePapiers, QWidget* parent)
-    : QFrame(parent), m_appearance(appearance), m_manager(manager), m_timers(timers), m_wsId(wsId),
+    : QFrame(parent), m_appearance(appearance), m_manager(manager), m_timers(timers),
+      m_gardien(&manager), m_wsId(wsId),
       m_pressePapiers(pressePapiers ? std::move(pressePapiers)
                                     : PressePapiers(pressePapiersSysteme)),
       m_zone(new GrowingTextEdit(kLignesMin, kHauteurMin, this)),
@@ -89,6 +91,9 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     connect(m_zone, &QTextEdit::textChanged, this, &CommentCard::saisie);
     connect(m_zone, &GrowingTextEdit::focusPerdu, this, &CommentCard::quitter);
     connect(m_copier, &QPushButton::clicked, this, &CommentCard::copier);
+    // A light shadow under the card.
+    m_ombre = new QGraphicsDropShadowEffect(this);
+    setGraphicsEffect(m_ombre);
     connect(&appearance, &Appearance::changed, this, &CommentCard::colorer);
     colorer();
     rafraichir();
@@ -100,7 +105,8 @@ CommentCard::~CommentCard() {
 }
 
 store::WorkspaceRecord* CommentCard::ws() const {
-    return m_manager.getWs(m_wsId);
+    // The window may take the focus away while it is being destroyed, manager first.
+    return m_gardien ? m_manager.getWs(m_wsId) : nullptr;
 }
 
 void CommentCard::rafraichir() {
@@ -153,6 +159,10 @@ void CommentCard::colorer() {
     const QColor muted = m_appearance.color(Token::Muted);
     m_copier->setIcon(m_copie ? caseGlyphIcon(CaseGlyph::Coche, m_appearance.color(Token::Green))
                               : caseGlyphIcon(CaseGlyph::Copie, muted));
+    const ui::Shadow& ombre = m_appearance.tokens().shadow();
+    m_ombre->setOffset(0, ombre.offsetY);
+    m_ombre->setBlurRadius(ombre.blur);
+    m_ombre->setColor(ombre.colour);
     QColor faible = muted;
     faible.setAlphaF(faible.alphaF() * kIndicationOpacite);
     m_zone->setCouleurIndication(faible);

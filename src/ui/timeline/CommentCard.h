@@ -3,8 +3,10 @@
 #include "store/TimerScheduler.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
+class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
 
@@ -55,11 +57,13 @@ private:
     const Appearance& m_appearance;
     store::WorkspaceManager& m_manager;
     store::TimerScheduler& m_timers;
+    QPointer<store::WorkspaceManager> m_gardien; // null once the manager is gone
     QString m_wsId;
     PressePapiers m_pressePapiers;
     GrowingTextEdit* m_zone;
     QLabel* m_confirmation;
     QPushButton* m_copier;
+    QGraphicsDropShadowEffect* m_ombre = nullptr;
     bool m_copie = false;
     store::TimerScheduler::TimerId m_minuterie = 0; // 0: none pending
 };

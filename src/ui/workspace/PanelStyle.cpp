@@ -13,8 +13,8 @@ constexpr qreal kEtiquettePx = 10.5;
 constexpr char kRegles[] = R"(
 QFrame#enteteDossier { background: {card}; border: 1px solid {border}; border-radius: 12px; }
 QLabel[tone="muted"] { color: {muted}; }
-QLineEdit#champReference, QLineEdit#champDateEffet { padding: 5px 8px 5px 4px; }
-QLineEdit[filled="true"] { color: {accent}; border-color: {accentHalf}; font-weight: 600; }
+QLineEdit#champReference, QLineEdit#champDateEffet { padding: 5px 2px 5px 0; font-size: 12px; }
+QLineEdit[filled="true"] { color: {accent}; border-color: {accentHalf}; }
 QLineEdit[error="true"] { color: {red}; border-color: {redHalf}; }
 QPushButton#boutonMoto { padding: 5px 12px; }
 QPushButton#boutonMoto[actif="true"] { background: {amberBg}; color: {amber};
@@ -27,9 +27,9 @@ QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
   padding: 7px 10px; color: {red}; background: transparent; }
 QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: {redBg}; }
 QPushButton#actionEffacer:disabled { color: {redFaint}; }
-QScrollArea[carte="true"] { background: {card}; border: 1px solid {border}; border-radius: 12px; }
-QScrollArea[carte="false"] { background: transparent; border: none; }
-QWidget#contenuColonne { background: transparent; }
+QWidget[carte="true"] { background: {card}; border: 1px solid {border}; border-radius: 12px; }
+QScrollArea#zoneColonne, QScrollArea#colonneFrise { background: transparent; border: none; }
+QWidget#qt_scrollarea_viewport { background: transparent; }
 QFrame#carteBloc, QFrame#carteCommentaire { background: {card}; border: 1px solid {border};
   border-radius: 12px; }
 QTextEdit#zoneCommentaire { background: {bg}; border: 1px solid {border}; border-radius: 8px;

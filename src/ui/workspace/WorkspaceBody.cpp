@@ -5,36 +5,48 @@
 
 #include <QEvent>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace ravelune::ui {
 
 namespace {
 
-QScrollArea* nouvelleColonne(const QString& nom, bool carte, QWidget* parent) {
+QScrollArea* nouvelleZone(QWidget* parent) {
     auto* zone = new QScrollArea(parent);
-    zone->setObjectName(nom);
+    zone->setObjectName(QStringLiteral("zoneColonne"));
     zone->setWidgetResizable(true);
     zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone->setFrameShape(QFrame::NoFrame);
     // The keyboard goes through the content, not the frame.
     zone->setFocusPolicy(Qt::NoFocus);
     zone->viewport()->setAutoFillBackground(false);
-    // The look of a card comes from the panel's style sheet.
-    zone->setProperty("carte", carte);
     return zone;
 }
 
-// The height a column's content asks for at a given width.
-int hauteurVoulue(const QScrollArea& zone, int largeur) {
+// A card around the scrolling area (rounded, bordered: the panel's style sheet draws it).
+QWidget* carteAutour(QScrollArea* zone, QWidget* parent) {
+    auto* carte = new QWidget(parent);
+    carte->setProperty("carte", true);
+    carte->setAttribute(Qt::WA_StyledBackground);
+    auto* interieur = new QVBoxLayout(carte);
+    interieur->setContentsMargins(1, 1, 1, 1);
+    interieur->addWidget(zone);
+    return carte;
+}
+
+// The height a column asks for at a given width: its content's and the frames around it.
+int hauteurVoulue(const QWidget& cadre, const QScrollArea& zone, int largeur) {
     const QWidget* contenu = zone.widget();
     if (!contenu)
         return 0;
-    const QMargins cadre = zone.contentsMargins();
-    const int interieur = largeur - cadre.left() - cadre.right();
+    QMargins marges = zone.contentsMargins();
+    if (&cadre != &zone)
+        marges += cadre.contentsMargins();
+    const int interieur = largeur - marges.left() - marges.right();
     const int hauteur = contenu->hasHeightForWidth() ? contenu->heightForWidth(interieur)
                                                      : contenu->sizeHint().height();
-    return hauteur + cadre.top() + cadre.bottom();
+    return hauteur + marges.top() + marges.bottom();
 }
 
 } // namespace
@@ -43,9 +55,14 @@ WorkspaceBody::WorkspaceBody(const Appearance& appearance, LargeursColonnes& lar
                              QWidget* parent)
     : QWidget(parent), m_largeurs(largeurs) {
     setObjectName(QStringLiteral("corpsDossier"));
-    m_colonnes[Historique] = nouvelleColonne(QStringLiteral("colonneHistorique"), true, this);
-    m_colonnes[Periodes] = nouvelleColonne(QStringLiteral("colonnePeriodes"), true, this);
-    m_colonnes[Frise] = nouvelleColonne(QStringLiteral("colonneFrise"), false, this);
+    for (QScrollArea*& zone : m_zones)
+        zone = nouvelleZone(this);
+    m_colonnes[Historique] = carteAutour(m_zones[Historique], this);
+    m_colonnes[Periodes] = carteAutour(m_zones[Periodes], this);
+    m_colonnes[Frise] = m_zones[Frise];
+    m_colonnes[Historique]->setObjectName(QStringLiteral("colonneHistorique"));
+    m_colonnes[Periodes]->setObjectName(QStringLiteral("colonnePeriodes"));
+    m_zones[Frise]->setObjectName(QStringLiteral("colonneFrise"));
     const auto mesure = [this] { return pixelsParUnite(); };
     m_separateurs[0] =
         new ColumnSeparator(appearance, largeurs, CleSeparateur::Validation, mesure, this);
@@ -57,12 +74,13 @@ WorkspaceBody::WorkspaceBody(const Appearance& appearance, LargeursColonnes& lar
 }
 
 void WorkspaceBody::setContenu(Colonne colonne, QWidget* contenu) {
-    QScrollArea* zone = m_colonnes[colonne];
+    QScrollArea* zone = m_zones[colonne];
     if (QWidget* ancien = zone->takeWidget())
         ancien->deleteLater();
     if (contenu) {
-        contenu->setAutoFillBackground(false);
         zone->setWidget(contenu);
+        // The area paints its content by default: the card or the page shows through instead.
+        contenu->setAutoFillBackground(false);
         contenu->installEventFilter(this);
     }
     placer();
@@ -70,7 +88,7 @@ void WorkspaceBody::setContenu(Colonne colonne, QWidget* contenu) {
 }
 
 QWidget* WorkspaceBody::contenu(Colonne colonne) const {
-    return m_colonnes[colonne]->widget();
+    return m_zones[colonne]->widget();
 }
 
 ColumnSeparator* WorkspaceBody::separateur(CleSeparateur cle) const {
@@ -79,8 +97,8 @@ ColumnSeparator* WorkspaceBody::separateur(CleSeparateur cle) const {
 
 double WorkspaceBody::pixelsParUnite() const {
     int somme = 0;
-    for (const QScrollArea* zone : m_colonnes)
-        somme += zone->width();
+    for (const QWidget* colonne : m_colonnes)
+        somme += colonne->width();
     return ui::pixelsParUnite(somme);
 }
 
@@ -110,11 +128,15 @@ void WorkspaceBody::placer() {
         largeursEnPixels(m_largeurs.largeurs(), width() - 2 * kLargeurSeparateur);
     int x = 0;
     for (int i = 0; i < 3; ++i) {
-        QScrollArea* zone = m_colonnes[i];
-        const bool carte = zone->property("carte").toBool();
-        const int hauteur =
-            carte ? std::min(height(), hauteurVoulue(*zone, largeurs[i])) : height();
-        zone->setGeometry(x, 0, largeurs[i], hauteur);
+        QWidget* colonne = m_colonnes[i];
+        // The cards are as tall as their content; the timeline column takes the whole height.
+        const bool carte = i != Frise;
+        const int voulue = carte ? hauteurVoulue(*colonne, *m_zones[i], largeurs[i]) : height();
+        const int hauteur = std::min(height(), voulue);
+        // A card shows a scroll bar only when the body is too short for its content.
+        m_zones[i]->setVerticalScrollBarPolicy(!carte || voulue > hauteur ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
+        colonne->setGeometry(x, 0, largeurs[i], hauteur);
         x += largeurs[i];
         if (i < 2) {
             m_separateurs[i]->setGeometry(x, 0, kLargeurSeparateur, height());

@@ -30,8 +30,10 @@ public:
     // Puts the content of a column in place (the previous one is deleted).
     void setContenu(Colonne colonne, QWidget* contenu);
     QWidget* contenu(Colonne colonne) const;
-    // The scrolling frame of a column, as laid out.
-    QScrollArea* colonne(Colonne colonne) const { return m_colonnes[colonne]; }
+    // A column as laid out (the card, or the scrolling area of the timeline column).
+    QWidget* colonne(Colonne colonne) const { return m_colonnes[colonne]; }
+    // The scrolling area inside a column.
+    QScrollArea* zone(Colonne colonne) const { return m_zones[colonne]; }
     ColumnSeparator* separateur(CleSeparateur cle) const;
     // The columns' rendered widths summed, divided by 10.
     double pixelsParUnite() const;
@@ -49,7 +51,8 @@ private:
     void suivreRedim();
 
     LargeursColonnes& m_largeurs;
-    std::array<QScrollArea*, 3> m_colonnes{};
+    std::array<QWidget*, 3> m_colonnes{};
+    std::array<QScrollArea*, 3> m_zones{};
     std::array<ColumnSeparator*, 2> m_separateurs{};
 };
 

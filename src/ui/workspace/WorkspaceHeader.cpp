@@ -73,7 +73,7 @@ void repolir(QWidget* widget) {
 
 WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& wsId,
                                  QWidget* parent)
-    : QFrame(parent), m_services(services), m_wsId(wsId) {
+    : QFrame(parent), m_services(services), m_gardien(&services.manager), m_wsId(wsId) {
     setObjectName(QStringLiteral("enteteDossier"));
     m_grille = new QGridLayout(this);
     m_grille->setContentsMargins(kMargeH, kMargeV, kMargeH, kMargeV);
@@ -98,7 +98,8 @@ WorkspaceHeader::~WorkspaceHeader() {
 }
 
 store::WorkspaceRecord* WorkspaceHeader::ws() const {
-    return m_services.manager.getWs(m_wsId);
+    // The window may take the focus away while it is being destroyed, manager first.
+    return m_gardien ? m_services.manager.getWs(m_wsId) : nullptr;
 }
 
 QWidget* WorkspaceHeader::construireChamps() {

@@ -91,9 +91,12 @@ QWidget* WorkspacePanel::construireAttente() {
         "nouvelle.</p>"));
     texte->setWordWrap(true);
     texte->setAlignment(Qt::AlignCenter);
-    texte->setMaximumWidth(kLargeurTexte);
+    // Wrapped text measures its height at its own width: give it the whole 300 px.
+    texte->setFixedWidth(kLargeurTexte);
     texte->setProperty("tone", QStringLiteral("muted"));
     setTaillePx(texte, kTextePx);
+    // In a centred layout the label gets its size hint, which does not follow the wrapping.
+    texte->setMinimumHeight(texte->heightForWidth(kLargeurTexte));
     colonne->addWidget(texte, 0, Qt::AlignHCenter);
     colonne->addStretch(1);
     return attente;
