@@ -13,6 +13,7 @@
 #include "ui/appearance/StyleSheet.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
+#include "ui/workspace/WorkspacePanels.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionModal.h"
 #include "ui/workspace/WsActionRequests.h"
@@ -72,6 +73,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     column->addWidget(m_tabBar);
     column->addWidget(m_content, 1);
     setCentralWidget(root);
+
+    // The panel of the active case.
+    m_panels = new ui::WorkspacePanels(
+        *m_appearance, *m_manager, stores,
+        [this](const QString& wsId) { m_requests->requestClear(wsId); }, timers, this);
+    m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* parent) {
+        return panels->construire(ws, parent);
+    });
 
     // Above the content, in this order.
     new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, root);

@@ -17,6 +17,7 @@ class Appearance;
 class ConfirmStore;
 class HoverTip;
 class WsActionRequests;
+class WorkspacePanels;
 class WorkspaceTabs;
 } // namespace ravelune::ui
 
@@ -49,6 +50,8 @@ public:
     ContentArea& content() { return *m_content; }
     ShellTabBar& tabBar() { return *m_tabBar; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
+    // What every case panel shares (column widths, column contents).
+    ui::WorkspacePanels& panels() { return *m_panels; }
 
     // What builds the panel of the active case.
     void setPanelFactory(PanelFactory factory);
@@ -81,6 +84,7 @@ private:
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
     ContentArea* m_content = nullptr;
+    ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;
     SettingsPlaceholder* m_settings = nullptr;
     std::function<void()> m_updateCheck;
