@@ -137,9 +137,14 @@ void PeriodesTable::refresh() {
 }
 
 QSize PeriodesTable::sizeHint() const {
+    return {st::kLargeurMin, heightForWidth(st::kLargeurMin)};
+}
+
+int PeriodesTable::heightForWidth(int width) const {
     const int pied = m_expand->sizeHint().height() + 2 * kMargePied;
-    return {st::kLargeurMin,
-            m_header->sizeHint().height() + shownRows() * st::kHauteurLigne + pied};
+    const int defilement =
+        width < st::kLargeurMin ? m_body->horizontalScrollBar()->sizeHint().height() : 0;
+    return m_header->sizeHint().height() + shownRows() * st::kHauteurLigne + defilement + pied;
 }
 
 void PeriodesTable::onContentChanged(const QString& wsId) {

@@ -41,7 +41,11 @@ public:
     // the plate column. Fields being typed in keep their text.
     void refresh();
 
+    // Every shown row without a vertical scroll bar; a column narrower than the row adds the
+    // horizontal one.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     // The rows or their order changed (through this table); the timeline redraws from them.
