@@ -21,6 +21,8 @@ using namespace ravelune;
 using store::SaveState;
 using testing::CaseFixture;
 
+Q_DECLARE_METATYPE(ravelune::store::SaveState)
+
 namespace {
 
 QString texteEtat(CaseFixture& f) {
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void motoBasculeEtReconstruitLeFormulaire();
     void attenteTantQueLeDossierEstVide();
     void focusPerduApresLeGestionnaireSansEffet();
+    void etatAfficheDesLaConstruction_data();
+    void etatAfficheDesLaConstruction();
 };
 
 void TestWorkspacePanel::dateCourteReecrite() {
@@ -408,6 +412,48 @@ void TestWorkspacePanel::focusPerduApresLeGestionnaireSansEffet() {
     zone->clearFocus();
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard, QString());
+}
+
+void TestWorkspacePanel::etatAfficheDesLaConstruction_data() {
+    QTest::addColumn<SaveState>("etat");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("anneau");
+    QTest::addColumn<bool>("sauvegarder");
+    QTest::addColumn<bool>("pulse");
+    QTest::newRow("empty") << SaveState::Empty << ""
+                           << "—" << false << false << false;
+    QTest::newRow("loading") << SaveState::Loading << "AB1"
+                             << "Chargement…" << true << false << false;
+    QTest::newRow("saved") << SaveState::Saved << "AB1"
+                           << "Sauvegardé" << false << false << false;
+    QTest::newRow("dirty with a reference") << SaveState::Dirty << "AB1"
+                                            << "Non sauvegardé" << false << true << false;
+    QTest::newRow("dirty without reference") << SaveState::Dirty << ""
+                                             << "Non sauvegardé" << false << false << false;
+    QTest::newRow("local") << SaveState::Local << ""
+                           << "Sauvegardé localement" << false << false << false;
+    QTest::newRow("error") << SaveState::Error << "AB1"
+                           << "Échec — réessai…" << false << false << true;
+}
+
+void TestWorkspacePanel::etatAfficheDesLaConstruction() {
+    QFETCH(SaveState, etat);
+    QFETCH(QString, reference);
+    QFETCH(QString, texte);
+    QFETCH(bool, anneau);
+    QFETCH(bool, sauvegarder);
+    QFETCH(bool, pulse);
+    CaseFixture f;
+    // A case restored in that state: its panel shows it at once, with no delay.
+    store::WorkspaceRecord* ws = f.manager().wsAdd();
+    ws->ref = reference;
+    ws->saveState = etat;
+    f.showPanel(*ws);
+    QCOMPARE(texteEtat(f), texte);
+    QCOMPARE(f.find<QWidget>("anneauChargement")->isVisible(), anneau);
+    QCOMPARE(f.find<QPushButton>("boutonSauvegarder")->isVisible(), sauvegarder);
+    QCOMPARE(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse(), pulse);
 }
 
 QTEST_MAIN(TestWorkspacePanel)
