@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ManualClock.h"
-#include "ManualTimerScheduler.h"
-#include "RefusingStore.h"
-#include "store/LocalStores.h"
+#include "MemoryStores.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
@@ -21,19 +18,11 @@ namespace ravelune::testing {
 // the panel, inside a window styled as the shell styles it. Nothing touches the user's data.
 class CaseFixture {
 public:
-    static constexpr qint64 kStart = 1'765'000'000'000;
-
     CaseFixture() {
-        auto clock = std::make_unique<ManualClock>(kStart);
-        auto kv = std::make_unique<RefusingStore>();
-        m_clock = clock.get();
-        m_kv = kv.get();
-        m_stores = std::make_unique<store::LocalStores>(std::move(kv), std::move(clock));
-        m_timers = std::make_unique<ManualTimerScheduler>(*m_clock);
-        m_manager = std::make_unique<store::WorkspaceManager>(*m_stores, *m_timers);
-        m_appearance = std::make_unique<ui::Appearance>(m_stores->kv());
+        m_manager = std::make_unique<store::WorkspaceManager>(stores(), timers());
+        m_appearance = std::make_unique<ui::Appearance>(stores().kv());
         m_appearance->init();
-        m_largeurs = std::make_unique<ui::LargeursColonnes>(m_stores->preferences());
+        m_largeurs = std::make_unique<ui::LargeursColonnes>(stores().preferences());
         m_window = std::make_unique<QWidget>();
         m_window->setObjectName(QStringLiteral("shellRoot"));
         m_window->setAttribute(Qt::WA_StyledBackground);
@@ -52,9 +41,9 @@ public:
     ui::PanelServices services() {
         return {.appearance = *m_appearance,
                 .manager = *m_manager,
-                .config = m_stores->config(),
+                .config = stores().config(),
                 .largeurs = *m_largeurs,
-                .timers = *m_timers,
+                .timers = timers(),
                 .requestClear = [this](const QString& id) { clearRequests << id; },
                 .colonnes = {},
                 .pressePapiers =
@@ -91,15 +80,16 @@ public:
     // A product whose prefix names a company in the header.
     void addProduct(const char* prefix, const char* label) {
         Json produit = {{"code", "P"}, {"label", label}, {"prefixes", Json::array({prefix})}};
-        m_stores->config().saveModule("ravelune", Json{{"produits", Json::array({produit})}});
+        stores().config().saveModule("ravelune", Json{{"produits", Json::array({produit})}});
     }
 
     store::WorkspaceManager& manager() { return *m_manager; }
     // Ends the manager before the panel, as the shell's window does when it is destroyed.
     void detruireManager() { m_manager.reset(); }
-    ManualTimerScheduler& timers() { return *m_timers; }
-    RefusingStore& kv() { return *m_kv; }
-    store::LocalStores& stores() { return *m_stores; }
+    ManualTimerScheduler& timers() { return m_memoire.timers(); }
+    // The stores in memory: stored texts read and written directly, writes refused on demand.
+    MemoryStores& memoire() { return m_memoire; }
+    store::LocalStores& stores() { return m_memoire.stores(); }
     ui::Appearance& appearance() { return *m_appearance; }
     ui::LargeursColonnes& largeurs() { return *m_largeurs; }
     QWidget& window() { return *m_window; }
@@ -109,10 +99,7 @@ public:
     bool refusingClipboard = false;
 
 private:
-    ManualClock* m_clock = nullptr;
-    RefusingStore* m_kv = nullptr;
-    std::unique_ptr<store::LocalStores> m_stores;
-    std::unique_ptr<ManualTimerScheduler> m_timers;
+    MemoryStores m_memoire;
     std::unique_ptr<store::WorkspaceManager> m_manager;
     std::unique_ptr<ui::Appearance> m_appearance;
     std::unique_ptr<ui::LargeursColonnes> m_largeurs;

@@ -42,10 +42,10 @@ ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
 }
 
 QString colonnesStockees(CaseFixture& f) {
-    const auto texte = f.kv().inner().get(store::keys::preferences);
+    const std::optional<QString> texte = f.memoire().stored(store::keys::preferences);
     if (!texte)
         return QStringLiteral("<absent>");
-    const Json prefs = parseJson(*texte).value_or(Json());
+    const Json prefs = parseJson(texte->toStdString()).value_or(Json());
     if (!prefs.is_object() || !prefs.contains("colonnes"))
         return QStringLiteral("<none>");
     const Json& c = prefs["colonnes"];
@@ -56,7 +56,7 @@ QString colonnesStockees(CaseFixture& f) {
 }
 
 void stocker(CaseFixture& f, const char* preferences) {
-    f.kv().inner().set(store::keys::preferences, preferences);
+    f.memoire().put(store::keys::preferences, QString::fromUtf8(preferences));
 }
 
 } // namespace
@@ -143,7 +143,7 @@ void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
     QTest::keyClick(premier, Qt::Key_Right);
     QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 264 / 840"));
-    QVERIFY(f.kv().inner().get(store::keys::preferences)->find("gardé") != std::string::npos);
+    QVERIFY(f.memoire().stored(store::keys::preferences)->contains(QStringLiteral("gardé")));
 
     ui::ColumnSeparator* second = panel->corps()->separateur(CleSeparateur::Table);
     second->setFocus(Qt::TabFocusReason);
@@ -243,14 +243,14 @@ void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
 void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    f.kv().setRefusing(true);
+    f.memoire().setRefusing(true);
     ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Left);
     QCOMPARE(colonnes(*panel), QStringLiteral("264 / 296 / 840"));
-    QVERIFY(f.kv().refusedWrites() > 0);
+    QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
     // The next change once the store accepts writes again carries the widths.
-    f.kv().setRefusing(false);
+    f.memoire().setRefusing(false);
     QTest::keyClick(premier, Qt::Key_Left);
     QCOMPARE(colonnesStockees(f), QStringLiteral("248 / 312 / 840"));
 }

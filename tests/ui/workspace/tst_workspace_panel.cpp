@@ -301,7 +301,7 @@ void TestWorkspacePanel::nonSauvegardeApres700msEtBoutonSauvegarder() {
 void TestWorkspacePanel::echecAfficheAussitotEtPulse() {
     CaseFixture f;
     dossierAvecReference(f, QStringLiteral("AB123"));
-    f.kv().setRefusing(true);
+    f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
     QTest::ignoreMessage(QtWarningMsg, listeRefusee);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
@@ -310,7 +310,7 @@ void TestWorkspacePanel::echecAfficheAussitotEtPulse() {
     saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(texteEtat(f), QStringLiteral("Échec — réessai…"));
     QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
-    f.kv().setRefusing(false);
+    f.memoire().setRefusing(false);
     f.timers().advance(5000);
     QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
     QVERIFY(!f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
