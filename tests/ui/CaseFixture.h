@@ -8,11 +8,21 @@
 #include "ui/workspace/PanelServices.h"
 #include "ui/workspace/WorkspacePanel.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <memory>
 
 namespace ravelune::testing {
+
+// Types in a field as the broker does: focus, select what is there, type, Enter.
+inline void saisir(QLineEdit* champ, const QString& texte) {
+    champ->setFocus(Qt::TabFocusReason);
+    champ->selectAll();
+    QTest::keyClicks(champ, texte);
+    QTest::keyClick(champ, Qt::Key_Return);
+}
 
 // A case panel over memory stores, a manual clock and manual timers shared by the manager and
 // the panel, inside a window styled as the shell styles it. Nothing touches the user's data.
@@ -81,6 +91,16 @@ public:
     void addProduct(const char* prefix, const char* label) {
         Json produit = {{"code", "P"}, {"label", label}, {"prefixes", Json::array({prefix})}};
         stores().config().saveModule("ravelune", Json{{"produits", Json::array({produit})}});
+    }
+
+    // The text next to the save dot.
+    QString texteEtat() const { return find<QLabel>("etatSauvegardeTexte")->text(); }
+
+    // A case saved under a reference typed in its panel, its body shown.
+    store::WorkspaceRecord* dossierAvecReference(const QString& reference) {
+        ui::WorkspacePanel* panel = openPanel();
+        saisir(find<QLineEdit>("champReference"), reference);
+        return m_manager->getWs(panel->wsId());
     }
 
     store::WorkspaceManager& manager() { return *m_manager; }

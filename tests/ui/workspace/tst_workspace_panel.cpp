@@ -21,31 +21,6 @@ using namespace ravelune;
 using store::SaveState;
 using testing::CaseFixture;
 
-Q_DECLARE_METATYPE(ravelune::store::SaveState)
-
-namespace {
-
-QString texteEtat(CaseFixture& f) {
-    return f.find<QLabel>("etatSauvegardeTexte")->text();
-}
-
-// Types in a field as the broker does: focus, select what is there, type, Enter.
-void saisir(QLineEdit* champ, const QString& texte) {
-    champ->setFocus(Qt::TabFocusReason);
-    champ->selectAll();
-    QTest::keyClicks(champ, texte);
-    QTest::keyClick(champ, Qt::Key_Return);
-}
-
-// A case saved under a reference, its body shown.
-store::WorkspaceRecord* dossierAvecReference(CaseFixture& f, const QString& reference) {
-    ui::WorkspacePanel* panel = f.openPanel();
-    saisir(f.find<QLineEdit>("champReference"), reference);
-    return f.manager().getWs(panel->wsId());
-}
-
-} // namespace
-
 class TestWorkspacePanel : public QObject {
     Q_OBJECT
 
@@ -60,16 +35,9 @@ private Q_SLOTS:
     void referenceEffaceeRemetLeDossierAZero();
     void champAvecFocusSansSaisieSuitLeDossier();
     void compagnieDeLaReferenceEnregistree();
-    void sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde();
-    void nonSauvegardeApres700msEtBoutonSauvegarder();
-    void echecAfficheAussitotEtPulse();
-    void effacerGriseSansSaisie();
-    void effacerDemandeConfirmationPourLeDossier();
     void motoBasculeEtReconstruitLeFormulaire();
     void attenteTantQueLeDossierEstVide();
     void focusPerduApresLeGestionnaireSansEffet();
-    void etatAfficheDesLaConstruction_data();
-    void etatAfficheDesLaConstruction();
 };
 
 void TestWorkspacePanel::dateCourteReecrite() {
@@ -78,7 +46,7 @@ void TestWorkspacePanel::dateCourteReecrite() {
     auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
     QCOMPARE(date->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
     QCOMPARE(date->maxLength(), 10);
-    saisir(date, QStringLiteral("1/2/24"));
+    testing::saisir(date, QStringLiteral("1/2/24"));
     QCOMPARE(date->text(), QStringLiteral("01/02/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/02/2024"));
@@ -90,10 +58,10 @@ void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
-    saisir(date, QStringLiteral("15/03/2024"));
+    testing::saisir(date, QStringLiteral("15/03/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
 
-    saisir(date, QStringLiteral("31/02/2024"));
+    testing::saisir(date, QStringLiteral("31/02/2024"));
     QVERIFY(date->property("error").toBool());
     QVERIFY(panel->entete()->erreurDate());
     QCOMPARE(date->text(), QStringLiteral("15/03/2024"));
@@ -106,13 +74,13 @@ void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
     QVERIFY(date->property("error").toBool());
 
     // The red goes at the next readable date...
-    saisir(date, QStringLiteral("1/4/24"));
+    testing::saisir(date, QStringLiteral("1/4/24"));
     QVERIFY(!date->property("error").toBool());
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/04/2024"));
     // ... or at an empty field, which clears the date.
-    saisir(date, QStringLiteral("32/13"));
+    testing::saisir(date, QStringLiteral("32/13"));
     QVERIFY(date->property("error").toBool());
-    saisir(date, QStringLiteral(" "));
+    testing::saisir(date, QStringLiteral(" "));
     QVERIFY(!date->property("error").toBool());
     QVERIFY(!ws->dateEffet.has_value());
     QCOMPARE(date->text(), QString());
@@ -133,7 +101,7 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
     QCOMPARE(ws->saveState, SaveState::Local);
     QVERIFY(panel->corpsAffiche());
     QVERIFY(!f.find<QWidget>("attenteDossier")->isVisible());
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé localement"));
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé localement"));
     // The three columns and the timeline's text asking for the date.
     QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Historique)->isVisible());
     QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Periodes)->isVisible());
@@ -178,17 +146,17 @@ void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY(reference->property("filled").toBool());
     QVERIFY(panel->corpsAffiche());
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
 }
 
 void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(ws->saveState, SaveState::Local);
     // Passing through the empty reference field loses nothing.
-    saisir(f.find<QLineEdit>("champReference"), QString());
+    testing::saisir(f.find<QLineEdit>("champReference"), QString());
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
     QVERIFY(panel->corpsAffiche());
@@ -196,8 +164,8 @@ void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
 
 void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
     CaseFixture f;
-    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("zz42"));
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("zz42"));
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(ws->ref, QStringLiteral("ZZ42"));
     auto* reference = f.find<ui::CommitLineEdit>("champReference");
     reference->setFocus(Qt::TabFocusReason);
@@ -210,7 +178,7 @@ void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
     QCOMPARE(f.find<QLineEdit>("champDateEffet")->text(), QString());
     QVERIFY(!reference->property("filled").toBool());
     QVERIFY(f.find<QWidget>("attenteDossier")->isVisible());
-    QCOMPARE(texteEtat(f), QStringLiteral("—"));
+    QCOMPARE(f.texteEtat(), QStringLiteral("—"));
 }
 
 void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeDossier() {
@@ -251,116 +219,14 @@ void TestWorkspacePanel::compagnieDeLaReferenceEnregistree() {
     QVERIFY(compagnie->isVisible());
     QCOMPARE(f.find<QLabel>("valeurCompagnie")->text(), QStringLiteral("Mutuelle Ouest Auto"));
     QCOMPARE(f.find<QFrame>("filetCompagnie")->size(), QSize(1, 34));
-    saisir(reference, QStringLiteral("ZZ1"));
+    testing::saisir(reference, QStringLiteral("ZZ1"));
     QVERIFY(!compagnie->isVisible());
-}
-
-void TestWorkspacePanel::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("AB123"));
-    auto* affichage = f.window().findChild<ui::AffichageSauvegarde*>();
-    QVERIFY(affichage);
-    QList<SaveState> montres;
-    QObject::connect(affichage, &ui::AffichageSauvegarde::afficheChanged, affichage,
-                     [&] { montres << affichage->affiche(); });
-
-    auto* zone = f.find<QTextEdit>("zoneCommentaire");
-    zone->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(zone, QStringLiteral("reste ok"));
-    QCOMPARE(ws->saveState, SaveState::Dirty);
-    f.timers().advance(699);
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
-    // Leaving the comment saves it at once, before the 700 ms are over.
-    zone->clearFocus();
-    QCOMPARE(ws->saveState, SaveState::Saved);
-    f.timers().advance(5000);
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
-    QVERIFY(!montres.contains(SaveState::Dirty));
-    QVERIFY(!f.find<QPushButton>("boutonSauvegarder")->isVisible());
-}
-
-void TestWorkspacePanel::nonSauvegardeApres700msEtBoutonSauvegarder() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossierAvecReference(f, QStringLiteral("AB123"));
-    auto* zone = f.find<QTextEdit>("zoneCommentaire");
-    zone->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(zone, QStringLiteral("MV"));
-    f.timers().advance(700);
-    QCOMPARE(texteEtat(f), QStringLiteral("Non sauvegardé"));
-    auto* sauvegarder = f.find<QPushButton>("boutonSauvegarder");
-    QVERIFY(sauvegarder->isVisible());
-    QCOMPARE(sauvegarder->text(), QStringLiteral("Sauvegarder"));
-    f.timers().advance(50);
-    QTest::mouseClick(sauvegarder, Qt::LeftButton);
-    QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
-    QVERIFY(!sauvegarder->isVisible());
-    QVERIFY(!f.manager().hasPendingTimer(ws->id));
-}
-
-void TestWorkspacePanel::echecAfficheAussitotEtPulse() {
-    CaseFixture f;
-    dossierAvecReference(f, QStringLiteral("AB123"));
-    f.memoire().setRefusing(true);
-    const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
-    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "^\\[antecedents\\] save error — ref: AB123")));
-    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
-    QCOMPARE(texteEtat(f), QStringLiteral("Échec — réessai…"));
-    QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
-    f.memoire().setRefusing(false);
-    f.timers().advance(5000);
-    QCOMPARE(texteEtat(f), QStringLiteral("Sauvegardé"));
-    QVERIFY(!f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
-}
-
-void TestWorkspacePanel::effacerGriseSansSaisie() {
-    CaseFixture f;
-    ui::WorkspacePanel* panel = f.openPanel();
-    auto* actions = f.find<QPushButton>("boutonActions");
-    QCOMPARE(actions->size(), QSize(30, 30));
-    QCOMPARE(actions->toolTip(), QStringLiteral("Actions"));
-    QCOMPARE(actions->accessibleName(), QStringLiteral("Actions"));
-    QTest::mouseClick(actions, Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->entete()->menu();
-    QVERIFY(menu && menu->estOuvert());
-    QCOMPARE(menu->effacer()->text(), QStringLiteral("Effacer"));
-    QVERIFY(!menu->effacer()->isEnabled());
-    QVERIFY(menu->carte()->width() >= 160);
-    // Under the button, right edges aligned, 6 px below.
-    const QRect bouton(actions->mapTo(&f.window(), QPoint()), actions->size());
-    QCOMPARE(menu->carte()->geometry().right(), bouton.right());
-    QCOMPARE(menu->carte()->geometry().top(), bouton.bottom() + 1 + 6);
-
-    // A click beside the menu closes it and reaches nothing behind.
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 600));
-    QVERIFY(!menu->estOuvert());
-    QVERIFY(f.clearRequests.isEmpty());
-}
-
-void TestWorkspacePanel::effacerDemandeConfirmationPourLeDossier() {
-    CaseFixture f;
-    ui::WorkspacePanel* panel = f.openPanel();
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
-    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->entete()->menu();
-    QVERIFY(menu->effacer()->isEnabled());
-    QTest::mouseClick(menu->effacer(), Qt::LeftButton);
-    QVERIFY(!menu->estOuvert());
-    QCOMPARE(f.clearRequests, QStringList{panel->wsId()});
-    // The same button closes an open menu.
-    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    QVERIFY(menu->estOuvert());
-    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    QVERIFY(!menu->estOuvert());
 }
 
 void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     const auto titres = [&] {
         QStringList textes;
@@ -385,7 +251,7 @@ void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     QVERIFY(!panel->corps());
-    QCOMPARE(texteEtat(f), QStringLiteral("—"));
+    QCOMPARE(f.texteEtat(), QStringLiteral("—"));
     const QString texte = f.find<QLabel>("texteAttente")->text();
     QVERIFY(texte.contains(
         QStringLiteral("Saisissez une référence contrat pour charger un dossier existant,<br>ou "
@@ -399,7 +265,7 @@ void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
 void TestWorkspacePanel::focusPerduApresLeGestionnaireSansEffet() {
     CaseFixture f;
     f.openPanel();
-    saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     auto* reference = f.find<ui::CommitLineEdit>("champReference");
     reference->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(reference, QStringLiteral("AB1"));
@@ -412,48 +278,6 @@ void TestWorkspacePanel::focusPerduApresLeGestionnaireSansEffet() {
     zone->clearFocus();
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard, QString());
-}
-
-void TestWorkspacePanel::etatAfficheDesLaConstruction_data() {
-    QTest::addColumn<SaveState>("etat");
-    QTest::addColumn<QString>("reference");
-    QTest::addColumn<QString>("texte");
-    QTest::addColumn<bool>("anneau");
-    QTest::addColumn<bool>("sauvegarder");
-    QTest::addColumn<bool>("pulse");
-    QTest::newRow("empty") << SaveState::Empty << ""
-                           << "—" << false << false << false;
-    QTest::newRow("loading") << SaveState::Loading << "AB1"
-                             << "Chargement…" << true << false << false;
-    QTest::newRow("saved") << SaveState::Saved << "AB1"
-                           << "Sauvegardé" << false << false << false;
-    QTest::newRow("dirty with a reference") << SaveState::Dirty << "AB1"
-                                            << "Non sauvegardé" << false << true << false;
-    QTest::newRow("dirty without reference") << SaveState::Dirty << ""
-                                             << "Non sauvegardé" << false << false << false;
-    QTest::newRow("local") << SaveState::Local << ""
-                           << "Sauvegardé localement" << false << false << false;
-    QTest::newRow("error") << SaveState::Error << "AB1"
-                           << "Échec — réessai…" << false << false << true;
-}
-
-void TestWorkspacePanel::etatAfficheDesLaConstruction() {
-    QFETCH(SaveState, etat);
-    QFETCH(QString, reference);
-    QFETCH(QString, texte);
-    QFETCH(bool, anneau);
-    QFETCH(bool, sauvegarder);
-    QFETCH(bool, pulse);
-    CaseFixture f;
-    // A case restored in that state: its panel shows it at once, with no delay.
-    store::WorkspaceRecord* ws = f.manager().wsAdd();
-    ws->ref = reference;
-    ws->saveState = etat;
-    f.showPanel(*ws);
-    QCOMPARE(texteEtat(f), texte);
-    QCOMPARE(f.find<QWidget>("anneauChargement")->isVisible(), anneau);
-    QCOMPARE(f.find<QPushButton>("boutonSauvegarder")->isVisible(), sauvegarder);
-    QCOMPARE(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse(), pulse);
 }
 
 QTEST_MAIN(TestWorkspacePanel)

@@ -1,0 +1,180 @@
+#include "CaseFixture.h"
+#include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/SaveStatusView.h"
+#include "ui/workspace/WorkspaceHeader.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace ravelune;
+using store::SaveState;
+using testing::CaseFixture;
+
+Q_DECLARE_METATYPE(ravelune::store::SaveState)
+
+// The save status of the case panel and its actions menu.
+class TestPanelEtat : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde();
+    void nonSauvegardeApres700msEtBoutonSauvegarder();
+    void echecAfficheAussitotEtPulse();
+    void effacerGriseSansSaisie();
+    void effacerDemandeConfirmationPourLeDossier();
+    void etatAfficheDesLaConstruction_data();
+    void etatAfficheDesLaConstruction();
+};
+
+void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    auto* affichage = f.window().findChild<ui::AffichageSauvegarde*>();
+    QVERIFY(affichage);
+    QList<SaveState> montres;
+    QObject::connect(affichage, &ui::AffichageSauvegarde::afficheChanged, affichage,
+                     [&] { montres << affichage->affiche(); });
+
+    auto* zone = f.find<QTextEdit>("zoneCommentaire");
+    zone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(zone, QStringLiteral("reste ok"));
+    QCOMPARE(ws->saveState, SaveState::Dirty);
+    f.timers().advance(699);
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
+    // Leaving the comment saves it at once, before the 700 ms are over.
+    zone->clearFocus();
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    f.timers().advance(5000);
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
+    QVERIFY(!montres.contains(SaveState::Dirty));
+    QVERIFY(!f.find<QPushButton>("boutonSauvegarder")->isVisible());
+}
+
+void TestPanelEtat::nonSauvegardeApres700msEtBoutonSauvegarder() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    auto* zone = f.find<QTextEdit>("zoneCommentaire");
+    zone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(zone, QStringLiteral("MV"));
+    f.timers().advance(700);
+    QCOMPARE(f.texteEtat(), QStringLiteral("Non sauvegardé"));
+    auto* sauvegarder = f.find<QPushButton>("boutonSauvegarder");
+    QVERIFY(sauvegarder->isVisible());
+    QCOMPARE(sauvegarder->text(), QStringLiteral("Sauvegarder"));
+    f.timers().advance(50);
+    QTest::mouseClick(sauvegarder, Qt::LeftButton);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
+    QVERIFY(!sauvegarder->isVisible());
+    QVERIFY(!f.manager().hasPendingTimer(ws->id));
+}
+
+void TestPanelEtat::echecAfficheAussitotEtPulse() {
+    CaseFixture f;
+    f.dossierAvecReference(QStringLiteral("AB123"));
+    f.memoire().setRefusing(true);
+    const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
+    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^\\[antecedents\\] save error — ref: AB123")));
+    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    QCOMPARE(f.texteEtat(), QStringLiteral("Échec — réessai…"));
+    QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
+    f.memoire().setRefusing(false);
+    f.timers().advance(5000);
+    QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
+    QVERIFY(!f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
+}
+
+void TestPanelEtat::effacerGriseSansSaisie() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* actions = f.find<QPushButton>("boutonActions");
+    QCOMPARE(actions->size(), QSize(30, 30));
+    QCOMPARE(actions->toolTip(), QStringLiteral("Actions"));
+    QCOMPARE(actions->accessibleName(), QStringLiteral("Actions"));
+    QTest::mouseClick(actions, Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->entete()->menu();
+    QVERIFY(menu && menu->estOuvert());
+    QCOMPARE(menu->effacer()->text(), QStringLiteral("Effacer"));
+    QVERIFY(!menu->effacer()->isEnabled());
+    QVERIFY(menu->carte()->width() >= 160);
+    // Under the button, right edges aligned, 6 px below.
+    const QRect bouton(actions->mapTo(&f.window(), QPoint()), actions->size());
+    QCOMPARE(menu->carte()->geometry().right(), bouton.right());
+    QCOMPARE(menu->carte()->geometry().top(), bouton.bottom() + 1 + 6);
+
+    // A click beside the menu closes it and reaches nothing behind.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 600));
+    QVERIFY(!menu->estOuvert());
+    QVERIFY(f.clearRequests.isEmpty());
+}
+
+void TestPanelEtat::effacerDemandeConfirmationPourLeDossier() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->entete()->menu();
+    QVERIFY(menu->effacer()->isEnabled());
+    QTest::mouseClick(menu->effacer(), Qt::LeftButton);
+    QVERIFY(!menu->estOuvert());
+    QCOMPARE(f.clearRequests, QStringList{panel->wsId()});
+    // The same button closes an open menu.
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(menu->estOuvert());
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(!menu->estOuvert());
+}
+
+void TestPanelEtat::etatAfficheDesLaConstruction_data() {
+    QTest::addColumn<SaveState>("etat");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("anneau");
+    QTest::addColumn<bool>("sauvegarder");
+    QTest::addColumn<bool>("pulse");
+    QTest::newRow("empty") << SaveState::Empty << ""
+                           << "—" << false << false << false;
+    QTest::newRow("loading") << SaveState::Loading << "AB1"
+                             << "Chargement…" << true << false << false;
+    QTest::newRow("saved") << SaveState::Saved << "AB1"
+                           << "Sauvegardé" << false << false << false;
+    QTest::newRow("dirty with a reference") << SaveState::Dirty << "AB1"
+                                            << "Non sauvegardé" << false << true << false;
+    QTest::newRow("dirty without reference") << SaveState::Dirty << ""
+                                             << "Non sauvegardé" << false << false << false;
+    QTest::newRow("local") << SaveState::Local << ""
+                           << "Sauvegardé localement" << false << false << false;
+    QTest::newRow("error") << SaveState::Error << "AB1"
+                           << "Échec — réessai…" << false << false << true;
+}
+
+void TestPanelEtat::etatAfficheDesLaConstruction() {
+    QFETCH(SaveState, etat);
+    QFETCH(QString, reference);
+    QFETCH(QString, texte);
+    QFETCH(bool, anneau);
+    QFETCH(bool, sauvegarder);
+    QFETCH(bool, pulse);
+    CaseFixture f;
+    // A case restored in that state: its panel shows it at once, with no delay.
+    store::WorkspaceRecord* ws = f.manager().wsAdd();
+    ws->ref = reference;
+    ws->saveState = etat;
+    f.showPanel(*ws);
+    QCOMPARE(f.texteEtat(), texte);
+    QCOMPARE(f.find<QWidget>("anneauChargement")->isVisible(), anneau);
+    QCOMPARE(f.find<QPushButton>("boutonSauvegarder")->isVisible(), sauvegarder);
+    QCOMPARE(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse(), pulse);
+}
+
+QTEST_MAIN(TestPanelEtat)
+#include "tst_panel_etat.moc"
