@@ -1,5 +1,6 @@
 #include "store/WorkspaceList.h"
 
+#include "store/CaseData.h"
 #include "store/DateEffetIso.h"
 #include "store/JsonObjectText.h"
 
@@ -73,7 +74,7 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
         if (const Json* pending = objectMember(entry, "pendingData"))
             ws->_pendingData = *pending;
     }
-    ws->data["validationHidden"] = false;
+    ws->data[caseKeys::validationHidden] = false;
     return ws;
 }
 

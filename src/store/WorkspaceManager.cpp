@@ -64,8 +64,17 @@ bool WorkspaceManager::isOpen(const WorkspaceRecord* ws) const {
 }
 
 void WorkspaceManager::persist() {
+    writeList(true);
+}
+
+void WorkspaceManager::writeList(bool evenIfUnchanged) {
     try {
-        m_kv.set(keys::workspaces, workspaceListText(m_counter, m_activeWsId, m_workspaces));
+        std::string text = workspaceListText(m_counter, m_activeWsId, m_workspaces);
+        // Most saves leave the list as it was: the contract store holds their content.
+        if (evenIfUnchanged || text != m_listWritten) {
+            m_kv.set(keys::workspaces, text);
+            m_listWritten = std::move(text);
+        }
         if (m_persistRetry)
             m_scheduler.cancel(std::exchange(m_persistRetry, 0));
     } catch (const std::exception& error) {
@@ -79,7 +88,7 @@ void WorkspaceManager::schedulePersistRetry() {
         return;
     m_persistRetry = m_scheduler.start(SAVE_RETRY_MS, [this] {
         m_persistRetry = 0;
-        persist();
+        writeList();
     });
 }
 
@@ -88,7 +97,7 @@ void WorkspaceManager::activate(QString wsId) {
     setActive(wsId);
     if (WorkspaceRecord* ws = getWs(wsId))
         ws->lastActivated = m_clock.nowMs();
-    persist();
+    writeList();
 }
 
 WorkspaceRecord* WorkspaceManager::wsAdd() {
@@ -147,7 +156,7 @@ void WorkspaceManager::doClose(QString wsId) {
     else if (wsId == m_activeWsId)
         activate(m_workspaces[std::min(index, count() - 1)]->id);
     else
-        persist();
+        writeList();
 }
 
 void WorkspaceManager::closeAfterSave(QString wsId) {
@@ -173,8 +182,8 @@ void WorkspaceManager::doClear(WorkspaceRecord* ws) {
     ws->_pendingData.reset();
     ws->_urlDate.reset();
     setState(*ws, SaveState::Empty);
-    noteContent(*ws);
-    persist();
+    noteContent(*ws, kWholeCase);
+    writeList();
 }
 
 void WorkspaceManager::toggleMoto(WorkspaceRecord* ws) {
@@ -182,10 +191,10 @@ void WorkspaceManager::toggleMoto(WorkspaceRecord* ws) {
     if (!isOpen(ws))
         return;
     ws->motoMode = !ws->motoMode;
-    noteContent(*ws);
+    noteContent(*ws, CaseSection::MotoMode);
     if (ws->saveState != SaveState::Empty)
         markDirtyIn(*ws, 0);
-    persist();
+    writeList();
 }
 
 SmartCleanResult WorkspaceManager::smartClean() {
@@ -207,7 +216,7 @@ SmartCleanResult WorkspaceManager::smartClean() {
             ++result.localRemaining;
     }
     if (result.closedSafe > 0)
-        persist();
+        writeList();
     return result;
 }
 
@@ -230,7 +239,7 @@ void WorkspaceManager::closeUnsaved() {
     }
     if (m_workspaces.empty())
         wsAdd();
-    persist();
+    writeList();
 }
 
 } // namespace ravelune::store

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CaseData.h"
 #include "store/TimerScheduler.h"
 #include "store/WorkspaceRecord.h"
 
@@ -7,6 +8,8 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ravelune::store {
@@ -64,9 +67,10 @@ public:
     bool hasPendingTimer(const QString& wsId) const { return m_timers.count(wsId) > 0; }
 
     // --- List of open cases ----------------------------------------------------------------
-    // Writes the list of open cases; a store failure is logged and the write tried again 5 s
-    // later (until one succeeds) so that local content reaches the store once it accepts.
-    // Also called by the shell when the window is hidden.
+    // Writes the list of open cases; a store failure is logged and the write tried again after
+    // SAVE_RETRY_MS (until one succeeds) so that local content reaches the store once it
+    // accepts. Called by the shell when the window is hidden; the manager's own operations
+    // write the list only when its text changed.
     void persist();
     // Start-up: puts back the stored list (dropping idle cases) and loads every case with a
     // reference. False when there was no usable list (the caller then opens a new case).
@@ -83,15 +87,21 @@ public:
     // The reference field was left with this text: loads the stored case, creates it, or (empty
     // text) resets the case. Content of a new case is carried to a reference with no record.
     void loadByRef(WorkspaceRecord* ws, const QString& text);
-    // The case's content changed (edited in place). With a reference: saved at once, or after
-    // `delayMs` when positive. Without: kept as local content in the list of open cases.
-    void markDirty(WorkspaceRecord* ws, int delayMs = 0);
-    // markDirty with the debounce delay (the comment while it is typed).
-    void markDirtyDebounced(WorkspaceRecord* ws);
+    // The case's content changed (edited in place by an editor). With a reference: saved at
+    // once, or after `delayMs` when positive. Without: kept as local content in the list of open
+    // cases, written at once or after `delayMs`. Listeners are told which sections changed.
+    void markDirty(WorkspaceRecord* ws, CaseSections changed = kWholeCase, int delayMs = 0);
+    // markDirty with the debounce delay (text typed key by key: the comment).
+    void markDirtyDebounced(WorkspaceRecord* ws, CaseSections changed = kWholeCase);
+    // The sections changed in memory without anything to save (a case still "empty"):
+    // listeners are told, nothing is written.
+    void noteChanged(WorkspaceRecord* ws, CaseSections changed);
     // Writes the case into the contract store now; on failure "error" and a retry every 5 s.
     void saveWs(WorkspaceRecord* ws);
     // Cancels the case's timer and saves at once, whatever its state (needs a reference).
     void saveNow(WorkspaceRecord* ws);
+    // A delayed write of the case (debounced change, retry) happens now: its field was left.
+    void flushPending(WorkspaceRecord* ws);
     // Switches motorcycle mode; saved like any change unless the case is "empty".
     void toggleMoto(WorkspaceRecord* ws);
 
@@ -116,9 +126,9 @@ Q_SIGNALS:
     void activeWsChanged(const QString& wsId);
     // The case's saveState changed (read it from the record).
     void saveStateChanged(const QString& wsId);
-    // The case's fields or content changed: reported by markDirty, or changed by the manager
-    // itself (load, clear, motorcycle mode, reference).
-    void wsContentChanged(const QString& wsId);
+    // These sections of the case changed: reported by its editors, or changed by the manager
+    // itself (load, clear, motorcycle mode, reference). Sent once per operation and case.
+    void caseChanged(const QString& wsId, store::CaseSections sections);
 
 private:
     class Batch;
@@ -131,7 +141,7 @@ private:
     int indexOf(const QString& wsId) const;
     bool isOpen(const WorkspaceRecord* ws) const;
     void setState(WorkspaceRecord& ws, SaveState state);
-    void noteContent(const WorkspaceRecord& ws);
+    void noteContent(const WorkspaceRecord& ws, CaseSections sections);
     void setActive(const QString& wsId);
     void removeAt(int index);
     QString nextId();
@@ -140,6 +150,7 @@ private:
     void setTimer(const QString& wsId, int delayMs);
     void cancelTimer(const QString& wsId);
     void saveIfDue(const QString& wsId);
+    void writeList(bool evenIfUnchanged = false);
     void schedulePersistRetry();
 
     // Bodies of the public operations, inside a notification batch.
@@ -161,13 +172,14 @@ private:
     qint64 m_counter = 0;
     std::map<QString, TimerScheduler::TimerId> m_timers;
     TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
+    std::string m_listWritten; // the list's text as last written; empty before the first write
 
     // Notifications gathered during an operation, sent when the outermost one ends.
     int m_batchDepth = 0;
     bool m_listChanged = false;
     bool m_activeChanged = false;
     std::vector<QString> m_stateChanged;
-    std::vector<QString> m_contentChanged;
+    std::vector<std::pair<QString, CaseSections>> m_contentChanged;
 };
 
 } // namespace ravelune::store

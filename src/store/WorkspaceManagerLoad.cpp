@@ -71,7 +71,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         ws.data = Json::object();
         ws._version.reset();
         setState(ws, SaveState::Empty);
-        noteContent(ws);
+        noteContent(ws, kWholeCase);
         return;
     }
 
@@ -102,8 +102,10 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
 
     const QString previousRef = ws.ref;
     ws.ref = reference;
+    // A delayed write of the list for the new case is overtaken by what follows.
+    cancelTimer(ws.id);
     setState(ws, SaveState::Loading);
-    noteContent(ws);
+    noteContent(ws, kWholeCase);
     const bool dateFromRestore = ws._urlDate.has_value();
     std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
 
@@ -118,7 +120,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
                 ws.ref = previousRef;
                 ws._urlDate.reset();
                 setState(ws, SaveState::Local);
-                persist();
+                writeList();
             } else {
                 setState(ws, SaveState::Empty);
             }
@@ -148,7 +150,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         ws._version.reset();
     }
 
-    ws.data["validationHidden"] = false;
+    ws.data[caseKeys::validationHidden] = false;
     if (reference.startsWith(QStringLiteral("MOT")))
         ws.motoMode = true;
     ws._urlDate.reset();
@@ -162,7 +164,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         markDirtyIn(ws, 0);
     else if (!stored && carried)
         markDirtyIn(ws, 0);
-    persist();
+    writeList();
 }
 
 bool WorkspaceManager::restoreFromLS() {

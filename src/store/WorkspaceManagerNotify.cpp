@@ -19,8 +19,14 @@ void WorkspaceManager::setState(WorkspaceRecord& ws, SaveState state) {
     addOnce(m_stateChanged, ws.id);
 }
 
-void WorkspaceManager::noteContent(const WorkspaceRecord& ws) {
-    addOnce(m_contentChanged, ws.id);
+void WorkspaceManager::noteContent(const WorkspaceRecord& ws, CaseSections sections) {
+    for (auto& [wsId, noted] : m_contentChanged) {
+        if (wsId == ws.id) {
+            noted |= sections;
+            return;
+        }
+    }
+    m_contentChanged.emplace_back(ws.id, sections);
 }
 
 void WorkspaceManager::setActive(const QString& wsId) {
@@ -38,7 +44,7 @@ void WorkspaceManager::flushNotifications() {
         const bool listChanged = std::exchange(m_listChanged, false);
         const bool activeChanged = std::exchange(m_activeChanged, false);
         const std::vector<QString> stateChanged = std::exchange(m_stateChanged, {});
-        const std::vector<QString> contentChanged = std::exchange(m_contentChanged, {});
+        const auto contentChanged = std::exchange(m_contentChanged, {});
         ++m_batchDepth;
         if (listChanged)
             Q_EMIT workspacesChanged();
@@ -48,9 +54,9 @@ void WorkspaceManager::flushNotifications() {
             if (indexOf(wsId) >= 0)
                 Q_EMIT saveStateChanged(wsId);
         }
-        for (const QString& wsId : contentChanged) {
+        for (const auto& [wsId, sections] : contentChanged) {
             if (indexOf(wsId) >= 0)
-                Q_EMIT wsContentChanged(wsId);
+                Q_EMIT caseChanged(wsId, sections);
         }
         --m_batchDepth;
     }

@@ -27,31 +27,44 @@ bool isUnsaved(const WorkspaceRecord& ws) {
 
 } // namespace
 
-void WorkspaceManager::markDirty(WorkspaceRecord* ws, int delayMs) {
+void WorkspaceManager::markDirty(WorkspaceRecord* ws, CaseSections changed, int delayMs) {
     Batch batch(*this);
     if (!isOpen(ws))
         return;
-    noteContent(*ws);
+    noteContent(*ws, changed);
     markDirtyIn(*ws, delayMs);
 }
 
-void WorkspaceManager::markDirtyDebounced(WorkspaceRecord* ws) {
-    markDirty(ws, SAVE_DEBOUNCE_MS);
+void WorkspaceManager::markDirtyDebounced(WorkspaceRecord* ws, CaseSections changed) {
+    markDirty(ws, changed, SAVE_DEBOUNCE_MS);
 }
 
+void WorkspaceManager::noteChanged(WorkspaceRecord* ws, CaseSections changed) {
+    Batch batch(*this);
+    if (isOpen(ws))
+        noteContent(*ws, changed);
+}
+
+// A returned edit is durable: an immediate change is in the contract store (or, when that
+// fails or the case has no reference, in the list of open cases) before markDirty returns. A
+// debounced change becomes durable when its delay ends or its field is left: the debounce
+// covers both writes, so text typed key by key costs one write per pause, not per key.
 void WorkspaceManager::markDirtyIn(WorkspaceRecord& ws, int delayMs) {
     if (ws.saveState == SaveState::Loading)
         return;
     if (ws.ref.isEmpty()) {
         setState(ws, SaveState::Local);
-        persist();
+        if (delayMs > 0) {
+            setTimer(ws.id, delayMs);
+        } else {
+            cancelTimer(ws.id);
+            writeList();
+        }
         return;
     }
     if (ws.saveState == SaveState::Empty)
         return;
     setState(ws, SaveState::Dirty);
-    // The content is in the list of open cases (pendingData) before any attempt to save it.
-    persist();
     cancelTimer(ws.id);
     if (delayMs > 0)
         setTimer(ws.id, delayMs);
@@ -74,6 +87,14 @@ void WorkspaceManager::saveNow(WorkspaceRecord* ws) {
     saveIn(*ws);
 }
 
+void WorkspaceManager::flushPending(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (!isOpen(ws) || !hasPendingTimer(ws->id))
+        return;
+    cancelTimer(ws->id);
+    saveIfDue(ws->id);
+}
+
 bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     if (ws.ref.isEmpty())
         return false;
@@ -82,22 +103,30 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     } catch (const std::exception& error) {
         diagnostics::saveError(ws.ref, userId(), error);
         setState(ws, SaveState::Error);
-        persist();
+        writeList();
         setTimer(ws.id, SAVE_RETRY_MS);
         return false;
     }
-    // A delayed save still pending has nothing left to do.
+    // A delayed save still pending has nothing left to do. The list is written only when the
+    // case's entry changed (pending content dropped, a new reference).
     cancelTimer(ws.id);
     setState(ws, SaveState::Saved);
-    persist();
+    writeList();
     return true;
 }
 
 void WorkspaceManager::saveIfDue(const QString& wsId) {
     WorkspaceRecord* ws = getWs(wsId);
-    if (!ws || ws->ref.isEmpty() || !isUnsaved(*ws))
+    if (!ws)
         return;
-    saveIn(*ws);
+    // A case without reference keeps its content in the list of open cases.
+    if (ws->ref.isEmpty()) {
+        if (ws->saveState == SaveState::Local)
+            writeList();
+        return;
+    }
+    if (isUnsaved(*ws))
+        saveIn(*ws);
 }
 
 void WorkspaceManager::setTimer(const QString& wsId, int delayMs) {

@@ -1,5 +1,7 @@
 #include "store/WorkspaceRecord.h"
 
+#include "store/CaseData.h"
+
 namespace ravelune::store {
 namespace {
 
@@ -41,14 +43,15 @@ bool hasAnyInput(const WorkspaceRecord* ws) {
         return true;
     if (!ws->data.is_object())
         return false;
-    if (hasNonBlankText(ws->data, "commentaire"))
+    if (hasNonBlankText(ws->data, caseKeys::commentaire))
         return true;
-    const auto periodes = ws->data.find("periodes");
+    const auto periodes = ws->data.find(caseKeys::periodes);
     if (periodes == ws->data.end() || !periodes->is_array())
         return false;
     for (const Json& row : *periodes) {
         if (row.is_object() &&
-            (hasText(row, "debut") || hasText(row, "fin") || hasText(row, "indicatif")))
+            (hasText(row, rules::periodes::DEBUT) || hasText(row, rules::periodes::FIN) ||
+             hasText(row, rules::periodes::INDICATIF)))
             return true;
     }
     return false;

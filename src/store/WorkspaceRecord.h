@@ -13,7 +13,10 @@ namespace ravelune::store {
 inline constexpr int MAX_WS = 10;
 // A case idle for longer than this is dropped at start-up, unless it holds unsaved content.
 inline constexpr qint64 WS_EXPIRY_MS = 259'200'000; // 72 hours
-// Delay of a debounced save (the comment is saved this long after the last keystroke).
+// Delay of a debounced change (text typed key by key: the comment). It covers every write of
+// the change — the contract save and the list of open cases — so typing costs one write per
+// pause; the change is durable once the delay ends or its field is left. Every other change is
+// durable when markDirty returns.
 inline constexpr int SAVE_DEBOUNCE_MS = 800;
 // Delay before a new attempt after a failed save.
 inline constexpr int SAVE_RETRY_MS = 5000;
@@ -31,8 +34,8 @@ enum class SaveState {
 // "empty", "local", "loading", "saved", "dirty", "error".
 QString saveStateName(SaveState state);
 
-// One open case. The manager owns it for as long as it is open; panels edit `data` in place and
-// then tell the manager with markDirty.
+// One open case. The manager owns it for as long as it is open; the editors (CaseEditor,
+// PeriodesEditor, CommentaireEditor) edit it in place and then tell the manager with markDirty.
 struct WorkspaceRecord {
     QString id; // "ws_" + counter at creation; unique among open cases
     QString label = QStringLiteral("Nouveau"); // tab text while there is no reference

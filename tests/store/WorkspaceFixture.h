@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 #include <ctime>
+#include <map>
 #include <memory>
 
 namespace ravelune::testing {
@@ -34,7 +35,15 @@ public:
         failIfAsked();
         return m_inner.get(key);
     }
-    void set(const std::string& key, const std::string& value) override { m_inner.set(key, value); }
+    void set(const std::string& key, const std::string& value) override {
+        m_inner.set(key, value);
+        ++m_sets[key];
+    }
+    // Whole-value writes of the key that went through.
+    int setsOf(const std::string& key) const {
+        const auto it = m_sets.find(key);
+        return it == m_sets.end() ? 0 : it->second;
+    }
     void remove(const std::string& key) override { m_inner.remove(key); }
     std::optional<std::string> getMember(const std::string& key,
                                          const std::string& member) override {
@@ -58,6 +67,7 @@ private:
     }
 
     RefusingStore m_inner;
+    std::map<std::string, int> m_sets;
     bool m_failingReads = false;
     bool m_failingMemberReads = false;
     bool m_refusingMembers = false;

@@ -1,7 +1,9 @@
 // A scripted editing session over the real SQLite store, for the crash test: several cases,
 // local ones and ones with references, immediate and debounced edits, references given and
-// changed, delayed saves falling due. After each markDirty returns, one line "E <wsId> <n>" is
-// written (unbuffered) to stdout: edit n of that case must survive a kill from then on.
+// changed, delayed saves falling due. Once an edit is durable, one line "E <wsId> <n>" is
+// written (unbuffered) to stdout: edit n of that case must survive a kill from then on. An
+// immediate edit is durable when markDirty returns; a debounced one once the case has no
+// delayed write left (its delay ended, or a later operation wrote the case).
 //
 // Usage: child_workspace_session <database> <seed>
 #include "ManualClock.h"
@@ -70,8 +72,20 @@ int main(int argc, char** argv) {
     if (!manager.restoreFromLS())
         manager.wsAdd();
     std::map<QString, int> edits;
+    std::map<QString, int> waiting; // debounced edits not yet durable, by case
     std::map<QString, int> refsGiven;
+    const auto reportDurable = [&] {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (manager.getWs(it->first) && manager.hasPendingTimer(it->first)) {
+                ++it;
+                continue;
+            }
+            report(it->first, it->second);
+            it = waiting.erase(it);
+        }
+    };
     for (int step = 0; step < 400; ++step) {
+        reportDurable();
         const auto cases = manager.workspaces();
         WorkspaceRecord* ws = cases[rng() % cases.size()];
         const unsigned dice = rng() % 100;
@@ -91,11 +105,14 @@ int main(int argc, char** argv) {
         } else if (ws->saveState != SaveState::Empty || ws->ref.isEmpty()) {
             const int n = ++edits[ws->id];
             editContent(*ws, n, rng);
-            if (dice < 60)
+            if (dice < 60) {
                 manager.markDirtyDebounced(ws);
-            else
+                waiting[ws->id] = n;
+            } else {
                 manager.markDirty(ws);
-            report(ws->id, n);
+                waiting.erase(ws->id);
+                report(ws->id, n);
+            }
         }
     }
     return 0;

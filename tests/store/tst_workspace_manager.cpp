@@ -306,7 +306,7 @@ void TestWorkspaceManager::signalsComeAfterTheOperation() {
     QSignalSpy list(&m, &WorkspaceManager::workspacesChanged);
     QSignalSpy active(&m, &WorkspaceManager::activeWsChanged);
     QSignalSpy state(&m, &WorkspaceManager::saveStateChanged);
-    QSignalSpy content(&m, &WorkspaceManager::wsContentChanged);
+    QSignalSpy content(&m, &WorkspaceManager::caseChanged);
     std::vector<QString> seenStates;
     connect(&m, &WorkspaceManager::saveStateChanged, this, [&](const QString& id) {
         // A listener sees the finished operation: the save has already happened.
@@ -319,14 +319,20 @@ void TestWorkspaceManager::signalsComeAfterTheOperation() {
     QCOMPARE(active.at(0).at(0).toString(), ws->id);
     m.loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(content.count(), 1);
-    m.markDirty(ws);
+    QCOMPARE(content.at(0).at(1).value<CaseSections>(), kWholeCase);
+    // One notification per operation, naming what the editor changed.
+    m.markDirty(ws, CaseSection::Periodes);
     QCOMPARE(content.count(), 2);
-    QCOMPARE(seenStates, (std::vector<QString>{QStringLiteral("saved"), QStringLiteral("saved")}));
+    QCOMPARE(content.at(1).at(1).value<CaseSections>(), CaseSections(CaseSection::Periodes));
+    m.toggleMoto(ws);
+    QCOMPARE(content.count(), 3);
+    QCOMPARE(content.at(2).at(1).value<CaseSections>(), CaseSections(CaseSection::MotoMode));
+    QCOMPARE(seenStates, std::vector<QString>(3, QStringLiteral("saved")));
     m.markDirtyDebounced(ws);
     QCOMPARE(seenStates.back(), QStringLiteral("dirty"));
     f.timers().advance(SAVE_DEBOUNCE_MS);
     QCOMPARE(seenStates.back(), QStringLiteral("saved"));
-    QCOMPARE(state.count(), 4);
+    QCOMPARE(state.count(), 5);
 
     // A listener that opens a case while being told about another one.
     bool reentered = false;

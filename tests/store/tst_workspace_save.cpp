@@ -16,6 +16,8 @@ private Q_SLOTS:
     void markDirty();
     void savedFormLeadsWithDateAndMode();
     void debounceWaitsForTheLastKeystroke();
+    void listWrittenAtMostOncePerEdit_data();
+    void listWrittenAtMostOncePerEdit();
     void saveNowCancelsTheDelay();
     void oneTimerPerCase();
     void failedSaveRetriesEveryFiveSeconds();
@@ -96,24 +98,67 @@ void TestWorkspaceSave::debounceWaitsForTheLastKeystroke() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    const int listWrites = f.kv().setsOf(keys::workspaces);
     const QString typed = QStringLiteral("appel client");
     for (int i = 0; i < typed.size(); ++i) {
         ws->data["commentaire"] = typed.left(i + 1).toStdString();
         f.manager().markDirtyDebounced(ws);
         QCOMPARE(ws->saveState, SaveState::Dirty);
-        // The content is in the list of open cases while it waits.
-        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"],
-                      typed.left(i + 1).toStdString());
         QCOMPARE(f.timers().pendingCount(), 1);
         f.timers().advance(SAVE_DEBOUNCE_MS - 1);
         QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
     }
+    // Nothing was written key by key: the debounce covers the list too.
+    QCOMPARE(f.kv().setsOf(keys::workspaces), listWrites);
     f.timers().advance(1);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "appel client");
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
     QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestWorkspaceSave::listWrittenAtMostOncePerEdit_data() {
+    QTest::addColumn<bool>("withRef");
+    QTest::addColumn<bool>("debounced");
+    QTest::addColumn<bool>("leaveField"); // the field is left before the delay ends
+    QTest::addColumn<int>("writesAtOnce");
+    QTest::addColumn<int>("writesInTheEnd");
+    // A saved case's entry does not change: its content is in the contract store.
+    QTest::newRow("saved case") << true << false << false << 0 << 0;
+    QTest::newRow("saved case, debounced") << true << true << false << 0 << 0;
+    QTest::newRow("local case") << false << false << false << 1 << 1;
+    QTest::newRow("local case, debounced") << false << true << false << 0 << 1;
+    QTest::newRow("local case, field left") << false << true << true << 1 << 1;
+}
+
+void TestWorkspaceSave::listWrittenAtMostOncePerEdit() {
+    QFETCH(bool, withRef);
+    QFETCH(bool, debounced);
+    QFETCH(bool, leaveField);
+    QFETCH(int, writesAtOnce);
+    QFETCH(int, writesInTheEnd);
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    if (withRef)
+        f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    else
+        f.manager().markDirty(ws);
+    const int before = f.kv().setsOf(keys::workspaces);
+    ws->data["commentaire"] = "rappel";
+    if (debounced)
+        f.manager().markDirtyDebounced(ws);
+    else
+        f.manager().markDirty(ws);
+    if (leaveField)
+        f.manager().flushPending(ws);
+    QCOMPARE(f.kv().setsOf(keys::workspaces) - before, writesAtOnce);
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QCOMPARE(f.kv().setsOf(keys::workspaces) - before, writesInTheEnd);
+    // Wherever it went, the edit is kept.
+    const Json kept =
+        withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
+    QCOMPARE_JSON(kept["commentaire"], "rappel");
 }
 
 void TestWorkspaceSave::saveNowCancelsTheDelay() {

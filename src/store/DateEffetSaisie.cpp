@@ -1,8 +1,8 @@
-#include "ui/workspace/DateEffetSaisie.h"
+#include "store/DateEffetSaisie.h"
 
 #include "rules/FormatsFR.h"
 
-namespace ravelune::ui {
+namespace ravelune::store {
 
 SaisieDateEffet lireSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente) {
     if (texte.trimmed().isEmpty())
@@ -15,4 +15,4 @@ SaisieDateEffet lireSaisieDateEffet(const QString& texte, const rules::DateOpt& 
             .erreur = true};
 }
 
-} // namespace ravelune::ui
+} // namespace ravelune::store

@@ -1,5 +1,5 @@
 #include "PeriodesFixture.h"
-#include "ui/timeline/PeriodesEditor.h"
+#include "store/PeriodesEditor.h"
 
 #include <QTest>
 
@@ -7,9 +7,9 @@ using namespace Qt::StringLiterals;
 using namespace ravelune;
 using namespace ravelune::testing;
 using rules::periodes::Champ;
+using store::PeriodesEditor;
 using store::SaveState;
 using store::WorkspaceRecord;
-using ui::PeriodesEditor;
 
 namespace {
 
@@ -30,7 +30,7 @@ enum class Setup { RefSaved, RefLoading, RefEmpty, LocalNoRef, EmptyNoRef };
 } // namespace
 
 // The operations on the rows of a case and what each one tells the workspace manager.
-class TstPeriodesEditor : public QObject {
+class TestPeriodesEditor : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -55,7 +55,7 @@ private:
     WorkspaceRecord* make(PeriodesFixture& f, Setup setup);
 };
 
-WorkspaceRecord* TstPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
+WorkspaceRecord* TestPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
     const Json stored{{"motoMode", false}, {"periodes", rowsOf(20)}};
     switch (setup) {
     case Setup::RefSaved:
@@ -78,7 +78,7 @@ WorkspaceRecord* TstPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
     return nullptr;
 }
 
-void TstPeriodesEditor::ensureRepairsWithoutSaving() {
+void TestPeriodesEditor::ensureRepairsWithoutSaving() {
     PeriodesFixture f;
     Json rows = rowsOf(12);
     rows[4] = Json{{"type", "moto"}, {"debut", "01/02/2020"}, {"fin", ""}, {"indicatif", ""}};
@@ -95,7 +95,7 @@ void TstPeriodesEditor::ensureRepairsWithoutSaving() {
     QCOMPARE(f.version(u"AB123"_s), version);
 }
 
-void TstPeriodesEditor::onPeriodeChange_data() {
+void TestPeriodesEditor::onPeriodeChange_data() {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<SaveState>("after");
     QTest::addColumn<bool>("contractSaved");
@@ -112,7 +112,7 @@ void TstPeriodesEditor::onPeriodeChange_data() {
         << Setup::EmptyNoRef << SaveState::Empty << false << false;
 }
 
-void TstPeriodesEditor::onPeriodeChange() {
+void TestPeriodesEditor::onPeriodeChange() {
     QFETCH(Setup, setup);
     QFETCH(SaveState, after);
     QFETCH(bool, contractSaved);
@@ -133,7 +133,7 @@ void TstPeriodesEditor::onPeriodeChange() {
     QCOMPARE(local.is_object() && local["periodes"][0]["indicatif"] == "modifié", listHoldsRow);
 }
 
-void TstPeriodesEditor::clearRowGivesFreshAutoRow() {
+void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = rowsOf(20);
@@ -149,14 +149,14 @@ void TstPeriodesEditor::clearRowGivesFreshAutoRow() {
     QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodes"][3]["type"]), u"\"auto\""_s);
 }
 
-void TstPeriodesEditor::clearRowOutsideListDoesNothing_data() {
+void TestPeriodesEditor::clearRowOutsideListDoesNothing_data() {
     QTest::addColumn<int>("position");
     QTest::newRow("-1") << -1;
     QTest::newRow("20") << 20;
     QTest::newRow("25") << 25;
 }
 
-void TstPeriodesEditor::clearRowOutsideListDoesNothing() {
+void TestPeriodesEditor::clearRowOutsideListDoesNothing() {
     QFETCH(int, position);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
@@ -168,14 +168,14 @@ void TstPeriodesEditor::clearRowOutsideListDoesNothing() {
     QCOMPARE(f.version(u"AB123"_s), version);
 }
 
-void TstPeriodesEditor::toggleExpandSavesUnlessEmpty_data() {
+void TestPeriodesEditor::toggleExpandSavesUnlessEmpty_data() {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<bool>("saved");
     QTest::newRow("référence") << Setup::RefSaved << true;
     QTest::newRow("vide") << Setup::EmptyNoRef << false;
 }
 
-void TstPeriodesEditor::toggleExpandSavesUnlessEmpty() {
+void TestPeriodesEditor::toggleExpandSavesUnlessEmpty() {
     QFETCH(Setup, setup);
     QFETCH(bool, saved);
     PeriodesFixture f;
@@ -197,7 +197,7 @@ void TstPeriodesEditor::toggleExpandSavesUnlessEmpty() {
         QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodesExpanded"]), u"false"_s);
 }
 
-void TstPeriodesEditor::sortDirectionsAndSaves() {
+void TestPeriodesEditor::sortDirectionsAndSaves() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", ""),
@@ -233,7 +233,7 @@ void TstPeriodesEditor::sortDirectionsAndSaves() {
     QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodes"]), text(ws->data["periodes"]));
 }
 
-void TstPeriodesEditor::sortOfEmptyCaseIsNotSaved() {
+void TestPeriodesEditor::sortOfEmptyCaseIsNotSaved() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     WorkspaceRecord* ws = f.newCase();
@@ -243,7 +243,7 @@ void TstPeriodesEditor::sortOfEmptyCaseIsNotSaved() {
     QVERIFY(f.storedLocalData(ws->id).is_null());
 }
 
-void TstPeriodesEditor::unknownSortColumnDoesNothing() {
+void TestPeriodesEditor::unknownSortColumnDoesNothing() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("", ""), ligne("01/01/2010", "01/01/2011", "A")});
@@ -256,7 +256,7 @@ void TstPeriodesEditor::unknownSortColumnDoesNothing() {
     QCOMPARE(f.version(u"AB123"_s), version);
 }
 
-void TstPeriodesEditor::commitField_data() {
+void TestPeriodesEditor::commitField_data() {
     QTest::addColumn<Champ>("champ");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -279,7 +279,7 @@ void TstPeriodesEditor::commitField_data() {
         << Champ::Indicatif << u" 0 "_s << u"0"_s << false << false;
 }
 
-void TstPeriodesEditor::commitField() {
+void TestPeriodesEditor::commitField() {
     QFETCH(Champ, champ);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -300,7 +300,7 @@ void TstPeriodesEditor::commitField() {
     QCOMPARE(f.version(u"AB123"_s), changed ? version + 1 : version);
 }
 
-void TstPeriodesEditor::toggleTypeSaves() {
+void TestPeriodesEditor::toggleTypeSaves() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rowsOf(20)}});
@@ -312,7 +312,7 @@ void TstPeriodesEditor::toggleTypeSaves() {
     QCOMPARE(f.version(u"AB123"_s), version + 2);
 }
 
-void TstPeriodesEditor::plateGroupsOfCase() {
+void TestPeriodesEditor::plateGroupsOfCase() {
     PeriodesFixture f;
     Json rows = rowsOf(20);
     rows[1]["immat"] = "AB-123-CD";
@@ -327,7 +327,7 @@ void TstPeriodesEditor::plateGroupsOfCase() {
     QVERIFY(PeriodesEditor::getImmatGroups(*f.newCase()).empty());
 }
 
-void TstPeriodesEditor::normalisersHandedOn() {
+void TestPeriodesEditor::normalisersHandedOn() {
     QCOMPARE(PeriodesEditor::normalizeEcheance(u"01.09.2024"_s), u"01/09"_s);
     QCOMPARE(PeriodesEditor::normalizePlaque(u"ab 123 cd"_s), u"AB-123-CD"_s);
     QCOMPARE(PeriodesEditor::getImmatColor(8), u"#6366f1"_s);
@@ -335,5 +335,5 @@ void TstPeriodesEditor::normalisersHandedOn() {
     QCOMPARE(QString::fromLatin1(PeriodesEditor::IMMAT_COLORS[3]), u"#8b5cf6"_s);
 }
 
-QTEST_GUILESS_MAIN(TstPeriodesEditor)
+QTEST_GUILESS_MAIN(TestPeriodesEditor)
 #include "tst_periodes_editor.moc"

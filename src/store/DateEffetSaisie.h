@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace ravelune::ui {
+namespace ravelune::store {
 
 // What leaving the effect-date field does with the text typed in it.
 struct SaisieDateEffet {
@@ -18,4 +18,4 @@ struct SaisieDateEffet {
 // else keeps the previous date, shows it again and marks the field.
 SaisieDateEffet lireSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente);
 
-} // namespace ravelune::ui
+} // namespace ravelune::store

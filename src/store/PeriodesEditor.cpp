@@ -1,15 +1,13 @@
-#include "ui/timeline/PeriodesEditor.h"
+#include "store/PeriodesEditor.h"
 
 #include "rules/PeriodesTri.h"
 #include "store/WorkspaceManager.h"
 
-namespace ravelune::ui {
+namespace ravelune::store {
 
 namespace periodes = rules::periodes;
-using store::SaveState;
-using store::WorkspaceRecord;
 
-PeriodesEditor::PeriodesEditor(store::WorkspaceManager& manager, rules::DureesFrise durees)
+PeriodesEditor::PeriodesEditor(WorkspaceManager& manager, rules::DureesFrise durees)
     : m_manager(manager), m_durees(std::move(durees)) {}
 
 Json& PeriodesEditor::ensurePeriodes(WorkspaceRecord& ws) {
@@ -26,10 +24,11 @@ Json* PeriodesEditor::ligne(WorkspaceRecord& ws, int position) {
 void PeriodesEditor::onPeriodeChange(WorkspaceRecord& ws) const {
     if (ws.saveState == SaveState::Loading)
         return;
-    if (!ws.ref.isEmpty())
-        m_manager.markDirty(&ws);
-    else if (ws.saveState == SaveState::Local)
-        m_manager.persist();
+    // A case without reference becomes "local" only through its own input elsewhere.
+    if (!ws.ref.isEmpty() || ws.saveState == SaveState::Local)
+        m_manager.markDirty(&ws, CaseSection::Periodes);
+    else
+        m_manager.noteChanged(&ws, CaseSection::Periodes);
 }
 
 void PeriodesEditor::clearPeriodeRow(WorkspaceRecord& ws, int position) const {
@@ -50,7 +49,9 @@ void PeriodesEditor::toggleExpand(WorkspaceRecord& ws) const {
         ws.data = Json::object();
     ws.data[periodes::PERIODES_EXPANDED] = !isExpanded(ws);
     if (ws.saveState != SaveState::Empty)
-        m_manager.markDirty(&ws);
+        m_manager.markDirty(&ws, CaseSection::Periodes);
+    else
+        m_manager.noteChanged(&ws, CaseSection::Periodes);
 }
 
 void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) const {
@@ -62,7 +63,9 @@ void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) c
                           ws._sortDir == QLatin1String(periodes::SENS_DESC),
                           m_durees.reliquatJours());
     if (ws.saveState != SaveState::Empty)
-        m_manager.markDirty(&ws);
+        m_manager.markDirty(&ws, CaseSection::Periodes);
+    else
+        m_manager.noteChanged(&ws, CaseSection::Periodes);
 }
 
 PeriodesEditor::Commit PeriodesEditor::commitField(WorkspaceRecord& ws, int position,
@@ -99,4 +102,4 @@ std::vector<PeriodesEditor::ImmatGroup> PeriodesEditor::getImmatGroups(const Wor
     return it == ws.data.end() ? std::vector<ImmatGroup>{} : periodes::getImmatGroups(*it);
 }
 
-} // namespace ravelune::ui
+} // namespace ravelune::store

@@ -10,41 +10,40 @@
 #include <vector>
 
 namespace ravelune::store {
+
 class WorkspaceManager;
 struct WorkspaceRecord;
-} // namespace ravelune::store
 
-namespace ravelune::ui {
-
-// The operations on the period rows of a case. It keeps no case data: each operation works on
-// the record it is given, edits `data` in place and tells the manager as the row rules say.
+// The operations on the period rows of a case: the period table's only way to the case. It
+// keeps no case data: each operation works on the record it is given, edits `data` in place
+// and tells the manager as the row rules say.
 class PeriodesEditor final {
 public:
     using ImmatGroup = rules::periodes::ImmatGroup;
     static constexpr auto& IMMAT_COLORS = rules::periodes::IMMAT_COLORS;
 
-    PeriodesEditor(store::WorkspaceManager& manager, rules::DureesFrise durees);
+    PeriodesEditor(WorkspaceManager& manager, rules::DureesFrise durees);
 
-    store::WorkspaceManager& manager() const { return m_manager; }
+    WorkspaceManager& manager() const { return m_manager; }
     const rules::DureesFrise& durees() const { return m_durees; }
 
     // The rows of the case, repaired in place (at least 20; see reparerPeriodes). Does not mark
     // the case changed.
-    static Json& ensurePeriodes(store::WorkspaceRecord& ws);
+    static Json& ensurePeriodes(WorkspaceRecord& ws);
 
     // A row changed. A case with a reference that is not loading is saved at once; a "local"
     // case without reference has its list of open cases written, so what was typed survives a
-    // crash; any other case keeps the change in memory.
-    void onPeriodeChange(store::WorkspaceRecord& ws) const;
+    // crash; any other case keeps the change in memory. Listeners are told in every case.
+    void onPeriodeChange(WorkspaceRecord& ws) const;
     // Puts a fresh "auto" row at the position (outside the list: nothing).
-    void clearPeriodeRow(store::WorkspaceRecord& ws, int position) const;
+    void clearPeriodeRow(WorkspaceRecord& ws, int position) const;
     // Flips between 10 and 20 shown rows; saved unless the case is "empty".
-    void toggleExpand(store::WorkspaceRecord& ws) const;
-    static bool isExpanded(const store::WorkspaceRecord& ws);
+    void toggleExpand(WorkspaceRecord& ws) const;
+    static bool isExpanded(const WorkspaceRecord& ws);
     // Sorts the rows by the column (clicked header): the same column again flips the direction.
     // The new order is the stored order. Saved unless the case is "empty". Unknown column:
     // nothing.
-    void sortPeriodes(store::WorkspaceRecord& ws, const QString& colonne) const;
+    void sortPeriodes(WorkspaceRecord& ws, const QString& colonne) const;
 
     // What leaving a field with `tape` did to the row at `position`.
     struct Commit {
@@ -53,10 +52,10 @@ public:
         bool changed = false;
     };
     // Stores the field's value by the row rules and reports the change when there is one.
-    Commit commitField(store::WorkspaceRecord& ws, int position, rules::periodes::Champ champ,
+    Commit commitField(WorkspaceRecord& ws, int position, rules::periodes::Champ champ,
                        const QString& tape) const;
     // Flips the row between "auto" and "moto" and reports the change.
-    void toggleType(store::WorkspaceRecord& ws, int position) const;
+    void toggleType(WorkspaceRecord& ws, int position) const;
 
     // The count the row shows and its duration text, with the configured remainder threshold.
     std::optional<rules::periodes::MoisLigne> moisLigne(const Json& ligne) const;
@@ -68,14 +67,14 @@ public:
         return rules::FormatsFR::normalizePlaque(texte);
     }
     static QString getImmatColor(int index) { return rules::periodes::getImmatColor(index); }
-    static std::vector<ImmatGroup> getImmatGroups(const store::WorkspaceRecord& ws);
+    static std::vector<ImmatGroup> getImmatGroups(const WorkspaceRecord& ws);
 
 private:
     // The row at the position of the repaired list, or null outside it.
-    static Json* ligne(store::WorkspaceRecord& ws, int position);
+    static Json* ligne(WorkspaceRecord& ws, int position);
 
-    store::WorkspaceManager& m_manager;
+    WorkspaceManager& m_manager;
     rules::DureesFrise m_durees;
 };
 
-} // namespace ravelune::ui
+} // namespace ravelune::store

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "rules/PeriodesLignes.h"
+
+#include <QFlags>
+
+namespace ravelune::store {
+
+// Members of a case's content (`WorkspaceRecord::data`). Their names are stored in contract
+// records and in the list of open cases: they never change.
+namespace caseKeys {
+inline constexpr auto& periodes = rules::periodes::PERIODES;
+inline constexpr auto& periodesExpanded = rules::periodes::PERIODES_EXPANDED;
+inline constexpr char corrections[] = "corrections";
+inline constexpr char commentaire[] = "commentaire";
+inline constexpr char validationHidden[] = "validationHidden";
+} // namespace caseKeys
+
+// The parts of a case an edit can change. Change notifications carry them so that a listener
+// recomputes only what it shows.
+enum class CaseSection : unsigned {
+    Reference = 1U << 0,
+    DateEffet = 1U << 1,
+    MotoMode = 1U << 2,
+    Periodes = 1U << 3,
+    Corrections = 1U << 4,
+    Commentaire = 1U << 5,
+};
+Q_DECLARE_FLAGS(CaseSections, CaseSection)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CaseSections)
+
+// Everything at once: a case loaded, cleared or put back.
+inline constexpr CaseSections kWholeCase = CaseSection::Reference | CaseSection::DateEffet |
+                                           CaseSection::MotoMode | CaseSection::Periodes |
+                                           CaseSection::Corrections | CaseSection::Commentaire;
+
+} // namespace ravelune::store

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace ravelune::store {
+
+class WorkspaceManager;
+struct WorkspaceRecord;
+
+// The operations of the comment card on its case's free comment (`commentaire`).
+class CommentaireEditor final {
+public:
+    explicit CommentaireEditor(WorkspaceManager& manager) : m_manager(manager) {}
+
+    // The comment as typed (absent or not a text: empty).
+    static QString commentaire(const WorkspaceRecord& ws);
+
+    // Each keystroke: the text is kept at once and written after the debounce delay (a case
+    // still "empty" only keeps it).
+    void setCommentaire(WorkspaceRecord& ws, const QString& text) const;
+    // The field was left: what waits for the debounce is written now.
+    void leave(WorkspaceRecord& ws) const;
+
+private:
+    WorkspaceManager& m_manager;
+};
+
+} // namespace ravelune::store
