@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
+
+class QStackedLayout;
 
 namespace ravelune::store {
 class WorkspaceManager;
@@ -11,33 +13,39 @@ struct WorkspaceRecord;
 
 namespace ravelune::app {
 
-// Builds the panel of one case. The panel edits the record in place and tells the manager.
+// Builds the panel of one case. The panel edits the record through the case's editors.
 using PanelFactory = std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>;
 
-// The area under the tab bar: the panel of the active case, or nothing. A new panel is built
-// each time another case becomes active, so no transient state of a panel passes from one case
-// to another.
+// The area under the tab bar: the panel of the active case, or nothing. Each open case keeps its
+// own panel, built the first time the case becomes active and deleted when it is closed, so a
+// switch of tabs only shows another panel and nothing of one case passes to another.
 class ContentArea final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ContentArea)
 
 public:
     ContentArea(store::WorkspaceManager& manager, QWidget* parent = nullptr);
+    ~ContentArea() override;
 
-    // Replaces the factory (the default one gives an empty placeholder) and rebuilds.
+    // Replaces the factory (the default one gives an empty placeholder); every panel is built
+    // again as its case becomes active.
     void setPanelFactory(PanelFactory factory);
-    QWidget* panel() const { return m_panel; }
-    // The case the current panel was built for; empty when none.
-    QString panelWsId() const { return m_panelWsId; }
+    // The active case's panel; null when there is no case.
+    QWidget* panel() const;
+    // The case the shown panel belongs to; empty when none.
+    QString panelWsId() const;
+    // The panel of an open case, when it has been built.
+    QWidget* panelOf(const QString& wsId) const;
 
 private:
-    void rebuild();
     void showActive();
+    void dropClosedCases();
+    void dropPanel(QWidget* panel);
 
     store::WorkspaceManager& m_manager;
     PanelFactory m_factory;
-    QPointer<QWidget> m_panel;
-    QString m_panelWsId;
+    QStackedLayout* m_stack;
+    std::map<QString, QWidget*> m_panels; // by case identifier; owned as children
 };
 
 } // namespace ravelune::app

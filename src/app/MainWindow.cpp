@@ -100,7 +100,12 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_appearance->applyFirstPaint();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A field being edited commits when the window hides, while every service still lives; then
+    // the widgets go, before the services they use.
+    hide();
+    delete takeCentralWidget();
+}
 
 void MainWindow::setPanelFactory(PanelFactory factory) {
     m_content->setPanelFactory(std::move(factory));

@@ -111,7 +111,7 @@ void TestShellHeader::themeButtonSwitchesMode() {
     QCOMPARE(shell.memory.stored(store::keys::theme), QStringLiteral("dark"));
     // Everything repaints at once from the dark tokens.
     QCOMPARE(header->grab().toImage().pixelColor(700, 20), QColor(0x1e, 0x25, 0x30));
-    QCOMPARE(window.grab().toImage().pixelColor(700, 600), QColor(0x13, 0x17, 0x1f));
+    QCOMPARE(window.grab().toImage().pixelColor(200, 600), QColor(0x13, 0x17, 0x1f));
 
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!window.appearance().isDark());
@@ -126,7 +126,7 @@ void TestShellHeader::themeButtonIsInertUnderANamedTheme() {
     QVERIFY(!window.appearance().isDark());
     QVERIFY(!shell.memory.stored(store::keys::theme));
     QVERIFY(!window.appearance().displayedAccent());
-    QCOMPARE(window.grab().toImage().pixelColor(700, 600), QColor(0xff, 0xf6, 0xdf));
+    QCOMPARE(window.grab().toImage().pixelColor(200, 600), QColor(0xff, 0xf6, 0xdf));
 }
 
 void TestShellHeader::narrowWindowLeavesOutSubtitleAndUsualText() {

@@ -6,6 +6,7 @@
 #include "ui/workspace/WorkspaceTabs.h"
 
 #include <QLabel>
+#include <QPointer>
 
 using namespace ravelune;
 using testing::ShellFixture;
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void updateCheckStartsLastAndOnce();
     void hidingWritesTheOpenCases();
     void noWriteOnTheHideAfterARestore();
-    void panelIsRebuiltForEachActiveCase();
+    void panelIsBuiltOncePerOpenCase();
 };
 
 void TestShellStartup::firstStartOnAnEmptyStore() {
@@ -161,7 +162,7 @@ void TestShellStartup::noWriteOnTheHideAfterARestore() {
     QCOMPARE(shell.memory.stored(store::keys::workspaces), restored);
 }
 
-void TestShellStartup::panelIsRebuiltForEachActiveCase() {
+void TestShellStartup::panelIsBuiltOncePerOpenCase() {
     ShellFixture shell;
     app::MainWindow& window = shell.start();
     QStringList built;
@@ -172,16 +173,24 @@ void TestShellStartup::panelIsRebuiltForEachActiveCase() {
     });
     const QString first = window.manager().activeWsId();
     QCOMPARE(built, QStringList{first});
+    QWidget* firstPanel = window.content().panel();
     const QString second = window.manager().wsAdd()->id;
+    QWidget* secondPanel = window.content().panel();
+    QVERIFY(secondPanel != firstPanel);
+    // Back to the first case: its own panel is shown again, nothing is built.
     window.manager().activate(first);
-    QCOMPARE(built, (QStringList{first, second, first}));
+    QCOMPARE(built, (QStringList{first, second}));
     QCOMPARE(window.content().panelWsId(), first);
-    QVERIFY(qobject_cast<QLabel*>(window.content().panel()));
-    // Closing another case keeps the active case's panel as it is.
-    QWidget* panel = window.content().panel();
+    QCOMPARE(window.content().panel(), firstPanel);
+    QVERIFY(firstPanel->isVisible());
+    QVERIFY(!secondPanel->isVisible());
+    // Closing a case drops its panel; the active case's panel stays as it is.
+    QPointer<QWidget> dropped = secondPanel;
     window.manager().doClose(second);
-    QCOMPARE(built.size(), 3);
-    QCOMPARE(window.content().panel(), panel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dropped.isNull());
+    QCOMPARE(window.content().panel(), firstPanel);
+    QCOMPARE(built.size(), 2);
 }
 
 QTEST_MAIN(TestShellStartup)

@@ -105,7 +105,6 @@ public:
 
     store::WorkspaceManager& manager() { return *m_manager; }
     // Ends the manager before the panel, as the shell's window does when it is destroyed.
-    void detruireManager() { m_manager.reset(); }
     ManualTimerScheduler& timers() { return m_memoire.timers(); }
     // The stores in memory: stored texts read and written directly, writes refused on demand.
     MemoryStores& memoire() { return m_memoire; }

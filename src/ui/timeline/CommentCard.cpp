@@ -1,5 +1,6 @@
 #include "ui/timeline/CommentCard.h"
 
+#include "store/CommentaireEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
@@ -43,18 +44,11 @@ bool pressePapiersSysteme(const QString& texte) {
 
 } // namespace
 
-QString commentaireDe(const store::WorkspaceRecord& ws) {
-    const auto membre = ws.data.find("commentaire");
-    if (membre == ws.data.end() || !membre->is_string())
-        return {};
-    return QString::fromStdString(membre->get<std::string>());
-}
-
 CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& manager,
                          store::TimerScheduler& timers, const QString& wsId,
                          PressePapiers pressePapiers, QWidget* parent)
-    : QFrame(parent), m_appearance(appearance), m_manager(manager), m_timers(timers),
-      m_gardien(&manager), m_wsId(wsId),
+    : QFrame(parent), m_appearance(appearance), m_manager(manager), m_editor(manager),
+      m_timers(timers), m_wsId(wsId),
       m_pressePapiers(pressePapiers ? std::move(pressePapiers)
                                     : PressePapiers(pressePapiersSysteme)),
       m_zone(new GrowingTextEdit(kLignesMin, kHauteurMin, this)),
@@ -105,36 +99,29 @@ CommentCard::~CommentCard() {
 }
 
 store::WorkspaceRecord* CommentCard::ws() const {
-    // The window may take the focus away while it is being destroyed, manager first.
-    return m_gardien ? m_manager.getWs(m_wsId) : nullptr;
+    return m_manager.getWs(m_wsId);
 }
 
 void CommentCard::rafraichir() {
     if (const store::WorkspaceRecord* dossier = ws())
-        m_zone->remplacerTexte(commentaireDe(*dossier));
+        m_zone->remplacerTexte(store::CommentaireEditor::commentaire(*dossier));
 }
 
 void CommentCard::saisie() {
-    store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
-        return;
-    dossier->data["commentaire"] = m_zone->toPlainText().toStdString();
-    if (dossier->saveState != store::SaveState::Empty)
-        m_manager.markDirtyDebounced(dossier);
+    if (store::WorkspaceRecord* dossier = ws())
+        m_editor.setCommentaire(*dossier, m_zone->toPlainText());
 }
 
 void CommentCard::quitter() {
-    // The pending save of the comment happens now rather than 800 ms later.
-    store::WorkspaceRecord* dossier = ws();
-    if (dossier && dossier->saveState == store::SaveState::Dirty)
-        m_manager.saveNow(dossier);
+    if (store::WorkspaceRecord* dossier = ws())
+        m_editor.leave(*dossier);
 }
 
 void CommentCard::copier() {
     const store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
-    const QString texte = commentaireDe(*dossier).trimmed();
+    const QString texte = store::CommentaireEditor::commentaire(*dossier).trimmed();
     if (texte.isEmpty() || !m_pressePapiers(texte))
         return;
     setCopie(true);

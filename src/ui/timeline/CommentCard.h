@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/CommentaireEditor.h"
 #include "store/TimerScheduler.h"
 
 #include <QFrame>
-#include <QPointer>
 #include <functional>
 
 class QGraphicsDropShadowEffect;
@@ -56,8 +56,8 @@ private:
 
     const Appearance& m_appearance;
     store::WorkspaceManager& m_manager;
+    store::CommentaireEditor m_editor;
     store::TimerScheduler& m_timers;
-    QPointer<store::WorkspaceManager> m_gardien; // null once the manager is gone
     QString m_wsId;
     PressePapiers m_pressePapiers;
     GrowingTextEdit* m_zone;
@@ -67,8 +67,5 @@ private:
     bool m_copie = false;
     store::TimerScheduler::TimerId m_minuterie = 0; // 0: none pending
 };
-
-// The comment of a case as typed (absent or not a text: empty).
-QString commentaireDe(const store::WorkspaceRecord& ws);
 
 } // namespace ravelune::ui

@@ -1,10 +1,10 @@
 #include "ui/timeline/PeriodeRow.h"
 
+#include "store/PeriodesEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/timeline/PeriodeCells.h"
-#include "ui/timeline/PeriodesEditor.h"
 #include "ui/timeline/PeriodesStyle.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ constexpr qreal kTeinteSurvol = 0.04;
 
 } // namespace
 
-PeriodeRow::PeriodeRow(const Appearance& appearance, const PeriodesEditor& editor,
+PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor& editor,
                        const QString& wsId, int index, QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_editor(editor), m_wsId(wsId), m_index(index) {
     setObjectName(QStringLiteral("periodeRow_%1").arg(index));
@@ -135,13 +135,12 @@ void PeriodeRow::commit(Champ champ) {
     const bool date = champ == Champ::Debut || champ == Champ::Fin;
     if (date)
         erreur = false;
-    const PeriodesEditor::Commit resultat = m_editor.commitField(*ws, m_index, champ, f->text());
+    const store::PeriodesEditor::Commit resultat =
+        m_editor.commitField(*ws, m_index, champ, f->text());
     if (date)
         erreur = resultat.error;
     showField(champ, true);
     showDerived();
-    if (resultat.changed)
-        Q_EMIT changed();
 }
 
 void PeriodeRow::toggleType() {
@@ -150,7 +149,6 @@ void PeriodeRow::toggleType() {
         return;
     m_editor.toggleType(*ws, m_index);
     showDerived();
-    Q_EMIT changed();
 }
 
 void PeriodeRow::clearRow() {
@@ -161,7 +159,6 @@ void PeriodeRow::clearRow() {
     // A fresh row has nothing wrong in it.
     clearErrors();
     refresh(true);
-    Q_EMIT changed();
 }
 
 void PeriodeRow::clearErrors() {

@@ -9,12 +9,15 @@
 class QLabel;
 class QPushButton;
 
+namespace ravelune::store {
+class PeriodesEditor;
+}
+
 namespace ravelune::ui {
 
 class Appearance;
 class DeleteRowButton;
 class PeriodeField;
-class PeriodesEditor;
 
 // One row of the period table: the row at `index` of the case `wsId`. It shows what the case
 // holds and hands every edit to PeriodesEditor; it keeps only the red marking of its dates.
@@ -23,8 +26,8 @@ class PeriodeRow final : public QWidget {
     Q_DISABLE_COPY_MOVE(PeriodeRow)
 
 public:
-    PeriodeRow(const Appearance& appearance, const PeriodesEditor& editor, const QString& wsId,
-               int index, QWidget* parent = nullptr);
+    PeriodeRow(const Appearance& appearance, const store::PeriodesEditor& editor,
+               const QString& wsId, int index, QWidget* parent = nullptr);
 
     const QString& wsId() const { return m_wsId; }
     int index() const { return m_index; }
@@ -38,10 +41,6 @@ public:
 
     PeriodeField* field(rules::periodes::Champ champ) const;
     bool hasError(rules::periodes::Champ champ) const;
-
-Q_SIGNALS:
-    // The stored row changed through this row's controls.
-    void changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +60,7 @@ private:
     void setHovered(bool hovered);
 
     const Appearance& m_appearance;
-    const PeriodesEditor& m_editor;
+    const store::PeriodesEditor& m_editor;
     const QString m_wsId;
     const int m_index;
 

@@ -82,7 +82,6 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     // The rows are made once, in tab order (row by row, field by field), and never rebuilt.
     for (int i = 0; i < periodes::NB_LIGNES; ++i) {
         auto* ligne = new PeriodeRow(appearance, m_editor, m_wsId, i, lignes);
-        connect(ligne, &PeriodeRow::changed, this, &PeriodesTable::periodesChanged);
         lignesLayout->addWidget(ligne);
         m_rows.push_back(ligne);
     }
@@ -100,8 +99,7 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     pied->addStretch(1);
     layout->addLayout(pied);
 
-    connect(&manager, &store::WorkspaceManager::wsContentChanged, this,
-            &PeriodesTable::onContentChanged);
+    connect(&manager, &store::WorkspaceManager::caseChanged, this, &PeriodesTable::onCaseChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
     applyStyle();
     refresh();
@@ -124,8 +122,8 @@ void PeriodesTable::refresh() {
     setEnabled(ws != nullptr);
     if (!ws)
         return;
-    PeriodesEditor::ensurePeriodes(*ws);
-    m_expand->setExpanded(PeriodesEditor::isExpanded(*ws));
+    store::PeriodesEditor::ensurePeriodes(*ws);
+    m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
     const int shown = shownRows();
     for (PeriodeRow* ligne : m_rows) {
         ligne->setHidden(ligne->index() >= shown);
@@ -147,8 +145,9 @@ int PeriodesTable::heightForWidth(int width) const {
     return m_header->sizeHint().height() + shownRows() * st::kHauteurLigne + defilement + pied;
 }
 
-void PeriodesTable::onContentChanged(const QString& wsId) {
-    if (wsId == m_wsId)
+void PeriodesTable::onCaseChanged(const QString& wsId, store::CaseSections sections) {
+    // The plate column follows the mode.
+    if (wsId == m_wsId && sections & (store::CaseSection::Periodes | store::CaseSection::MotoMode))
         refresh();
 }
 
@@ -158,7 +157,6 @@ void PeriodesTable::sortBy(const QString& colonne) {
         return;
     m_editor.sortPeriodes(*ws, colonne);
     refresh();
-    Q_EMIT periodesChanged();
 }
 
 void PeriodesTable::toggleExpand() {

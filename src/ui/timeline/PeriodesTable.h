@@ -1,7 +1,8 @@
 #pragma once
 
 #include "rules/DureesFrise.h"
-#include "ui/timeline/PeriodesEditor.h"
+#include "store/CaseData.h"
+#include "store/PeriodesEditor.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,7 @@ class PeriodesHeader;
 
 // The period table of one case: the header with its sort marks, 10 or 20 rows and the
 // expand/reduce button. Rows are built once and updated in place, so nothing the user is typing
-// is ever rebuilt away; the table follows the case through the manager's content notifications.
+// is ever rebuilt away; the table follows the case's rows through the manager's notifications.
 class PeriodesTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodesTable)
@@ -29,7 +30,7 @@ public:
     ~PeriodesTable() override;
 
     const QString& wsId() const { return m_wsId; }
-    const PeriodesEditor& editor() const { return m_editor; }
+    const store::PeriodesEditor& editor() const { return m_editor; }
     PeriodesHeader* header() const { return m_header; }
     ExpandButton* expandButton() const { return m_expand; }
     // The row widget at a shown position (0 to 19), or null.
@@ -47,18 +48,14 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-Q_SIGNALS:
-    // The rows or their order changed (through this table); the timeline redraws from them.
-    void periodesChanged();
-
 private:
-    void onContentChanged(const QString& wsId);
+    void onCaseChanged(const QString& wsId, store::CaseSections sections);
     void sortBy(const QString& colonne);
     void toggleExpand();
     void applyStyle();
 
     const Appearance& m_appearance;
-    PeriodesEditor m_editor;
+    store::PeriodesEditor m_editor;
     const QString m_wsId;
     PeriodesHeader* m_header;
     QScrollArea* m_body;

@@ -67,9 +67,10 @@ public:
             interieur->addWidget(bloc);
             colonne->addWidget(carte);
         }
-        connect(&manager, &store::WorkspaceManager::wsContentChanged, this,
-                [this](const QString& id) {
-                    if (id == m_wsId)
+        connect(&manager, &store::WorkspaceManager::caseChanged, this,
+                [this](const QString& id, store::CaseSections sections) {
+                    if (id == m_wsId &&
+                        sections & (store::CaseSection::DateEffet | store::CaseSection::MotoMode))
                         rafraichir();
                 });
         rafraichir();

@@ -8,7 +8,6 @@
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/AffichageSauvegarde.h"
 #include "ui/workspace/CommitLineEdit.h"
-#include "ui/workspace/DateEffetSaisie.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusView.h"
 
@@ -73,7 +72,7 @@ void repolir(QWidget* widget) {
 
 WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& wsId,
                                  QWidget* parent)
-    : QFrame(parent), m_services(services), m_gardien(&services.manager), m_wsId(wsId) {
+    : QFrame(parent), m_services(services), m_editor(services.manager), m_wsId(wsId) {
     setObjectName(QStringLiteral("enteteDossier"));
     m_grille = new QGridLayout(this);
     m_grille->setContentsMargins(kMargeH, kMargeV, kMargeH, kMargeV);
@@ -98,8 +97,7 @@ WorkspaceHeader::~WorkspaceHeader() {
 }
 
 store::WorkspaceRecord* WorkspaceHeader::ws() const {
-    // The window may take the focus away while it is being destroyed, manager first.
-    return m_gardien ? m_services.manager.getWs(m_wsId) : nullptr;
+    return m_services.manager.getWs(m_wsId);
 }
 
 QWidget* WorkspaceHeader::construireChamps() {
@@ -130,7 +128,10 @@ QWidget* WorkspaceHeader::construireChamps() {
     m_moto = new QPushButton(QStringLiteral("Moto"), champs);
     m_moto->setObjectName(QStringLiteral("boutonMoto"));
     m_moto->setCursor(Qt::PointingHandCursor);
-    connect(m_moto, &QPushButton::clicked, this, [this] { m_services.manager.toggleMoto(ws()); });
+    connect(m_moto, &QPushButton::clicked, this, [this] {
+        if (store::WorkspaceRecord* dossier = ws())
+            m_editor.toggleMoto(*dossier);
+    });
     ligne->addWidget(bloc(QStringLiteral("Mode"), m_moto, champs));
 
     // Shown only when the stored reference belongs to a known product.
@@ -161,8 +162,10 @@ QWidget* WorkspaceHeader::construireEtat() {
     m_sauvegarder = new QPushButton(QStringLiteral("Sauvegarder"), droite);
     m_sauvegarder->setObjectName(QStringLiteral("boutonSauvegarder"));
     m_sauvegarder->setCursor(Qt::PointingHandCursor);
-    connect(m_sauvegarder, &QPushButton::clicked, this,
-            [this] { m_services.manager.saveNow(ws()); });
+    connect(m_sauvegarder, &QPushButton::clicked, this, [this] {
+        if (store::WorkspaceRecord* dossier = ws())
+            m_editor.saveNow(*dossier);
+    });
     m_anneau = new LoadingRing(m_services.appearance, droite);
     m_actions = new QPushButton(droite);
     m_actions->setObjectName(QStringLiteral("boutonActions"));
@@ -190,7 +193,7 @@ void WorkspaceHeader::validerReference() {
     if (!dossier)
         return;
     m_reference->setModified(false);
-    m_services.manager.loadByRef(dossier, m_reference->text());
+    m_editor.commitReference(*dossier, m_reference->text());
     rafraichir();
 }
 
@@ -198,15 +201,11 @@ void WorkspaceHeader::validerDate() {
     store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
-    const SaisieDateEffet saisie = lireSaisieDateEffet(m_date->text(), dossier->dateEffet);
-    m_erreurDate = saisie.erreur;
-    m_date->setMarque("error", saisie.erreur);
-    m_date->remplacerTexte(saisie.affiche);
+    const store::CaseEditor::DateCommit commit = m_editor.commitDateEffet(*dossier, m_date->text());
+    m_erreurDate = commit.error;
+    m_date->setMarque("error", commit.error);
+    m_date->remplacerTexte(commit.shown);
     m_date->setModified(false);
-    if (saisie.enregistrer) {
-        dossier->dateEffet = saisie.date;
-        m_services.manager.markDirty(dossier);
-    }
     rafraichir();
 }
 

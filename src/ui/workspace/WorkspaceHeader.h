@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CaseEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/PanelServices.h"
@@ -55,7 +56,7 @@ private:
     store::WorkspaceRecord* ws() const;
 
     PanelServices m_services;
-    QPointer<store::WorkspaceManager> m_gardien; // null once the manager is gone
+    store::CaseEditor m_editor;
     QString m_wsId;
     CommitLineEdit* m_reference = nullptr;
     CommitLineEdit* m_date = nullptr;

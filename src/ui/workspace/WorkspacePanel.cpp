@@ -64,8 +64,7 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
     store::WorkspaceManager& manager = services.manager;
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this,
             &WorkspacePanel::suivreEtat);
-    connect(&manager, &store::WorkspaceManager::wsContentChanged, this,
-            &WorkspacePanel::suivreContenu);
+    connect(&manager, &store::WorkspaceManager::caseChanged, this, &WorkspacePanel::suivreContenu);
     connect(&services.appearance, &Appearance::changed, this, &WorkspacePanel::appliquerStyle);
     connect(&services.config, &store::ConfigStore::configChanged, m_entete,
             &WorkspaceHeader::rafraichir);
@@ -155,14 +154,15 @@ void WorkspacePanel::suivreEtat(const QString& wsId) {
     montrerCorpsOuAttente();
 }
 
-void WorkspacePanel::suivreContenu(const QString& wsId) {
+void WorkspacePanel::suivreContenu(const QString& wsId, store::CaseSections sections) {
     if (wsId != m_wsId)
         return;
+    // "Effacer" follows whether the case has any input, whatever changed.
     m_entete->rafraichir();
     store::WorkspaceRecord* ws = m_services.manager.getWs(m_wsId);
     if (!ws || !m_corps)
         return;
-    if (m_commentaire)
+    if (m_commentaire && sections & store::CaseSection::Commentaire)
         m_commentaire->rafraichir();
     // The history form belongs to the mode: another mode, another form.
     if (ws->motoMode != m_motoConstruit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CaseData.h"
 #include "ui/workspace/PanelServices.h"
 
 #include <QWidget>
@@ -40,7 +41,7 @@ private:
     QWidget* construireAttente();
     void construireCorps();
     void suivreEtat(const QString& wsId);
-    void suivreContenu(const QString& wsId);
+    void suivreContenu(const QString& wsId, store::CaseSections sections);
     void montrerCorpsOuAttente();
     void appliquerStyle();
     QWidget* colonneOuProvisoire(const FabriqueColonne& fabrique, const FabriqueColonne& provisoire,

@@ -52,7 +52,11 @@ WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManag
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &WorkspaceTabs::syncTabs);
     connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &WorkspaceTabs::syncActive);
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WorkspaceTabs::syncTab);
-    connect(&manager, &store::WorkspaceManager::wsContentChanged, this, &WorkspaceTabs::syncTab);
+    connect(&manager, &store::WorkspaceManager::caseChanged, this,
+            [this](const QString& wsId, store::CaseSections sections) {
+                if (sections & store::CaseSection::Reference)
+                    syncTab(wsId);
+            });
     syncTabs();
 }
 

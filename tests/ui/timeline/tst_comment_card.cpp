@@ -88,7 +88,7 @@ void TestCommentCard::saisieEnregistree800msApresLaDerniereTouche() {
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
     QCOMPARE(ws->saveState, SaveState::Dirty);
-    QCOMPARE(ui::commentaireDe(*ws), QStringLiteral("MV // "));
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("MV // "));
     f.timers().advance(799);
     QTest::keyClicks(zone(f), QStringLiteral("ok"));
     f.timers().advance(799);
@@ -120,10 +120,13 @@ void TestCommentCard::affaireNouvelleResteLocale() {
     store::WorkspaceRecord* ws = dossier(f);
     ecrireCommentaire(f, QStringLiteral("PC 01/02/24"));
     QCOMPARE(ws->saveState, SaveState::Local);
-    QCOMPARE(ui::commentaireDe(*ws), QStringLiteral("PC 01/02/24"));
-    QVERIFY(!f.manager().hasPendingTimer(ws->id));
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("PC 01/02/24"));
+    // Like a save, the list waits for the pause in the typing, or for the field to be left.
+    QVERIFY(f.manager().hasPendingTimer(ws->id));
     zone(f)->clearFocus();
     QCOMPARE(ws->saveState, SaveState::Local);
+    QVERIFY(!f.manager().hasPendingTimer(ws->id));
+    QVERIFY(f.memoire().stored(store::keys::workspaces)->contains(QStringLiteral("PC 01/02/24")));
 }
 
 void TestCommentCard::copieSansBlancsAutour() {
@@ -132,7 +135,7 @@ void TestCommentCard::copieSansBlancsAutour() {
     ecrireCommentaire(f, QStringLiteral("  MV // reste ok \n"));
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard, QStringLiteral("MV // reste ok"));
-    QCOMPARE(ui::commentaireDe(*ws), QStringLiteral("  MV // reste ok \n"));
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("  MV // reste ok \n"));
     QVERIFY(f.find<QLabel>("copieConfirmee")->isVisible());
     QVERIFY(f.find<QPushButton>("boutonCopier")->property("copie").toBool());
 }
@@ -194,7 +197,7 @@ void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {
     ecrireCommentaire(f, lignes.join(QLatin1Char('\n')));
     QVERIFY(zone(f)->height() > depart * 3);
     QCOMPARE(zone(f)->verticalScrollBar()->maximum(), 0);
-    QCOMPARE(ui::commentaireDe(*ws).count(QLatin1Char('\n')), 11);
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).count(QLatin1Char('\n')), 11);
 
     // The comment changed elsewhere (the case reloaded): the area fits it again.
     ws->data["commentaire"] = "court";

@@ -38,7 +38,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // The table from the keyboard: Tab and Shift+Tab walk the fields row after row, Enter commits,
 // and quick typing across rows loses no character and moves no row.
-class TstPeriodesClavier : public QObject {
+class TestPeriodesClavier : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void typingSurvivesRefreshOfCase();
 };
 
-void TstPeriodesClavier::tabWalksFieldsThenNextRow_data() {
+void TestPeriodesClavier::tabWalksFieldsThenNextRow_data() {
     QTest::addColumn<bool>("moto");
     QTest::addColumn<QStringList>("walk");
 
@@ -60,7 +60,7 @@ void TstPeriodesClavier::tabWalksFieldsThenNextRow_data() {
         << true << QStringList{u"0:fin"_s, u"0:echeance"_s, u"0:indicatif"_s, u"1:debut"_s};
 }
 
-void TstPeriodesClavier::tabWalksFieldsThenNextRow() {
+void TestPeriodesClavier::tabWalksFieldsThenNextRow() {
     QFETCH(bool, moto);
     QFETCH(QStringList, walk);
     PeriodesFixture f;
@@ -79,7 +79,7 @@ void TstPeriodesClavier::tabWalksFieldsThenNextRow() {
     QCOMPARE(seen, walk);
 }
 
-void TstPeriodesClavier::shiftTabWalksBack() {
+void TestPeriodesClavier::shiftTabWalksBack() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -93,7 +93,7 @@ void TstPeriodesClavier::shiftTabWalksBack() {
     QCOMPARE(seen, (QStringList{u"2:debut"_s, u"1:indicatif"_s, u"1:immat"_s}));
 }
 
-void TstPeriodesClavier::tabSkipsHiddenRows() {
+void TestPeriodesClavier::tabSkipsHiddenRows() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -104,7 +104,7 @@ void TstPeriodesClavier::tabSkipsHiddenRows() {
     QVERIFY(h.table().isAncestorOf(QApplication::focusWidget()));
 }
 
-void TstPeriodesClavier::quickTypingAcrossRows() {
+void TestPeriodesClavier::quickTypingAcrossRows() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -151,7 +151,7 @@ void TstPeriodesClavier::quickTypingAcrossRows() {
              QString::fromStdString(dumpCompact(ws->data["periodes"])));
 }
 
-void TstPeriodesClavier::typingSurvivesRefreshOfCase() {
+void TestPeriodesClavier::typingSurvivesRefreshOfCase() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -168,5 +168,5 @@ void TstPeriodesClavier::typingSurvivesRefreshOfCase() {
     QCOMPARE(stored(ws, 2, "indicatif"), u"abcdef"_s);
 }
 
-QTEST_MAIN(TstPeriodesClavier)
+QTEST_MAIN(TestPeriodesClavier)
 #include "tst_periodes_clavier.moc"

@@ -13,14 +13,14 @@ using store::WorkspaceRecord;
 
 // The period table in the middle column of a case panel, counting months with the configured
 // remainder threshold.
-class TstPeriodesPanel : public QObject {
+class TestPeriodesPanel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void tableFillsMiddleColumn();
 };
 
-void TstPeriodesPanel::tableFillsMiddleColumn() {
+void TestPeriodesPanel::tableFillsMiddleColumn() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(
         u"AB123"_s, Json{{"periodes", Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
@@ -58,5 +58,5 @@ void TstPeriodesPanel::tableFillsMiddleColumn() {
     QCOMPARE(mois->text(), u"1"_s);
 }
 
-QTEST_MAIN(TstPeriodesPanel)
+QTEST_MAIN(TestPeriodesPanel)
 #include "tst_periodes_panel.moc"

@@ -38,7 +38,7 @@ Json dated(int count) {
 // The period table driven through its widgets: what each field stores when it is left, the red
 // marking, the month count and its tip, the delete and type buttons, expanding, sorting from the
 // header and the motorcycle mode.
-class TstPeriodesTable : public QObject {
+class TestPeriodesTable : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void followsReloadedCase();
 };
 
-void TstPeriodesTable::twelveStoredRowsOpenAsTwenty() {
+void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     PeriodesFixture f;
     Json rows = dated(12);
     rows[2] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", "04/05/2016"}};
@@ -99,7 +99,7 @@ void TstPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     QCOMPARE(h.field(11, "fin")->maxLength(), 10);
 }
 
-void TstPeriodesTable::dateCommit_data() {
+void TestPeriodesTable::dateCommit_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -119,7 +119,7 @@ void TstPeriodesTable::dateCommit_data() {
         << u"debut"_s << u"01.01.2020"_s << u"01/01/2020"_s << false << false;
 }
 
-void TstPeriodesTable::dateCommit() {
+void TestPeriodesTable::dateCommit() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -149,7 +149,7 @@ void TstPeriodesTable::dateCommit() {
             shown);
 }
 
-void TstPeriodesTable::redMarkingLastsUntilNextLeave() {
+void TestPeriodesTable::redMarkingLastsUntilNextLeave() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[8] = ligne("", "");
@@ -181,7 +181,7 @@ void TstPeriodesTable::redMarkingLastsUntilNextLeave() {
     QCOMPARE(stored(ws, 8, "fin"), u"01/01/2021"_s);
 }
 
-void TstPeriodesTable::fieldCommit_data() {
+void TestPeriodesTable::fieldCommit_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -197,7 +197,7 @@ void TstPeriodesTable::fieldCommit_data() {
     QTest::newRow("indicatif") << u"indicatif"_s << u"  Allianz  "_s << u"Allianz"_s << false;
 }
 
-void TstPeriodesTable::fieldCommit() {
+void TestPeriodesTable::fieldCommit() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -218,7 +218,7 @@ void TstPeriodesTable::fieldCommit() {
     QCOMPARE(f.version(kRef), shown.isEmpty() ? -1 : 0);
 }
 
-void TstPeriodesTable::enterCommitsAndDropsFocus() {
+void TestPeriodesTable::enterCommitsAndDropsFocus() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -238,7 +238,7 @@ void TstPeriodesTable::enterCommitsAndDropsFocus() {
     QCOMPARE(f.version(kRef), 1);
 }
 
-void TstPeriodesTable::monthCountAndHoverTip() {
+void TestPeriodesTable::monthCountAndHoverTip() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -272,7 +272,7 @@ void TstPeriodesTable::monthCountAndHoverTip() {
     QVERIFY(!h.tip().isVisible());
 }
 
-void TstPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
+void TestPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
@@ -295,7 +295,7 @@ void TstPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     QVERIFY(h.row(0)->width() - bouton.right() < 10);
 }
 
-void TstPeriodesTable::clearingMotoRowGivesAutoRow() {
+void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[5] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/03", "AB-123-CD", "moto");
@@ -320,7 +320,7 @@ void TstPeriodesTable::clearingMotoRowGivesAutoRow() {
     QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][5]["type"]), u"\"auto\""_s);
 }
 
-void TstPeriodesTable::typeButtonFlips() {
+void TestPeriodesTable::typeButtonFlips() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
     const int version = f.version(kRef);
@@ -341,7 +341,7 @@ void TstPeriodesTable::typeButtonFlips() {
     QCOMPARE(f.version(kRef), version + 2);
 }
 
-void TstPeriodesTable::expandAndCollapse() {
+void TestPeriodesTable::expandAndCollapse() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
     const int version = f.version(kRef);
@@ -367,7 +367,7 @@ void TstPeriodesTable::expandAndCollapse() {
     QCOMPARE(stored(ws, 15, "indicatif"), u"L15"_s);
 }
 
-void TstPeriodesTable::collapsedRowsStillCount() {
+void TestPeriodesTable::collapsedRowsStillCount() {
     PeriodesFixture f;
     Json rows = Json::array();
     for (int i = 0; i < 20; ++i)
@@ -381,7 +381,7 @@ void TstPeriodesTable::collapsedRowsStillCount() {
     QTest::mouseClick(h.expandButton(), Qt::LeftButton);
     QCOMPARE(h.table().shownRows(), 10);
 
-    const auto groups = ui::PeriodesEditor::getImmatGroups(*ws);
+    const auto groups = store::PeriodesEditor::getImmatGroups(*ws);
     QCOMPARE(groups.size(), std::size_t(2));
     QCOMPARE(groups[1].immat, u"EF-456-GH"_s);
     const rules::Couverture couverture =
@@ -389,7 +389,7 @@ void TstPeriodesTable::collapsedRowsStillCount() {
     QCOMPARE(couverture.total, 24);
 }
 
-void TstPeriodesTable::expandOfEmptyCaseIsNotSaved() {
+void TestPeriodesTable::expandOfEmptyCaseIsNotSaved() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.newCase();
     PeriodesTableHarness h(f, ws->id);
@@ -400,7 +400,7 @@ void TstPeriodesTable::expandOfEmptyCaseIsNotSaved() {
     QVERIFY(f.storedLocalData(ws->id).is_null());
 }
 
-void TstPeriodesTable::headerSortsAndMarks() {
+void TestPeriodesTable::headerSortsAndMarks() {
     PeriodesFixture f;
     Json rows =
         Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", "", "", "01/03"),
@@ -446,7 +446,7 @@ void TstPeriodesTable::headerSortsAndMarks() {
              (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));
 }
 
-void TstPeriodesTable::motoModeHidesPlates() {
+void TestPeriodesTable::motoModeHidesPlates() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[0]["immat"] = "AB-123-CD";
@@ -469,7 +469,7 @@ void TstPeriodesTable::motoModeHidesPlates() {
     QCOMPARE(h.field(0, "immat")->text(), u"AB-123-CD"_s);
 }
 
-void TstPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
+void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.localCase();
     PeriodesTableHarness h(f, ws->id);
@@ -479,7 +479,7 @@ void TstPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
     QCOMPARE(text(f.storedLocalData(ws->id)["periodes"][0]["debut"]), u"\"01/02/2024\""_s);
 }
 
-void TstPeriodesTable::followsReloadedCase() {
+void TestPeriodesTable::followsReloadedCase() {
     PeriodesFixture f;
     f.stores().contrats().saveContrat(
         u"local"_s, u"ZZ999"_s,
@@ -499,5 +499,5 @@ void TstPeriodesTable::followsReloadedCase() {
     QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
 }
 
-QTEST_MAIN(TstPeriodesTable)
+QTEST_MAIN(TestPeriodesTable)
 #include "tst_periodes_table.moc"

@@ -1,7 +1,6 @@
 #include "rules/FormatsFR.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/ColonnesLayout.h"
-#include "ui/workspace/DateEffetSaisie.h"
 
 #include <QTest>
 #include <cmath>
@@ -50,8 +49,6 @@ private Q_SLOTS:
     void ecrireColonnesRelitLesMemesLargeurs();
     void positionMenu_data();
     void positionMenu();
-    void saisieDateEffet_data();
-    void saisieDateEffet();
 };
 
 void TestColonnesLayout::pasDeRedim_data() {
@@ -256,42 +253,6 @@ void TestColonnesLayout::positionMenu() {
     QFETCH(int, hauteur);
     QFETCH(QPoint, attendu);
     QCOMPARE(ui::positionMenuActions(bouton, menu, hauteur), attendu);
-}
-
-void TestColonnesLayout::saisieDateEffet_data() {
-    QTest::addColumn<QString>("texte");
-    QTest::addColumn<QString>("precedente");
-    QTest::addColumn<bool>("enregistrer");
-    QTest::addColumn<QString>("date");
-    QTest::addColumn<QString>("affiche");
-    QTest::addColumn<bool>("erreur");
-    QTest::newRow("short form") << "1/2/24"
-                                << "" << true << "01/02/2024"
-                                << "01/02/2024" << false;
-    QTest::newRow("blank clears") << "   "
-                                  << "15/03/2024" << true << ""
-                                  << "" << false;
-    QTest::newRow("impossible day keeps the previous date") << "31/02/2024"
-                                                            << "15/03/2024" << false << "15/03/2024"
-                                                            << "15/03/2024" << true;
-    QTest::newRow("unreadable without previous date") << "demain"
-                                                      << "" << false << ""
-                                                      << "" << true;
-}
-
-void TestColonnesLayout::saisieDateEffet() {
-    QFETCH(QString, texte);
-    QFETCH(QString, precedente);
-    QFETCH(bool, enregistrer);
-    QFETCH(QString, date);
-    QFETCH(QString, affiche);
-    QFETCH(bool, erreur);
-    const ui::SaisieDateEffet saisie =
-        ui::lireSaisieDateEffet(texte, rules::FormatsFR::parseDateFR(precedente));
-    QCOMPARE(saisie.enregistrer, enregistrer);
-    QCOMPARE(rules::FormatsFR::formatDateFR(saisie.date), date);
-    QCOMPARE(saisie.affiche, affiche);
-    QCOMPARE(saisie.erreur, erreur);
 }
 
 QTEST_GUILESS_MAIN(TestColonnesLayout)

@@ -80,7 +80,7 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
     f.dossierAvecReference(QStringLiteral("AB123"));
     f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
-    QTest::ignoreMessage(QtWarningMsg, listeRefusee);
+    // The save is tried first; its failure puts the content in the list, refused as well.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                            "^\\[antecedents\\] save error — ref: AB123")));
     QTest::ignoreMessage(QtWarningMsg, listeRefusee);

@@ -37,7 +37,6 @@ private Q_SLOTS:
     void compagnieDeLaReferenceEnregistree();
     void motoBasculeEtReconstruitLeFormulaire();
     void attenteTantQueLeDossierEstVide();
-    void focusPerduApresLeGestionnaireSansEffet();
 };
 
 void TestWorkspacePanel::dateCourteReecrite() {
@@ -260,24 +259,6 @@ void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
     QTest::mouseClick(f.find<QPushButton>("boutonMoto"), Qt::LeftButton);
     QCOMPARE(f.manager().getWs(panel->wsId())->saveState, SaveState::Empty);
     QVERIFY(!panel->corps());
-}
-
-void TestWorkspacePanel::focusPerduApresLeGestionnaireSansEffet() {
-    CaseFixture f;
-    f.openPanel();
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
-    auto* reference = f.find<ui::CommitLineEdit>("champReference");
-    reference->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(reference, QStringLiteral("AB1"));
-    f.detruireManager();
-    // The field loses the focus while the window is taken down: nothing is committed anywhere.
-    reference->clearFocus();
-    auto* zone = f.find<QTextEdit>("zoneCommentaire");
-    zone->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(zone, QStringLiteral("x"));
-    zone->clearFocus();
-    QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
-    QCOMPARE(f.clipboard, QString());
 }
 
 QTEST_MAIN(TestWorkspacePanel)
