@@ -1,27 +1,48 @@
 // From the start of the process to the first painted window, with 10 open cases to restore (7
 // with a reference and a realistic saved content, 3 new ones whose content is in the list), on
-// the real SQLite file. Also reports the resident memory at that moment. Budgets: under 400 ms
-// and under 120 MB. Runs on the platform of the environment: `xvfb-run -a` for a real X server,
+// the real SQLite file. Also reports the resident memory at that moment. The same run times a
+// bare window of the same size started the same way; the program's figure divided by it is the
+// `ratio` counter of the program's line. Budgets: under 400 ms, under 120 MB, ratio at most 2.
+// Runs on the platform of the environment: `xvfb-run -a` for a real X server,
 // QT_QPA_PLATFORM=offscreen otherwise.
 #include "RealisticCase.h"
 #include "host/Launcher.h"
+#include "host/StartupProbe.h"
 #include "store/LocalStores.h"
 #include "store/WorkspaceManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace ravelune;
 
 namespace {
 
-// Set for the copy of this program that starts as the real executable would.
+// Set for the copy of this program that starts as the real executable would ("program"), or as
+// an empty window of the same size ("bare").
 constexpr char kChildVariable[] = "RAVELUNE_BENCH_RUN_LAUNCHER";
+constexpr QSize kWindowSize(1500, 940);
+
+int runBareWindow(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(kWindowSize);
+    host::StartupProbe probe(window);
+    window.show();
+    return application.exec();
+}
+
+// Median first-frame time of the last run of each kind, for the ratio.
+double g_bareMs = 0;
 
 Json caseData(int seed) {
     Json data = bench::realisticCaseData(seed);
@@ -55,14 +76,15 @@ const QTemporaryDir& seededHome() {
     return home;
 }
 
-void startupToFirstPaint(benchmark::State& state) {
+// Times of the process start to its first frame, in ms.
+std::vector<double> firstFrames(benchmark::State& state, const char* kind, double* rssMb) {
     const QTemporaryDir& home = seededHome();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    env.insert(QLatin1String(kChildVariable), QLatin1String(kind));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
     const QRegularExpression probe(QStringLiteral("painted-at-ms=(\\d+) rss-kb=(\\d+)"));
-    double rssMb = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         QProcess program;
         program.setProcessEnvironment(env);
@@ -75,17 +97,44 @@ void startupToFirstPaint(benchmark::State& state) {
             state.SkipWithError("the window did not report its first frame");
             break;
         }
-        state.SetIterationTime((match.captured(1).toLongLong() - started) / 1000.0);
-        rssMb = std::max(rssMb, match.captured(2).toDouble() / 1024.0);
+        const double ms = match.captured(1).toLongLong() - started;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        *rssMb = std::max(*rssMb, match.captured(2).toDouble() / 1024.0);
     }
+    return times;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void bareWindowToFirstPaint(benchmark::State& state) {
+    double rssMb = 0;
+    g_bareMs = median(firstFrames(state, "bare", &rssMb));
     state.counters["rss_mb_max"] = rssMb;
+}
+BENCHMARK(bareWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void startupToFirstPaint(benchmark::State& state) {
+    double rssMb = 0;
+    const double programMs = median(firstFrames(state, "program", &rssMb));
+    state.counters["rss_mb_max"] = rssMb;
+    if (g_bareMs > 0)
+        state.counters["ratio"] = programMs / g_bareMs;
 }
 BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(kChildVariable))
+    const QString child = qEnvironmentVariable(kChildVariable);
+    if (child == QLatin1String("bare"))
+        return runBareWindow(argc, argv);
+    if (!child.isEmpty())
         return host::launch(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

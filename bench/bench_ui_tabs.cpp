@@ -1,0 +1,125 @@
+// Switching tabs in the whole window: 10 open cases with a realistic content and a reference,
+// 100,000 contracts in the SQLite store. Measured from the click on another case's tab until
+// the window has repainted that case's panel. The first visit of a case builds its panel
+// (reported apart); every later switch only shows it. Budget for a later switch: under 16 ms
+// (one frame).
+#include "RealisticCase.h"
+#include "app/MainWindow.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceManager.h"
+#include "ui/workspace/WorkspaceTab.h"
+#include "ui/workspace/WorkspaceTabs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+using namespace ravelune;
+
+namespace {
+
+const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-tabs.sqlite3");
+constexpr int kContracts = 100'000;
+constexpr int kOpenCases = 10;
+
+QString reference(int i) {
+    return QStringLiteral("AB-%1-CD").arg(100 + i, 3, 10, QLatin1Char('0'));
+}
+
+Json contractRecord(const std::string& ref, int seed) {
+    Json record = Json::object();
+    record["user_id"] = store::keys::userId;
+    record["ref"] = ref;
+    record["data"] = bench::realisticCaseData(seed);
+    record["version"] = 3;
+    record["updated_at"] = "2026-01-01T00:00:00.000Z";
+    return record;
+}
+
+// The store grown to 100,000 realistic contracts, the open cases' references among them.
+std::unique_ptr<store::LocalStores> filledSqlite() {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(kPath + QLatin1String(suffix));
+    auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
+    stores->kv().transaction([&] {
+        for (int i = 0; i < kContracts; ++i) {
+            const std::string ref =
+                i < kOpenCases ? reference(i).toStdString() : "REF" + std::to_string(i);
+            stores->kv().setMember(store::keys::contrats, ref, dumpCompact(contractRecord(ref, i)));
+        }
+    });
+    return stores;
+}
+
+struct Switches {
+    std::vector<double> firstVisits;
+    std::vector<double> later;
+};
+
+double clickAndRepaint(app::MainWindow& window, ui::WorkspaceTab* tab) {
+    const auto start = std::chrono::steady_clock::now();
+    tab->click();
+    QCoreApplication::processEvents();
+    window.repaint();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void BM_switchTabs(benchmark::State& state) {
+    static const std::unique_ptr<store::LocalStores> stores = filledSqlite();
+    app::MainWindow window(*stores);
+    window.show();
+    QCoreApplication::processEvents();
+    store::WorkspaceManager& manager = window.manager();
+    std::vector<QString> ids;
+    for (int i = 0; i < kOpenCases; ++i) {
+        store::WorkspaceRecord* ws = i == 0 ? manager.activeWs() : manager.wsAdd();
+        manager.loadByRef(ws, reference(i));
+        ids.push_back(ws->id);
+    }
+    auto* tabs = window.findChild<ui::WorkspaceTabs*>();
+    QCoreApplication::processEvents();
+
+    Switches times;
+    std::vector<bool> visited(ids.size(), false);
+    visited.back() = true; // the last one added is shown
+    int i = 0;
+    for (auto _ : state) {
+        const std::size_t target = static_cast<std::size_t>(i++ % kOpenCases);
+        const double ms = clickAndRepaint(window, tabs->tab(ids[target]));
+        if (manager.activeWsId() != ids[target]) {
+            state.SkipWithError("the tab did not switch");
+            return;
+        }
+        (visited[target] ? times.later : times.firstVisits).push_back(ms);
+        visited[target] = true;
+    }
+    std::sort(times.later.begin(), times.later.end());
+    std::sort(times.firstVisits.begin(), times.firstVisits.end());
+    if (!times.later.empty()) {
+        state.counters["median_ms"] = times.later[times.later.size() / 2];
+        state.counters["p99_ms"] = times.later[times.later.size() * 99 / 100];
+        state.counters["max_ms"] = times.later.back();
+    }
+    if (!times.firstVisits.empty())
+        state.counters["first_visit_median_ms"] = times.firstVisits[times.firstVisits.size() / 2];
+}
+
+} // namespace
+
+BENCHMARK(BM_switchTabs)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
