@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# 1. the full build (widgets headless), 2. the rules and store layers under ASan and UBSan.
+# 1. the full build (widgets headless), 2. the rules and store layers under ASan and UBSan,
+# 3. the window's lifetime test (widgets going while fields are edited) under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,11 @@ cmake -S . -B build-sanitize -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Deb
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Leaks are not checked here: the platform libraries keep caches until the process ends.
+cmake -S . -B build-sanitize-ui -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug \
+  -DRAVELUNE_SANITIZE=ON -DRAVELUNE_BENCH=OFF >/dev/null
+cmake --build build-sanitize-ui -j "$jobs" --target tst_shell_lifetime
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize-ui -R '^tst_shell_lifetime$' \
+  --output-on-failure

@@ -19,7 +19,7 @@ QString ecrire(DateCivile date) {
 } // namespace
 
 // Month arithmetic on calendar days: roll-over, clamping, anniversaries.
-class TstDateCalcul : public QObject {
+class TestDateCalcul : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,7 +41,7 @@ private Q_SLOTS:
 };
 
 // Day numbers agree with Qt's calendar, day by day, over four centuries and beyond.
-void TstDateCalcul::numeroJourSuitLeCalendrier() {
+void TestDateCalcul::numeroJourSuitLeCalendrier() {
     const QDate origine(1970, 1, 1);
     for (QDate q(1600, 1, 1); q <= QDate(2400, 12, 31); q = q.addDays(1)) {
         const DateCivile date{q.year(), q.month(), q.day()};
@@ -52,7 +52,7 @@ void TstDateCalcul::numeroJourSuitLeCalendrier() {
     QCOMPARE(joursEntre(lire(u"30/03/2024"_s), lire(u"01/04/2024"_s)), 2); // daylight-saving night
 }
 
-void TstDateCalcul::dateRoulee_data() {
+void TestDateCalcul::dateRoulee_data() {
     QTest::addColumn<int>("annee");
     QTest::addColumn<int>("mois");
     QTest::addColumn<int>("jour");
@@ -66,7 +66,7 @@ void TstDateCalcul::dateRoulee_data() {
     QTest::newRow("31 du mois -34") << 2024 << -34 << 31 << u"03/03/2021"_s;
 }
 
-void TstDateCalcul::dateRoulee() {
+void TestDateCalcul::dateRoulee() {
     QFETCH(int, annee);
     QFETCH(int, mois);
     QFETCH(int, jour);
@@ -74,7 +74,7 @@ void TstDateCalcul::dateRoulee() {
     QCOMPARE(ecrire(ravelune::rules::dateRoulee(annee, mois, jour)), attendu);
 }
 
-void TstDateCalcul::moisReliquat_data() {
+void TestDateCalcul::moisReliquat_data() {
     QTest::addColumn<int>("jours");
     QTest::addColumn<int>("seuil");
     QTest::addColumn<int>("attendu");
@@ -96,14 +96,14 @@ void TstDateCalcul::moisReliquat_data() {
     QTest::newRow("60 j / 30") << 60 << 30 << 2;
 }
 
-void TstDateCalcul::moisReliquat() {
+void TestDateCalcul::moisReliquat() {
     QFETCH(int, jours);
     QFETCH(int, seuil);
     QFETCH(int, attendu);
     QCOMPARE(ravelune::rules::moisReliquat(jours, seuil), attendu);
 }
 
-void TstDateCalcul::ajouterMois_data() {
+void TestDateCalcul::ajouterMois_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<int>("mois");
     QTest::addColumn<QString>("attendu");
@@ -118,14 +118,14 @@ void TstDateCalcul::ajouterMois_data() {
     QTest::newRow("24 mois") << u"20/03/2022"_s << 24 << u"20/03/2024"_s;
 }
 
-void TstDateCalcul::ajouterMois() {
+void TestDateCalcul::ajouterMois() {
     QFETCH(QString, date);
     QFETCH(int, mois);
     QFETCH(QString, attendu);
     QCOMPARE(ecrire(ravelune::rules::ajouterMois(lire(date), mois)), attendu);
 }
 
-void TstDateCalcul::reculerMois_data() {
+void TestDateCalcul::reculerMois_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<int>("mois");
     QTest::addColumn<QString>("attendu");
@@ -138,14 +138,14 @@ void TstDateCalcul::reculerMois_data() {
     QTest::newRow("30/05 - 3 roule") << u"30/05/2023"_s << 3 << u"02/03/2023"_s;
 }
 
-void TstDateCalcul::reculerMois() {
+void TestDateCalcul::reculerMois() {
     QFETCH(QString, date);
     QFETCH(int, mois);
     QFETCH(QString, attendu);
     QCOMPARE(ecrire(ravelune::rules::reculerMois(lire(date), mois)), attendu);
 }
 
-void TstDateCalcul::ecartMoisJours_data() {
+void TestDateCalcul::ecartMoisJours_data() {
     QTest::addColumn<QString>("debut");
     QTest::addColumn<QString>("fin");
     QTest::addColumn<int>("mois");
@@ -160,7 +160,7 @@ void TstDateCalcul::ecartMoisJours_data() {
     QTest::newRow("fin illisible") << u"10/05/2024"_s << u"31/04/2025"_s << 0 << 0;
 }
 
-void TstDateCalcul::ecartMoisJours() {
+void TestDateCalcul::ecartMoisJours() {
     QFETCH(QString, debut);
     QFETCH(QString, fin);
     QFETCH(int, mois);
@@ -171,7 +171,7 @@ void TstDateCalcul::ecartMoisJours() {
     QCOMPARE(ecart.jours, jours);
 }
 
-void TstDateCalcul::completeYears_data() {
+void TestDateCalcul::completeYears_data() {
     QTest::addColumn<QString>("de");
     QTest::addColumn<QString>("a");
     QTest::addColumn<int>("annees");
@@ -185,14 +185,14 @@ void TstDateCalcul::completeYears_data() {
     QTest::newRow("à rebours") << u"15/06/2015"_s << u"15/06/2010"_s << 0;
 }
 
-void TstDateCalcul::completeYears() {
+void TestDateCalcul::completeYears() {
     QFETCH(QString, de);
     QFETCH(QString, a);
     QFETCH(int, annees);
     QCOMPARE(ravelune::rules::completeYears(lire(de), lire(a)), annees);
 }
 
-void TstDateCalcul::anneeDePermis_data() {
+void TestDateCalcul::anneeDePermis_data() {
     QTest::addColumn<QString>("permis");
     QTest::addColumn<QString>("date");
     QTest::addColumn<int>("derniere");
@@ -208,7 +208,7 @@ void TstDateCalcul::anneeDePermis_data() {
     QTest::newRow("permis du 29/02, lendemain") << u"29/02/2020"_s << u"02/03/2021"_s << 10 << 2;
 }
 
-void TstDateCalcul::anneeDePermis() {
+void TestDateCalcul::anneeDePermis() {
     QFETCH(QString, permis);
     QFETCH(QString, date);
     QFETCH(int, derniere);
@@ -216,5 +216,5 @@ void TstDateCalcul::anneeDePermis() {
     QCOMPARE(ravelune::rules::anneeDePermis(lire(permis), lire(date), derniere), annee);
 }
 
-QTEST_GUILESS_MAIN(TstDateCalcul)
+QTEST_GUILESS_MAIN(TestDateCalcul)
 #include "tst_date_calcul.moc"

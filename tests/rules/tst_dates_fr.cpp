@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 using namespace ravelune::rules;
 
 // Reading and writing the date texts that brokers type.
-class TstDatesFr : public QObject {
+class TestDatesFr : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void chaqueJourRelitSonTexte();
 };
 
-void TstDatesFr::parseDateFR_data() {
+void TestDatesFr::parseDateFR_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<QString>("attendu"); // "" when no date
 
@@ -65,7 +65,7 @@ void TstDatesFr::parseDateFR_data() {
     QTest::newRow("morceau démesuré") << u"99999999999999999999999/1/2024"_s << QString();
 }
 
-void TstDatesFr::parseDateFR() {
+void TestDatesFr::parseDateFR() {
     QFETCH(QString, texte);
     QFETCH(QString, attendu);
     const DateOpt lu = FormatsFR::parseDateFR(texte);
@@ -73,7 +73,7 @@ void TstDatesFr::parseDateFR() {
     QCOMPARE(lu.has_value(), !attendu.isEmpty());
 }
 
-void TstDatesFr::parseDateFRUtf8_data() {
+void TestDatesFr::parseDateFRUtf8_data() {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QString>("attendu");
 
@@ -83,7 +83,7 @@ void TstDatesFr::parseDateFRUtf8_data() {
     QTest::newRow("octet invalide en suffixe") << QByteArray("01/02\xFF/2024") << u"01/02/2024"_s;
 }
 
-void TstDatesFr::parseDateFRUtf8() {
+void TestDatesFr::parseDateFRUtf8() {
     QFETCH(QByteArray, utf8);
     QFETCH(QString, attendu);
     const DateOpt lu =
@@ -91,7 +91,7 @@ void TstDatesFr::parseDateFRUtf8() {
     QCOMPARE(FormatsFR::formatDateFR(lu), attendu);
 }
 
-void TstDatesFr::formats_data() {
+void TestDatesFr::formats_data() {
     QTest::addColumn<int>("annee");
     QTest::addColumn<int>("mois");
     QTest::addColumn<int>("jour");
@@ -104,7 +104,7 @@ void TstDatesFr::formats_data() {
     QTest::newRow("1900") << 1900 << 7 << 14 << u"14/07/1900"_s << u"14/07/00"_s;
 }
 
-void TstDatesFr::formats() {
+void TestDatesFr::formats() {
     QFETCH(int, annee);
     QFETCH(int, mois);
     QFETCH(int, jour);
@@ -118,7 +118,7 @@ void TstDatesFr::formats() {
 
 // Every readable day comes back from its canonical text and from its eight-digit form, and its
 // short text reads as the same day and month in 20xx.
-void TstDatesFr::chaqueJourRelitSonTexte() {
+void TestDatesFr::chaqueJourRelitSonTexte() {
     const std::int64_t premier = numeroJour({1900, 1, 1});
     const std::int64_t dernier = numeroJour({2100, 12, 31});
     for (std::int64_t n = premier; n <= dernier; ++n) {
@@ -131,5 +131,5 @@ void TstDatesFr::chaqueJourRelitSonTexte() {
     }
 }
 
-QTEST_GUILESS_MAIN(TstDatesFr)
+QTEST_GUILESS_MAIN(TestDatesFr)
 #include "tst_dates_fr.moc"

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 using namespace ravelune::rules;
 
 // Insured time counted like an insurance record, and the duration texts built on it.
-class TstDureesFrise : public QObject {
+class TestDureesFrise : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -22,7 +22,7 @@ private Q_SLOTS:
     void seuilHorsBornes();
 };
 
-void TstDureesFrise::calcMoisPleinsDetail_data() {
+void TestDureesFrise::calcMoisPleinsDetail_data() {
     QTest::addColumn<QString>("debut");
     QTest::addColumn<QString>("fin");
     QTest::addColumn<int>("seuil");
@@ -51,7 +51,7 @@ void TstDureesFrise::calcMoisPleinsDetail_data() {
     QTest::newRow("fin absente") << u"01/01/2024"_s << QString() << 15 << 0 << 0 << 0;
 }
 
-void TstDureesFrise::calcMoisPleinsDetail() {
+void TestDureesFrise::calcMoisPleinsDetail() {
     QFETCH(QString, debut);
     QFETCH(QString, fin);
     QFETCH(int, seuil);
@@ -67,7 +67,7 @@ void TstDureesFrise::calcMoisPleinsDetail() {
     QCOMPARE(calcMoisPleins(d, f, seuil), mois);
 }
 
-void TstDureesFrise::durationYMD_data() {
+void TestDureesFrise::durationYMD_data() {
     QTest::addColumn<QString>("debut");
     QTest::addColumn<QString>("fin");
     QTest::addColumn<QString>("texte");
@@ -85,7 +85,7 @@ void TstDureesFrise::durationYMD_data() {
     QTest::newRow("date absente") << QString() << u"01/01/2024"_s << u"< 1 j"_s;
 }
 
-void TstDureesFrise::durationYMD() {
+void TestDureesFrise::durationYMD() {
     QFETCH(QString, debut);
     QFETCH(QString, fin);
     QFETCH(QString, texte);
@@ -94,7 +94,7 @@ void TstDureesFrise::durationYMD() {
         texte);
 }
 
-void TstDureesFrise::formatGapDur_data() {
+void TestDureesFrise::formatGapDur_data() {
     QTest::addColumn<int>("jours");
     QTest::addColumn<QString>("texte");
 
@@ -108,7 +108,7 @@ void TstDureesFrise::formatGapDur_data() {
     QTest::newRow("inversé") << -3 << u"0j"_s;
 }
 
-void TstDureesFrise::formatGapDur() {
+void TestDureesFrise::formatGapDur() {
     QFETCH(int, jours);
     QFETCH(QString, texte);
     const DateCivile debut{2023, 6, 14};
@@ -117,7 +117,7 @@ void TstDureesFrise::formatGapDur() {
 }
 
 // A changed setting applies to the very next count, without rebuilding the service.
-void TstDureesFrise::seuilLuAChaqueAppel() {
+void TestDureesFrise::seuilLuAChaqueAppel() {
     int seuil = 15;
     const DureesFrise durees([&seuil] { return seuil; });
     const DateOpt debut = DateCivile{2024, 1, 1};
@@ -130,7 +130,7 @@ void TstDureesFrise::seuilLuAChaqueAppel() {
     QCOMPARE(durees.formatGapDur(debut, fin), u"14j"_s);
 }
 
-void TstDureesFrise::seuilHorsBornes_data() {
+void TestDureesFrise::seuilHorsBornes_data() {
     QTest::addColumn<int>("fourni");
     QTest::addColumn<int>("utilise");
 
@@ -141,12 +141,12 @@ void TstDureesFrise::seuilHorsBornes_data() {
     QTest::newRow("négatif") << -4 << 15;
 }
 
-void TstDureesFrise::seuilHorsBornes() {
+void TestDureesFrise::seuilHorsBornes() {
     QFETCH(int, fourni);
     QFETCH(int, utilise);
     QCOMPARE(DureesFrise([fourni] { return fourni; }).reliquatJours(), utilise);
     QCOMPARE(DureesFrise().reliquatJours(), kReliquatJoursDefaut);
 }
 
-QTEST_GUILESS_MAIN(TstDureesFrise)
+QTEST_GUILESS_MAIN(TestDureesFrise)
 #include "tst_durees_frise.moc"

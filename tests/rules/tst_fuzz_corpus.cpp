@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
 // Every committed fuzz input goes through the fuzz entry point again: each one once found or
 // guarded a fault, and its checks abort on any broken property.
-class TstFuzzCorpus : public QObject {
+class TestFuzzCorpus : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -16,7 +16,7 @@ private Q_SLOTS:
     void rejouer();
 };
 
-void TstFuzzCorpus::rejouer_data() {
+void TestFuzzCorpus::rejouer_data() {
     QTest::addColumn<QString>("chemin");
     const QDir corpus(QStringLiteral(RAVELUNE_FUZZ_CORPUS));
     const QStringList fichiers = corpus.entryList(QDir::Files, QDir::Name);
@@ -25,7 +25,7 @@ void TstFuzzCorpus::rejouer_data() {
         QTest::newRow(qPrintable(nom)) << corpus.filePath(nom);
 }
 
-void TstFuzzCorpus::rejouer() {
+void TestFuzzCorpus::rejouer() {
     QFETCH(QString, chemin);
     QFile fichier(chemin);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
@@ -35,5 +35,5 @@ void TstFuzzCorpus::rejouer() {
              0);
 }
 
-QTEST_GUILESS_MAIN(TstFuzzCorpus)
+QTEST_GUILESS_MAIN(TestFuzzCorpus)
 #include "tst_fuzz_corpus.moc"

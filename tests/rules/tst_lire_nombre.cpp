@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 using namespace ravelune::rules;
 
 // Numbers read at the start of a typed coefficient or percentage.
-class TstLireNombre : public QObject {
+class TestLireNombre : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -16,7 +16,7 @@ private Q_SLOTS:
     void lireNombreJson();
 };
 
-void TstLireNombre::lireNombre_data() {
+void TestLireNombre::lireNombre_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<bool>("lisible");
     QTest::addColumn<double>("valeur");
@@ -38,7 +38,7 @@ void TstLireNombre::lireNombre_data() {
     QTest::newRow("signe détaché") << u"- 3"_s << false << 0.0;
 }
 
-void TstLireNombre::lireNombre() {
+void TestLireNombre::lireNombre() {
     QFETCH(QString, texte);
     QFETCH(bool, lisible);
     QFETCH(double, valeur);
@@ -50,7 +50,7 @@ void TstLireNombre::lireNombre() {
     QCOMPARE(ravelune::rules::lireNombre(std::string_view(utf8.constData(), utf8.size())), lu);
 }
 
-void TstLireNombre::lireNombreJson_data() {
+void TestLireNombre::lireNombreJson_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("lisible");
     QTest::addColumn<double>("valeur");
@@ -63,7 +63,7 @@ void TstLireNombre::lireNombreJson_data() {
     QTest::newRow("objet") << QByteArray(R"({"a":1})") << false << 0.0;
 }
 
-void TstLireNombre::lireNombreJson() {
+void TestLireNombre::lireNombreJson() {
     QFETCH(QByteArray, json);
     QFETCH(bool, lisible);
     QFETCH(double, valeur);
@@ -75,5 +75,5 @@ void TstLireNombre::lireNombreJson() {
         QCOMPARE(*lu, valeur);
 }
 
-QTEST_GUILESS_MAIN(TstLireNombre)
+QTEST_GUILESS_MAIN(TestLireNombre)
 #include "tst_lire_nombre.moc"

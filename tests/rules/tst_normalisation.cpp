@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 using namespace ravelune::rules;
 
 // Canonical forms of the coefficients, plates and anniversaries that brokers type.
-class TstNormalisation : public QObject {
+class TestNormalisation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,12 +28,12 @@ private Q_SLOTS:
 };
 
 // A French user locale must not turn the stored "0.85" into "0,85".
-void TstNormalisation::initTestCase() {
+void TestNormalisation::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     std::setlocale(LC_ALL, "fr_FR.UTF-8");
 }
 
-void TstNormalisation::deuxDecimales_data() {
+void TestNormalisation::deuxDecimales_data() {
     QTest::addColumn<double>("valeur");
     QTest::addColumn<QString>("texte");
 
@@ -50,13 +50,13 @@ void TstNormalisation::deuxDecimales_data() {
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << QString();
 }
 
-void TstNormalisation::deuxDecimales() {
+void TestNormalisation::deuxDecimales() {
     QFETCH(double, valeur);
     QFETCH(QString, texte);
     QCOMPARE(FormatsFR::deuxDecimales(valeur), texte);
 }
 
-void TstNormalisation::normalizeCRM_data() {
+void TestNormalisation::normalizeCRM_data() {
     QTest::addColumn<QString>("saisi");
     QTest::addColumn<QString>("attendu");
 
@@ -78,13 +78,13 @@ void TstNormalisation::normalizeCRM_data() {
     QTest::newRow("blancs seuls") << u"   "_s << QString();
 }
 
-void TstNormalisation::normalizeCRM() {
+void TestNormalisation::normalizeCRM() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::normalizeCRM(saisi), attendu);
 }
 
-void TstNormalisation::normalizePlaque_data() {
+void TestNormalisation::normalizePlaque_data() {
     QTest::addColumn<QString>("saisi");
     QTest::addColumn<QString>("attendu");
 
@@ -99,13 +99,13 @@ void TstNormalisation::normalizePlaque_data() {
     QTest::newRow("vide") << QString() << QString();
 }
 
-void TstNormalisation::normalizePlaque() {
+void TestNormalisation::normalizePlaque() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::normalizePlaque(saisi), attendu);
 }
 
-void TstNormalisation::parseBonusMalus_data() {
+void TestNormalisation::parseBonusMalus_data() {
     QTest::addColumn<QString>("saisi");
     QTest::addColumn<QString>("attendu");
 
@@ -125,19 +125,19 @@ void TstNormalisation::parseBonusMalus_data() {
     QTest::newRow("vide") << QString() << QString();
 }
 
-void TstNormalisation::parseBonusMalus() {
+void TestNormalisation::parseBonusMalus() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::parseBonusMalus(saisi), attendu);
 }
 
-void TstNormalisation::esc() {
+void TestNormalisation::esc() {
     QCOMPARE(FormatsFR::esc(u"<b>\"Tom & Jerry\"</b> l'an"_s),
              u"&lt;b&gt;&quot;Tom &amp; Jerry&quot;&lt;/b&gt; l'an"_s);
     QCOMPARE(FormatsFR::esc(u"&lt;"_s), u"&amp;lt;"_s);
 }
 
-void TstNormalisation::normalizeEcheance_data() {
+void TestNormalisation::normalizeEcheance_data() {
     QTest::addColumn<QString>("saisi");
     QTest::addColumn<QString>("attendu");
 
@@ -160,11 +160,11 @@ void TstNormalisation::normalizeEcheance_data() {
     QTest::newRow("blancs seuls") << u" \u00A0"_s << QString();
 }
 
-void TstNormalisation::normalizeEcheance() {
+void TestNormalisation::normalizeEcheance() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::normalizeEcheance(saisi), attendu);
 }
 
-QTEST_GUILESS_MAIN(TstNormalisation)
+QTEST_GUILESS_MAIN(TestNormalisation)
 #include "tst_normalisation.moc"

@@ -23,7 +23,7 @@ QString text(const Json& value) {
 
 // The period row record: repair of stored lists, what each field stores when it is left, the
 // month count a row shows, and the plate groups.
-class TstPeriodesLignes : public QObject {
+class TestPeriodesLignes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -45,12 +45,12 @@ private Q_SLOTS:
     void groupesImmat();
 };
 
-void TstPeriodesLignes::ligneParDefaut() {
+void TestPeriodesLignes::ligneParDefaut() {
     QCOMPARE(text(rules::periodes::ligneParDefaut()),
              uR"({"type":"auto","debut":"","fin":"","indicatif":"","echeance":"","immat":""})"_s);
 }
 
-void TstPeriodesLignes::reparerPeriodes_data() {
+void TestPeriodesLignes::reparerPeriodes_data() {
     QTest::addColumn<Json>("data");
     QTest::addColumn<int>("taille");
 
@@ -68,7 +68,7 @@ void TstPeriodesLignes::reparerPeriodes_data() {
     QTest::newRow("données qui ne sont pas un objet") << Json(42) << 20;
 }
 
-void TstPeriodesLignes::reparerPeriodes() {
+void TestPeriodesLignes::reparerPeriodes() {
     QFETCH(Json, data);
     QFETCH(int, taille);
     const Json& lignes = rules::periodes::reparerPeriodes(data);
@@ -82,7 +82,7 @@ void TstPeriodesLignes::reparerPeriodes() {
     }
 }
 
-void TstPeriodesLignes::reparationGardeLesLignes() {
+void TestPeriodesLignes::reparationGardeLesLignes() {
     // 12 stored rows, one without échéance nor plate, one null: they keep their positions and
     // rows 13 to 20 are default rows.
     Json lignes = Json::array();
@@ -110,7 +110,7 @@ void TstPeriodesLignes::reparationGardeLesLignes() {
     QCOMPARE(text(data), text(avant));
 }
 
-void TstPeriodesLignes::valeurSaisie_data() {
+void TestPeriodesLignes::valeurSaisie_data() {
     QTest::addColumn<Champ>("champ");
     QTest::addColumn<QString>("tape");
     QTest::addColumn<QString>("stocke");
@@ -146,7 +146,7 @@ void TstPeriodesLignes::valeurSaisie_data() {
                                << false;
 }
 
-void TstPeriodesLignes::valeurSaisie() {
+void TestPeriodesLignes::valeurSaisie() {
     QFETCH(Champ, champ);
     QFETCH(QString, tape);
     QFETCH(QString, stocke);
@@ -157,7 +157,7 @@ void TstPeriodesLignes::valeurSaisie() {
     QCOMPARE(saisie.erreur, erreur);
 }
 
-void TstPeriodesLignes::videEtContenu_data() {
+void TestPeriodesLignes::videEtContenu_data() {
     QTest::addColumn<Json>("ligne");
     QTest::addColumn<bool>("videPourTri");
     QTest::addColumn<bool>("contenu");
@@ -173,7 +173,7 @@ void TstPeriodesLignes::videEtContenu_data() {
     QTest::newRow("null") << Json() << true << false;
 }
 
-void TstPeriodesLignes::videEtContenu() {
+void TestPeriodesLignes::videEtContenu() {
     QFETCH(Json, ligne);
     QFETCH(bool, videPourTri);
     QFETCH(bool, contenu);
@@ -181,7 +181,7 @@ void TstPeriodesLignes::videEtContenu() {
     QCOMPARE(aDuContenu(ligne), contenu);
 }
 
-void TstPeriodesLignes::typeBascule_data() {
+void TestPeriodesLignes::typeBascule_data() {
     QTest::addColumn<Json>("ligne");
     QTest::addColumn<bool>("moto");
     QTest::addColumn<QString>("bascule");
@@ -192,7 +192,7 @@ void TstPeriodesLignes::typeBascule_data() {
     QTest::newRow("type inconnu") << Json{{"type", "MOTO"}} << false << u"moto"_s;
 }
 
-void TstPeriodesLignes::typeBascule() {
+void TestPeriodesLignes::typeBascule() {
     QFETCH(Json, ligne);
     QFETCH(bool, moto);
     QFETCH(QString, bascule);
@@ -200,7 +200,7 @@ void TstPeriodesLignes::typeBascule() {
     QCOMPARE(rules::periodes::typeBascule(ligne), bascule);
 }
 
-void TstPeriodesLignes::moisLigne_data() {
+void TestPeriodesLignes::moisLigne_data() {
     QTest::addColumn<Json>("ligne");
     QTest::addColumn<int>("seuil");
     QTest::addColumn<bool>("compte");
@@ -223,7 +223,7 @@ void TstPeriodesLignes::moisLigne_data() {
     QTest::newRow("membres manquants") << Json::object() << 15 << false << 0 << QString();
 }
 
-void TstPeriodesLignes::moisLigne() {
+void TestPeriodesLignes::moisLigne() {
     QFETCH(Json, ligne);
     QFETCH(int, seuil);
     QFETCH(bool, compte);
@@ -236,7 +236,7 @@ void TstPeriodesLignes::moisLigne() {
     QCOMPARE(moisAffiches(ligne, seuil), mois);
 }
 
-void TstPeriodesLignes::couleursCycliques_data() {
+void TestPeriodesLignes::couleursCycliques_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("couleur");
 
@@ -248,13 +248,13 @@ void TstPeriodesLignes::couleursCycliques_data() {
     QTest::newRow("-1") << -1 << u"#a78bfa"_s;
 }
 
-void TstPeriodesLignes::couleursCycliques() {
+void TestPeriodesLignes::couleursCycliques() {
     QFETCH(int, index);
     QFETCH(QString, couleur);
     QCOMPARE(getImmatColor(index), couleur);
 }
 
-void TstPeriodesLignes::groupesImmat_data() {
+void TestPeriodesLignes::groupesImmat_data() {
     QTest::addColumn<Json>("lignes");
     QTest::addColumn<QStringList>("attendus");
 
@@ -284,7 +284,7 @@ void TstPeriodesLignes::groupesImmat_data() {
     QTest::newRow("pas une liste") << Json("x") << QStringList();
 }
 
-void TstPeriodesLignes::groupesImmat() {
+void TestPeriodesLignes::groupesImmat() {
     QFETCH(Json, lignes);
     QFETCH(QStringList, attendus);
     QStringList groupes;
@@ -293,5 +293,5 @@ void TstPeriodesLignes::groupesImmat() {
     QCOMPARE(groupes, attendus);
 }
 
-QTEST_GUILESS_MAIN(TstPeriodesLignes)
+QTEST_GUILESS_MAIN(TestPeriodesLignes)
 #include "tst_periodes_lignes.moc"

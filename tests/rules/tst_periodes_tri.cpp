@@ -65,7 +65,7 @@ Json lignesTexte() {
 
 // Sorting the rows by a column: blank rows always last, the column's comparison, the whole
 // comparison reversed for a descending sort, equal rows in their previous order.
-class TstPeriodesTri : public QObject {
+class TestPeriodesTri : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void colonnesTriables();
 };
 
-void TstPeriodesTri::sensApresClic_data() {
+void TestPeriodesTri::sensApresClic_data() {
     QTest::addColumn<QString>("colonne");
     QTest::addColumn<QString>("sens");
     QTest::addColumn<QString>("clic");
@@ -91,7 +91,7 @@ void TstPeriodesTri::sensApresClic_data() {
     QTest::newRow("autre colonne après desc") << u"debut"_s << u"desc"_s << u"mois"_s << u"asc"_s;
 }
 
-void TstPeriodesTri::sensApresClic() {
+void TestPeriodesTri::sensApresClic() {
     QFETCH(QString, colonne);
     QFETCH(QString, sens);
     QFETCH(QString, clic);
@@ -99,7 +99,7 @@ void TstPeriodesTri::sensApresClic() {
     QCOMPARE(rules::periodes::sensApresClic(colonne, sens, clic), attendu);
 }
 
-void TstPeriodesTri::tri_data() {
+void TestPeriodesTri::tri_data() {
     QTest::addColumn<Json>("lignes");
     QTest::addColumn<QString>("colonne");
     QTest::addColumn<bool>("desc");
@@ -141,7 +141,7 @@ void TstPeriodesTri::tri_data() {
         << QStringList{u"sansType"_s, u"auto2"_s, u"moto"_s, u"auto"_s, u"vide:1"_s};
 }
 
-void TstPeriodesTri::tri() {
+void TestPeriodesTri::tri() {
     QFETCH(Json, lignes);
     QFETCH(QString, colonne);
     QFETCH(bool, desc);
@@ -150,7 +150,7 @@ void TstPeriodesTri::tri() {
     QCOMPARE(noms(lignes), attendu);
 }
 
-void TstPeriodesTri::triStable() {
+void TestPeriodesTri::triStable() {
     // Equal keys keep their order in both directions, and so do the blank rows.
     Json lignes =
         Json::array({row("a1", "01/01/2020", ""), blank("x"), row("b", "01/01/2019", ""),
@@ -168,7 +168,7 @@ void TstPeriodesTri::triStable() {
     QCOMPARE(QString::fromStdString(dumpCompact(texte)), u"\"pas une liste\""_s);
 }
 
-void TstPeriodesTri::colonnesTriables() {
+void TestPeriodesTri::colonnesTriables() {
     for (const char* colonne : {"type", "debut", "fin", "mois", "echeance", "immat"})
         QVERIFY2(estColonneTriable(QString::fromLatin1(colonne)), colonne);
     QVERIFY(!estColonneTriable(u"indicatif"));
@@ -176,5 +176,5 @@ void TstPeriodesTri::colonnesTriables() {
     QVERIFY(!estColonneTriable(u""));
 }
 
-QTEST_GUILESS_MAIN(TstPeriodesTri)
+QTEST_GUILESS_MAIN(TestPeriodesTri)
 #include "tst_periodes_tri.moc"
