@@ -72,6 +72,11 @@ QString lightenTowardsWhite(const QString& colour, double t) {
     return hexText(*rgb);
 }
 
+QColor withAlpha(QColor colour, qreal factor) {
+    colour.setAlphaF(colour.alphaF() * factor);
+    return colour;
+}
+
 QString readableAccent(const QString& accent, const QString& card) {
     if (contrastRatio(accent, card) >= 3.0)
         return accent;

@@ -20,11 +20,6 @@ QString fill(QString text, const TokenSet& tokens) {
     return text;
 }
 
-QColor withAlphaFactor(QColor colour, qreal factor) {
-    colour.setAlphaF(colour.alphaF() * factor);
-    return colour;
-}
-
 constexpr char kBase[] = R"(
 QWidget#shellRoot { background: {bg}; }
 QWidget { color: {text}; }
@@ -68,7 +63,7 @@ QString dangerRules(const TokenSet& tokens) {
 // The muted version number is fainter still.
 QString versionRule(const TokenSet& tokens) {
     return QStringLiteral("QLabel#brandVersion { color: %1; }\n")
-        .arg(cssColour(withAlphaFactor(tokens[Token::Muted], 0.75)));
+        .arg(cssColour(colors::withAlpha(tokens[Token::Muted], 0.75)));
 }
 
 // Buttons of the multicoloured mode carry their own accent: what is drawn with the accent

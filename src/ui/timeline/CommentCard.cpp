@@ -3,6 +3,7 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/timeline/GrowingTextEdit.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -163,9 +164,7 @@ void CommentCard::colorer() {
     m_ombre->setOffset(0, ombre.offsetY);
     m_ombre->setBlurRadius(ombre.blur);
     m_ombre->setColor(ombre.colour);
-    QColor faible = muted;
-    faible.setAlphaF(faible.alphaF() * kIndicationOpacite);
-    m_zone->setCouleurIndication(faible);
+    m_zone->setCouleurIndication(colors::withAlpha(muted, kIndicationOpacite));
 }
 
 } // namespace ravelune::ui

@@ -1,6 +1,7 @@
 #include "ui/timeline/PeriodeCells.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
 #include "ui/timeline/PeriodesStyle.h"
 
@@ -180,7 +181,7 @@ void SortHeaderButton::paintEvent(QPaintEvent*) {
     const qreal x = occupe.right() + 4 + kFleche;
     const qreal y = height() / 2.0;
     if (m_marque == Marque::Aucune) {
-        painter.setPen(periodesStyle::attenue(tokens[Token::Muted], kMarqueFaible));
+        painter.setPen(colors::withAlpha(tokens[Token::Muted], kMarqueFaible));
         fleche(painter, {x, y - 2.5}, true);
         fleche(painter, {x, y + 2.5}, false);
     } else {

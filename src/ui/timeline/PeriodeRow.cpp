@@ -2,6 +2,7 @@
 
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodesEditor.h"
@@ -218,7 +219,7 @@ void PeriodeRow::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);
     if (m_hovered)
-        painter.fillRect(rect(), st::attenue(tokens[Token::Accent], kTeinteSurvol));
+        painter.fillRect(rect(), colors::withAlpha(tokens[Token::Accent], kTeinteSurvol));
     painter.setPen(tokens[Token::Border2]);
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }

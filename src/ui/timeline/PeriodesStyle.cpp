@@ -4,11 +4,6 @@
 
 namespace ravelune::ui::periodesStyle {
 
-QColor attenue(QColor colour, qreal facteur) {
-    colour.setAlphaF(colour.alphaF() * facteur);
-    return colour;
-}
-
 QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales) {
     QFont font = base;
     font.setPixelSize(pixels);

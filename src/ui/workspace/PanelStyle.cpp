@@ -1,5 +1,6 @@
 #include "ui/workspace/PanelStyle.h"
 
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Tokens.h"
 
 #include <QWidget>
@@ -40,11 +41,6 @@ QPushButton#boutonCopier { padding: 0; border-radius: 7px; }
 QPushButton#boutonCopier[copie="true"] { background: {greenBg}; border-color: {green}; }
 )";
 
-QColor alpha(QColor couleur, qreal facteur) {
-    couleur.setAlphaF(couleur.alphaF() * facteur);
-    return couleur;
-}
-
 } // namespace
 
 QString panelStyleSheet(const TokenSet& tokens) {
@@ -55,10 +51,10 @@ QString panelStyleSheet(const TokenSet& tokens) {
         {"{border}", tokens[Token::Border]},
         {"{muted}", tokens[Token::Muted]},
         {"{accent}", tokens[Token::Accent]},
-        {"{accentHalf}", alpha(tokens[Token::Accent], 0.5)},
+        {"{accentHalf}", colors::withAlpha(tokens[Token::Accent], 0.5)},
         {"{red}", tokens[Token::Red]},
-        {"{redHalf}", alpha(tokens[Token::Red], 0.5)},
-        {"{redFaint}", alpha(tokens[Token::Red], 0.4)},
+        {"{redHalf}", colors::withAlpha(tokens[Token::Red], 0.5)},
+        {"{redFaint}", colors::withAlpha(tokens[Token::Red], 0.4)},
         {"{redBg}", tokens[Token::RedBg]},
         {"{amber}", tokens[Token::Amber]},
         {"{amberBg}", tokens[Token::AmberBg]},
