@@ -38,7 +38,11 @@ constexpr QRgb withAlphaPercent(QRgb colour, int percent) {
 // The colour with its opacity multiplied by `factor`: the fainter tints drawn from a token.
 QColor withAlpha(QColor colour, qreal factor);
 
-inline constexpr char kDefaultAccent[] = "#1d4e89";
+// The accent of a new installation: the token table's accent and the stored default.
+inline constexpr QRgb kDefaultAccent = 0xff1d4e89;
+// kDefaultAccent as the stored accents write it ("#rrggbb").
+QString defaultAccentText();
+
 inline constexpr char kPrideAccent[] = "pride";
 inline constexpr char kFallbackLightAccent[] = "#e2e8f0";
 

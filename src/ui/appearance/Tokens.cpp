@@ -27,7 +27,7 @@ constexpr PlainToken kPlainTokens[] = {
     {Token::Muted, "--muted", 0xff555e6e, withAlphaPercent(kWhite, 45)},
     {Token::Border, "--border", withAlphaPercent(kInk, 16), withAlphaPercent(kWhite, 13)},
     {Token::Border2, "--border2", withAlphaPercent(kInk, 11), withAlphaPercent(kWhite, 7)},
-    {Token::Accent, "--accent", 0xff1d4e89, std::nullopt},
+    {Token::Accent, "--accent", colors::kDefaultAccent, std::nullopt},
     {Token::AccentText, "--accentText", kWhite, std::nullopt},
     {Token::Amber, "--amber", 0xfff59e0b, std::nullopt},
     {Token::Green, "--green", 0xff10b981, std::nullopt},
