@@ -4,6 +4,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/ColorMath.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/GrowingTextEdit.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -150,9 +150,7 @@ void CommentCard::copier() {
 void CommentCard::setCopie(bool copie) {
     m_copie = copie;
     m_confirmation->setVisible(copie);
-    m_copier->setProperty("copie", copie);
-    m_copier->style()->unpolish(m_copier);
-    m_copier->style()->polish(m_copier);
+    setStyleProperty(m_copier, "copie", copie);
     colorer();
 }
 

@@ -3,13 +3,13 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/PeriodesStyle.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -64,9 +64,7 @@ void PeriodeField::setEtat(Etat etat) {
     QFont f = font();
     f.setWeight(etat == Etat::Normal ? QFont::Normal : QFont::Bold);
     setFont(f);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    repolish(this);
 }
 
 void PeriodeField::montrer(const QString& texte, bool force) {

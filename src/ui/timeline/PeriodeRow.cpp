@@ -4,6 +4,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodesEditor.h"
 #include "ui/timeline/PeriodesStyle.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -194,11 +194,7 @@ void PeriodeRow::showDerived() {
     const Json& ligne = stored();
     const bool moto = periodes::estMoto(ligne);
     m_type->setText(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"));
-    if (m_type->property("moto").toBool() != moto) {
-        m_type->setProperty("moto", moto);
-        m_type->style()->unpolish(m_type);
-        m_type->style()->polish(m_type);
-    }
+    setStyleProperty(m_type, "moto", moto);
 
     const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(ligne);
     m_mois->setText(mois ? QString::number(mois->mois) : QString());

@@ -1,7 +1,8 @@
 #include "ui/workspace/CommitLineEdit.h"
 
+#include "ui/appearance/StyleProperty.h"
+
 #include <QKeyEvent>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -11,12 +12,9 @@ CommitLineEdit::CommitLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CommitLineEdit::setMarque(const char* marque, bool on) {
-    if (property(marque).toBool() == on)
-        return;
-    setProperty(marque, on);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    // An unset mark reads as off: setting it off is no change.
+    if (property(marque).toBool() != on)
+        setStyleProperty(this, marque, on);
 }
 
 void CommitLineEdit::remplacerTexte(const QString& texte) {

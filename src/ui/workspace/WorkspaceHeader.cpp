@@ -5,6 +5,7 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/AffichageSauvegarde.h"
 #include "ui/workspace/CommitLineEdit.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -62,11 +62,6 @@ QWidget* bloc(const QString& titre, QWidget* controle, QWidget* parent) {
 // The broker is typing in the field: it has the focus and a text not yet committed.
 bool enCours(const QLineEdit* champ) {
     return champ->hasFocus() && champ->isModified();
-}
-
-void repolir(QWidget* widget) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 } // namespace
@@ -244,10 +239,7 @@ void WorkspaceHeader::rafraichir() {
     if (!enCours(m_date) && m_date->text() != date)
         m_date->setText(date);
     m_date->setMarque("filled", dossier->dateEffet.has_value());
-    if (m_moto->property("actif").toBool() != dossier->motoMode) {
-        m_moto->setProperty("actif", dossier->motoMode);
-        repolir(m_moto);
-    }
+    setStyleProperty(m_moto, "actif", dossier->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
     m_valeurCompagnie->setText(compagnie);
     m_compagnie->setVisible(!compagnie.isEmpty());
