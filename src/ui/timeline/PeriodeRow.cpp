@@ -91,7 +91,7 @@ PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString&
         field->setFixedWidth(width);
     if (champ == Champ::Debut || champ == Champ::Fin)
         field->setAlignment(Qt::AlignCenter);
-    connect(field, &PeriodeField::left, this, [this, champ] { commit(champ); });
+    connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
     static_cast<QHBoxLayout*>(layout())->addWidget(field);
     return field;
 }

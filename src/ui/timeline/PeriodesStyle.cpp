@@ -11,8 +11,8 @@ constexpr char kRegles[] = R"(QLineEdit[periode="true"] { background: transparen
   border-radius: 4px; padding: 0 4px; color: @text@; selection-background-color: @accent@;
   selection-color: @accentText@; }
 QLineEdit[periode="true"]:focus { background: @accentBg@; }
-QLineEdit[periode="true"][etat="rempli"] { color: @accent@; }
-QLineEdit[periode="true"][etat="erreur"] { color: @red@; }
+QLineEdit[periode="true"][filled="true"] { color: @accent@; }
+QLineEdit[periode="true"][error="true"] { color: @red@; }
 QPushButton#periodeType { border: none; border-radius: 6px; padding: 3px 0; margin: 0 4px;
   font-weight: 700; background: @accentBg@; color: @accent@; }
 QPushButton#periodeType[moto="true"] { background: @amberBg@; color: @amber@; }

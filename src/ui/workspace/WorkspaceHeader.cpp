@@ -5,10 +5,10 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/AffichageSauvegarde.h"
-#include "ui/workspace/CommitLineEdit.h"
 #include "ui/workspace/DateEffetSaisie.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusView.h"
@@ -102,24 +102,24 @@ QWidget* WorkspaceHeader::construireChamps() {
     auto* ligne = new QHBoxLayout(champs);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(kEcartChamps);
-    m_reference = new CommitLineEdit(champs);
+    m_reference = new CommitField(champs);
     m_reference->setObjectName(QStringLiteral("champReference"));
     m_reference->setFixedWidth(kLargeurReference);
     m_reference->setMaxLength(kLongueurReference);
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
     m_reference->setValidator(new Majuscules(m_reference));
     m_iconeReference = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_reference, &CommitLineEdit::committed, this, &WorkspaceHeader::validerReference);
+    connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::validerReference);
     ligne->addWidget(bloc(QStringLiteral("Référence contrat ou immat."), m_reference, champs));
 
-    m_date = new CommitLineEdit(champs);
+    m_date = new CommitField(champs);
     m_date->setObjectName(QStringLiteral("champDateEffet"));
     m_date->setFixedWidth(kLargeurDate);
     m_date->setMaxLength(kLongueurDate);
     m_date->setAlignment(Qt::AlignCenter);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_iconeDate = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_date, &CommitLineEdit::committed, this, &WorkspaceHeader::validerDate);
+    connect(m_date, &CommitField::committed, this, &WorkspaceHeader::validerDate);
     ligne->addWidget(bloc(QStringLiteral("Date d'effet"), m_date, champs));
 
     m_moto = new QPushButton(QStringLiteral("Moto"), champs);
