@@ -4,11 +4,11 @@
 #include "ravelune/Identity.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/appearance/StyleProperty.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 
 namespace ravelune::app {
 
@@ -49,11 +49,6 @@ QLabel* makeLabel(const QString& text, const QString& name, const char* tone, QW
     if (tone)
         label->setProperty("tone", QLatin1String(tone));
     return label;
-}
-
-void restyle(QWidget* widget) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 } // namespace
@@ -108,8 +103,8 @@ void AppHeader::refreshStatus() {
         headerStatus(m_update.etat(), m_update.versionDisponible(), m_update.progression());
     m_statusIsUsual = status.usual;
     m_status->setText(status.text);
-    m_status->setProperty("tone", QLatin1String(status.emphasised ? "accent" : "muted"));
-    restyle(m_status);
+    ui::setStyleProperty(m_status, "tone",
+                         QString::fromLatin1(status.emphasised ? "accent" : "muted"));
     m_status->setVisible(!(m_statusIsUsual && isNarrow()));
 }
 

@@ -17,15 +17,14 @@ constexpr char kLight[] = "light";
 // An accent text that is no colour is still handed over as chosen; it renders as the default.
 QColor renderable(const QString& colour) {
     const QColor parsed = QColor::fromString(colour.trimmed());
-    return parsed.isValid() ? parsed : QColor::fromString(QLatin1String(colors::kDefaultAccent));
+    return parsed.isValid() ? parsed : QColor::fromRgb(colors::kDefaultAccent);
 }
 
 } // namespace
 
 Appearance::Appearance(store::KeyValueStore& store, QObject* parent, std::function<int()> pridePick)
     : QObject(parent), m_store(store), m_pride(nullptr, std::move(pridePick)),
-      m_accent(QString::fromLatin1(colors::kDefaultAccent)),
-      m_police(QString::fromLatin1(kSystemFontKey)) {
+      m_accent(colors::defaultAccentText()), m_police(QString::fromLatin1(kSystemFontKey)) {
     m_font = interfaceFont(m_police);
     m_tokens = resolveTokens({});
 }

@@ -72,6 +72,11 @@ QString lightenTowardsWhite(const QString& colour, double t) {
     return hexText(*rgb);
 }
 
+QColor withAlpha(QColor colour, qreal factor) {
+    colour.setAlphaF(colour.alphaF() * factor);
+    return colour;
+}
+
 QString readableAccent(const QString& accent, const QString& card) {
     if (contrastRatio(accent, card) >= 3.0)
         return accent;
@@ -87,15 +92,19 @@ QString textOnAccent(const QString& accent) {
     return relativeLuminance(accent) > 0.45 ? QStringLiteral("#111827") : QStringLiteral("#ffffff");
 }
 
+QString defaultAccentText() {
+    return QColor::fromRgb(kDefaultAccent).name();
+}
+
 NormalisedAccent normaliseStoredAccent(const QString& stored) {
     const QString trimmed = stored.trimmed();
     QString value;
     if (trimmed.isEmpty())
-        value = QString::fromLatin1(kDefaultAccent);
+        value = defaultAccentText();
     else if (trimmed.compare(QLatin1String(kPrideAccent), Qt::CaseInsensitive) == 0)
         value = QString::fromLatin1(kPrideAccent);
     else if (isFormerAccent(trimmed.toLower()))
-        value = QString::fromLatin1(kDefaultAccent);
+        value = defaultAccentText();
     else
         value = stored;
     return {value, !stored.isEmpty() && stored != value};

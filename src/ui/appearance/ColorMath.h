@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
-// Pure colour arithmetic of the appearance: luminance and contrast (WCAG 2.0), lightening, the
-// readable accent of dark mode and the text colour that goes on an accent background.
+// Pure colour arithmetic of the appearance: luminance and contrast (WCAG 2.0), lightening,
+// opacity, the readable accent of dark mode and the text colour that goes on an accent
+// background.
 namespace ravelune::ui::colors {
 
 // Colour texts are "#" (optional) and six hexadecimal digits in either case, blanks around
@@ -22,7 +24,25 @@ QString readableAccent(const QString& accent, const QString& card);
 // Dark text on a light accent, white on anything else.
 QString textOnAccent(const QString& accent);
 
-inline constexpr char kDefaultAccent[] = "#1d4e89";
+// An opacity in percent as an alpha from 0 to 255, rounded half up.
+constexpr int alphaFromPercent(int percent) {
+    return (percent * 255 + 50) / 100;
+}
+
+// The colour with its opacity multiplied by percent / 100, for tables built at compile time.
+constexpr QRgb withAlphaPercent(QRgb colour, int percent) {
+    return qRgba(qRed(colour), qGreen(colour), qBlue(colour),
+                 (qAlpha(colour) * percent + 50) / 100);
+}
+
+// The colour with its opacity multiplied by `factor`: the fainter tints drawn from a token.
+QColor withAlpha(QColor colour, qreal factor);
+
+// The accent of a new installation: the token table's accent and the stored default.
+inline constexpr QRgb kDefaultAccent = 0xff1d4e89;
+// kDefaultAccent as the stored accents write it ("#rrggbb").
+QString defaultAccentText();
+
 inline constexpr char kPrideAccent[] = "pride";
 inline constexpr char kFallbackLightAccent[] = "#e2e8f0";
 

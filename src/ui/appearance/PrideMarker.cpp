@@ -1,24 +1,14 @@
 #include "ui/appearance/PrideMarker.h"
 
+#include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/Tokens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QRandomGenerator>
-#include <QStyle>
 
 namespace ravelune::ui {
-
-namespace {
-
-void repolish(QWidget* widget) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
-} // namespace
 
 PrideMarker::PrideMarker(QObject* parent, std::function<int()> pick)
     : QObject(parent), m_pick(std::move(pick)) {
@@ -52,12 +42,8 @@ void PrideMarker::stop() {
         return;
     m_active = false;
     qApp->removeEventFilter(this);
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->property(kProperty).isValid()) {
-            widget->setProperty(kProperty, QVariant());
-            repolish(widget);
-        }
-    }
+    for (QWidget* widget : QApplication::allWidgets())
+        setStyleProperty(widget, kProperty, QVariant());
 }
 
 std::optional<QColor> PrideMarker::colourOf(const QWidget* widget) {

@@ -4,96 +4,127 @@
 #include "ui/appearance/PrideMarker.h"
 #include "ui/appearance/Tokens.h"
 
-#include <QStringList>
+#include <array>
+#include <optional>
 
 namespace ravelune::ui {
 
 namespace {
 
-// Replaces every "{token}" of the template with the token's colour.
-QString fill(QString text, const TokenSet& tokens) {
-    for (std::size_t i = 0; i < kTokenCount; ++i) {
-        const auto token = static_cast<Token>(i);
-        const QString name = tokenName(token).mid(2);
-        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), cssColour(tokens[token]));
-    }
-    return text;
+constexpr char kMark = '@';
+// The muted version number is fainter still.
+constexpr qreal kVersionOpacity = 0.75;
+
+// The token names as the templates write them: "accentBg" for "--accentBg".
+const std::array<QString, kTokenCount>& templateNames() {
+    static const std::array<QString, kTokenCount> names = [] {
+        std::array<QString, kTokenCount> list;
+        for (std::size_t i = 0; i < kTokenCount; ++i)
+            list[i] = tokenName(static_cast<Token>(i)).mid(2);
+        return list;
+    }();
+    return names;
 }
 
-QColor withAlphaFactor(QColor colour, qreal factor) {
-    colour.setAlphaF(colour.alphaF() * factor);
-    return colour;
+std::optional<QString> valueOf(const QString& name, const TokenSet& tokens,
+                               std::initializer_list<SheetValue> values) {
+    for (const SheetValue& value : values) {
+        if (name == QLatin1String(value.name))
+            return value.text;
+    }
+    const std::array<QString, kTokenCount>& names = templateNames();
+    for (std::size_t i = 0; i < kTokenCount; ++i) {
+        if (name == names[i])
+            return cssColour(tokens[static_cast<Token>(i)]);
+    }
+    return std::nullopt;
 }
 
 constexpr char kBase[] = R"(
-QWidget#shellRoot { background: {bg}; }
-QWidget { color: {text}; }
-*[surface="card"] { background: {card}; border: none; border-bottom: 1px solid {border}; }
+QWidget#shellRoot { background: @bg@; }
+QWidget { color: @text@; }
+*[surface="card"] { background: @card@; border: none; border-bottom: 1px solid @border@; }
 QLabel { background: transparent; }
-QLabel[tone="muted"] { color: {muted}; }
-QLabel[tone="accent"] { color: {accent}; font-weight: 600; }
+QLabel[tone="muted"] { color: @muted@; }
+QLabel[tone="accent"] { color: @accent@; font-weight: 600; }
 QLabel#brandName { font-weight: 700; }
 QLabel#brandSubtitle, QLabel#statusText { font-size: 13px; }
 QLabel#brandVersion { font-size: 12px; }
 QLabel#dialogTitle { font-size: 16px; font-weight: 700; }
-QPushButton { background: transparent; color: {text}; border: 1px solid {border};
+QPushButton { background: transparent; color: @text@; border: 1px solid @border@;
   border-radius: 8px; padding: 7px 14px; font-weight: 600; }
-QPushButton:hover { background: {accentBg}; border-color: {accentBorder}; }
-QPushButton[role="primary"] { background: {accent}; color: {accentText}; border-color: {accent}; }
+QPushButton:hover { background: @accentBg@; border-color: @accentBorder@; }
+QPushButton[role="primary"] { background: @accent@; color: @accentText@; border-color: @accent@; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
-QScrollBar::handle { background: {scrollThumb}; border-radius: 4px; min-height: 24px;
+QScrollBar::handle { background: @scrollThumb@; border-radius: 4px; min-height: 24px;
   min-width: 24px; }
-QScrollBar::handle:hover, QScrollBar::handle:pressed { background: {scrollThumbFort}; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @scrollThumbFort@; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QToolTip { background: {text}; color: {card}; border: none; padding: 4px 8px; }
+QToolTip { background: @text@; color: @card@; border: none; padding: 4px 8px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
-  background: {bg}; color: {text}; border: 1px solid {border}; border-radius: 8px;
-  padding: 5px 8px; selection-background-color: {accent}; selection-color: {accentText}; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: {accent}; }
-QMenu { background: {card}; color: {text}; border: 1px solid {border}; }
-QMenu::item:selected { background: {accentBg}; color: {accent}; }
+  background: @bg@; color: @text@; border: 1px solid @border@; border-radius: 8px;
+  padding: 5px 8px; selection-background-color: @accent@; selection-color: @accentText@; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @accent@; }
+QMenu { background: @card@; color: @text@; border: 1px solid @border@; }
+QMenu::item:selected { background: @accentBg@; color: @accent@; }
+QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: @red@; }
+QLabel#brandVersion { color: @versionText@; }
 )";
-
-// A destructive button: red with the text colour readable on it.
-QString dangerRules(const TokenSet& tokens) {
-    const QColor red = tokens[Token::Red];
-    const QString text = colors::textOnAccent(red.name());
-    return QStringLiteral("QPushButton[role=\"danger\"] { background: %1; color: %2; "
-                          "border-color: %1; }\n")
-        .arg(cssColour(red), text);
-}
-
-// The muted version number is fainter still.
-QString versionRule(const TokenSet& tokens) {
-    return QStringLiteral("QLabel#brandVersion { color: %1; }\n")
-        .arg(cssColour(withAlphaFactor(tokens[Token::Muted], 0.75)));
-}
 
 // Buttons of the multicoloured mode carry their own accent: what is drawn with the accent
 // inside them takes that colour.
+constexpr char kPrideRules[] = R"(@button@[role="secondary"]:hover { background: @accentBg@;
+  border-color: @accentBorder@; }
+@button@[role="primary"] { background: @accent@; border-color: @accent@; }
+)";
+
 QString prideRules(const TokenSet& tokens) {
-    QStringList rules;
+    QString rules;
     const QLatin1String property(PrideMarker::kProperty);
     for (std::size_t i = 0; i < kPrideColours.size(); ++i) {
         const TokenSet own = tokens.withAccent(QColor::fromRgba(kPrideColours[i]));
-        const QString selector = QStringLiteral("QPushButton[%1=\"%2\"]").arg(property).arg(i);
-        rules << QStringLiteral(
-                     "%1[role=\"secondary\"]:hover { background: %2; border-color: %3; }")
-                     .arg(selector, cssColour(own[Token::AccentBg]),
-                          cssColour(own[Token::AccentBorder]));
-        rules << QStringLiteral("%1[role=\"primary\"] { background: %2; border-color: %2; }")
-                     .arg(selector, cssColour(own[Token::Accent]));
+        const QString button = QStringLiteral("QPushButton[%1=\"%2\"]").arg(property).arg(i);
+        rules += fillStyleSheet(QLatin1String(kPrideRules), own, {{"button", button}});
     }
-    return rules.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return rules;
 }
 
 } // namespace
 
 QString buildStyleSheet(const TokenSet& tokens) {
-    return fill(QString::fromLatin1(kBase), tokens) + dangerRules(tokens) + versionRule(tokens) +
+    // A destructive button is red with the text colour readable on it.
+    const QString redText = colors::textOnAccent(tokens[Token::Red].name());
+    const QString versionText = cssColour(colors::withAlpha(tokens[Token::Muted], kVersionOpacity));
+    return fillStyleSheet(QLatin1String(kBase), tokens,
+                          {{"redText", redText}, {"versionText", versionText}}) +
            prideRules(tokens);
+}
+
+QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,
+                       std::initializer_list<SheetValue> values) {
+    QString filled;
+    filled.reserve(sheet.size() * 2);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = sheet.indexOf(QLatin1Char(kMark), from);
+        const qsizetype close = open < 0 ? -1 : sheet.indexOf(QLatin1Char(kMark), open + 1);
+        if (close < 0)
+            break;
+        filled += sheet.sliced(from, open - from);
+        const QString name = sheet.sliced(open + 1, close - open - 1);
+        if (const std::optional<QString> value = valueOf(name, tokens, values)) {
+            filled += *value;
+            from = close + 1;
+        } else {
+            qWarning("style sheet: nothing to put for @%s@", qPrintable(name));
+            filled += QLatin1Char(kMark);
+            from = open + 1;
+        }
+    }
+    filled += sheet.sliced(from);
+    return filled;
 }
 
 } // namespace ravelune::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 namespace ravelune::ui {
 
@@ -11,5 +12,19 @@ class TokenSet;
 // properties "role" (buttons: "primary", "danger", "secondary"), "tone" (labels: "muted",
 // "accent") and "surface" ("card": a bar on the card colour with its bottom border).
 QString buildStyleSheet(const TokenSet& tokens);
+
+// A value a sheet adds to the token colours under a name of its own: a fainter tint, a
+// selector.
+struct SheetValue {
+    const char* name;
+    QString text;
+};
+
+// Every style sheet of the program is written as a template: the sheet with each "@name@"
+// filled in one pass, by the value of that name in `values`, else by the colour of the token
+// of that name ("@accentBg@" for "--accentBg"). A name that is neither stays as written (Qt then
+// drops that rule) and is reported.
+QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,
+                       std::initializer_list<SheetValue> values = {});
 
 } // namespace ravelune::ui

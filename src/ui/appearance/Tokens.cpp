@@ -1,16 +1,13 @@
 #include "ui/appearance/Tokens.h"
 
+#include "ui/appearance/ColorMath.h"
+
 namespace ravelune::ui {
 
 namespace {
 
-constexpr int alphaOf(int percent) {
-    return (percent * 255 + 50) / 100;
-}
-
-constexpr QRgb withAlpha(QRgb colour, int percent) {
-    return qRgba(qRed(colour), qGreen(colour), qBlue(colour), alphaOf(percent));
-}
+using colors::alphaFromPercent;
+using colors::withAlphaPercent;
 
 constexpr QRgb kInk = 0xff111827;
 constexpr QRgb kWhite = 0xffffffff;
@@ -27,10 +24,10 @@ constexpr PlainToken kPlainTokens[] = {
     {Token::Bg, "--bg", 0xffeaecf2, 0xff13171f},
     {Token::Card, "--card", kWhite, 0xff1e2530},
     {Token::Text, "--text", kInk, 0xffe8eaed},
-    {Token::Muted, "--muted", 0xff555e6e, withAlpha(kWhite, 45)},
-    {Token::Border, "--border", withAlpha(kInk, 16), withAlpha(kWhite, 13)},
-    {Token::Border2, "--border2", withAlpha(kInk, 11), withAlpha(kWhite, 7)},
-    {Token::Accent, "--accent", 0xff1d4e89, std::nullopt},
+    {Token::Muted, "--muted", 0xff555e6e, withAlphaPercent(kWhite, 45)},
+    {Token::Border, "--border", withAlphaPercent(kInk, 16), withAlphaPercent(kWhite, 13)},
+    {Token::Border2, "--border2", withAlphaPercent(kInk, 11), withAlphaPercent(kWhite, 7)},
+    {Token::Accent, "--accent", colors::kDefaultAccent, std::nullopt},
     {Token::AccentText, "--accentText", kWhite, std::nullopt},
     {Token::Amber, "--amber", 0xfff59e0b, std::nullopt},
     {Token::Green, "--green", 0xff10b981, std::nullopt},
@@ -39,8 +36,8 @@ constexpr PlainToken kPlainTokens[] = {
     // The save dot of a case that lives only on this workstation.
     {Token::PinkLight, "--pinkLight", 0xfff472b6, std::nullopt},
     // Dimming layers behind dialogs: the close-or-clear question, then confirmations.
-    {Token::Overlay, "--overlay", withAlpha(0xff000000, 35), std::nullopt},
-    {Token::OverlayStrong, "--overlayStrong", withAlpha(0xff000000, 45), std::nullopt},
+    {Token::Overlay, "--overlay", withAlphaPercent(0xff000000, 35), std::nullopt},
+    {Token::OverlayStrong, "--overlayStrong", withAlphaPercent(0xff000000, 45), std::nullopt},
 };
 
 // A token made of another one at a lower opacity, by mode.
@@ -129,15 +126,15 @@ TokenSet resolveTokens(const TokenInputs& inputs) {
     if (inputs.runtimeAccentText)
         put(Token::AccentText, *inputs.runtimeAccentText);
     set.deriveTints();
-    set.m_shadow = {2, 8, QColor(0, 0, 0, alphaOf(inputs.dark ? 25 : 7))};
-    set.m_shadowMd = {4, 16, QColor(0, 0, 0, alphaOf(inputs.dark ? 35 : 10))};
+    set.m_shadow = {2, 8, QColor(0, 0, 0, alphaFromPercent(inputs.dark ? 25 : 7))};
+    set.m_shadowMd = {4, 16, QColor(0, 0, 0, alphaFromPercent(inputs.dark ? 35 : 10))};
     return set;
 }
 
 void TokenSet::deriveTints() {
     for (const TintToken& row : kTintTokens) {
         QColor tint = color(row.source);
-        tint.setAlpha(alphaOf(m_dark ? row.darkPercent : row.lightPercent));
+        tint.setAlpha(alphaFromPercent(m_dark ? row.darkPercent : row.lightPercent));
         m_colours[static_cast<std::size_t>(row.token)] = tint;
     }
 }

@@ -4,6 +4,8 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/ColorMath.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/GrowingTextEdit.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -136,9 +137,7 @@ void CommentCard::copier() {
 void CommentCard::setCopie(bool copie) {
     m_copie = copie;
     m_confirmation->setVisible(copie);
-    m_copier->setProperty("copie", copie);
-    m_copier->style()->unpolish(m_copier);
-    m_copier->style()->polish(m_copier);
+    setStyleProperty(m_copier, "copie", copie);
     colorer();
 }
 
@@ -150,9 +149,7 @@ void CommentCard::colorer() {
     m_ombre->setOffset(0, ombre.offsetY);
     m_ombre->setBlurRadius(ombre.blur);
     m_ombre->setColor(ombre.colour);
-    QColor faible = muted;
-    faible.setAlphaF(faible.alphaF() * kIndicationOpacite);
-    m_zone->setCouleurIndication(faible);
+    m_zone->setCouleurIndication(colors::withAlpha(muted, kIndicationOpacite));
 }
 
 } // namespace ravelune::ui

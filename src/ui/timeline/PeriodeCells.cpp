@@ -1,14 +1,13 @@
 #include "ui/timeline/PeriodeCells.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
 #include "ui/timeline/PeriodesStyle.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -42,9 +41,8 @@ void fleche(QPainter& painter, QPointF centre, bool haut) {
 // --- PeriodeField ----------------------------------------------------------------------------
 
 PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* parent)
-    : QLineEdit(parent) {
+    : CommitField(parent) {
     setProperty("periode", true);
-    setProperty("etat", QStringLiteral("normal"));
     setFrame(false);
     setPlaceholderText(placeholder);
     setMaxLength(maxLength);
@@ -57,15 +55,11 @@ void PeriodeField::setEtat(Etat etat) {
     if (m_etat == etat)
         return;
     m_etat = etat;
-    setProperty("etat", etat == Etat::Erreur   ? QStringLiteral("erreur")
-                        : etat == Etat::Rempli ? QStringLiteral("rempli")
-                                               : QStringLiteral("normal"));
     QFont f = font();
     f.setWeight(etat == Etat::Normal ? QFont::Normal : QFont::Bold);
     setFont(f);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+    setMarque(kFilled, etat == Etat::Rempli);
+    setMarque(kError, etat == Etat::Erreur);
 }
 
 void PeriodeField::montrer(const QString& texte, bool force) {
@@ -74,22 +68,6 @@ void PeriodeField::montrer(const QString& texte, bool force) {
     if (text() != texte)
         setText(texte);
     setModified(false);
-}
-
-void PeriodeField::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    // A context menu opened on the field does not end the typing.
-    if (event->reason() != Qt::PopupFocusReason)
-        Q_EMIT left();
-}
-
-void PeriodeField::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        clearFocus();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 // --- DeleteRowButton -------------------------------------------------------------------------
@@ -180,7 +158,7 @@ void SortHeaderButton::paintEvent(QPaintEvent*) {
     const qreal x = occupe.right() + 4 + kFleche;
     const qreal y = height() / 2.0;
     if (m_marque == Marque::Aucune) {
-        painter.setPen(periodesStyle::attenue(tokens[Token::Muted], kMarqueFaible));
+        painter.setPen(colors::withAlpha(tokens[Token::Muted], kMarqueFaible));
         fleche(painter, {x, y - 2.5}, true);
         fleche(painter, {x, y + 2.5}, false);
     } else {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "ui/appearance/CommitField.h"
+
 #include <QAbstractButton>
-#include <QLineEdit>
 
 namespace ravelune::ui {
 
 class Appearance;
 
-// A field of a period row: no frame, commits when it loses focus (`left`), and Enter only
-// takes the focus away (which commits).
-class PeriodeField final : public QLineEdit {
+// A field of a period row: a commit field without frame, at the row's height, whose state shows
+// in its colour and weight.
+class PeriodeField final : public CommitField {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodeField)
 
@@ -24,13 +25,6 @@ public:
     // Shows `texte` unless the user is typing in the field; the caret stays where it was when
     // the text does not change.
     void montrer(const QString& texte, bool force = false);
-
-Q_SIGNALS:
-    void left();
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Etat m_etat = Etat::Normal;

@@ -3,7 +3,9 @@
 #include "store/PeriodesEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodesStyle.h"
 
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -90,7 +91,7 @@ PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString&
         field->setFixedWidth(width);
     if (champ == Champ::Debut || champ == Champ::Fin)
         field->setAlignment(Qt::AlignCenter);
-    connect(field, &PeriodeField::left, this, [this, champ] { commit(champ); });
+    connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
     static_cast<QHBoxLayout*>(layout())->addWidget(field);
     return field;
 }
@@ -190,11 +191,7 @@ void PeriodeRow::showDerived() {
     const Json& ligne = stored();
     const bool moto = periodes::estMoto(ligne);
     m_type->setText(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"));
-    if (m_type->property("moto").toBool() != moto) {
-        m_type->setProperty("moto", moto);
-        m_type->style()->unpolish(m_type);
-        m_type->style()->polish(m_type);
-    }
+    setStyleProperty(m_type, "moto", moto);
 
     const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(ligne);
     m_mois->setText(mois ? QString::number(mois->mois) : QString());
@@ -215,7 +212,7 @@ void PeriodeRow::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);
     if (m_hovered)
-        painter.fillRect(rect(), st::attenue(tokens[Token::Accent], kTeinteSurvol));
+        painter.fillRect(rect(), colors::withAlpha(tokens[Token::Accent], kTeinteSurvol));
     painter.setPen(tokens[Token::Border2]);
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }

@@ -1,13 +1,29 @@
 #include "ui/timeline/PeriodesStyle.h"
 
-#include "ui/appearance/Tokens.h"
+#include "ui/appearance/StyleSheet.h"
 
 namespace ravelune::ui::periodesStyle {
 
-QColor attenue(QColor colour, qreal facteur) {
-    colour.setAlphaF(colour.alphaF() * facteur);
-    return colour;
-}
+namespace {
+
+// Fields without frame, where a soft accent tint shows the caret.
+constexpr char kRegles[] = R"(QLineEdit[periode="true"] { background: transparent; border: none;
+  border-radius: 4px; padding: 0 4px; color: @text@; selection-background-color: @accent@;
+  selection-color: @accentText@; }
+QLineEdit[periode="true"]:focus { background: @accentBg@; }
+QLineEdit[periode="true"][filled="true"] { color: @accent@; }
+QLineEdit[periode="true"][error="true"] { color: @red@; }
+QPushButton#periodeType { border: none; border-radius: 6px; padding: 3px 0; margin: 0 4px;
+  font-weight: 700; background: @accentBg@; color: @accent@; }
+QPushButton#periodeType[moto="true"] { background: @amberBg@; color: @amber@; }
+QPushButton#periodeType:hover { border: 1px solid @accentBorder@; }
+QLabel#periodeNumero { color: @muted@; }
+QLabel#periodeMois { color: @accent@; }
+QScrollArea#periodesCorps, QScrollArea#periodesEntete { background: transparent; border: none; }
+QWidget#periodesLignes { background: transparent; }
+)";
+
+} // namespace
 
 QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales) {
     QFont font = base;
@@ -17,35 +33,8 @@ QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales)
     return font;
 }
 
-QString styleSheet(const TokenSet& t) {
-    const auto c = [&](Token token) { return cssColour(t[token]); };
-    QString sheet;
-    // Fields: no frame; a soft accent tint shows where the caret is.
-    sheet += QStringLiteral("QLineEdit[periode=\"true\"] { background: transparent; border: none; "
-                            "border-radius: 4px; padding: 0 4px; color: %1; "
-                            "selection-background-color: %2; selection-color: %3; }\n")
-                 .arg(c(Token::Text), c(Token::Accent), c(Token::AccentText));
-    sheet += QStringLiteral("QLineEdit[periode=\"true\"]:focus { background: %1; }\n")
-                 .arg(c(Token::AccentBg));
-    sheet += QStringLiteral("QLineEdit[periode=\"true\"][etat=\"rempli\"] { color: %1; }\n")
-                 .arg(c(Token::Accent));
-    sheet += QStringLiteral("QLineEdit[periode=\"true\"][etat=\"erreur\"] { color: %1; }\n")
-                 .arg(c(Token::Red));
-    sheet += QStringLiteral("QPushButton#periodeType { border: none; border-radius: 6px; "
-                            "padding: 3px 0; margin: 0 4px; font-weight: 700; background: %1; "
-                            "color: %2; }\n")
-                 .arg(c(Token::AccentBg), c(Token::Accent));
-    sheet +=
-        QStringLiteral("QPushButton#periodeType[moto=\"true\"] { background: %1; color: %2; }\n")
-            .arg(c(Token::AmberBg), c(Token::Amber));
-    sheet += QStringLiteral("QPushButton#periodeType:hover { border: 1px solid %1; }\n")
-                 .arg(c(Token::AccentBorder));
-    sheet += QStringLiteral("QLabel#periodeNumero { color: %1; }\n").arg(c(Token::Muted));
-    sheet += QStringLiteral("QLabel#periodeMois { color: %1; }\n").arg(c(Token::Accent));
-    sheet += QStringLiteral("QScrollArea#periodesCorps, QScrollArea#periodesEntete { "
-                            "background: transparent; border: none; }\n");
-    sheet += QStringLiteral("QWidget#periodesLignes { background: transparent; }\n");
-    return sheet;
+QString styleSheet(const TokenSet& tokens) {
+    return fillStyleSheet(QLatin1String(kRegles), tokens);
 }
 
 } // namespace ravelune::ui::periodesStyle

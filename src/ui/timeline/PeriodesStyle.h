@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -33,9 +32,6 @@ inline constexpr int kMaxIndicatif = 20;
 // Widest row: every fixed cell plus the smallest label.
 inline constexpr int kLargeurMin = kLargeurNumero + kLargeurType + 2 * kLargeurDate + kLargeurMois +
                                    kLargeurEcheance + kLargeurImmat + kLargeurIndicatifMin;
-
-// The colour with its alpha multiplied (tints made from a token).
-QColor attenue(QColor colour, qreal facteur);
 
 // `base` at a pixel size and weight, optionally drawn in capitals (the text itself is kept).
 QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales = false);

@@ -1,7 +1,8 @@
 #include "ui/workspace/DialogParts.h"
 
+#include "ui/appearance/StyleProperty.h"
+
 #include <QLabel>
-#include <QStyle>
 
 namespace ravelune::ui {
 
@@ -22,10 +23,7 @@ const char* roleName(ButtonRole role) {
 } // namespace
 
 void setButtonRole(QPushButton* button, ButtonRole role) {
-    button->setProperty("role", QLatin1String(roleName(role)));
-    // A changed property only restyles after a new polish.
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    setStyleProperty(button, "role", QString::fromLatin1(roleName(role)));
 }
 
 QPushButton* makeDialogButton(const QString& text, ButtonRole role, const QString& objectName,

@@ -1,5 +1,7 @@
 #include "ui/workspace/PanelStyle.h"
 
+#include "ui/appearance/ColorMath.h"
+#include "ui/appearance/StyleSheet.h"
 #include "ui/appearance/Tokens.h"
 
 #include <QWidget>
@@ -9,65 +11,50 @@ namespace ravelune::ui {
 namespace {
 
 constexpr qreal kEtiquettePx = 10.5;
+// The border of a marked field, and a disabled action, in a fainter colour.
+constexpr qreal kMarkBorderOpacity = 0.5;
+constexpr qreal kDisabledOpacity = 0.4;
 
 constexpr char kRegles[] = R"(
-QFrame#enteteDossier { background: {card}; border: 1px solid {border}; border-radius: 12px; }
-QLabel[tone="muted"] { color: {muted}; }
+QFrame#enteteDossier { background: @card@; border: 1px solid @border@; border-radius: 12px; }
+QLabel[tone="muted"] { color: @muted@; }
 QLineEdit#champReference, QLineEdit#champDateEffet { padding: 5px 2px 5px 0; font-size: 12px; }
-QLineEdit[filled="true"] { color: {accent}; border-color: {accentHalf}; }
-QLineEdit[error="true"] { color: {red}; border-color: {redHalf}; }
+QLineEdit[filled="true"] { color: @accent@; border-color: @accentHalf@; }
+QLineEdit[error="true"] { color: @red@; border-color: @redHalf@; }
 QPushButton#boutonMoto { padding: 5px 12px; }
-QPushButton#boutonMoto[actif="true"] { background: {amberBg}; color: {amber};
-  border-color: {amber}; }
-QFrame#filetCompagnie { background: {border}; border: none; }
+QPushButton#boutonMoto[actif="true"] { background: @amberBg@; color: @amber@;
+  border-color: @amber@; }
+QFrame#filetCompagnie { background: @border@; border: none; }
 QPushButton#boutonSauvegarder { padding: 5px 10px; }
 QPushButton#boutonActions { padding: 0; border-radius: 8px; }
-QWidget#menuActions { background: {card}; border: 1px solid {border}; border-radius: 8px; }
+QWidget#menuActions { background: @card@; border: 1px solid @border@; border-radius: 8px; }
 QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
-  padding: 7px 10px; color: {red}; background: transparent; }
-QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: {redBg}; }
-QPushButton#actionEffacer:disabled { color: {redFaint}; }
-QWidget[carte="true"] { background: {card}; border: 1px solid {border}; border-radius: 12px; }
+  padding: 7px 10px; color: @red@; background: transparent; }
+QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: @redBg@; }
+QPushButton#actionEffacer:disabled { color: @redFaint@; }
+QWidget[carte="true"] { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QScrollArea#zoneColonne, QScrollArea#colonneFrise { background: transparent; border: none; }
 QWidget#qt_scrollarea_viewport { background: transparent; }
-QFrame#carteBloc, QFrame#carteCommentaire { background: {card}; border: 1px solid {border};
+QFrame#carteBloc, QFrame#carteCommentaire { background: @card@; border: 1px solid @border@;
   border-radius: 12px; }
-QTextEdit#zoneCommentaire { background: {bg}; border: 1px solid {border}; border-radius: 8px;
+QTextEdit#zoneCommentaire { background: @bg@; border: 1px solid @border@; border-radius: 8px;
   padding: 4px 6px; }
-QTextEdit#zoneCommentaire:focus { border-color: {accent}; }
-QLabel#copieConfirmee { color: {green}; }
+QTextEdit#zoneCommentaire:focus { border-color: @accent@; }
+QLabel#copieConfirmee { color: @green@; }
 QPushButton#boutonCopier { padding: 0; border-radius: 7px; }
-QPushButton#boutonCopier[copie="true"] { background: {greenBg}; border-color: {green}; }
+QPushButton#boutonCopier[copie="true"] { background: @greenBg@; border-color: @green@; }
 )";
-
-QColor alpha(QColor couleur, qreal facteur) {
-    couleur.setAlphaF(couleur.alphaF() * facteur);
-    return couleur;
-}
 
 } // namespace
 
 QString panelStyleSheet(const TokenSet& tokens) {
-    QString regles = QString::fromLatin1(kRegles);
-    const std::pair<const char*, QColor> valeurs[] = {
-        {"{card}", tokens[Token::Card]},
-        {"{bg}", tokens[Token::Bg]},
-        {"{border}", tokens[Token::Border]},
-        {"{muted}", tokens[Token::Muted]},
-        {"{accent}", tokens[Token::Accent]},
-        {"{accentHalf}", alpha(tokens[Token::Accent], 0.5)},
-        {"{red}", tokens[Token::Red]},
-        {"{redHalf}", alpha(tokens[Token::Red], 0.5)},
-        {"{redFaint}", alpha(tokens[Token::Red], 0.4)},
-        {"{redBg}", tokens[Token::RedBg]},
-        {"{amber}", tokens[Token::Amber]},
-        {"{amberBg}", tokens[Token::AmberBg]},
-        {"{green}", tokens[Token::Green]},
-        {"{greenBg}", tokens[Token::GreenBg]},
+    const auto faded = [&tokens](Token token, qreal factor) {
+        return cssColour(colors::withAlpha(tokens[token], factor));
     };
-    for (const auto& [nom, couleur] : valeurs)
-        regles.replace(QLatin1String(nom), cssColour(couleur));
-    return regles;
+    return fillStyleSheet(QLatin1String(kRegles), tokens,
+                          {{"accentHalf", faded(Token::Accent, kMarkBorderOpacity)},
+                           {"redHalf", faded(Token::Red, kMarkBorderOpacity)},
+                           {"redFaint", faded(Token::Red, kDisabledOpacity)}});
 }
 
 void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids) {

@@ -5,9 +5,10 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/CommitField.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/AffichageSauvegarde.h"
-#include "ui/workspace/CommitLineEdit.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusView.h"
 
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -63,11 +63,6 @@ bool enCours(const QLineEdit* champ) {
     return champ->hasFocus() && champ->isModified();
 }
 
-void repolir(QWidget* widget) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
-
 } // namespace
 
 WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& wsId,
@@ -105,24 +100,24 @@ QWidget* WorkspaceHeader::construireChamps() {
     auto* ligne = new QHBoxLayout(champs);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(kEcartChamps);
-    m_reference = new CommitLineEdit(champs);
+    m_reference = new CommitField(champs);
     m_reference->setObjectName(QStringLiteral("champReference"));
     m_reference->setFixedWidth(kLargeurReference);
     m_reference->setMaxLength(kLongueurReference);
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
     m_reference->setValidator(new Majuscules(m_reference));
     m_iconeReference = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_reference, &CommitLineEdit::committed, this, &WorkspaceHeader::validerReference);
+    connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::validerReference);
     ligne->addWidget(bloc(QStringLiteral("Référence contrat ou immat."), m_reference, champs));
 
-    m_date = new CommitLineEdit(champs);
+    m_date = new CommitField(champs);
     m_date->setObjectName(QStringLiteral("champDateEffet"));
     m_date->setFixedWidth(kLargeurDate);
     m_date->setMaxLength(kLongueurDate);
     m_date->setAlignment(Qt::AlignCenter);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_iconeDate = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_date, &CommitLineEdit::committed, this, &WorkspaceHeader::validerDate);
+    connect(m_date, &CommitField::committed, this, &WorkspaceHeader::validerDate);
     ligne->addWidget(bloc(QStringLiteral("Date d'effet"), m_date, champs));
 
     m_moto = new QPushButton(QStringLiteral("Moto"), champs);
@@ -243,10 +238,7 @@ void WorkspaceHeader::rafraichir() {
     if (!enCours(m_date) && m_date->text() != date)
         m_date->setText(date);
     m_date->setMarque("filled", dossier->dateEffet.has_value());
-    if (m_moto->property("actif").toBool() != dossier->motoMode) {
-        m_moto->setProperty("actif", dossier->motoMode);
-        repolir(m_moto);
-    }
+    setStyleProperty(m_moto, "actif", dossier->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
     m_valeurCompagnie->setText(compagnie);
     m_compagnie->setVisible(!compagnie.isEmpty());

@@ -16,7 +16,7 @@ class QPushButton;
 namespace ravelune::ui {
 
 class AffichageSauvegarde;
-class CommitLineEdit;
+class CommitField;
 class LoadingRing;
 class SaveStatusView;
 
@@ -58,8 +58,8 @@ private:
     PanelServices m_services;
     store::CaseEditor m_editor;
     QString m_wsId;
-    CommitLineEdit* m_reference = nullptr;
-    CommitLineEdit* m_date = nullptr;
+    CommitField* m_reference = nullptr;
+    CommitField* m_date = nullptr;
     QAction* m_iconeReference = nullptr;
     QAction* m_iconeDate = nullptr;
     QPushButton* m_moto = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/workspace/WorkspaceTab.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
 #include "ui/workspace/SlidingPill.h"
 
@@ -60,11 +61,8 @@ private:
 
 QColor saveDotColour(store::SaveState state, const TokenSet& tokens) {
     switch (state) {
-    case store::SaveState::Empty: {
-        QColor muted = tokens[Token::Muted];
-        muted.setAlphaF(muted.alphaF() * kEmptyDotOpacity);
-        return muted;
-    }
+    case store::SaveState::Empty:
+        return colors::withAlpha(tokens[Token::Muted], kEmptyDotOpacity);
     case store::SaveState::Loading:
         return tokens[Token::Accent];
     case store::SaveState::Saved:

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void textColour();
     void storedAccent_data();
     void storedAccent();
+    void opacity_data();
+    void opacity();
 };
 
 void TestColorMath::luminance_data() {
@@ -148,6 +150,32 @@ void TestColorMath::storedAccent() {
     const NormalisedAccent normalised = normaliseStoredAccent(stored);
     QCOMPARE(normalised.value, value);
     QCOMPARE(normalised.rewrite, rewrite);
+}
+
+// Both forms multiply the opacity the colour already has and keep its channels; the table form
+// rounds half up to the nearest alpha.
+void TestColorMath::opacity_data() {
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("opaque, 16 %") << qRgba(17, 24, 39, 255) << 16 << 41;
+    QTest::newRow("opaque, 45 %") << qRgba(255, 255, 255, 255) << 45 << 115;
+    QTest::newRow("half transparent, 50 %") << qRgba(200, 100, 50, 128) << 50 << 64;
+    QTest::newRow("opaque, 100 %") << qRgba(29, 78, 137, 255) << 100 << 255;
+    QTest::newRow("transparent stays") << qRgba(29, 78, 137, 0) << 40 << 0;
+}
+
+void TestColorMath::opacity() {
+    QFETCH(QRgb, colour);
+    QFETCH(int, percent);
+    QFETCH(int, alpha);
+    const QRgb table = withAlphaPercent(colour, percent);
+    QCOMPARE(qAlpha(table), alpha);
+    QCOMPARE(qRgb(qRed(table), qGreen(table), qBlue(table)),
+             qRgb(qRed(colour), qGreen(colour), qBlue(colour)));
+    const QColor tint = withAlpha(QColor::fromRgba(colour), percent / 100.0);
+    QCOMPARE(tint.alpha(), alpha);
+    QCOMPARE(tint.rgb(), QColor::fromRgba(colour).rgb());
 }
 
 QTEST_GUILESS_MAIN(TestColorMath)

@@ -1,9 +1,9 @@
 #include "CaseFixture.h"
 #include "rules/FormatsFR.h"
+#include "ui/appearance/CommitField.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/AffichageSauvegarde.h"
-#include "ui/workspace/CommitLineEdit.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspaceHeader.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
 void TestWorkspacePanel::dateCourteReecrite() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    auto* date = f.find<ui::CommitField>("champDateEffet");
     QCOMPARE(date->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
     QCOMPARE(date->maxLength(), 10);
     testing::saisir(date, QStringLiteral("1/2/24"));
@@ -56,7 +56,7 @@ void TestWorkspacePanel::dateCourteReecrite() {
 void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    auto* date = f.find<ui::CommitField>("champDateEffet");
     testing::saisir(date, QStringLiteral("15/03/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
 
@@ -93,7 +93,7 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
     QVERIFY(!panel->corpsAffiche());
     QVERIFY(f.find<QWidget>("attenteDossier")->isVisible());
 
-    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    auto* date = f.find<ui::CommitField>("champDateEffet");
     date->setFocus(Qt::TabFocusReason);
     date->clearFocus();
 
@@ -116,10 +116,10 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
 void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
     CaseFixture f;
     f.openPanel();
-    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    auto* date = f.find<ui::CommitField>("champDateEffet");
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, QStringLiteral("010325"));
-    QSignalSpy validations(date, &ui::CommitLineEdit::committed);
+    QSignalSpy validations(date, &ui::CommitField::committed);
     QTest::keyClick(date, Qt::Key_Enter);
     QVERIFY(!date->hasFocus());
     QCOMPARE(validations.count(), 1);
@@ -129,7 +129,7 @@ void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
 void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    auto* reference = f.find<ui::CommitLineEdit>("champReference");
+    auto* reference = f.find<ui::CommitField>("champReference");
     QCOMPARE(reference->placeholderText(), QStringLiteral("Ex : 810MIA"));
     QCOMPARE(reference->maxLength(), 40);
     QCOMPARE(reference->width(), 140);
@@ -166,7 +166,7 @@ void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
     store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("zz42"));
     testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(ws->ref, QStringLiteral("ZZ42"));
-    auto* reference = f.find<ui::CommitLineEdit>("champReference");
+    auto* reference = f.find<ui::CommitField>("champReference");
     reference->setFocus(Qt::TabFocusReason);
     reference->selectAll();
     QTest::keyClick(reference, Qt::Key_Delete);
@@ -184,8 +184,8 @@ void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeDossier() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
-    auto* reference = f.find<ui::CommitLineEdit>("champReference");
-    auto* date = f.find<ui::CommitLineEdit>("champDateEffet");
+    auto* reference = f.find<ui::CommitField>("champReference");
+    auto* date = f.find<ui::CommitField>("champDateEffet");
     reference->setFocus(Qt::TabFocusReason);
     // The case changes elsewhere while the field has the focus but nothing typed in it.
     f.manager().loadByRef(ws, QStringLiteral("QX9"));

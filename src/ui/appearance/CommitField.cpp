@@ -1,25 +1,23 @@
-#include "ui/workspace/CommitLineEdit.h"
+#include "ui/appearance/CommitField.h"
+
+#include "ui/appearance/StyleProperty.h"
 
 #include <QKeyEvent>
-#include <QStyle>
 
 namespace ravelune::ui {
 
-CommitLineEdit::CommitLineEdit(QWidget* parent) : QLineEdit(parent) {
-    // Case references and dates: no predictions, no automatic capitals.
+CommitField::CommitField(QWidget* parent) : QLineEdit(parent) {
+    // References, dates and short codes: no predictions, no automatic capitals.
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 }
 
-void CommitLineEdit::setMarque(const char* marque, bool on) {
-    if (property(marque).toBool() == on)
-        return;
-    setProperty(marque, on);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
+void CommitField::setMarque(const char* marque, bool on) {
+    // An unset mark reads as off: setting it off is no change.
+    if (property(marque).toBool() != on)
+        setStyleProperty(this, marque, on);
 }
 
-void CommitLineEdit::remplacerTexte(const QString& texte) {
+void CommitField::remplacerTexte(const QString& texte) {
     if (texte == text())
         return;
     selectAll();
@@ -28,7 +26,7 @@ void CommitLineEdit::remplacerTexte(const QString& texte) {
     setCursorPosition(0);
 }
 
-void CommitLineEdit::keyPressEvent(QKeyEvent* event) {
+void CommitField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         clearFocus();
         event->accept();
@@ -37,7 +35,7 @@ void CommitLineEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void CommitLineEdit::focusOutEvent(QFocusEvent* event) {
+void CommitField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A context menu of the field takes the focus only for a moment: the edit goes on.
     if (event->reason() != Qt::PopupFocusReason)

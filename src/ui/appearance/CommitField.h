@@ -7,15 +7,18 @@ namespace ravelune::ui {
 // A one-line field that commits when it loses the focus; Enter only takes the focus away (and
 // so commits). It commits even when the text did not change: leaving an empty field is an act
 // of its own for some fields.
-class CommitLineEdit final : public QLineEdit {
+class CommitField : public QLineEdit {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CommitLineEdit)
+    Q_DISABLE_COPY_MOVE(CommitField)
 
 public:
-    explicit CommitLineEdit(QWidget* parent = nullptr);
+    // The marks style sheets select on: a stored value (accent colour), an unreadable one (red).
+    static constexpr char kFilled[] = "filled";
+    static constexpr char kError[] = "error";
 
-    // Marks the field: "filled" (a stored value, accent colour) or "error" (red), for the
-    // style sheet.
+    explicit CommitField(QWidget* parent = nullptr);
+
+    // Sets or clears one of the marks.
     void setMarque(const char* marque, bool on);
 
     // Replaces the text as one undoable edit, so that Ctrl+Z brings back what was typed.
