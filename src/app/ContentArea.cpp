@@ -11,6 +11,7 @@ namespace {
 // Stands where the case panel will be: the case it belongs to, nothing drawn.
 QWidget* placeholderPanel(store::WorkspaceRecord& ws, QWidget* parent) {
     auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("casePanel"));
     panel->setProperty("wsId", ws.id);
     return panel;
 }
@@ -63,7 +64,6 @@ void ContentArea::showActive() {
     QWidget*& panel = m_panels[ws->id];
     if (!panel) {
         panel = m_factory(*ws, this);
-        panel->setObjectName(QStringLiteral("casePanel"));
         m_stack->addWidget(panel);
     }
     m_stack->setCurrentWidget(panel);

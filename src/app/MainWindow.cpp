@@ -13,6 +13,7 @@
 #include "ui/appearance/StyleSheet.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
+#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspacePanels.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionModal.h"
@@ -159,7 +160,9 @@ void MainWindow::applyAppearance() {
     // The application's font, not the window's: widgets under a style sheet do not inherit a
     // font set on their parent.
     QApplication::setFont(m_appearance->font());
-    centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()));
+    // One sheet for the whole window: the case panels' rules included.
+    centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()) +
+                                   ui::panelRulesForWindow(m_appearance->tokens()));
 }
 
 } // namespace ravelune::app

@@ -6,6 +6,7 @@
 #include "ui/appearance/StyleSheet.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/PanelServices.h"
+#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspacePanel.h"
 
 #include <QLabel>
@@ -36,7 +37,13 @@ public:
         m_window = std::make_unique<QWidget>();
         m_window->setObjectName(QStringLiteral("shellRoot"));
         m_window->setAttribute(Qt::WA_StyledBackground);
-        m_window->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()));
+        // Styled as the shell styles its window, again at every change of appearance.
+        const auto style = [this] {
+            m_window->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()) +
+                                    ui::panelRulesForWindow(m_appearance->tokens()));
+        };
+        style();
+        QObject::connect(m_appearance.get(), &ui::Appearance::changed, m_window.get(), style);
         m_window->resize(1500, 860);
     }
 

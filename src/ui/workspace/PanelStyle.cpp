@@ -15,6 +15,9 @@ constexpr qreal kEtiquettePx = 10.5;
 constexpr qreal kMarkBorderOpacity = 0.5;
 constexpr qreal kDisabledOpacity = 0.4;
 
+// The case panel's object name, as a selector prefix.
+const QString kPanelScope = QStringLiteral("QWidget#panneauDossier ");
+
 constexpr char kRegles[] = R"(
 QFrame#enteteDossier { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QLabel[tone="muted"] { color: @muted@; }
@@ -55,6 +58,29 @@ QString panelStyleSheet(const TokenSet& tokens) {
                           {{"accentHalf", faded(Token::Accent, kMarkBorderOpacity)},
                            {"redHalf", faded(Token::Red, kMarkBorderOpacity)},
                            {"redFaint", faded(Token::Red, kDisabledOpacity)}});
+}
+
+QString panelRulesForWindow(const TokenSet& tokens) {
+    // Each selector is put under the panel, so that these rules reach the case panels only and
+    // win over the window's own rules as a sheet set on the panel would.
+    const QString sheet = panelStyleSheet(tokens);
+    QString scoped;
+    scoped.reserve(sheet.size() * 2);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = sheet.indexOf(QLatin1Char('{'), from);
+        if (open < 0)
+            break;
+        const qsizetype close = sheet.indexOf(QLatin1Char('}'), open);
+        const QStringList selectors = sheet.mid(from, open - from).split(QLatin1Char(','));
+        QStringList inside;
+        for (const QString& selector : selectors)
+            inside << kPanelScope + selector.trimmed();
+        scoped += inside.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                  sheet.mid(open, close - open + 1) + QLatin1Char('\n');
+        from = close + 1;
+    }
+    return scoped;
 }
 
 void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids) {

@@ -9,9 +9,12 @@ namespace ravelune::ui {
 
 class TokenSet;
 
-// The style sheet of a case panel (header card, fields, menu, column cards, comment card),
-// generated from the tokens; set again on the panel after every change of appearance.
+// The rules of a case panel (header card, fields, menu, column cards, comment card), generated
+// from the tokens. The actions menu, which lives on the window, takes them as its own sheet.
 QString panelStyleSheet(const TokenSet& tokens);
+// The same rules restricted to the case panels, for the window's sheet: one sheet for the whole
+// window instead of one per panel.
+QString panelRulesForWindow(const TokenSet& tokens);
 
 // Text of `px` pixels (fractions kept) in the widget's font.
 void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids = QFont::Normal);

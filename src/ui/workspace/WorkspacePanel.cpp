@@ -65,10 +65,8 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this,
             &WorkspacePanel::suivreEtat);
     connect(&manager, &store::WorkspaceManager::caseChanged, this, &WorkspacePanel::suivreContenu);
-    connect(&services.appearance, &Appearance::changed, this, &WorkspacePanel::appliquerStyle);
     connect(&services.config, &store::ConfigStore::configChanged, m_entete,
             &WorkspaceHeader::rafraichir);
-    appliquerStyle();
     montrerCorpsOuAttente();
 }
 
@@ -177,10 +175,6 @@ void WorkspacePanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The shared widths are read once per run, when the first panel shows.
     m_services.largeurs.charger();
-}
-
-void WorkspacePanel::appliquerStyle() {
-    setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));
 }
 
 } // namespace ravelune::ui

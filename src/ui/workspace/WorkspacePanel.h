@@ -43,7 +43,6 @@ private:
     void suivreEtat(const QString& wsId);
     void suivreContenu(const QString& wsId, store::CaseSections sections);
     void montrerCorpsOuAttente();
-    void appliquerStyle();
     QWidget* colonneOuProvisoire(const FabriqueColonne& fabrique, const FabriqueColonne& provisoire,
                                  store::WorkspaceRecord& ws);
 
