@@ -1,9 +1,11 @@
 // Switching tabs in the whole window: 10 open cases with a realistic content and a reference,
 // 100,000 contracts in the SQLite store. Measured from the click on another case's tab until
-// the window has repainted that case's panel. The first visit of a case builds its panel
+// that case's panel has painted, with the events of the window processed as the event loop
+// would. A full repaint of the unchanged window is reported beside it. The first visit of a case builds its panel
 // (reported apart); every later switch only shows it. Budget for a later switch: under 16 ms
 // (one frame).
 #include "RealisticCase.h"
+#include "app/ContentArea.h"
 #include "app/MainWindow.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -61,13 +63,31 @@ struct Switches {
     std::vector<double> later;
 };
 
-double clickAndRepaint(app::MainWindow& window, ui::WorkspaceTab* tab) {
+// Notes the first paint of the watched widget.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// From the click until the panel of the case has painted (a frame at most 1 s away).
+double clickUntilPainted(app::MainWindow& window, ui::WorkspaceTab* tab, const QString& wsId) {
     const auto start = std::chrono::steady_clock::now();
     tab->click();
-    QCoreApplication::processEvents();
-    window.repaint();
+    QWidget* panel = window.content().panelOf(wsId);
+    PaintWatch watch;
+    panel->installEventFilter(&watch);
+    while (!watch.painted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+        QCoreApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    panel->removeEventFilter(&watch);
+    return watch.painted ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
 }
 
 void BM_switchTabs(benchmark::State& state) {
@@ -91,14 +111,25 @@ void BM_switchTabs(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const std::size_t target = static_cast<std::size_t>(i++ % kOpenCases);
-        const double ms = clickAndRepaint(window, tabs->tab(ids[target]));
-        if (manager.activeWsId() != ids[target]) {
-            state.SkipWithError("the tab did not switch");
+        const double ms = clickUntilPainted(window, tabs->tab(ids[target]), ids[target]);
+        if (manager.activeWsId() != ids[target] || ms < 0) {
+            state.SkipWithError("the tab did not switch or its panel did not paint");
             return;
         }
         (visited[target] ? times.later : times.firstVisits).push_back(ms);
         visited[target] = true;
     }
+    // The share of painting alone: the same window repainted without a switch.
+    std::vector<double> paintOnly;
+    for (int n = 0; n < 50; ++n) {
+        const auto start = std::chrono::steady_clock::now();
+        window.repaint();
+        paintOnly.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(paintOnly.begin(), paintOnly.end());
+    state.counters["repaint_only_median_ms"] = paintOnly[paintOnly.size() / 2];
     std::sort(times.later.begin(), times.later.end());
     std::sort(times.firstVisits.begin(), times.firstVisits.end());
     if (!times.later.empty()) {
