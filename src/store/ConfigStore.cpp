@@ -2,6 +2,7 @@
 
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
 namespace ravelune::store {
@@ -34,7 +35,7 @@ void ConfigStore::load() {
     std::optional<std::string> text;
     try {
         text = m_store.get(keys::config);
-    } catch (...) {
+    } catch (const StoreError&) {
         // An unreadable store gives the shipped defaults.
     }
     const auto parsed = parseJson(text && !text->empty() ? *text : std::string("{}"));

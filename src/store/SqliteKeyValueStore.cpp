@@ -2,10 +2,10 @@
 
 #include "rules/Json.h"
 #include "store/JsonObjectText.h"
+#include "store/Logging.h"
 #include "store/StoreError.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,8 +173,8 @@ void SqliteKeyValueStore::open() {
             if (QFile::exists(from))
                 QFile::rename(from, m_setAsidePath + QLatin1String(suffix));
         }
-        qWarning().noquote() << "[stockage] base illisible mise de côté :" << m_setAsidePath
-                             << "— nouvelle base créée";
+        qCWarning(lcStore).noquote()
+            << "unreadable database set aside as" << m_setAsidePath << "; a new one was started";
         try {
             openOrThrow();
         } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "store/KeyValueStore.h"
 #include "store/LocalStores.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceChoice.h"
@@ -68,7 +69,7 @@ void WorkspaceManager::persist() {
         m_kv.set(keys::workspaces, workspaceListText(m_counter, m_activeWsId, m_workspaces));
         if (m_persistRetry)
             m_scheduler.cancel(std::exchange(m_persistRetry, 0));
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::persistFailed(error);
         schedulePersistRetry();
     }

@@ -2,6 +2,7 @@
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "store/KeyValueStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceChoice.h"
@@ -110,7 +111,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     std::optional<StoredCase> stored;
     try {
         stored = storedCase(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::loadError(error);
         if (!pending) {
             if (carried) {
@@ -199,7 +200,7 @@ bool WorkspaceManager::restoreFromLS() {
                 loadIn(*ws, ws->ref);
         }
         return true;
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::restoreFailed(error);
         return false;
     }

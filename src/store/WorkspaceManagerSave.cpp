@@ -1,5 +1,6 @@
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceDiagnostics.h"
@@ -79,7 +80,7 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
         return false;
     try {
         ws._version = m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::saveError(ws.ref, userId(), error);
         setState(ws, SaveState::Error);
         persist();

@@ -238,7 +238,7 @@ private Q_SLOTS:
             f.write(QByteArray(8192, 'x'));
         }
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^\\[stockage\\] base illisible")));
+                             QRegularExpression(QStringLiteral("^unreadable database set aside")));
         auto store = openStore(file);
         QVERIFY(!store->setAsidePath().isEmpty());
         QFile aside(store->setAsidePath());
