@@ -221,8 +221,7 @@ void WorkspaceManager::closeUnsaved() {
     }
     for (const QString& wsId : taken) {
         WorkspaceRecord* ws = getWs(wsId);
-        if (ws && !ws->ref.isEmpty() &&
-            (ws->saveState == SaveState::Dirty || ws->saveState == SaveState::Error))
+        if (ws && !ws->ref.isEmpty() && isUnsaved(ws))
             saveIn(*ws);
     }
     for (const QString& wsId : taken) {

@@ -12,10 +12,6 @@
 namespace ravelune::store {
 namespace {
 
-bool isUnsaved(const WorkspaceRecord& ws) {
-    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
-}
-
 // A stored contract record's content, split into the case's fields.
 struct StoredCase {
     rules::DateOpt dateEffet;
@@ -64,7 +60,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
             return;
         // The content goes to the store under its reference before the case is reset; when
         // that fails the case stays as it is ("error", retried) rather than losing it.
-        if (isUnsaved(ws) && !saveIn(ws))
+        if (isUnsaved(&ws) && !saveIn(ws))
             return;
         cancelTimer(ws.id);
         ws.ref.clear();
@@ -76,8 +72,8 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         return;
     }
 
-    if (reference == ws.ref && (ws.saveState == SaveState::Saved || isUnsaved(ws))) {
-        if (isUnsaved(ws)) {
+    if (reference == ws.ref && (ws.saveState == SaveState::Saved || isUnsaved(&ws))) {
+        if (isUnsaved(&ws)) {
             cancelTimer(ws.id);
             saveIn(ws);
         }
@@ -86,7 +82,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
 
     // Unsaved content of the previous reference is saved under it first; if it cannot be, the
     // case keeps that reference (and its retries) instead of dropping the content.
-    if (!ws.ref.isEmpty() && isUnsaved(ws)) {
+    if (!ws.ref.isEmpty() && isUnsaved(&ws)) {
         cancelTimer(ws.id);
         if (!saveIn(ws))
             return;

@@ -22,10 +22,6 @@ Json savedForm(const WorkspaceRecord& ws) {
     return saved;
 }
 
-bool isUnsaved(const WorkspaceRecord& ws) {
-    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
-}
-
 } // namespace
 
 void WorkspaceManager::markDirty(WorkspaceRecord* ws, int delayMs) {
@@ -96,7 +92,7 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
 
 void WorkspaceManager::saveIfDue(const QString& wsId) {
     WorkspaceRecord* ws = getWs(wsId);
-    if (!ws || ws->ref.isEmpty() || !isUnsaved(*ws))
+    if (!ws || ws->ref.isEmpty() || !isUnsaved(ws))
         return;
     saveIn(*ws);
 }
