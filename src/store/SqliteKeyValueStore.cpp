@@ -216,24 +216,24 @@ int SqliteKeyValueStore::layoutVersion() {
 void SqliteKeyValueStore::migrate() {
     // A file written by a newer program may hold what this one cannot read back: refuse it
     // rather than overwrite.
-    auto refuseNewer = [](int version) {
-        if (version > kLayoutVersion)
+    auto refuseUnknown = [](int version) {
+        if (version < 0 || version > kLayoutVersion)
             throw StoreError("the store has layout version " + std::to_string(version) +
-                                 ", newer than this program's " + std::to_string(kLayoutVersion) +
-                                 "; it is left untouched",
+                                 ", unknown to this program (layout " +
+                                 std::to_string(kLayoutVersion) + "); it is left untouched",
                              SQLITE_CANTOPEN);
     };
     // Only a read when the file is up to date: another process may be opening it too.
     const int found = layoutVersion();
     if (found == kLayoutVersion)
         return;
-    refuseNewer(found);
+    refuseUnknown(found);
     transaction([&] {
         // Read again under the write lock: another process may have migrated meanwhile.
         const int version = layoutVersion();
         if (version == kLayoutVersion)
             return;
-        refuseNewer(version);
+        refuseUnknown(version);
         for (int step = version; step < kLayoutVersion; ++step)
             exec(kMigrations[step]);
         exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());

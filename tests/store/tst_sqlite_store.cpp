@@ -295,6 +295,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("setup");
         QTest::newRow("newer layout")
             << QByteArray(kEarlierLayout).append("PRAGMA user_version = 2;");
+        QTest::newRow("negative version")
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = -1;");
         // Bringing this one up to date creates a table, then fails on the index.
         QTest::newRow("failing migration")
             << QByteArray("CREATE TABLE kv_member (key TEXT, member TEXT, value TEXT);"
