@@ -1,9 +1,8 @@
 #include "app/StartupSequence.h"
 
+#include "app/Logging.h"
+#include "store/StoreError.h"
 #include "store/WorkspaceManager.h"
-
-#include <QDebug>
-#include <exception>
 
 namespace ravelune::app {
 
@@ -14,21 +13,21 @@ void runStep(const char* name, const std::function<void()>& step) {
         return;
     try {
         step();
-    } catch (const std::exception& error) {
-        qWarning().noquote()
-            << QStringLiteral("[demarrage] étape %1 interrompue :").arg(QLatin1String(name))
-            << QString::fromUtf8(error.what());
+    } catch (const store::StoreError& error) {
+        // A store failing at one step leaves the later ones to run on defaults.
+        qCWarning(lcApp).noquote()
+            << "start-up step" << name << "interrupted:" << QString::fromUtf8(error.what());
     }
 }
 
 } // namespace
 
 void runStartupSequence(const StartupSteps& steps) {
-    runStep("apparence", steps.appearance);
+    runStep("appearance", steps.appearance);
     runStep("configuration", steps.configuration);
-    runStep("espaces", steps.openCases);
-    runStep("fermeture", steps.registerHideHandler);
-    runStep("mise à jour", steps.updateCheck);
+    runStep("open cases", steps.openCases);
+    runStep("hide handler", steps.registerHideHandler);
+    runStep("update check", steps.updateCheck);
 }
 
 void restoreOrOpenCase(store::WorkspaceManager& manager) {

@@ -38,6 +38,8 @@ int launch(int argc, char* argv[]) {
         stores = store::LocalStores::openUserStore();
         window = std::make_unique<app::MainWindow>(*stores);
     } catch (const std::exception& error) {
+        // Last resort: whatever stops the start (a store that cannot be opened, a refused
+        // allocation, a bug) is told to the user instead of ending in std::terminate.
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);

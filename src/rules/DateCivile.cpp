@@ -83,14 +83,4 @@ DateCivile dateRoulee(std::int64_t annee, std::int64_t mois, std::int64_t jour) 
     return depuisNumeroJour(numero(normaliser(annee, mois), jour));
 }
 
-QDate versQDate(DateCivile date) {
-    return QDate(date.annee, date.mois, date.jour);
-}
-
-DateOpt depuisQDate(const QDate& date) {
-    if (!date.isValid())
-        return std::nullopt;
-    return DateCivile{date.year(), date.month(), date.day()};
-}
-
 } // namespace ravelune::rules

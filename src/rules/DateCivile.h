@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDate>
+// First: moc reads this header too, and it parses <compare> only after a Qt header.
+#include <QtGlobal>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -44,9 +45,5 @@ DateCivile ajouterJours(DateCivile date, std::int64_t jours);
 // into the following months (day 31 of February 2023 is 03/03/2023; day 30 of February 2024
 // is 01/03/2024). A day below 1 steps back into the previous month.
 DateCivile dateRoulee(std::int64_t annee, std::int64_t mois, std::int64_t jour);
-
-// Bridges to Qt for widgets and storage; an invalid QDate is no date.
-QDate versQDate(DateCivile date);
-DateOpt depuisQDate(const QDate& date);
 
 } // namespace ravelune::rules

@@ -1,6 +1,7 @@
 #include "rules/DureesFrise.h"
 
 #include "rules/DateCalcul.h"
+#include "rules/NumericSettings.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -76,8 +77,8 @@ DureesFrise::DureesFrise(FournisseurReliquat reliquatJours)
     : m_reliquatJours(std::move(reliquatJours)) {}
 
 int DureesFrise::reliquatJours() const {
-    const int valeur = m_reliquatJours ? m_reliquatJours() : kReliquatJoursDefaut;
-    return (valeur >= 1 && valeur <= 30) ? valeur : kReliquatJoursDefaut;
+    const NumericSetting& setting = numericSetting(Setting::FriseReliquatJours);
+    return setting.orDefault(m_reliquatJours ? m_reliquatJours() : setting.defaultValue);
 }
 
 MoisPleinsDetail DureesFrise::calcMoisPleinsDetail(const DateOpt& debut, const DateOpt& fin) const {

@@ -8,9 +8,6 @@
 
 namespace ravelune::rules {
 
-// Remainder threshold used when the configuration gives nothing usable.
-inline constexpr int kReliquatJoursDefaut = 15;
-
 // Insured time of one interval, counted the way insurance records count it.
 struct MoisPleinsDetail {
     int mois = 0;   // whole months plus the months the remainder grants
@@ -41,8 +38,8 @@ QString formatGapDur(const DateOpt& debut, const DateOpt& fin);
 // configuration, read at every call so that a changed setting applies at once.
 class DureesFrise {
 public:
-    // Supplies the configured threshold (1-30). An empty provider, or a value outside 1-30,
-    // means the default of 15.
+    // Supplies the configured threshold. An empty provider, or a value outside the setting's
+    // range, means the setting's default.
     using FournisseurReliquat = std::function<int()>;
 
     explicit DureesFrise(FournisseurReliquat reliquatJours = {});

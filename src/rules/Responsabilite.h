@@ -54,10 +54,6 @@ QString texteNiveau(NiveauResp niveau);
 inline constexpr std::array<std::u16string_view, 3> NIVEAU_COULEURS{u"--green", u"--amber",
                                                                     u"--red"};
 
-inline std::u16string_view couleurNiveau(NiveauResp niveau) {
-    return NIVEAU_COULEURS[static_cast<std::size_t>(niveau)];
-}
-
 // A claim engages the driver unless no responsibility was retained.
 bool estEngageant(QStringView resp);
 

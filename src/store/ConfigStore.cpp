@@ -2,23 +2,24 @@
 
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
 namespace ravelune::store {
 namespace {
 
-// A setting of the module: a member, possibly inside a sub-object, with its default and range.
-int rangedSetting(const Json& config, const char* group, const char* member, int defaultValue,
-                  int min, int max) {
+// A setting of the module, read from its section; its default when missing or out of range.
+int rangedSetting(const Json& config, rules::Setting id) {
+    const rules::NumericSetting& setting = rules::numericSetting(id);
     if (!config.is_object() || !config.contains(ConfigStore::kModule))
-        return defaultValue;
+        return setting.defaultValue;
     const Json& module = config[ConfigStore::kModule];
-    if (!module.is_object() || !module.contains(group) || !module[group].is_object() ||
-        !module[group].contains(member))
-        return defaultValue;
-    const auto value = leadingInteger(jsonTextForm(module[group][member]));
-    if (!value || *value < min || *value > max)
-        return defaultValue;
+    if (!module.is_object() || !module.contains(setting.section) ||
+        !module[setting.section].is_object() || !module[setting.section].contains(setting.key))
+        return setting.defaultValue;
+    const auto value = leadingInteger(jsonTextForm(module[setting.section][setting.key]));
+    if (!value || *value < setting.min || *value > setting.max)
+        return setting.defaultValue;
     return static_cast<int>(*value);
 }
 
@@ -34,7 +35,7 @@ void ConfigStore::load() {
     std::optional<std::string> text;
     try {
         text = m_store.get(keys::config);
-    } catch (...) {
+    } catch (const StoreError&) {
         // An unreadable store gives the shipped defaults.
     }
     const auto parsed = parseJson(text && !text->empty() ? *text : std::string("{}"));
@@ -73,17 +74,17 @@ bool ConfigStore::replaceConfig(const Json& config) {
 }
 
 RiMois ConfigStore::cfgRiMois() const {
-    return {rangedSetting(m_config, "ri_mois", "auto", 36, 1, 120),
-            rangedSetting(m_config, "ri_mois", "moto", 24, 1, 120)};
+    return {rangedSetting(m_config, rules::Setting::RiMoisAuto),
+            rangedSetting(m_config, rules::Setting::RiMoisMoto)};
 }
 
 FriseConfig ConfigStore::cfgFrise() const {
-    return {rangedSetting(m_config, "frise", "interruption_mois", 24, 1, 120),
-            rangedSetting(m_config, "frise", "reliquat_jours", 15, 1, 30)};
+    return {rangedSetting(m_config, rules::Setting::FriseInterruptionMois),
+            rangedSetting(m_config, rules::Setting::FriseReliquatJours)};
 }
 
 int ConfigStore::cfgHamonJours() const {
-    return rangedSetting(m_config, "hamon", "jours", 33, 1, 180);
+    return rangedSetting(m_config, rules::Setting::HamonJours);
 }
 
 std::vector<Produit> ConfigStore::cfgProduits() const {

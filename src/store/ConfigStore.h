@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Json.h"
+#include "rules/NumericSettings.h"
 #include "store/Produit.h"
 
 #include <QObject>
@@ -14,14 +15,15 @@ class KeyValueStore;
 class LegacyKeyMigration;
 
 struct RiMois {
-    int autoMois = 36;
-    int motoMois = 24;
+    int autoMois = rules::numericSetting(rules::Setting::RiMoisAuto).defaultValue;
+    int motoMois = rules::numericSetting(rules::Setting::RiMoisMoto).defaultValue;
     friend bool operator==(const RiMois&, const RiMois&) = default;
 };
 
 struct FriseConfig {
-    int interruptionMois = 24;
-    int reliquatJours = 15;
+    int interruptionMois =
+        rules::numericSetting(rules::Setting::FriseInterruptionMois).defaultValue;
+    int reliquatJours = rules::numericSetting(rules::Setting::FriseReliquatJours).defaultValue;
     friend bool operator==(const FriseConfig&, const FriseConfig&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "rules/Json.h"
 #include "store/KeyValueStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
 namespace ravelune::store {
@@ -44,7 +45,7 @@ void LegacyKeyMigration::migrateLegacyKeys() {
             if (!legacy)
                 continue;
             m_store.set(pair.current, pair.convert ? convertLegacyConfig(*legacy) : *legacy);
-        } catch (...) {
+        } catch (const StoreError&) {
             // The legacy values stay where they are; the program goes on with defaults.
         }
     }

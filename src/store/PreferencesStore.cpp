@@ -2,6 +2,7 @@
 
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
 namespace ravelune::store {
@@ -14,7 +15,7 @@ std::optional<Json> PreferencesStore::getSettings(const QString&) {
     try {
         const auto text = m_store.get(keys::preferences);
         return text ? parseJson(*text) : std::nullopt;
-    } catch (...) {
+    } catch (const StoreError&) {
         return std::nullopt;
     }
 }

@@ -2,10 +2,10 @@
 
 #include "rules/Json.h"
 #include "store/JsonObjectText.h"
+#include "store/Logging.h"
 #include "store/StoreError.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +66,9 @@ private:
     std::function<void()> m_reset;
 };
 
-enum StatementId {
+} // namespace
+
+enum class SqliteKeyValueStore::StatementId : int {
     SelectHead,
     UpsertTextHead,
     UpsertSplitHead,
@@ -77,7 +79,48 @@ enum StatementId {
     UpsertMember,
 };
 
-constexpr const char* kSchema = R"sql(
+namespace {
+
+using StatementId = SqliteKeyValueStore::StatementId;
+
+struct StatementText {
+    StatementId id;
+    const char* sql;
+};
+
+// Prepared once per connection, on first use, in the order of the ids.
+constexpr StatementText kStatements[] = {
+    {StatementId::SelectHead, "SELECT value, split FROM kv WHERE key = ?1"},
+    {StatementId::UpsertTextHead,
+     "INSERT INTO kv (key, value, split) VALUES (?1, ?2, 0) "
+     "ON CONFLICT (key) DO UPDATE SET value = excluded.value, split = 0"},
+    {StatementId::UpsertSplitHead, "INSERT INTO kv (key, value, split) VALUES (?1, NULL, 1) "
+                                   "ON CONFLICT (key) DO UPDATE SET value = NULL, split = 1"},
+    {StatementId::DeleteHead, "DELETE FROM kv WHERE key = ?1"},
+    {StatementId::DeleteMembers, "DELETE FROM kv_member WHERE key = ?1"},
+    {StatementId::SelectMembers, "SELECT member, value FROM kv_member WHERE key = ?1 ORDER BY seq"},
+    {StatementId::SelectMember, "SELECT value FROM kv_member WHERE key = ?1 AND member = ?2"},
+    // The order column is max + 1: a count would collide after members were removed.
+    {StatementId::UpsertMember,
+     "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, "
+     "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3) "
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
+};
+
+constexpr bool idsAreIndexes() {
+    for (std::size_t i = 0; i < std::size(kStatements); ++i)
+        if (static_cast<std::size_t>(kStatements[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(idsAreIndexes(), "statements must be listed in the order of their ids");
+
+// Step i brings a file from layout version i to i + 1; the layout version is the count of steps.
+// A step runs with the steps after it in one transaction, so a failing one changes nothing.
+constexpr const char* kMigrations[] = {
+    // Tables may already be there without a version: earlier builds created them one statement
+    // at a time and wrote the version last.
+    R"sql(
 CREATE TABLE IF NOT EXISTS kv (
   key TEXT PRIMARY KEY NOT NULL,
   value TEXT,
@@ -91,8 +134,10 @@ CREATE TABLE IF NOT EXISTS kv_member (
   PRIMARY KEY (key, member)
 );
 CREATE INDEX IF NOT EXISTS kv_member_order ON kv_member (key, seq);
-PRAGMA user_version = 1;
-)sql";
+)sql",
+};
+
+constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
 
 bool isDamagedFile(int code) {
     const int primary = code & 0xff;
@@ -102,7 +147,7 @@ bool isDamagedFile(int code) {
 } // namespace
 
 SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys)
-    : m_path(path), m_splitKeys(std::move(splitKeys)) {
+    : m_path(path), m_splitKeys(std::move(splitKeys)), m_statements(std::size(kStatements)) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     open();
 }
@@ -128,8 +173,8 @@ void SqliteKeyValueStore::open() {
             if (QFile::exists(from))
                 QFile::rename(from, m_setAsidePath + QLatin1String(suffix));
         }
-        qWarning().noquote() << "[stockage] base illisible mise de côté :" << m_setAsidePath
-                             << "— nouvelle base créée";
+        qCWarning(lcStore).noquote()
+            << "unreadable database set aside as" << m_setAsidePath << "; a new one was started";
         try {
             openOrThrow();
         } catch (...) {
@@ -153,7 +198,46 @@ void SqliteKeyValueStore::openOrThrow() {
     // process; only a power cut may roll back the last commits. FULL would add an fsync per save
     // (several ms on the workstations' virtual disks), too slow for a save on every keystroke.
     exec("PRAGMA synchronous=NORMAL");
-    exec(kSchema);
+    migrate();
+}
+
+int SqliteKeyValueStore::layoutVersion() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        fail("user_version", sqlite3_extended_errcode(m_db));
+    return version;
+}
+
+void SqliteKeyValueStore::migrate() {
+    // A file written by a newer program may hold what this one cannot read back: refuse it
+    // rather than overwrite.
+    auto refuseUnknown = [](int version) {
+        if (version < 0 || version > kLayoutVersion)
+            throw StoreError("the store has layout version " + std::to_string(version) +
+                                 ", unknown to this program (layout " +
+                                 std::to_string(kLayoutVersion) + "); it is left untouched",
+                             SQLITE_CANTOPEN);
+    };
+    // Only a read when the file is up to date: another process may be opening it too.
+    const int found = layoutVersion();
+    if (found == kLayoutVersion)
+        return;
+    refuseUnknown(found);
+    transaction([&] {
+        // Read again under the write lock: another process may have migrated meanwhile.
+        const int version = layoutVersion();
+        if (version == kLayoutVersion)
+            return;
+        refuseUnknown(version);
+        for (int step = version; step < kLayoutVersion; ++step)
+            exec(kMigrations[step]);
+        exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());
+    });
 }
 
 void SqliteKeyValueStore::close() {
@@ -179,14 +263,15 @@ void SqliteKeyValueStore::exec(const char* sql) {
     }
 }
 
-SqliteKeyValueStore::Statement& SqliteKeyValueStore::statement(int id, const char* sql) {
-    if (!m_statements[id])
-        m_statements[id] = std::make_unique<Statement>(m_db, sql);
-    return *m_statements[id];
+SqliteKeyValueStore::Statement& SqliteKeyValueStore::statement(StatementId id) {
+    auto& slot = m_statements[static_cast<std::size_t>(id)];
+    if (!slot)
+        slot = std::make_unique<Statement>(m_db, kStatements[static_cast<std::size_t>(id)].sql);
+    return *slot;
 }
 
 SqliteKeyValueStore::Head SqliteKeyValueStore::readHead(const std::string& key, std::string* text) {
-    auto& st = statement(SelectHead, "SELECT value, split FROM kv WHERE key = ?1");
+    auto& st = statement(StatementId::SelectHead);
     Use use(st);
     st.bind(1, key);
     if (st.step() != SQLITE_ROW)
@@ -200,11 +285,7 @@ SqliteKeyValueStore::Head SqliteKeyValueStore::readHead(const std::string& key, 
 
 void SqliteKeyValueStore::upsertMember(const std::string& key, const std::string& member,
                                        const std::string& value) {
-    // The order column is max + 1: a count would collide after members were removed.
-    auto& st = statement(UpsertMember,
-                         "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, "
-                         "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3) "
-                         "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value");
+    auto& st = statement(StatementId::UpsertMember);
     Use use(st);
     st.bind(1, key);
     st.bind(2, member);
@@ -214,15 +295,13 @@ void SqliteKeyValueStore::upsertMember(const std::string& key, const std::string
 
 void SqliteKeyValueStore::writeSplit(const std::string& key, const std::string& objectText) {
     {
-        auto& st = statement(DeleteMembers, "DELETE FROM kv_member WHERE key = ?1");
+        auto& st = statement(StatementId::DeleteMembers);
         Use use(st);
         st.bind(1, key);
         st.step();
     }
     {
-        auto& st =
-            statement(UpsertSplitHead, "INSERT INTO kv (key, value, split) VALUES (?1, NULL, 1) "
-                                       "ON CONFLICT (key) DO UPDATE SET value = NULL, split = 1");
+        auto& st = statement(StatementId::UpsertSplitHead);
         Use use(st);
         st.bind(1, key);
         st.step();
@@ -245,8 +324,7 @@ std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
     case Head::Split:
         break;
     }
-    auto& st =
-        statement(SelectMembers, "SELECT member, value FROM kv_member WHERE key = ?1 ORDER BY seq");
+    auto& st = statement(StatementId::SelectMembers);
     Use use(st);
     st.bind(1, key);
     ObjectTextBuilder builder;
@@ -262,14 +340,12 @@ void SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
             return;
         }
         {
-            auto& st = statement(DeleteMembers, "DELETE FROM kv_member WHERE key = ?1");
+            auto& st = statement(StatementId::DeleteMembers);
             Use use(st);
             st.bind(1, key);
             st.step();
         }
-        auto& st = statement(UpsertTextHead,
-                             "INSERT INTO kv (key, value, split) VALUES (?1, ?2, 0) "
-                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value, split = 0");
+        auto& st = statement(StatementId::UpsertTextHead);
         Use use(st);
         st.bind(1, key);
         st.bind(2, value);
@@ -279,9 +355,8 @@ void SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
 
 void SqliteKeyValueStore::remove(const std::string& key) {
     transaction([&] {
-        for (auto [id, sql] : {std::pair{DeleteMembers, "DELETE FROM kv_member WHERE key = ?1"},
-                               std::pair{DeleteHead, "DELETE FROM kv WHERE key = ?1"}}) {
-            auto& st = statement(id, sql);
+        for (auto id : {StatementId::DeleteMembers, StatementId::DeleteHead}) {
+            auto& st = statement(id);
             Use use(st);
             st.bind(1, key);
             st.step();
@@ -304,8 +379,7 @@ std::optional<std::string> SqliteKeyValueStore::getMember(const std::string& key
     case Head::Split:
         break;
     }
-    auto& st =
-        statement(SelectMember, "SELECT value FROM kv_member WHERE key = ?1 AND member = ?2");
+    auto& st = statement(StatementId::SelectMember);
     Use use(st);
     st.bind(1, key);
     st.bind(2, member);

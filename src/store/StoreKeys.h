@@ -7,12 +7,10 @@ namespace ravelune::store::keys {
 inline constexpr char config[] = "ravelune_portable_config_v1";
 inline constexpr char contrats[] = "ravelune_portable_contrats_v1";
 inline constexpr char preferences[] = "ravelune_portable_preferences_v1";
-inline constexpr char workspacesPrefix[] = "velmar_ws_";
 inline constexpr char theme[] = "velmar_theme";
 inline constexpr char accent[] = "velmar_accent";
 inline constexpr char themePerso[] = "velmar_theme_perso";
 inline constexpr char police[] = "velmar_police";
-inline constexpr char calcHistorique[] = "velmar_calc_historique";
 
 inline constexpr char legacyConfig[] = "ostrel_portable_config_v1";
 inline constexpr char legacyContrats[] = "ostrel_portable_contrats_v1";

@@ -31,8 +31,7 @@ std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
         return candidate(ws) && !ws.ref.isEmpty() && ws.saveState == SaveState::Saved;
     };
     const auto unsavedCase = [&](const WorkspaceRecord& ws) {
-        return candidate(ws) && !ws.ref.isEmpty() &&
-               (ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error);
+        return candidate(ws) && !ws.ref.isEmpty() && isUnsaved(&ws);
     };
 
     if (const int i = leastRecent(workspaces, emptyCase); i >= 0)

@@ -20,7 +20,7 @@ std::string entryText(const WorkspaceRecord& ws) {
     entry.add("lastActivated", std::to_string(ws.lastActivated));
     if (ws.ref.isEmpty() && ws.saveState == SaveState::Local)
         entry.add("localData", dumpCompact(ws.data));
-    if (!ws.ref.isEmpty() && (ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error))
+    if (!ws.ref.isEmpty() && isUnsaved(&ws))
         entry.add("pendingData", dumpCompact(ws.data));
     return entry.finish();
 }

@@ -2,6 +2,7 @@
 
 #include "store/KeyValueStore.h"
 #include "store/LocalStores.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceChoice.h"
@@ -77,7 +78,7 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
         }
         if (m_persistRetry)
             m_scheduler.cancel(std::exchange(m_persistRetry, 0));
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::persistFailed(error);
         schedulePersistRetry();
     }
@@ -229,8 +230,7 @@ void WorkspaceManager::closeUnsaved() {
     }
     for (const QString& wsId : taken) {
         WorkspaceRecord* ws = getWs(wsId);
-        if (ws && !ws->ref.isEmpty() &&
-            (ws->saveState == SaveState::Dirty || ws->saveState == SaveState::Error))
+        if (ws && !ws->ref.isEmpty() && isUnsaved(ws))
             saveIn(*ws);
     }
     for (const QString& wsId : taken) {

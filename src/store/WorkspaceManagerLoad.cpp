@@ -2,6 +2,7 @@
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "store/KeyValueStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceChoice.h"
@@ -10,10 +11,6 @@
 
 namespace ravelune::store {
 namespace {
-
-bool isUnsaved(const WorkspaceRecord& ws) {
-    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
-}
 
 // A stored contract record's content, split into the case's fields.
 struct StoredCase {
@@ -63,7 +60,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
             return;
         // The content goes to the store under its reference before the case is reset; when
         // that fails the case stays as it is ("error", retried) rather than losing it.
-        if (isUnsaved(ws) && !saveIn(ws))
+        if (isUnsaved(&ws) && !saveIn(ws))
             return;
         cancelTimer(ws.id);
         ws.ref.clear();
@@ -75,8 +72,8 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         return;
     }
 
-    if (reference == ws.ref && (ws.saveState == SaveState::Saved || isUnsaved(ws))) {
-        if (isUnsaved(ws)) {
+    if (reference == ws.ref && (ws.saveState == SaveState::Saved || isUnsaved(&ws))) {
+        if (isUnsaved(&ws)) {
             cancelTimer(ws.id);
             saveIn(ws);
         }
@@ -85,7 +82,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
 
     // Unsaved content of the previous reference is saved under it first; if it cannot be, the
     // case keeps that reference (and its retries) instead of dropping the content.
-    if (!ws.ref.isEmpty() && isUnsaved(ws)) {
+    if (!ws.ref.isEmpty() && isUnsaved(&ws)) {
         cancelTimer(ws.id);
         if (!saveIn(ws))
             return;
@@ -112,7 +109,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     std::optional<StoredCase> stored;
     try {
         stored = storedCase(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::loadError(error);
         if (!pending) {
             if (carried) {
@@ -201,7 +198,7 @@ bool WorkspaceManager::restoreFromLS() {
                 loadIn(*ws, ws->ref);
         }
         return true;
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::restoreFailed(error);
         return false;
     }

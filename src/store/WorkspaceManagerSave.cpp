@@ -1,5 +1,6 @@
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceBatch.h"
 #include "store/WorkspaceDiagnostics.h"
@@ -19,10 +20,6 @@ Json savedForm(const WorkspaceRecord& ws) {
     for (const auto& [member, value] : ws.data.items())
         saved[member] = value;
     return saved;
-}
-
-bool isUnsaved(const WorkspaceRecord& ws) {
-    return ws.saveState == SaveState::Dirty || ws.saveState == SaveState::Error;
 }
 
 } // namespace
@@ -100,7 +97,7 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
         return false;
     try {
         ws._version = m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
-    } catch (const std::exception& error) {
+    } catch (const StoreError& error) {
         diagnostics::saveError(ws.ref, userId(), error);
         setState(ws, SaveState::Error);
         writeList();
@@ -125,7 +122,7 @@ void WorkspaceManager::saveIfDue(const QString& wsId) {
             writeList();
         return;
     }
-    if (isUnsaved(*ws))
+    if (isUnsaved(ws))
         saveIn(*ws);
 }
 

@@ -64,4 +64,8 @@ bool isSafeToClose(const WorkspaceRecord* ws) {
            (ws->saveState == SaveState::Saved && !ws->ref.isEmpty());
 }
 
+bool isUnsaved(const WorkspaceRecord* ws) {
+    return ws && (ws->saveState == SaveState::Dirty || ws->saveState == SaveState::Error);
+}
+
 } // namespace ravelune::store

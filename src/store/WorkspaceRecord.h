@@ -65,4 +65,8 @@ bool hasAnyInput(const WorkspaceRecord* ws);
 // True when closing the case loses nothing: "empty", or "saved" with a reference.
 bool isSafeToClose(const WorkspaceRecord* ws);
 
+// True when the case holds changes the contract store does not have yet: "dirty" or "error".
+// False for no case.
+bool isUnsaved(const WorkspaceRecord* ws);
+
 } // namespace ravelune::store

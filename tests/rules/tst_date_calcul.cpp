@@ -1,6 +1,7 @@
 #include "rules/DateCalcul.h"
 #include "rules/FormatsFR.h"
 
+#include <QDate>
 #include <QTest>
 
 using namespace Qt::StringLiterals;

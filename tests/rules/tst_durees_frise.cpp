@@ -145,7 +145,7 @@ void TestDureesFrise::seuilHorsBornes() {
     QFETCH(int, fourni);
     QFETCH(int, utilise);
     QCOMPARE(DureesFrise([fourni] { return fourni; }).reliquatJours(), utilise);
-    QCOMPARE(DureesFrise().reliquatJours(), kReliquatJoursDefaut);
+    QCOMPARE(DureesFrise().reliquatJours(), 15);
 }
 
 QTEST_GUILESS_MAIN(TestDureesFrise)

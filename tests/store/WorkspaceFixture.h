@@ -73,8 +73,8 @@ private:
     bool m_refusingMembers = false;
 };
 
-// Collects the manager's console lines ("[antecedents] ...") while it lives; other messages go
-// to the previous handler. Lines left untaken at the end fail the test.
+// Collects the manager's console lines (store category, "[antecedents] ...") while it lives;
+// other messages go to the previous handler. Lines left untaken at the end fail the test.
 class DiagnosticsCapture {
 public:
     DiagnosticsCapture() {
@@ -97,7 +97,9 @@ public:
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (s_lines && type == QtWarningMsg && text.startsWith(QStringLiteral("[antecedents]")))
+        if (s_lines && type == QtWarningMsg && context.category &&
+            QLatin1String(context.category) == QLatin1String("ravelune.store") &&
+            text.startsWith(QStringLiteral("[antecedents]")))
             s_lines->append(text);
         else if (s_previous)
             s_previous(type, context, text);

@@ -1,6 +1,7 @@
 // The effect date as the UTC timestamp of its local midnight, in several zones.
 #include "store/DateEffetIso.h"
 
+#include <QDate>
 #include <QTest>
 
 using namespace ravelune;

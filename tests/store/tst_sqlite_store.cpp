@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -47,6 +48,61 @@ bool integrityOk(const QString& path) {
     sqlite3_close(db);
     return ok;
 }
+
+void execRaw(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// Layout version, table definitions and every row, as text.
+QStringList describe(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList lines;
+    auto collect = [&](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            lines << cells.join(u'|');
+        }
+        sqlite3_finalize(st);
+    };
+    collect(QStringLiteral("PRAGMA user_version"));
+    QStringList tables;
+    {
+        const int before = int(lines.size());
+        collect(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        tables = lines.mid(before);
+    }
+    collect(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+    for (const QString& table : tables)
+        collect(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table));
+    sqlite3_close(db);
+    return lines;
+}
+
+// The layout earlier builds wrote, with a text value and a split map.
+constexpr char kEarlierLayout[] = R"sql(
+CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT, split INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE kv_member (key TEXT NOT NULL, member TEXT NOT NULL, seq INTEGER NOT NULL,
+  value TEXT NOT NULL, PRIMARY KEY (key, member));
+CREATE INDEX kv_member_order ON kv_member (key, seq);
+INSERT INTO kv VALUES ('k', 'valeur é', 0), ('ravelune_portable_contrats_v1', NULL, 1);
+INSERT INTO kv_member VALUES ('ravelune_portable_contrats_v1', 'B', 1, '{"v":1}'),
+  ('ravelune_portable_contrats_v1', 'A', 2, '{"v":2}');
+)sql";
 
 std::string randomValue(QRandomGenerator& rng) {
     switch (rng.bounded(5)) {
@@ -182,7 +238,7 @@ private Q_SLOTS:
             f.write(QByteArray(8192, 'x'));
         }
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^\\[stockage\\] base illisible")));
+                             QRegularExpression(QStringLiteral("^unreadable database set aside")));
         auto store = openStore(file);
         QVERIFY(!store->setAsidePath().isEmpty());
         QFile aside(store->setAsidePath());
@@ -190,6 +246,73 @@ private Q_SLOTS:
         QCOMPARE(aside.readAll(), QByteArray(8192, 'x'));
         store->set("k", "v");
         QCOMPARE(*store->get("k"), std::string("v"));
+    }
+
+    void earlierFilesOpenWithTheirData_data() {
+        QTest::addColumn<QByteArray>("setup");
+        QTest::addColumn<bool>("holdsData");
+        QTest::newRow("current layout")
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 1;") << true;
+        // An earlier build stopped between creating the tables and writing the version.
+        QTest::newRow("tables without a version") << QByteArray(kEarlierLayout) << true;
+        QTest::newRow("empty file") << QByteArray("PRAGMA user_version = 0;") << false;
+    }
+
+    void earlierFilesOpenWithTheirData() {
+        QFETCH(QByteArray, setup);
+        QFETCH(bool, holdsData);
+        const QString file = path(QTest::currentDataTag());
+        execRaw(file, setup.constData());
+        {
+            auto store = openStore(file);
+            if (holdsData) {
+                QCOMPARE(*store->get("k"), std::string("valeur é"));
+                QCOMPARE(*store->get(kMap), std::string(R"({"B":{"v":1},"A":{"v":2}})"));
+            }
+            store->setMember(kMap, "C", R"({"v":3})");
+            QCOMPARE(*store->getMember(kMap, "C"), std::string(R"({"v":3})"));
+        }
+        QCOMPARE(describe(file).value(0), QStringLiteral("1"));
+    }
+
+    // Another process may be writing while this one opens an up-to-date file.
+    void openingAnUpToDateFileWaitsForNoWriter() {
+        const QString file = path("busy.sqlite3");
+        openStore(file)->set("k", "v");
+        sqlite3* writer = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &writer, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // A write at opening would wait for the lock, then fail.
+        std::unique_ptr<SqliteKeyValueStore> store;
+        QVERIFY_THROWS_NO_EXCEPTION(store = openStore(file));
+        QCOMPARE(*store->get("k"), std::string("v"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+
+    void fileThatCannotBeBroughtUpToDateIsLeftAsItWas_data() {
+        QTest::addColumn<QByteArray>("setup");
+        QTest::newRow("newer layout")
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 2;");
+        QTest::newRow("negative version")
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = -1;");
+        // Bringing this one up to date creates a table, then fails on the index.
+        QTest::newRow("failing migration")
+            << QByteArray("CREATE TABLE kv_member (key TEXT, member TEXT, value TEXT);"
+                          "INSERT INTO kv_member VALUES ('m', 'A', '1');");
+    }
+
+    void fileThatCannotBeBroughtUpToDateIsLeftAsItWas() {
+        QFETCH(QByteArray, setup);
+        const QString file = path(QTest::currentDataTag());
+        execRaw(file, setup.constData());
+        const QStringList before = describe(file);
+        QVERIFY_THROWS_EXCEPTION(StoreError, openStore(file));
+        // Not set aside either.
+        QCOMPARE(QDir(m_dir.path()).entryList({QLatin1String(QTest::currentDataTag()) + u'*'}),
+                 QStringList{QLatin1String(QTest::currentDataTag())});
+        QCOMPARE(describe(file), before);
     }
 
     void unopenableLocationThrows() {

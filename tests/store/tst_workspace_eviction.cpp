@@ -134,10 +134,10 @@ void TestWorkspaceEviction::saturationLosesTheOldestLocalCase() {
             oldest = ws->id;
     });
     f.manager().wsAdd();
-    QCOMPARE(f.takeDiagnostics(),
-             QStringList{QStringLiteral("[antecedents] saturation : éviction d'une affaire "
-                                        "locale non sauvegardée ") +
-                         oldest});
+    QCOMPARE(
+        f.takeDiagnostics(),
+        QStringList{QStringLiteral("[antecedents] saturation: evicting an unsaved local case ") +
+                    oldest});
     QVERIFY(!f.manager().getWs(oldest));
     QCOMPARE(f.manager().count(), MAX_WS);
 }

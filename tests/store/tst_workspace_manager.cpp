@@ -126,28 +126,34 @@ void TestWorkspaceManager::hasAnyInput() {
     QVERIFY(!WorkspaceManager::hasAnyInput(nullptr));
 }
 
+// A case is safe to close, unsaved, or neither (a local or loading case).
 void TestWorkspaceManager::isSafeToClose_data() {
     QTest::addColumn<SaveState>("state");
     QTest::addColumn<bool>("withRef");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("empty") << SaveState::Empty << false << true;
-    QTest::newRow("empty with reference") << SaveState::Empty << true << true;
-    QTest::newRow("saved") << SaveState::Saved << true << true;
-    QTest::newRow("saved without reference") << SaveState::Saved << false << false;
-    QTest::newRow("local") << SaveState::Local << false << false;
-    QTest::newRow("loading") << SaveState::Loading << true << false;
-    QTest::newRow("dirty") << SaveState::Dirty << true << false;
-    QTest::newRow("error") << SaveState::Error << true << false;
+    QTest::addColumn<bool>("safe");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("empty") << SaveState::Empty << false << true << false;
+    QTest::newRow("empty with reference") << SaveState::Empty << true << true << false;
+    QTest::newRow("saved") << SaveState::Saved << true << true << false;
+    QTest::newRow("saved without reference") << SaveState::Saved << false << false << false;
+    QTest::newRow("local") << SaveState::Local << false << false << false;
+    QTest::newRow("loading") << SaveState::Loading << true << false << false;
+    QTest::newRow("dirty") << SaveState::Dirty << true << false << true;
+    QTest::newRow("error") << SaveState::Error << true << false << true;
 }
 
 void TestWorkspaceManager::isSafeToClose() {
     QFETCH(SaveState, state);
     QFETCH(bool, withRef);
-    QFETCH(bool, expected);
+    QFETCH(bool, safe);
+    QFETCH(bool, unsaved);
     WorkspaceRecord ws;
     ws.saveState = state;
     ws.ref = withRef ? QStringLiteral("AB1") : QString();
-    QCOMPARE(WorkspaceManager::isSafeToClose(&ws), expected);
+    QCOMPARE(WorkspaceManager::isSafeToClose(&ws), safe);
+    QCOMPARE(store::isUnsaved(&ws), unsaved);
+    QVERIFY(!WorkspaceManager::isSafeToClose(nullptr));
+    QVERIFY(!store::isUnsaved(nullptr));
 }
 
 void TestWorkspaceManager::doClose_data() {

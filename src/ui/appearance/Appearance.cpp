@@ -1,11 +1,10 @@
 #include "ui/appearance/Appearance.h"
 
 #include "store/KeyValueStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/InterfaceFont.h"
-
-#include <exception>
 
 namespace ravelune::ui {
 
@@ -35,7 +34,7 @@ std::optional<QString> Appearance::read(const char* key) const {
     try {
         if (const std::optional<std::string> value = m_store.get(key))
             return QString::fromStdString(*value);
-    } catch (const std::exception&) {
+    } catch (const store::StoreError&) {
         // An unreadable value counts as absent: every choice has its default.
     }
     return std::nullopt;
@@ -44,7 +43,7 @@ std::optional<QString> Appearance::read(const char* key) const {
 void Appearance::write(const char* key, const QString& value) {
     try {
         m_store.set(key, value.toStdString());
-    } catch (const std::exception&) {
+    } catch (const store::StoreError&) {
         // The choice still applies for this run; it is simply not remembered.
     }
 }

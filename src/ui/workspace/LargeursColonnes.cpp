@@ -1,9 +1,9 @@
 #include "ui/workspace/LargeursColonnes.h"
 
 #include "store/PreferencesStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
-#include <exception>
 #include <utility>
 
 namespace ravelune::ui {
@@ -20,18 +20,15 @@ LargeursColonnes::LargeursColonnes(store::PreferencesStore& preferences, QObject
 void LargeursColonnes::charger() {
     if (std::exchange(m_charge, true))
         return;
-    try {
-        const std::optional<Json> preferences = m_preferences.getSettings(kUtilisateur);
-        if (!preferences || !preferences->is_object())
-            return;
-        const auto membre = preferences->find("colonnes");
-        if (membre == preferences->end())
-            return;
-        if (const std::optional<Largeurs> lues = lireColonnes(*membre))
-            setLargeurs(*lues);
-    } catch (const std::exception&) {
-        // An unreadable store leaves the defaults.
-    }
+    // An unreadable store gives no preferences: the defaults stay.
+    const std::optional<Json> preferences = m_preferences.getSettings(kUtilisateur);
+    if (!preferences || !preferences->is_object())
+        return;
+    const auto membre = preferences->find("colonnes");
+    if (membre == preferences->end())
+        return;
+    if (const std::optional<Largeurs> lues = lireColonnes(*membre))
+        setLargeurs(*lues);
 }
 
 void LargeursColonnes::enregistrer() {
@@ -39,7 +36,7 @@ void LargeursColonnes::enregistrer() {
         Json membres = Json::object();
         membres["colonnes"] = ecrireColonnes(m_largeurs);
         m_preferences.saveSettings(kUtilisateur, membres);
-    } catch (const std::exception&) {
+    } catch (const store::StoreError&) {
         // A refused write keeps the widths in memory; the next change tries again.
     }
 }

@@ -20,7 +20,7 @@ void WsActionRequests::requestClose(const QString& wsId) {
         return;
     // Only a change not yet in the contract store deserves a question; "local" content is
     // closed without one, as the broker chose to close it.
-    if (!hasInput || (ws->saveState != SaveState::Dirty && ws->saveState != SaveState::Error)) {
+    if (!hasInput || !store::isUnsaved(ws)) {
         m_manager.doClose(wsId);
         return;
     }
