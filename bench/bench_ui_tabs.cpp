@@ -1,9 +1,9 @@
 // Switching tabs in the whole window: 10 open cases with a realistic content and a reference,
 // 100,000 contracts in the SQLite store. Measured from the click on another case's tab until
 // that case's panel has painted, with the events of the window processed as the event loop
-// would. A full repaint of the unchanged window is reported beside it. The first visit of a case builds its panel
-// (reported apart); every later switch only shows it. Budget for a later switch: under 16 ms
-// (one frame).
+// would. A full repaint of the unchanged window is reported beside it. The first visit of a case
+// builds its panel (reported apart); every later switch only shows it. Budget for a later switch:
+// under 16 ms (one frame).
 #include "RealisticCase.h"
 #include "app/ContentArea.h"
 #include "app/MainWindow.h"

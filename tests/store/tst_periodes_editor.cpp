@@ -271,8 +271,6 @@ void TestPeriodesEditor::commitField_data() {
     QTest::newRow("fin retapée à l'identique")
         << Champ::Fin << u"1/1/21"_s << u"01/01/2021"_s << false << false;
     QTest::newRow("fin effacée") << Champ::Fin << QString() << QString() << false << true;
-    QTest::newRow("échéance 1/3") << Champ::Echeance << u"1/3"_s << u"01/03"_s << false << true;
-    QTest::newRow("échéance 32/01") << Champ::Echeance << u"32/01"_s << u"32/01"_s << false << true;
     QTest::newRow("immat ab123cd")
         << Champ::Immat << u"ab123cd"_s << u"AB-123-CD"_s << false << true;
     QTest::newRow("indicatif identique")

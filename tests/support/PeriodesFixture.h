@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ManualClock.h"
-#include "ManualTimerScheduler.h"
+#include "MemoryStores.h"
 #include "rules/Json.h"
-#include "store/LocalStores.h"
-#include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 
@@ -13,20 +10,16 @@
 
 namespace ravelune::testing {
 
-// Open cases over a memory store with a manual clock and timers, for the period-table tests.
+// Open cases over the shared memory stores with a manual clock and timers, for the period-table
+// tests.
 class PeriodesFixture {
 public:
-    PeriodesFixture() {
-        auto clock = std::make_unique<ManualClock>();
-        m_clock = clock.get();
-        m_stores = std::make_unique<store::LocalStores>(
-            std::make_unique<store::MemoryKeyValueStore>(), std::move(clock));
-        m_timers = std::make_unique<ManualTimerScheduler>(*m_clock);
-        m_manager = std::make_unique<store::WorkspaceManager>(*m_stores, *m_timers);
-    }
+    PeriodesFixture()
+        : m_manager(
+              std::make_unique<store::WorkspaceManager>(m_memory.stores(), m_memory.timers())) {}
 
     store::WorkspaceManager& manager() { return *m_manager; }
-    store::LocalStores& stores() { return *m_stores; }
+    store::LocalStores& stores() { return m_memory.stores(); }
 
     // A new case: no reference, "empty".
     store::WorkspaceRecord* newCase() { return m_manager->wsAdd(); }
@@ -34,7 +27,8 @@ public:
     // A case opened under a reference whose stored record holds `data` (none when null): "saved".
     store::WorkspaceRecord* caseWithRef(const QString& ref, const Json& data = Json()) {
         if (!data.is_null())
-            m_stores->contrats().saveContrat(QStringLiteral("local"), ref, data, std::nullopt);
+            m_memory.stores().contrats().saveContrat(QStringLiteral("local"), ref, data,
+                                                     std::nullopt);
         store::WorkspaceRecord* ws = m_manager->wsAdd();
         m_manager->loadByRef(ws, ref);
         return ws;
@@ -49,7 +43,10 @@ public:
 
     // The stored contract record under the reference (null when none).
     Json contrat(const QString& ref) {
-        return m_stores->contrats().getContrat(QStringLiteral("local"), ref).value_or(Json());
+        return m_memory.stores()
+            .contrats()
+            .getContrat(QStringLiteral("local"), ref)
+            .value_or(Json());
     }
     // Its version, -1 when there is none.
     int version(const QString& ref) {
@@ -59,7 +56,7 @@ public:
 
     // The stored list of open cases (null when absent).
     Json storedList() {
-        const auto text = m_stores->kv().get(store::keys::workspaces);
+        const auto text = m_memory.stores().kv().get(store::keys::workspaces);
         return text ? parseJson(*text).value_or(Json()) : Json();
     }
     // The `localData` of a case in the stored list (null when none).
@@ -75,9 +72,7 @@ public:
     }
 
 private:
-    ManualClock* m_clock = nullptr;
-    std::unique_ptr<store::LocalStores> m_stores;
-    std::unique_ptr<ManualTimerScheduler> m_timers;
+    MemoryStores m_memory;
     std::unique_ptr<store::WorkspaceManager> m_manager;
 };
 

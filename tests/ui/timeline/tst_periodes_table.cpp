@@ -106,12 +106,10 @@ void TestPeriodesTable::dateCommit_data() {
     QTest::addColumn<bool>("red");
     QTest::addColumn<bool>("saved");
 
+    // The wiring of each date field: the readings themselves are the rules' table.
     // The row holds 01/01/2020 -> 01/01/2021.
     QTest::newRow("010323 en début")
         << u"debut"_s << u"010323"_s << u"01/03/2023"_s << false << true;
-    QTest::newRow("1-2-24 en fin") << u"fin"_s << u"1-2-24"_s << u"01/02/2024"_s << false << true;
-    QTest::newRow("31/04/2023 en début: rouge, valeur gardée")
-        << u"debut"_s << u"31/04/2023"_s << u"01/01/2020"_s << true << false;
     QTest::newRow("texte en fin: rouge, valeur gardée")
         << u"fin"_s << u"bientôt"_s << u"01/01/2021"_s << true << false;
     QTest::newRow("fin effacée") << u"fin"_s << QString() << QString() << false << true;
@@ -187,13 +185,10 @@ void TestPeriodesTable::fieldCommit_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("accent");
 
+    // Each field reaches its member through its normaliser (whose table is the rules').
     QTest::newRow("échéance 1/3") << u"echeance"_s << u"1/3"_s << u"01/03"_s << true;
-    QTest::newRow("échéance 12/03/2024") << u"echeance"_s << u"12/03/2024"_s << u"12/03"_s << true;
-    QTest::newRow("échéance 15 gardée") << u"echeance"_s << u"15"_s << u"15"_s << true;
-    QTest::newRow("échéance 32/01 gardée") << u"echeance"_s << u"32/01"_s << u"32/01"_s << true;
     QTest::newRow("échéance blanche") << u"echeance"_s << u"   "_s << QString() << false;
     QTest::newRow("immat ab123cd") << u"immat"_s << u"ab123cd"_s << u"AB-123-CD"_s << true;
-    QTest::newRow("immat ab 12 cd") << u"immat"_s << u"ab 12 cd"_s << u"AB 12 CD"_s << true;
     QTest::newRow("indicatif") << u"indicatif"_s << u"  Allianz  "_s << u"Allianz"_s << false;
 }
 
