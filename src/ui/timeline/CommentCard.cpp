@@ -62,11 +62,11 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     auto* entete = new QHBoxLayout;
     entete->setSpacing(kEcart);
     auto* titre = new QLabel(QStringLiteral("Commentaire"), this);
-    styleEtiquetteChamp(titre);
+    styleFieldLabel(titre);
     entete->addWidget(titre);
     entete->addStretch(1);
     m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
-    setTaillePx(m_confirmation, kConfirmationPx, QFont::Bold);
+    setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);
     m_confirmation->hide();
     entete->addWidget(m_confirmation);
     m_copier->setObjectName(QStringLiteral("boutonCopier"));
@@ -79,7 +79,7 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
 
     m_zone->setObjectName(QStringLiteral("zoneCommentaire"));
     m_zone->setIndication(QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
-    setTaillePx(m_zone, kTextePx);
+    setPixelSize(m_zone, kTextePx);
     m_zone->setInterligne(kInterligne);
     colonne->addWidget(m_zone);
 
@@ -91,7 +91,7 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     setGraphicsEffect(m_ombre);
     connect(&appearance, &Appearance::changed, this, &CommentCard::colorer);
     colorer();
-    rafraichir();
+    refresh();
 }
 
 CommentCard::~CommentCard() {
@@ -103,7 +103,7 @@ store::WorkspaceRecord* CommentCard::ws() const {
     return m_manager.getWs(m_wsId);
 }
 
-void CommentCard::rafraichir() {
+void CommentCard::refresh() {
     if (const store::WorkspaceRecord* dossier = ws())
         m_zone->remplacerTexte(store::CommentaireEditor::commentaire(*dossier));
 }

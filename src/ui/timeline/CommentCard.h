@@ -42,7 +42,7 @@ public:
     ~CommentCard() override;
 
     // Shows the case's comment again when it was changed elsewhere (another case loaded).
-    void rafraichir();
+    void refresh();
     // Copies the comment, trimmed; a blank comment copies nothing.
     void copier();
     bool copie() const { return m_copie; }
