@@ -197,8 +197,8 @@ void WorkspaceHeader::commitDate() {
         return;
     const store::CaseEditor::DateCommit commit = m_editor.commitDateEffet(*dossier, m_date->text());
     m_dateError = commit.error;
-    m_date->setMarque("error", commit.error);
-    m_date->remplacerTexte(commit.shown);
+    m_date->setMark("error", commit.error);
+    m_date->replaceText(commit.shown);
     m_date->setModified(false);
     refresh();
 }
@@ -232,11 +232,11 @@ void WorkspaceHeader::refresh() {
     // (that would forget the undo history).
     if (!isBeingEdited(m_reference) && m_reference->text() != dossier->ref)
         m_reference->setText(dossier->ref);
-    m_reference->setMarque("filled", !dossier->ref.isEmpty());
+    m_reference->setMark("filled", !dossier->ref.isEmpty());
     const QString date = rules::FormatsFR::formatDateFR(dossier->dateEffet);
     if (!isBeingEdited(m_date) && m_date->text() != date)
         m_date->setText(date);
-    m_date->setMarque("filled", dossier->dateEffet.has_value());
+    m_date->setMark("filled", dossier->dateEffet.has_value());
     setStyleProperty(m_moto, "actif", dossier->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
     m_compagnieValue->setText(compagnie);
