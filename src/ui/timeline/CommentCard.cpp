@@ -144,8 +144,8 @@ void CommentCard::setCopied(bool copied) {
 void CommentCard::applyColors() {
     const QColor muted = m_appearance.color(Token::Muted);
     m_copyButton->setIcon(m_copied
-                              ? caseGlyphIcon(CaseGlyph::Coche, m_appearance.color(Token::Green))
-                              : caseGlyphIcon(CaseGlyph::Copie, muted));
+                              ? caseGlyphIcon(CaseGlyph::Check, m_appearance.color(Token::Green))
+                              : caseGlyphIcon(CaseGlyph::Copy, muted));
     const ui::Shadow& dropShadow = m_appearance.tokens().shadow();
     m_dropShadow->setOffset(0, dropShadow.offsetY);
     m_dropShadow->setBlurRadius(dropShadow.blur);

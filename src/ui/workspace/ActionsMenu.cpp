@@ -101,7 +101,7 @@ bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ActionsMenu::colorIcon() {
-    m_clear->setIcon(caseGlyphIcon(CaseGlyph::Corbeille, m_appearance.color(Token::Red)));
+    m_clear->setIcon(caseGlyphIcon(CaseGlyph::Trash, m_appearance.color(Token::Red)));
 }
 
 } // namespace ravelune::ui

@@ -177,9 +177,9 @@ QWidget* WorkspaceHeader::buildStatus() {
 void WorkspaceHeader::colorIcons() {
     const QColor muted = m_services.appearance.color(Token::Muted);
     m_referenceIcon->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
-    m_dateIcon->setIcon(caseGlyphIcon(CaseGlyph::Calendrier, muted));
-    m_save->setIcon(caseGlyphIcon(CaseGlyph::Disquette, muted));
-    m_actions->setIcon(caseGlyphIcon(CaseGlyph::TroisPoints, muted));
+    m_dateIcon->setIcon(caseGlyphIcon(CaseGlyph::Calendar, muted));
+    m_save->setIcon(caseGlyphIcon(CaseGlyph::Floppy, muted));
+    m_actions->setIcon(caseGlyphIcon(CaseGlyph::ThreeDots, muted));
 }
 
 void WorkspaceHeader::commitReference() {

@@ -28,9 +28,9 @@ constexpr qreal kTextPx = 13;
 constexpr qreal kIconOpacity = 0.35;
 
 // The faint table drawn above the text telling how to start.
-class IconeTableau final : public QWidget {
+class TableIcon final : public QWidget {
 public:
-    IconeTableau(const Appearance& appearance, QWidget* parent)
+    TableIcon(const Appearance& appearance, QWidget* parent)
         : QWidget(parent), m_appearance(appearance) {
         setFixedSize(kIconSize, kIconSize);
     }
@@ -39,8 +39,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setOpacity(kIconOpacity);
-        drawCaseGlyph(painter, CaseGlyph::Tableau, QRectF(rect()),
-                      m_appearance.color(Token::Muted));
+        drawCaseGlyph(painter, CaseGlyph::Table, QRectF(rect()), m_appearance.color(Token::Muted));
     }
 
 private:
@@ -78,7 +77,7 @@ QWidget* WorkspacePanel::buildStartHint() {
     auto* column = new QVBoxLayout(startHint);
     column->setSpacing(kGap);
     column->addStretch(1);
-    column->addWidget(new IconeTableau(m_services.appearance, startHint), 0, Qt::AlignHCenter);
+    column->addWidget(new TableIcon(m_services.appearance, startHint), 0, Qt::AlignHCenter);
     auto* text = new QLabel(startHint);
     text->setObjectName(QStringLiteral("texteAttente"));
     text->setTextFormat(Qt::RichText);
