@@ -61,9 +61,9 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
 
     auto* header = new QHBoxLayout;
     header->setSpacing(kGap);
-    auto* titre = new QLabel(QStringLiteral("Commentaire"), this);
-    styleFieldLabel(titre);
-    header->addWidget(titre);
+    auto* title = new QLabel(QStringLiteral("Commentaire"), this);
+    styleFieldLabel(title);
+    header->addWidget(title);
     header->addStretch(1);
     m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
     setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);

@@ -74,9 +74,9 @@ void PeriodeField::showText(const QString& value, bool force) {
 
 DeleteRowButton::DeleteRowButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
-    const QString titre = QStringLiteral("Effacer la ligne");
-    setToolTip(titre);
-    setAccessibleName(titre);
+    const QString title = QStringLiteral("Effacer la ligne");
+    setToolTip(title);
+    setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so that a field being typed in commits before the row goes.
     setFocusPolicy(Qt::ClickFocus);

@@ -17,7 +17,7 @@ namespace {
 constexpr int kCardMargin = 14;
 constexpr qreal kFriseTextPx = 12;
 
-QLabel* titre(const QString& text, QWidget* parent) {
+QLabel* makeTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     styleFieldLabel(label);
     return label;
@@ -32,7 +32,7 @@ QWidget* history(store::WorkspaceRecord& ws, QWidget* parent) {
                               ws.motoMode ? QStringLiteral("Conducteur") : QStringLiteral("Permis"),
                               QStringLiteral("Antécédents")};
     for (const QString& group : groups)
-        column->addWidget(titre(group, content));
+        column->addWidget(makeTitle(group, content));
     return content;
 }
 
@@ -43,7 +43,7 @@ QWidget* periodes(store::WorkspaceRecord&, QWidget* parent) {
     row->setSpacing(10);
     for (const char* header :
          {"#", "Type", "Début", "Fin", "Mois", "Échéance", "Immat", "Indicatif"})
-        row->addWidget(titre(QString::fromUtf8(header), content));
+        row->addWidget(makeTitle(QString::fromUtf8(header), content));
     row->addStretch(1);
     return content;
 }

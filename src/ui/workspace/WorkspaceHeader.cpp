@@ -46,12 +46,12 @@ public:
 };
 
 // A label above its control, both centred.
-QWidget* block(const QString& titre, QWidget* control, QWidget* parent) {
+QWidget* block(const QString& title, QWidget* control, QWidget* parent) {
     auto* container = new QWidget(parent);
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* label = new QLabel(titre, container);
+    auto* label = new QLabel(title, container);
     styleFieldLabel(label);
     column->addWidget(label, 0, Qt::AlignHCenter);
     column->addWidget(control, 0, Qt::AlignHCenter);
