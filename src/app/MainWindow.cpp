@@ -80,7 +80,7 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
         *m_appearance, *m_manager, stores,
         [this](const QString& wsId) { m_requests->requestClear(wsId); }, timers, this);
     m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* parent) {
-        return panels->construire(ws, parent);
+        return panels->build(ws, parent);
     });
 
     // Above the content, in this order.

@@ -63,7 +63,7 @@ public:
                 .timers = timers(),
                 .requestClear = [this](const QString& id) { clearRequests << id; },
                 .colonnes = {},
-                .pressePapiers =
+                .clipboard =
                     [this](const QString& texte) {
                         if (refusingClipboard)
                             return false;

@@ -10,7 +10,7 @@ namespace ravelune::ui {
 namespace {
 
 // Each icon is one path on the 16-unit grid, stroked; the dots are filled.
-QPainterPath chemin(CaseGlyph glyph) {
+QPainterPath glyphPath(CaseGlyph glyph) {
     QPainterPath p;
     switch (glyph) {
     case CaseGlyph::Document:
@@ -28,7 +28,7 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.moveTo(6, 11);
         p.lineTo(10.5, 11);
         break;
-    case CaseGlyph::Calendrier:
+    case CaseGlyph::Calendar:
         p.addRoundedRect(QRectF(2.5, 3.5, 11, 10), 1.5, 1.5);
         p.moveTo(2.5, 7);
         p.lineTo(13.5, 7);
@@ -37,7 +37,7 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.moveTo(10.5, 2);
         p.lineTo(10.5, 5);
         break;
-    case CaseGlyph::Disquette:
+    case CaseGlyph::Floppy:
         p.moveTo(2.5, 2.5);
         p.lineTo(11, 2.5);
         p.lineTo(13.5, 5);
@@ -47,7 +47,7 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.addRect(QRectF(5, 2.5, 5, 3.5));
         p.addRect(QRectF(4.5, 9, 7, 4.5));
         break;
-    case CaseGlyph::Corbeille:
+    case CaseGlyph::Trash:
         p.moveTo(2.5, 4.5);
         p.lineTo(13.5, 4.5);
         p.moveTo(6, 4.5);
@@ -63,7 +63,7 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.moveTo(9.2, 7);
         p.lineTo(9.2, 11);
         break;
-    case CaseGlyph::Tableau:
+    case CaseGlyph::Table:
         p.addRoundedRect(QRectF(2, 3, 12, 10), 1.5, 1.5);
         p.moveTo(2, 6.5);
         p.lineTo(14, 6.5);
@@ -72,7 +72,7 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.moveTo(6.5, 3);
         p.lineTo(6.5, 13);
         break;
-    case CaseGlyph::Copie:
+    case CaseGlyph::Copy:
         p.addRoundedRect(QRectF(5.5, 5.5, 8, 8.5), 1.5, 1.5);
         p.moveTo(10.5, 5.5);
         p.lineTo(10.5, 3.5);
@@ -83,12 +83,12 @@ QPainterPath chemin(CaseGlyph glyph) {
         p.quadTo(2.5, 11, 4, 11);
         p.lineTo(5.5, 11);
         break;
-    case CaseGlyph::Coche:
+    case CaseGlyph::Check:
         p.moveTo(3, 8.5);
         p.lineTo(6.5, 12);
         p.lineTo(13, 4.5);
         break;
-    case CaseGlyph::TroisPoints:
+    case CaseGlyph::ThreeDots:
         for (const qreal y : {3.5, 8.0, 12.5})
             p.addEllipse(QPointF(8, y), 1.3, 1.3);
         break;
@@ -104,14 +104,14 @@ void drawCaseGlyph(QPainter& painter, CaseGlyph glyph, const QRectF& box, const 
     const qreal side = qMin(box.width(), box.height());
     painter.translate(box.center() - QPointF(side / 2, side / 2));
     painter.scale(side / 16.0, side / 16.0);
-    if (glyph == CaseGlyph::TroisPoints) {
+    if (glyph == CaseGlyph::ThreeDots) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
     } else {
         painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
     }
-    painter.drawPath(chemin(glyph));
+    painter.drawPath(glyphPath(glyph));
     painter.restore();
 }
 

@@ -11,17 +11,17 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent) {
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 }
 
-void CommitField::setMarque(const char* marque, bool on) {
+void CommitField::setMark(const char* mark, bool on) {
     // An unset mark reads as off: setting it off is no change.
-    if (property(marque).toBool() != on)
-        setStyleProperty(this, marque, on);
+    if (property(mark).toBool() != on)
+        setStyleProperty(this, mark, on);
 }
 
-void CommitField::remplacerTexte(const QString& texte) {
-    if (texte == text())
+void CommitField::replaceText(const QString& value) {
+    if (value == text())
         return;
     selectAll();
-    insert(texte);
+    insert(value);
     // A value put back is read from its start.
     setCursorPosition(0);
 }

@@ -19,10 +19,10 @@ public:
     explicit CommitField(QWidget* parent = nullptr);
 
     // Sets or clears one of the marks.
-    void setMarque(const char* marque, bool on);
+    void setMark(const char* mark, bool on);
 
     // Replaces the text as one undoable edit, so that Ctrl+Z brings back what was typed.
-    void remplacerTexte(const QString& texte);
+    void replaceText(const QString& value);
 
 Q_SIGNALS:
     void committed();

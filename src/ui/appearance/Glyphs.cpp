@@ -31,9 +31,9 @@ void gear(QPainter& p) {
     QPainterPath outline;
     constexpr int kTeeth = 8;
     for (int tooth = 0; tooth < kTeeth; ++tooth) {
-        const qreal centre = tooth * 360.0 / kTeeth;
-        const QPointF points[] = {polar(5.2, centre - 17), polar(7.2, centre - 9),
-                                  polar(7.2, centre + 9), polar(5.2, centre + 17)};
+        const qreal toothAngle = tooth * 360.0 / kTeeth;
+        const QPointF points[] = {polar(5.2, toothAngle - 17), polar(7.2, toothAngle - 9),
+                                  polar(7.2, toothAngle + 9), polar(5.2, toothAngle + 17)};
         if (tooth == 0)
             outline.moveTo(points[0]);
         for (const QPointF& point : points)

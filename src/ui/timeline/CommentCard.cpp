@@ -22,134 +22,135 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr int kMargeHaut = 10;
-constexpr int kMargeCote = 14;
-constexpr int kMargeBas = 12;
-constexpr int kEcart = 7;
-constexpr int kBouton = 26;
-constexpr int kLignesMin = 2;
-constexpr int kHauteurMin = 46;
-constexpr qreal kTextePx = 12.5;
+constexpr int kMarginTop = 10;
+constexpr int kMarginSide = 14;
+constexpr int kMarginBottom = 12;
+constexpr int kGap = 7;
+constexpr int kButton = 26;
+constexpr int kMinLines = 2;
+constexpr int kMinHeight = 46;
+constexpr qreal kTextPx = 12.5;
 constexpr qreal kConfirmationPx = 11;
-constexpr int kInterligne = 150;
-constexpr qreal kIndicationOpacite = 0.6;
+constexpr int kLineHeight = 150;
+constexpr qreal kHintOpacity = 0.6;
 
-bool pressePapiersSysteme(const QString& texte) {
-    QClipboard* pressePapiers = QGuiApplication::clipboard();
-    if (!pressePapiers)
+bool systemClipboard(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
         return false;
-    pressePapiers->setText(texte);
+    clipboard->setText(text);
     // Read back: a clipboard held by another program may refuse the text silently.
-    return pressePapiers->text() == texte;
+    return clipboard->text() == text;
 }
 
 } // namespace
 
 CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& manager,
-                         store::TimerScheduler& timers, const QString& wsId,
-                         PressePapiers pressePapiers, QWidget* parent)
+                         store::TimerScheduler& timers, const QString& wsId, Clipboard clipboard,
+                         QWidget* parent)
     : QFrame(parent), m_appearance(appearance), m_manager(manager), m_editor(manager),
       m_timers(timers), m_wsId(wsId),
-      m_pressePapiers(pressePapiers ? std::move(pressePapiers)
-                                    : PressePapiers(pressePapiersSysteme)),
-      m_zone(new GrowingTextEdit(kLignesMin, kHauteurMin, this)),
-      m_confirmation(new QLabel(QStringLiteral("Copié !"), this)), m_copier(new QPushButton(this)) {
+      m_clipboard(clipboard ? std::move(clipboard) : Clipboard(systemClipboard)),
+      m_edit(new GrowingTextEdit(kMinLines, kMinHeight, this)),
+      m_confirmation(new QLabel(QStringLiteral("Copié !"), this)),
+      m_copyButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("carteCommentaire"));
-    auto* colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(kMargeCote, kMargeHaut, kMargeCote, kMargeBas);
-    colonne->setSpacing(kEcart);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
+    column->setSpacing(kGap);
 
-    auto* entete = new QHBoxLayout;
-    entete->setSpacing(kEcart);
-    auto* titre = new QLabel(QStringLiteral("Commentaire"), this);
-    styleEtiquetteChamp(titre);
-    entete->addWidget(titre);
-    entete->addStretch(1);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(kGap);
+    auto* title = new QLabel(QStringLiteral("Commentaire"), this);
+    styleFieldLabel(title);
+    header->addWidget(title);
+    header->addStretch(1);
     m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
-    setTaillePx(m_confirmation, kConfirmationPx, QFont::Bold);
+    setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);
     m_confirmation->hide();
-    entete->addWidget(m_confirmation);
-    m_copier->setObjectName(QStringLiteral("boutonCopier"));
-    m_copier->setFixedSize(kBouton, kBouton);
-    m_copier->setToolTip(QStringLiteral("Copier le commentaire"));
-    m_copier->setAccessibleName(QStringLiteral("Copier le commentaire"));
-    m_copier->setCursor(Qt::PointingHandCursor);
-    entete->addWidget(m_copier);
-    colonne->addLayout(entete);
+    header->addWidget(m_confirmation);
+    m_copyButton->setObjectName(QStringLiteral("boutonCopier"));
+    m_copyButton->setFixedSize(kButton, kButton);
+    m_copyButton->setToolTip(QStringLiteral("Copier le commentaire"));
+    m_copyButton->setAccessibleName(QStringLiteral("Copier le commentaire"));
+    m_copyButton->setCursor(Qt::PointingHandCursor);
+    header->addWidget(m_copyButton);
+    column->addLayout(header);
 
-    m_zone->setObjectName(QStringLiteral("zoneCommentaire"));
-    m_zone->setIndication(QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
-    setTaillePx(m_zone, kTextePx);
-    m_zone->setInterligne(kInterligne);
-    colonne->addWidget(m_zone);
+    m_edit->setObjectName(QStringLiteral("zoneCommentaire"));
+    m_edit->setHint(QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
+    setPixelSize(m_edit, kTextPx);
+    m_edit->setLineHeight(kLineHeight);
+    column->addWidget(m_edit);
 
-    connect(m_zone, &QTextEdit::textChanged, this, &CommentCard::saisie);
-    connect(m_zone, &GrowingTextEdit::focusPerdu, this, &CommentCard::quitter);
-    connect(m_copier, &QPushButton::clicked, this, &CommentCard::copier);
+    connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
+    connect(m_edit, &GrowingTextEdit::focusLost, this, &CommentCard::leave);
+    connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
     // A light shadow under the card.
-    m_ombre = new QGraphicsDropShadowEffect(this);
-    setGraphicsEffect(m_ombre);
-    connect(&appearance, &Appearance::changed, this, &CommentCard::colorer);
-    colorer();
-    rafraichir();
+    m_dropShadow = new QGraphicsDropShadowEffect(this);
+    setGraphicsEffect(m_dropShadow);
+    connect(&appearance, &Appearance::changed, this, &CommentCard::applyColors);
+    applyColors();
+    refresh();
 }
 
 CommentCard::~CommentCard() {
-    if (m_minuterie != 0)
-        m_timers.cancel(m_minuterie);
+    if (m_timer != 0)
+        m_timers.cancel(m_timer);
 }
 
 store::WorkspaceRecord* CommentCard::ws() const {
     return m_manager.getWs(m_wsId);
 }
 
-void CommentCard::rafraichir() {
+void CommentCard::refresh() {
     if (const store::WorkspaceRecord* dossier = ws())
-        m_zone->remplacerTexte(store::CommentaireEditor::commentaire(*dossier));
+        m_edit->replaceText(store::CommentaireEditor::commentaire(*dossier));
 }
 
-void CommentCard::saisie() {
+void CommentCard::onEdited() {
     if (store::WorkspaceRecord* dossier = ws())
-        m_editor.setCommentaire(*dossier, m_zone->toPlainText());
+        m_editor.setCommentaire(*dossier, m_edit->toPlainText());
 }
 
-void CommentCard::quitter() {
+void CommentCard::leave() {
     if (store::WorkspaceRecord* dossier = ws())
         m_editor.leave(*dossier);
 }
 
-void CommentCard::copier() {
+void CommentCard::copy() {
     const store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
-    const QString texte = store::CommentaireEditor::commentaire(*dossier).trimmed();
-    if (texte.isEmpty() || !m_pressePapiers(texte))
+    const QString text = store::CommentaireEditor::commentaire(*dossier).trimmed();
+    if (text.isEmpty() || !m_clipboard(text))
         return;
-    setCopie(true);
-    if (m_minuterie != 0)
-        m_timers.cancel(m_minuterie);
-    m_minuterie = m_timers.start(kDureeCopieMs, [this] {
-        m_minuterie = 0;
-        setCopie(false);
+    setCopied(true);
+    if (m_timer != 0)
+        m_timers.cancel(m_timer);
+    m_timer = m_timers.start(kCopyConfirmMs, [this] {
+        m_timer = 0;
+        setCopied(false);
     });
 }
 
-void CommentCard::setCopie(bool copie) {
-    m_copie = copie;
-    m_confirmation->setVisible(copie);
-    setStyleProperty(m_copier, "copie", copie);
-    colorer();
+void CommentCard::setCopied(bool copied) {
+    m_copied = copied;
+    m_confirmation->setVisible(copied);
+    setStyleProperty(m_copyButton, "copie", copied);
+    applyColors();
 }
 
-void CommentCard::colorer() {
+void CommentCard::applyColors() {
     const QColor muted = m_appearance.color(Token::Muted);
-    m_copier->setIcon(m_copie ? caseGlyphIcon(CaseGlyph::Coche, m_appearance.color(Token::Green))
-                              : caseGlyphIcon(CaseGlyph::Copie, muted));
-    const ui::Shadow& ombre = m_appearance.tokens().shadow();
-    m_ombre->setOffset(0, ombre.offsetY);
-    m_ombre->setBlurRadius(ombre.blur);
-    m_ombre->setColor(ombre.colour);
-    m_zone->setCouleurIndication(colors::withAlpha(muted, kIndicationOpacite));
+    m_copyButton->setIcon(m_copied
+                              ? caseGlyphIcon(CaseGlyph::Check, m_appearance.color(Token::Green))
+                              : caseGlyphIcon(CaseGlyph::Copy, muted));
+    const ui::Shadow& dropShadow = m_appearance.tokens().shadow();
+    m_dropShadow->setOffset(0, dropShadow.offsetY);
+    m_dropShadow->setBlurRadius(dropShadow.blur);
+    m_dropShadow->setColor(dropShadow.colour);
+    m_edit->setHintColor(colors::withAlpha(muted, kHintOpacity));
 }
 
 } // namespace ravelune::ui

@@ -21,7 +21,7 @@ class Appearance;
 class GrowingTextEdit;
 
 // How long "Copié !" stays after a copy.
-inline constexpr int kDureeCopieMs = 1800;
+inline constexpr int kCopyConfirmMs = 1800;
 
 // The case's free comment (`commentaire` of its data), at the bottom of the timeline column:
 // saved 800 ms after the last keystroke or at once when the area is left, and copied to the
@@ -32,26 +32,26 @@ class CommentCard final : public QFrame {
 
 public:
     // Puts a text on the clipboard; yields whether it worked.
-    using PressePapiers = std::function<bool(const QString& texte)>;
+    using Clipboard = std::function<bool(const QString& text)>;
 
-    // `pressePapiers` empty: the system clipboard.
+    // `clipboard` empty: the system clipboard.
     CommentCard(const Appearance& appearance, store::WorkspaceManager& manager,
-                store::TimerScheduler& timers, const QString& wsId,
-                PressePapiers pressePapiers = {}, QWidget* parent = nullptr);
+                store::TimerScheduler& timers, const QString& wsId, Clipboard clipboard = {},
+                QWidget* parent = nullptr);
     // The confirmation's timer goes with the card.
     ~CommentCard() override;
 
     // Shows the case's comment again when it was changed elsewhere (another case loaded).
-    void rafraichir();
+    void refresh();
     // Copies the comment, trimmed; a blank comment copies nothing.
-    void copier();
-    bool copie() const { return m_copie; }
+    void copy();
+    bool copied() const { return m_copied; }
 
 private:
-    void saisie();
-    void quitter();
-    void setCopie(bool copie);
-    void colorer();
+    void onEdited();
+    void leave();
+    void setCopied(bool copied);
+    void applyColors();
     store::WorkspaceRecord* ws() const;
 
     const Appearance& m_appearance;
@@ -59,13 +59,13 @@ private:
     store::CommentaireEditor m_editor;
     store::TimerScheduler& m_timers;
     QString m_wsId;
-    PressePapiers m_pressePapiers;
-    GrowingTextEdit* m_zone;
+    Clipboard m_clipboard;
+    GrowingTextEdit* m_edit;
     QLabel* m_confirmation;
-    QPushButton* m_copier;
-    QGraphicsDropShadowEffect* m_ombre = nullptr;
-    bool m_copie = false;
-    store::TimerScheduler::TimerId m_minuterie = 0; // 0: none pending
+    QPushButton* m_copyButton;
+    QGraphicsDropShadowEffect* m_dropShadow = nullptr;
+    bool m_copied = false;
+    store::TimerScheduler::TimerId m_timer = 0; // 0: none pending
 };
 
 } // namespace ravelune::ui

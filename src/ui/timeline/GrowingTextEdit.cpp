@@ -10,109 +10,109 @@
 
 namespace ravelune::ui {
 
-GrowingTextEdit::GrowingTextEdit(int lignesMin, int hauteurMin, QWidget* parent)
-    : QTextEdit(parent), m_lignesMin(lignesMin), m_hauteurMin(hauteurMin) {
+GrowingTextEdit::GrowingTextEdit(int minLines, int minHeight, QWidget* parent)
+    : QTextEdit(parent), m_minLines(minLines), m_minHeight(minHeight) {
     setAcceptRichText(false);
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setInputMethodHints(Qt::ImhNoPredictiveText);
-    connect(this, &QTextEdit::textChanged, this, &GrowingTextEdit::ajusterHauteur);
+    connect(this, &QTextEdit::textChanged, this, &GrowingTextEdit::adjustHeight);
 }
 
-void GrowingTextEdit::remplacerTexte(const QString& texte) {
-    if (texte == toPlainText())
+void GrowingTextEdit::replaceText(const QString& text) {
+    if (text == toPlainText())
         return;
     {
-        const QSignalBlocker silence(this);
-        setPlainText(texte);
-        appliquerInterligne();
+        const QSignalBlocker blocker(this);
+        setPlainText(text);
+        applyLineHeight();
     }
-    ajusterHauteur();
+    adjustHeight();
 }
 
-void GrowingTextEdit::setCouleurIndication(const QColor& couleur) {
-    m_couleurIndication = couleur;
+void GrowingTextEdit::setHintColor(const QColor& color) {
+    m_hintColor = color;
     viewport()->update();
 }
 
-void GrowingTextEdit::setInterligne(int pourcent) {
-    m_interligne = pourcent;
-    const QSignalBlocker silence(this);
-    appliquerInterligne();
+void GrowingTextEdit::setLineHeight(int percent) {
+    m_lineHeight = percent;
+    const QSignalBlocker blocker(this);
+    applyLineHeight();
 }
 
-void GrowingTextEdit::appliquerInterligne() {
+void GrowingTextEdit::applyLineHeight() {
     // Set on every block once; new blocks typed later take the format of the block they split.
-    const bool annulable = document()->isUndoRedoEnabled();
+    const bool undoable = document()->isUndoRedoEnabled();
     document()->setUndoRedoEnabled(false);
     QTextBlockFormat format;
-    format.setLineHeight(m_interligne, QTextBlockFormat::ProportionalHeight);
-    QTextCursor curseur(document());
-    curseur.select(QTextCursor::Document);
-    curseur.mergeBlockFormat(format);
-    document()->setUndoRedoEnabled(annulable);
+    format.setLineHeight(m_lineHeight, QTextBlockFormat::ProportionalHeight);
+    QTextCursor allText(document());
+    allText.select(QTextCursor::Document);
+    allText.mergeBlockFormat(format);
+    document()->setUndoRedoEnabled(undoable);
 }
 
-int GrowingTextEdit::hauteurLignes(int lignes) const {
-    const qreal ligne = fontMetrics().lineSpacing() * m_interligne / 100.0;
-    return static_cast<int>(std::ceil(lignes * ligne + 2 * document()->documentMargin()));
+int GrowingTextEdit::linesHeight(int lines) const {
+    const qreal linePx = fontMetrics().lineSpacing() * m_lineHeight / 100.0;
+    return static_cast<int>(std::ceil(lines * linePx + 2 * document()->documentMargin()));
 }
 
-void GrowingTextEdit::ajusterHauteur() {
-    const int largeur = viewport()->width();
-    if (largeur > 0)
-        document()->setTextWidth(largeur);
-    m_largeurMiseEnPage = largeur;
-    const int contenu = static_cast<int>(std::ceil(document()->size().height()));
-    const QMargins marges = contentsMargins();
-    const QMargins vue = viewportMargins();
-    const int cadre = marges.top() + marges.bottom() + vue.top() + vue.bottom();
-    const int hauteur =
-        std::max({m_hauteurMin, hauteurLignes(m_lignesMin) + cadre, contenu + cadre});
-    if (hauteur != height())
-        setFixedHeight(hauteur);
+void GrowingTextEdit::adjustHeight() {
+    const int viewportWidth = viewport()->width();
+    if (viewportWidth > 0)
+        document()->setTextWidth(viewportWidth);
+    m_layoutWidth = viewportWidth;
+    const int contentHeight = static_cast<int>(std::ceil(document()->size().height()));
+    const QMargins margins = contentsMargins();
+    const QMargins viewMargins = viewportMargins();
+    const int frame = margins.top() + margins.bottom() + viewMargins.top() + viewMargins.bottom();
+    const int heightPx =
+        std::max({m_minHeight, linesHeight(m_minLines) + frame, contentHeight + frame});
+    if (heightPx != height())
+        setFixedHeight(heightPx);
     verticalScrollBar()->setValue(0);
 }
 
 void GrowingTextEdit::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
-    if (!document()->isEmpty() || m_indication.isEmpty())
+    if (!document()->isEmpty() || m_hint.isEmpty())
         return;
     QPainter painter(viewport());
     QFont police = font();
     police.setItalic(true);
     painter.setFont(police);
-    painter.setPen(m_couleurIndication);
-    const qreal marge = document()->documentMargin();
-    const QRectF zone = QRectF(viewport()->rect()).adjusted(marge, marge, -marge, -marge);
-    painter.drawText(zone, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_indication);
+    painter.setPen(m_hintColor);
+    const qreal margin = document()->documentMargin();
+    const QRectF area = QRectF(viewport()->rect()).adjusted(margin, margin, -margin, -margin);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_hint);
 }
 
 void GrowingTextEdit::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     // A context menu of the area takes the focus only for a moment.
     if (event->reason() != Qt::PopupFocusReason)
-        Q_EMIT focusPerdu();
+        Q_EMIT focusLost();
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
     // A new width wraps the lines differently.
-    if (viewport()->width() != m_largeurMiseEnPage)
-        ajusterHauteur();
+    if (viewport()->width() != m_layoutWidth)
+        adjustHeight();
 }
 
 void GrowingTextEdit::showEvent(QShowEvent* event) {
     QTextEdit::showEvent(event);
-    ajusterHauteur();
+    adjustHeight();
 }
 
 void GrowingTextEdit::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        ajusterHauteur();
+        adjustHeight();
 }
 
 } // namespace ravelune::ui

@@ -11,21 +11,21 @@ class GrowingTextEdit final : public QTextEdit {
     Q_DISABLE_COPY_MOVE(GrowingTextEdit)
 
 public:
-    // `lignesMin` lines high at least, and never less than `hauteurMin` pixels.
-    GrowingTextEdit(int lignesMin, int hauteurMin, QWidget* parent = nullptr);
+    // `minLines` lines high at least, and never less than `minHeight` pixels.
+    GrowingTextEdit(int minLines, int minHeight, QWidget* parent = nullptr);
 
     // Replaces the whole text without it counting as typing (no `textChanged`).
-    void remplacerTexte(const QString& texte);
-    void setIndication(const QString& texte) { m_indication = texte; }
-    QString indication() const { return m_indication; }
-    void setCouleurIndication(const QColor& couleur);
+    void replaceText(const QString& text);
+    void setHint(const QString& text) { m_hint = text; }
+    QString hint() const { return m_hint; }
+    void setHintColor(const QColor& color);
     // Line height in percent of the font's (150: one and a half).
-    void setInterligne(int pourcent);
+    void setLineHeight(int percent);
     // Fits the height to the content now.
-    void ajusterHauteur();
+    void adjustHeight();
 
 Q_SIGNALS:
-    void focusPerdu();
+    void focusLost();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,15 +35,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void appliquerInterligne();
-    int hauteurLignes(int lignes) const;
+    void applyLineHeight();
+    int linesHeight(int lines) const;
 
-    int m_lignesMin;
-    int m_hauteurMin;
-    int m_interligne = 100;
-    int m_largeurMiseEnPage = -1;
-    QString m_indication;
-    QColor m_couleurIndication;
+    int m_minLines;
+    int m_minHeight;
+    int m_lineHeight = 100;
+    int m_layoutWidth = -1;
+    QString m_hint;
+    QColor m_hintColor;
 };
 
 } // namespace ravelune::ui

@@ -13,24 +13,24 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr qreal kOpaciteRepos = 0.5;
+constexpr qreal kRestOpacity = 0.5;
 constexpr int kPadding = 5;
-constexpr int kFleche = 3;           // half width of a sort arrow
-constexpr qreal kMarqueFaible = 0.4; // the two arrows of an unsorted column
-constexpr int kHauteurPied = 30;
+constexpr int kArrow = 3;         // half width of a sort arrow
+constexpr qreal kFaintMark = 0.4; // the two arrows of an unsorted column
+constexpr int kFooterHeight = 30;
 
-// A small filled triangle pointing up or down, centred on `centre`.
-void fleche(QPainter& painter, QPointF centre, bool haut) {
-    const qreal h = kFleche * 0.9;
+// A small filled triangle pointing up or down, centred on `center`.
+void drawArrow(QPainter& painter, QPointF center, bool up) {
+    const qreal h = kArrow * 0.9;
     QPainterPath path;
-    if (haut) {
-        path.moveTo(centre.x() - kFleche, centre.y() + h / 2);
-        path.lineTo(centre.x() + kFleche, centre.y() + h / 2);
-        path.lineTo(centre.x(), centre.y() - h / 2);
+    if (up) {
+        path.moveTo(center.x() - kArrow, center.y() + h / 2);
+        path.lineTo(center.x() + kArrow, center.y() + h / 2);
+        path.lineTo(center.x(), center.y() - h / 2);
     } else {
-        path.moveTo(centre.x() - kFleche, centre.y() - h / 2);
-        path.lineTo(centre.x() + kFleche, centre.y() - h / 2);
-        path.lineTo(centre.x(), centre.y() + h / 2);
+        path.moveTo(center.x() - kArrow, center.y() - h / 2);
+        path.lineTo(center.x() + kArrow, center.y() - h / 2);
+        path.lineTo(center.x(), center.y() + h / 2);
     }
     path.closeSubpath();
     painter.fillPath(path, painter.pen().color());
@@ -47,7 +47,7 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* p
     setPlaceholderText(placeholder);
     setMaxLength(maxLength);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedHeight(periodesStyle::kHauteurLigne - 6);
+    setFixedHeight(periodesStyle::kRowHeight - 6);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
@@ -58,15 +58,15 @@ void PeriodeField::setEtat(Etat etat) {
     QFont f = font();
     f.setWeight(etat == Etat::Normal ? QFont::Normal : QFont::Bold);
     setFont(f);
-    setMarque(kFilled, etat == Etat::Rempli);
-    setMarque(kError, etat == Etat::Erreur);
+    setMark(kFilled, etat == Etat::Rempli);
+    setMark(kError, etat == Etat::Erreur);
 }
 
-void PeriodeField::montrer(const QString& texte, bool force) {
+void PeriodeField::showText(const QString& value, bool force) {
     if (!force && hasFocus() && isModified())
         return;
-    if (text() != texte)
-        setText(texte);
+    if (text() != value)
+        setText(value);
     setModified(false);
 }
 
@@ -74,9 +74,9 @@ void PeriodeField::montrer(const QString& texte, bool force) {
 
 DeleteRowButton::DeleteRowButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
-    const QString titre = QStringLiteral("Effacer la ligne");
-    setToolTip(titre);
-    setAccessibleName(titre);
+    const QString title = QStringLiteral("Effacer la ligne");
+    setToolTip(title);
+    setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so that a field being typed in commits before the row goes.
     setFocusPolicy(Qt::ClickFocus);
@@ -85,7 +85,7 @@ DeleteRowButton::DeleteRowButton(const Appearance& appearance, QWidget* parent)
 }
 
 QSize DeleteRowButton::sizeHint() const {
-    return {periodesStyle::kCoteEffacer, periodesStyle::kCoteEffacer};
+    return {periodesStyle::kClearSide, periodesStyle::kClearSide};
 }
 
 void DeleteRowButton::setRowHovered(bool hovered) {
@@ -100,7 +100,7 @@ void DeleteRowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_rowHovered && !underMouse())
-        painter.setOpacity(kOpaciteRepos);
+        painter.setOpacity(kRestOpacity);
     if (underMouse() || isDown()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(tokens[Token::RedBg]);
@@ -134,13 +134,13 @@ SortHeaderButton::SortHeaderButton(const Appearance& appearance, const QString& 
 }
 
 QSize SortHeaderButton::sizeHint() const {
-    return {m_width, periodesStyle::kHauteurLigne - 4};
+    return {m_width, periodesStyle::kRowHeight - 4};
 }
 
-void SortHeaderButton::setMarque(Marque marque) {
-    if (m_marque == marque)
+void SortHeaderButton::setMark(Mark mark) {
+    if (m_mark == mark)
         return;
-    m_marque = marque;
+    m_mark = mark;
     update();
 }
 
@@ -149,21 +149,22 @@ void SortHeaderButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font());
-    const QColor texte = underMouse() || hasFocus() ? tokens[Token::Text] : tokens[Token::Muted];
-    painter.setPen(texte);
-    const QRect zone = rect().adjusted(kPadding, 0, -kPadding, 0);
-    QRect occupe;
-    painter.drawText(zone, Qt::AlignVCenter | Qt::AlignLeft, text(), &occupe);
+    const QColor textColor =
+        underMouse() || hasFocus() ? tokens[Token::Text] : tokens[Token::Muted];
+    painter.setPen(textColor);
+    const QRect area = rect().adjusted(kPadding, 0, -kPadding, 0);
+    QRect used;
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, text(), &used);
 
-    const qreal x = occupe.right() + 4 + kFleche;
+    const qreal x = used.right() + 4 + kArrow;
     const qreal y = height() / 2.0;
-    if (m_marque == Marque::Aucune) {
-        painter.setPen(colors::withAlpha(tokens[Token::Muted], kMarqueFaible));
-        fleche(painter, {x, y - 2.5}, true);
-        fleche(painter, {x, y + 2.5}, false);
+    if (m_mark == Mark::None) {
+        painter.setPen(colors::withAlpha(tokens[Token::Muted], kFaintMark));
+        drawArrow(painter, {x, y - 2.5}, true);
+        drawArrow(painter, {x, y + 2.5}, false);
     } else {
         painter.setPen(tokens[Token::Accent]);
-        fleche(painter, {x, y}, m_marque == Marque::Asc);
+        drawArrow(painter, {x, y}, m_mark == Mark::Asc);
     }
 }
 
@@ -185,22 +186,22 @@ void ExpandButton::setExpanded(bool expanded) {
 }
 
 QSize ExpandButton::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * 12 + 16, kHauteurPied};
+    return {fontMetrics().horizontalAdvance(text()) + 2 * 12 + 16, kFooterHeight};
 }
 
 void ExpandButton::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokensFor(this);
-    const bool chaud = underMouse() || hasFocus() || isDown();
+    const bool hot = underMouse() || hasFocus() || isDown();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(chaud ? tokens[Token::AccentBorder] : tokens[Token::Border], 1));
-    painter.setBrush(chaud ? tokens[Token::AccentBg] : QColor(Qt::transparent));
-    painter.drawRoundedRect(cadre, 8, 8);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(hot ? tokens[Token::AccentBorder] : tokens[Token::Border], 1));
+    painter.setBrush(hot ? tokens[Token::AccentBg] : QColor(Qt::transparent));
+    painter.drawRoundedRect(frame, 8, 8);
 
-    const QColor couleur = chaud ? tokens[Token::Accent] : tokens[Token::Muted];
-    const int texteLargeur = fontMetrics().horizontalAdvance(text());
-    const qreal x0 = (width() - (texteLargeur + 16)) / 2.0;
+    const QColor color = hot ? tokens[Token::Accent] : tokens[Token::Muted];
+    const int labelWidth = fontMetrics().horizontalAdvance(text());
+    const qreal x0 = (width() - (labelWidth + 16)) / 2.0;
     const qreal cy = height() / 2.0;
     // Chevron: up when reduced rows are offered, down when more rows are.
     QPainterPath chevron;
@@ -208,11 +209,11 @@ void ExpandButton::paintEvent(QPaintEvent*) {
     chevron.moveTo(x0 + 1, cy - d);
     chevron.lineTo(x0 + 5, cy + d);
     chevron.lineTo(x0 + 9, cy - d);
-    painter.setPen(QPen(couleur, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(chevron);
-    painter.drawText(QRectF(x0 + 16, 0, texteLargeur + 1, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRectF(x0 + 16, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
 }
 
 void ExpandButton::enterEvent(QEnterEvent* event) {

@@ -22,9 +22,9 @@ public:
     // Bold accent for a stored value, red for an unreadable date (red wins).
     void setEtat(Etat etat);
     Etat etat() const { return m_etat; }
-    // Shows `texte` unless the user is typing in the field; the caret stays where it was when
+    // Shows `value` unless the user is typing in the field; the caret stays where it was when
     // the text does not change.
-    void montrer(const QString& texte, bool force = false);
+    void showText(const QString& value, bool force = false);
 
 private:
     Etat m_etat = Etat::Normal;
@@ -58,12 +58,12 @@ class SortHeaderButton final : public QAbstractButton {
     Q_DISABLE_COPY_MOVE(SortHeaderButton)
 
 public:
-    enum class Marque { Aucune, Asc, Desc };
+    enum class Mark { None, Asc, Desc };
 
     SortHeaderButton(const Appearance& appearance, const QString& label, int width,
                      QWidget* parent = nullptr);
-    void setMarque(Marque marque);
-    Marque marque() const { return m_marque; }
+    void setMark(Mark mark);
+    Mark mark() const { return m_mark; }
     QSize sizeHint() const override;
 
 protected:
@@ -71,7 +71,7 @@ protected:
 
 private:
     const Appearance& m_appearance;
-    Marque m_marque = Marque::Aucune;
+    Mark m_mark = Mark::None;
     int m_width;
 };
 

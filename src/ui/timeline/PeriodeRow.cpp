@@ -22,7 +22,7 @@ namespace st = periodesStyle;
 
 namespace {
 
-constexpr qreal kTeinteSurvol = 0.04;
+constexpr qreal kHoverTint = 0.04;
 
 } // namespace
 
@@ -30,22 +30,22 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
                        const QString& wsId, int index, QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_editor(editor), m_wsId(wsId), m_index(index) {
     setObjectName(QStringLiteral("periodeRow_%1").arg(index));
-    setMinimumHeight(st::kHauteurLigne);
-    setMinimumWidth(st::kLargeurMin);
+    setMinimumHeight(st::kRowHeight);
+    setMinimumWidth(st::kMinWidth);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     m_numero = new QLabel(QString::number(index + 1), this);
     m_numero->setObjectName(QStringLiteral("periodeNumero"));
-    m_numero->setFixedWidth(st::kLargeurNumero);
+    m_numero->setFixedWidth(st::kNumeroWidth);
     m_numero->setAlignment(Qt::AlignCenter);
     m_numero->setFont(st::police(font(), 11, QFont::Normal));
     layout->addWidget(m_numero);
 
     m_type = new QPushButton(this);
     m_type->setObjectName(QStringLiteral("periodeType"));
-    m_type->setFixedSize(st::kLargeurType, 22);
+    m_type->setFixedSize(st::kTypeWidth, 22);
     m_type->setFont(st::police(font(), 10, QFont::Bold, true));
     m_type->setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so that a field being typed in commits first.
@@ -54,29 +54,29 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     layout->addWidget(m_type);
 
     const QString date = QStringLiteral("JJ/MM/AAAA");
-    m_debut = addField(Champ::Debut, "debut", date, st::kLargeurDate, st::kMaxDate);
-    m_fin = addField(Champ::Fin, "fin", date, st::kLargeurDate, st::kMaxDate);
+    m_debut = addField(Champ::Debut, "debut", date, st::kDateWidth, st::kMaxDate);
+    m_fin = addField(Champ::Fin, "fin", date, st::kDateWidth, st::kMaxDate);
 
     m_mois = new QLabel(this);
     m_mois->setObjectName(QStringLiteral("periodeMois"));
-    m_mois->setFixedWidth(st::kLargeurMois);
+    m_mois->setFixedWidth(st::kMoisWidth);
     m_mois->setAlignment(Qt::AlignCenter);
     m_mois->setFont(st::police(font(), 13, QFont::Bold));
     layout->addWidget(m_mois);
 
-    m_echeance = addField(Champ::Echeance, "echeance", QStringLiteral("JJ/MM"),
-                          st::kLargeurEcheance, st::kMaxEcheance);
-    m_immat = addField(Champ::Immat, "immat", QStringLiteral("AA-123-BB"), st::kLargeurImmat,
+    m_echeance = addField(Champ::Echeance, "echeance", QStringLiteral("JJ/MM"), st::kEcheanceWidth,
+                          st::kMaxEcheance);
+    m_immat = addField(Champ::Immat, "immat", QStringLiteral("AA-123-BB"), st::kImmatWidth,
                        st::kMaxImmat);
     m_indicatif =
         addField(Champ::Indicatif, "indicatif", QStringLiteral("—"), 0, st::kMaxIndicatif);
-    m_indicatif->setMinimumWidth(st::kLargeurIndicatifMin);
+    m_indicatif->setMinimumWidth(st::kIndicatifMinWidth);
     layout->setStretchFactor(m_indicatif, 1);
 
-    m_effacer = new DeleteRowButton(appearance, this);
-    m_effacer->setObjectName(QStringLiteral("periodeEffacer"));
-    m_effacer->hide();
-    connect(m_effacer, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
+    m_clearButton = new DeleteRowButton(appearance, this);
+    m_clearButton->setObjectName(QStringLiteral("periodeEffacer"));
+    m_clearButton->hide();
+    connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
 
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
     refresh(true);
@@ -113,17 +113,17 @@ PeriodeField* PeriodeRow::field(Champ champ) const {
 }
 
 bool PeriodeRow::hasError(Champ champ) const {
-    return champ == Champ::Debut ? m_erreurDebut : champ == Champ::Fin ? m_erreurFin : false;
+    return champ == Champ::Debut ? m_debutError : champ == Champ::Fin ? m_finError : false;
 }
 
 const Json& PeriodeRow::stored() const {
-    static const Json aucune;
+    static const Json noRow;
     const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     if (!ws)
-        return aucune;
+        return noRow;
     const auto it = ws->data.find(periodes::PERIODES);
     if (it == ws->data.end() || !it->is_array() || m_index >= static_cast<int>(it->size()))
-        return aucune;
+        return noRow;
     return (*it)[static_cast<std::size_t>(m_index)];
 }
 
@@ -132,14 +132,14 @@ void PeriodeRow::commit(Champ champ) {
     if (!ws)
         return;
     PeriodeField* f = field(champ);
-    bool& erreur = champ == Champ::Debut ? m_erreurDebut : m_erreurFin;
+    bool& failed = champ == Champ::Debut ? m_debutError : m_finError;
     const bool date = champ == Champ::Debut || champ == Champ::Fin;
     if (date)
-        erreur = false;
-    const store::PeriodesEditor::Commit resultat =
+        failed = false;
+    const store::PeriodesEditor::Commit result =
         m_editor.commitField(*ws, m_index, champ, f->text());
     if (date)
-        erreur = resultat.error;
+        failed = result.error;
     showField(champ, true);
     showDerived();
 }
@@ -163,8 +163,8 @@ void PeriodeRow::clearRow() {
 }
 
 void PeriodeRow::clearErrors() {
-    m_erreurDebut = false;
-    m_erreurFin = false;
+    m_debutError = false;
+    m_finError = false;
     showField(Champ::Debut, false);
     showField(Champ::Fin, false);
 }
@@ -177,30 +177,30 @@ void PeriodeRow::refresh(bool force) {
 
 void PeriodeRow::showField(Champ champ, bool force) {
     PeriodeField* f = field(champ);
-    const QString valeur = periodes::champ(stored(), periodes::cleChamp(champ));
-    f->montrer(valeur, force);
+    const QString value = periodes::champ(stored(), periodes::cleChamp(champ));
+    f->showText(value, force);
     if (champ == Champ::Indicatif)
         return;
     if (hasError(champ))
         f->setEtat(PeriodeField::Etat::Erreur);
     else
-        f->setEtat(valeur.isEmpty() ? PeriodeField::Etat::Normal : PeriodeField::Etat::Rempli);
+        f->setEtat(value.isEmpty() ? PeriodeField::Etat::Normal : PeriodeField::Etat::Rempli);
 }
 
 void PeriodeRow::showDerived() {
-    const Json& ligne = stored();
-    const bool moto = periodes::estMoto(ligne);
+    const Json& row = stored();
+    const bool moto = periodes::estMoto(row);
     m_type->setText(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"));
     setStyleProperty(m_type, "moto", moto);
 
-    const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(ligne);
+    const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(row);
     m_mois->setText(mois ? QString::number(mois->mois) : QString());
     m_mois->setProperty(HoverTip::kTextProperty, mois ? mois->duree : QString());
 
-    const bool contenu = periodes::aDuContenu(ligne);
-    if (m_effacer->isVisibleTo(this) != contenu) {
-        m_effacer->setVisible(contenu);
-        m_indicatif->setTextMargins(0, 0, contenu ? st::kMargeEffacer : 0, 0);
+    const bool hasContent = periodes::aDuContenu(row);
+    if (m_clearButton->isVisibleTo(this) != hasContent) {
+        m_clearButton->setVisible(hasContent);
+        m_indicatif->setTextMargins(0, 0, hasContent ? st::kClearMargin : 0, 0);
     }
 }
 
@@ -212,22 +212,22 @@ void PeriodeRow::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);
     if (m_hovered)
-        painter.fillRect(rect(), colors::withAlpha(tokens[Token::Accent], kTeinteSurvol));
+        painter.fillRect(rect(), colors::withAlpha(tokens[Token::Accent], kHoverTint));
     painter.setPen(tokens[Token::Border2]);
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 void PeriodeRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_effacer->move(width() - st::kCoteEffacer - 4, (height() - st::kCoteEffacer) / 2);
-    m_effacer->raise();
+    m_clearButton->move(width() - st::kClearSide - 4, (height() - st::kClearSide) / 2);
+    m_clearButton->raise();
 }
 
 void PeriodeRow::setHovered(bool hovered) {
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_effacer->setRowHovered(hovered);
+    m_clearButton->setRowHovered(hovered);
     update();
 }
 

@@ -72,9 +72,9 @@ private:
     PeriodeField* m_echeance = nullptr;
     PeriodeField* m_immat = nullptr;
     PeriodeField* m_indicatif = nullptr;
-    DeleteRowButton* m_effacer;
-    bool m_erreurDebut = false;
-    bool m_erreurFin = false;
+    DeleteRowButton* m_clearButton;
+    bool m_debutError = false;
+    bool m_finError = false;
     bool m_hovered = false;
 };
 

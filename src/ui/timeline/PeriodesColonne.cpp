@@ -8,8 +8,8 @@
 namespace ravelune::ui {
 
 std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>
-fabriquePeriodesTable(const Appearance& appearance, store::WorkspaceManager& manager,
-                      const store::ConfigStore& config) {
+periodesTableFactory(const Appearance& appearance, store::WorkspaceManager& manager,
+                     const store::ConfigStore& config) {
     return [&appearance, &manager, &config](store::WorkspaceRecord& ws, QWidget* parent) {
         rules::DureesFrise durees([&config] { return config.cfgFrise().reliquatJours; });
         auto* table = new PeriodesTable(appearance, manager, std::move(durees), ws.id, parent);

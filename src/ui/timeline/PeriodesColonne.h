@@ -17,7 +17,7 @@ class Appearance;
 // the remainder threshold of the rule configuration (read at every count, so a saved setting
 // applies at once). The services must outlive every table built.
 std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>
-fabriquePeriodesTable(const Appearance& appearance, store::WorkspaceManager& manager,
-                      const store::ConfigStore& config);
+periodesTableFactory(const Appearance& appearance, store::WorkspaceManager& manager,
+                     const store::ConfigStore& config);
 
 } // namespace ravelune::ui

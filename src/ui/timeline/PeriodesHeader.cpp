@@ -16,13 +16,13 @@ namespace st = periodesStyle;
 
 namespace {
 
-constexpr int kHauteur = 30;
-constexpr int kPoliceEntete = 10;
+constexpr int kHeight = 30;
+constexpr int kHeaderFontPx = 10;
 
-struct Colonne {
-    const char* cle;
+struct SortColumn {
+    const char* key;
     const char* label;
-    int largeur;
+    int width;
 };
 
 } // namespace
@@ -30,33 +30,33 @@ struct Colonne {
 PeriodesHeader::PeriodesHeader(const Appearance& appearance, QWidget* parent)
     : QWidget(parent), m_appearance(appearance) {
     setObjectName(QStringLiteral("periodesEntete"));
-    setFixedHeight(kHauteur);
-    setMinimumWidth(st::kLargeurMin);
-    setFont(st::police(font(), kPoliceEntete, QFont::Bold, true));
+    setFixedHeight(kHeight);
+    setMinimumWidth(st::kMinWidth);
+    setFont(st::police(font(), kHeaderFontPx, QFont::Bold, true));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 1);
     layout->setSpacing(0);
 
-    addLabel(QStringLiteral("#"), st::kLargeurNumero)->setAlignment(Qt::AlignCenter);
-    static constexpr Colonne colonnes[] = {
-        {periodes::COL_TYPE, "Type", st::kLargeurType},
-        {periodes::COL_DEBUT, "Début", st::kLargeurDate},
-        {periodes::COL_FIN, "Fin", st::kLargeurDate},
-        {periodes::COL_MOIS, "Mois", st::kLargeurMois},
-        {periodes::COL_ECHEANCE, "Échéance", st::kLargeurEcheance},
-        {periodes::COL_IMMAT, "Immat", st::kLargeurImmat},
+    addLabel(QStringLiteral("#"), st::kNumeroWidth)->setAlignment(Qt::AlignCenter);
+    static constexpr SortColumn sortColumns[] = {
+        {periodes::COL_TYPE, "Type", st::kTypeWidth},
+        {periodes::COL_DEBUT, "Début", st::kDateWidth},
+        {periodes::COL_FIN, "Fin", st::kDateWidth},
+        {periodes::COL_MOIS, "Mois", st::kMoisWidth},
+        {periodes::COL_ECHEANCE, "Échéance", st::kEcheanceWidth},
+        {periodes::COL_IMMAT, "Immat", st::kImmatWidth},
     };
-    for (const Colonne& colonne : colonnes) {
-        const QString cle = QString::fromLatin1(colonne.cle);
-        auto* bouton = new SortHeaderButton(appearance, QString::fromUtf8(colonne.label),
-                                            colonne.largeur, this);
+    for (const SortColumn& column : sortColumns) {
+        const QString key = QString::fromLatin1(column.key);
+        auto* button =
+            new SortHeaderButton(appearance, QString::fromUtf8(column.label), column.width, this);
         // Set on the button itself: a style sheet keeps only fonts set on the widget.
-        bouton->setFont(font());
-        bouton->setObjectName(QStringLiteral("trier_") + cle);
-        connect(bouton, &SortHeaderButton::clicked, this,
-                [this, cle] { Q_EMIT sortRequested(cle); });
-        layout->addWidget(bouton);
-        m_boutons.emplace(cle, bouton);
+        button->setFont(font());
+        button->setObjectName(QStringLiteral("trier_") + key);
+        connect(button, &SortHeaderButton::clicked, this,
+                [this, key] { Q_EMIT sortRequested(key); });
+        layout->addWidget(button);
+        m_buttons.emplace(key, button);
     }
     QLabel* indicatif = addLabel(QStringLiteral("Indicatif"), 0);
     indicatif->setContentsMargins(5, 0, 0, 0);
@@ -65,8 +65,8 @@ PeriodesHeader::PeriodesHeader(const Appearance& appearance, QWidget* parent)
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-QLabel* PeriodesHeader::addLabel(const QString& texte, int width) {
-    auto* label = new QLabel(texte, this);
+QLabel* PeriodesHeader::addLabel(const QString& text, int width) {
+    auto* label = new QLabel(text, this);
     label->setProperty("tone", QStringLiteral("muted"));
     label->setFont(font());
     if (width > 0)
@@ -76,26 +76,26 @@ QLabel* PeriodesHeader::addLabel(const QString& texte, int width) {
 }
 
 QSize PeriodesHeader::sizeHint() const {
-    return {st::kLargeurMin, kHauteur};
+    return {st::kMinWidth, kHeight};
 }
 
-void PeriodesHeader::setSort(const QString& colonne, const QString& sens) {
-    for (const auto& [cle, bouton] : m_boutons) {
-        SortHeaderButton::Marque marque = SortHeaderButton::Marque::Aucune;
-        if (cle == colonne)
-            marque = sens == QLatin1String(periodes::SENS_DESC) ? SortHeaderButton::Marque::Desc
-                                                                : SortHeaderButton::Marque::Asc;
-        bouton->setMarque(marque);
+void PeriodesHeader::setSort(const QString& column, const QString& direction) {
+    for (const auto& [key, button] : m_buttons) {
+        SortHeaderButton::Mark mark = SortHeaderButton::Mark::None;
+        if (key == column)
+            mark = direction == QLatin1String(periodes::SENS_DESC) ? SortHeaderButton::Mark::Desc
+                                                                   : SortHeaderButton::Mark::Asc;
+        button->setMark(mark);
     }
 }
 
 void PeriodesHeader::setPlateHidden(bool hidden) {
-    m_boutons.at(QString::fromLatin1(periodes::COL_IMMAT))->setHidden(hidden);
+    m_buttons.at(QString::fromLatin1(periodes::COL_IMMAT))->setHidden(hidden);
 }
 
-SortHeaderButton* PeriodesHeader::sortButton(const QString& colonne) const {
-    const auto it = m_boutons.find(colonne);
-    return it == m_boutons.end() ? nullptr : it->second;
+SortHeaderButton* PeriodesHeader::sortButton(const QString& column) const {
+    const auto it = m_buttons.find(column);
+    return it == m_buttons.end() ? nullptr : it->second;
 }
 
 void PeriodesHeader::paintEvent(QPaintEvent*) {

@@ -21,24 +21,24 @@ public:
     explicit PeriodesHeader(const Appearance& appearance, QWidget* parent = nullptr);
 
     // Marks the sorted column ("asc" or "desc"); an empty column marks none.
-    void setSort(const QString& colonne, const QString& sens);
+    void setSort(const QString& column, const QString& direction);
     void setPlateHidden(bool hidden);
     // The header of a sortable column ("type", "debut", "fin", "mois", "echeance", "immat").
-    SortHeaderButton* sortButton(const QString& colonne) const;
+    SortHeaderButton* sortButton(const QString& column) const;
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void sortRequested(const QString& colonne);
+    void sortRequested(const QString& column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* addLabel(const QString& texte, int width);
+    QLabel* addLabel(const QString& text, int width);
 
     const Appearance& m_appearance;
-    std::map<QString, SortHeaderButton*> m_boutons;
+    std::map<QString, SortHeaderButton*> m_buttons;
 };
 
 } // namespace ravelune::ui

@@ -7,7 +7,7 @@ namespace ravelune::ui::periodesStyle {
 namespace {
 
 // Fields without frame, where a soft accent tint shows the caret.
-constexpr char kRegles[] = R"(QLineEdit[periode="true"] { background: transparent; border: none;
+constexpr char kRules[] = R"(QLineEdit[periode="true"] { background: transparent; border: none;
   border-radius: 4px; padding: 0 4px; color: @text@; selection-background-color: @accent@;
   selection-color: @accentText@; }
 QLineEdit[periode="true"]:focus { background: @accentBg@; }
@@ -25,16 +25,16 @@ QWidget#periodesLignes { background: transparent; }
 
 } // namespace
 
-QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales) {
+QFont police(const QFont& base, int pixels, QFont::Weight weight, bool capitals) {
     QFont font = base;
     font.setPixelSize(pixels);
-    font.setWeight(poids);
-    font.setCapitalization(capitales ? QFont::AllUppercase : QFont::MixedCase);
+    font.setWeight(weight);
+    font.setCapitalization(capitals ? QFont::AllUppercase : QFont::MixedCase);
     return font;
 }
 
 QString styleSheet(const TokenSet& tokens) {
-    return fillStyleSheet(QLatin1String(kRegles), tokens);
+    return fillStyleSheet(QLatin1String(kRules), tokens);
 }
 
 } // namespace ravelune::ui::periodesStyle

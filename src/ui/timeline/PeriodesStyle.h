@@ -11,18 +11,18 @@ class TokenSet;
 // and row cells line up.
 namespace periodesStyle {
 
-inline constexpr int kLargeurNumero = 28;
-inline constexpr int kLargeurType = 58;
-inline constexpr int kLargeurDate = 98;
-inline constexpr int kLargeurMois = 50;
-inline constexpr int kLargeurEcheance = 74;
-inline constexpr int kLargeurImmat = 84;
+inline constexpr int kNumeroWidth = 28;
+inline constexpr int kTypeWidth = 58;
+inline constexpr int kDateWidth = 98;
+inline constexpr int kMoisWidth = 50;
+inline constexpr int kEcheanceWidth = 74;
+inline constexpr int kImmatWidth = 84;
 // The label takes the rest, but never less than this.
-inline constexpr int kLargeurIndicatifMin = 96;
-inline constexpr int kHauteurLigne = 32;
-inline constexpr int kCoteEffacer = 22;
+inline constexpr int kIndicatifMinWidth = 96;
+inline constexpr int kRowHeight = 32;
+inline constexpr int kClearSide = 22;
 // Room kept at the right end of the label for the delete button.
-inline constexpr int kMargeEffacer = kCoteEffacer + 6;
+inline constexpr int kClearMargin = kClearSide + 6;
 
 inline constexpr int kMaxDate = 10;
 inline constexpr int kMaxEcheance = 10;
@@ -30,11 +30,11 @@ inline constexpr int kMaxImmat = 9;
 inline constexpr int kMaxIndicatif = 20;
 
 // Widest row: every fixed cell plus the smallest label.
-inline constexpr int kLargeurMin = kLargeurNumero + kLargeurType + 2 * kLargeurDate + kLargeurMois +
-                                   kLargeurEcheance + kLargeurImmat + kLargeurIndicatifMin;
+inline constexpr int kMinWidth = kNumeroWidth + kTypeWidth + 2 * kDateWidth + kMoisWidth +
+                                 kEcheanceWidth + kImmatWidth + kIndicatifMinWidth;
 
 // `base` at a pixel size and weight, optionally drawn in capitals (the text itself is kept).
-QFont police(const QFont& base, int pixels, QFont::Weight poids, bool capitales = false);
+QFont police(const QFont& base, int pixels, QFont::Weight weight, bool capitals = false);
 
 // Colours of the table's own widgets (fields without frame, type buttons, month counts, footer),
 // set on the table so that it wins over the window's style sheet. Fonts are set in code.

@@ -20,36 +20,36 @@ namespace st = periodesStyle;
 
 namespace {
 
-constexpr int kMargePied = 8;
+constexpr int kFooterMargin = 8;
 
 // The rows scroll under a header that stays in place vertically and follows them sideways,
 // so that header cells always stand over their columns.
-class CorpsAvecEntete final : public QScrollArea {
+class BodyWithHeader final : public QScrollArea {
 public:
-    CorpsAvecEntete(QWidget* entete, QWidget* parent) : QScrollArea(parent), m_entete(entete) {
-        entete->setParent(this);
-        setViewportMargins(0, entete->height(), 0, 0);
+    BodyWithHeader(QWidget* header, QWidget* parent) : QScrollArea(parent), m_header(header) {
+        header->setParent(this);
+        setViewportMargins(0, header->height(), 0, 0);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
-        placer();
+        layOut();
     }
     void scrollContentsBy(int dx, int dy) override {
         QScrollArea::scrollContentsBy(dx, dy);
-        placer();
+        layOut();
     }
 
 private:
-    void placer() {
-        const QRect vue = viewport()->geometry();
-        const int largeur = std::max(vue.width(), widget() ? widget()->width() : 0);
-        m_entete->setGeometry(vue.left() - horizontalScrollBar()->value(),
-                              vue.top() - m_entete->height(), largeur, m_entete->height());
+    void layOut() {
+        const QRect viewportRect = viewport()->geometry();
+        const int width = std::max(viewportRect.width(), widget() ? widget()->width() : 0);
+        m_header->setGeometry(viewportRect.left() - horizontalScrollBar()->value(),
+                              viewportRect.top() - m_header->height(), width, m_header->height());
     }
 
-    QWidget* m_entete;
+    QWidget* m_header;
 };
 
 } // namespace
@@ -65,7 +65,7 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
 
     m_header = new PeriodesHeader(appearance);
     connect(m_header, &PeriodesHeader::sortRequested, this, &PeriodesTable::sortBy);
-    auto* body = new CorpsAvecEntete(m_header, this);
+    auto* body = new BodyWithHeader(m_header, this);
     m_body = body;
     m_body->setObjectName(QStringLiteral("periodesCorps"));
     m_body->setFrameShape(QFrame::NoFrame);
@@ -73,31 +73,31 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     m_body->setFocusPolicy(Qt::NoFocus);
     m_body->viewport()->setAutoFillBackground(false);
 
-    auto* lignes = new QWidget;
-    lignes->setObjectName(QStringLiteral("periodesLignes"));
-    lignes->setAutoFillBackground(false);
-    auto* lignesLayout = new QVBoxLayout(lignes);
-    lignesLayout->setContentsMargins(0, 0, 0, 0);
-    lignesLayout->setSpacing(0);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("periodesLignes"));
+    rows->setAutoFillBackground(false);
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
     // The rows are made once, in tab order (row by row, field by field), and never rebuilt.
     for (int i = 0; i < periodes::NB_LIGNES; ++i) {
-        auto* ligne = new PeriodeRow(appearance, m_editor, m_wsId, i, lignes);
-        lignesLayout->addWidget(ligne);
-        m_rows.push_back(ligne);
+        auto* row = new PeriodeRow(appearance, m_editor, m_wsId, i, rows);
+        rowsLayout->addWidget(row);
+        m_rows.push_back(row);
     }
-    lignesLayout->addStretch(1);
-    m_body->setWidget(lignes);
+    rowsLayout->addStretch(1);
+    m_body->setWidget(rows);
     layout->addWidget(m_body, 1);
 
-    auto* pied = new QHBoxLayout;
-    pied->setContentsMargins(kMargePied, kMargePied, kMargePied, kMargePied);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(kFooterMargin, kFooterMargin, kFooterMargin, kFooterMargin);
     m_expand = new ExpandButton(appearance, this);
     m_expand->setObjectName(QStringLiteral("periodesEtendre"));
     connect(m_expand, &ExpandButton::clicked, this, &PeriodesTable::toggleExpand);
-    pied->addStretch(1);
-    pied->addWidget(m_expand);
-    pied->addStretch(1);
-    layout->addLayout(pied);
+    footer->addStretch(1);
+    footer->addWidget(m_expand);
+    footer->addStretch(1);
+    layout->addLayout(footer);
 
     connect(&manager, &store::WorkspaceManager::caseChanged, this, &PeriodesTable::onCaseChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
@@ -125,24 +125,24 @@ void PeriodesTable::refresh() {
     store::PeriodesEditor::ensurePeriodes(*ws);
     m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
     const int shown = shownRows();
-    for (PeriodeRow* ligne : m_rows) {
-        ligne->setHidden(ligne->index() >= shown);
-        ligne->setPlateHidden(ws->motoMode);
-        ligne->refresh();
+    for (PeriodeRow* row : m_rows) {
+        row->setHidden(row->index() >= shown);
+        row->setPlateHidden(ws->motoMode);
+        row->refresh();
     }
     m_header->setSort(ws->_sortCol, ws->_sortDir);
     m_header->setPlateHidden(ws->motoMode);
 }
 
 QSize PeriodesTable::sizeHint() const {
-    return {st::kLargeurMin, heightForWidth(st::kLargeurMin)};
+    return {st::kMinWidth, heightForWidth(st::kMinWidth)};
 }
 
 int PeriodesTable::heightForWidth(int width) const {
-    const int pied = m_expand->sizeHint().height() + 2 * kMargePied;
-    const int defilement =
-        width < st::kLargeurMin ? m_body->horizontalScrollBar()->sizeHint().height() : 0;
-    return m_header->sizeHint().height() + shownRows() * st::kHauteurLigne + defilement + pied;
+    const int footer = m_expand->sizeHint().height() + 2 * kFooterMargin;
+    const int scrollBarHeight =
+        width < st::kMinWidth ? m_body->horizontalScrollBar()->sizeHint().height() : 0;
+    return m_header->sizeHint().height() + shownRows() * st::kRowHeight + scrollBarHeight + footer;
 }
 
 void PeriodesTable::onCaseChanged(const QString& wsId, store::CaseSections sections) {
@@ -151,11 +151,11 @@ void PeriodesTable::onCaseChanged(const QString& wsId, store::CaseSections secti
         refresh();
 }
 
-void PeriodesTable::sortBy(const QString& colonne) {
+void PeriodesTable::sortBy(const QString& column) {
     store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     if (!ws)
         return;
-    m_editor.sortPeriodes(*ws, colonne);
+    m_editor.sortPeriodes(*ws, column);
     refresh();
 }
 

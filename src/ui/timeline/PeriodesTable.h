@@ -50,7 +50,7 @@ public:
 
 private:
     void onCaseChanged(const QString& wsId, store::CaseSections sections);
-    void sortBy(const QString& colonne);
+    void sortBy(const QString& column);
     void toggleExpand();
     void applyStyle();
 

@@ -14,71 +14,72 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr int kEcart = 6;
-constexpr int kMarge = 8;
+constexpr int kGap = 6;
+constexpr int kMargin = 8;
 
 } // namespace
 
-QPoint positionMenuActions(const QRect& bouton, const QSize& menu, int hauteurFenetre) {
-    const int x = std::max(0, bouton.x() + bouton.width() - menu.width());
-    const int basBouton = bouton.y() + bouton.height();
-    const int placeDessous = hauteurFenetre - basBouton;
-    const int placeDessus = bouton.y();
-    if (placeDessous < menu.height() + kMarge && placeDessus > placeDessous)
-        return {x, bouton.y() - kEcart - menu.height()};
-    return {x, basBouton + kEcart};
+QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHeight) {
+    const int x = std::max(0, button.x() + button.width() - menu.width());
+    const int buttonBottom = button.y() + button.height();
+    const int roomBelow = windowHeight - buttonBottom;
+    const int roomAbove = button.y();
+    if (roomBelow < menu.height() + kMargin && roomAbove > roomBelow)
+        return {x, button.y() - kGap - menu.height()};
+    return {x, buttonBottom + kGap};
 }
 
-ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* fenetre)
-    : QWidget(fenetre), m_appearance(appearance), m_carte(new QWidget(this)),
-      m_effacer(new QPushButton(QStringLiteral("Effacer"), m_carte)) {
+ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
+    : QWidget(window), m_appearance(appearance), m_card(new QWidget(this)),
+      m_clear(new QPushButton(QStringLiteral("Effacer"), m_card)) {
     setObjectName(QStringLiteral("coucheMenuActions"));
-    m_carte->setObjectName(QStringLiteral("menuActions"));
-    m_carte->setAttribute(Qt::WA_StyledBackground);
-    m_effacer->setObjectName(QStringLiteral("actionEffacer"));
-    m_effacer->setCursor(Qt::PointingHandCursor);
-    auto* colonne = new QVBoxLayout(m_carte);
-    colonne->setContentsMargins(4, 4, 4, 4);
-    colonne->setSpacing(0);
-    colonne->addWidget(m_effacer);
-    colorerIcone();
+    m_card->setObjectName(QStringLiteral("menuActions"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_clear->setObjectName(QStringLiteral("actionEffacer"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(0);
+    column->addWidget(m_clear);
+    colorIcon();
 
-    connect(m_effacer, &QPushButton::clicked, this, [this] {
-        fermer();
-        Q_EMIT effacerChoisi();
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT clearChosen();
     });
-    connect(&appearance, &Appearance::changed, this, &ActionsMenu::colorerIcone);
-    fenetre->installEventFilter(this);
+    connect(&appearance, &Appearance::changed, this, &ActionsMenu::colorIcon);
+    window->installEventFilter(this);
     hide();
 }
 
-void ActionsMenu::ouvrir(QWidget* bouton) {
-    QWidget* fenetre = parentWidget();
-    m_bouton = bouton;
-    setGeometry(fenetre->rect());
-    m_carte->adjustSize();
-    const QSize taille(std::max(kLargeurMin, m_carte->sizeHint().width()),
-                       m_carte->sizeHint().height());
-    const QRect rectBouton(bouton->mapTo(fenetre, QPoint(0, 0)), bouton->size());
-    m_carte->setGeometry(QRect(positionMenuActions(rectBouton, taille, fenetre->height()), taille));
+void ActionsMenu::open(QWidget* button) {
+    QWidget* window = parentWidget();
+    m_button = button;
+    setGeometry(window->rect());
+    m_card->adjustSize();
+    const QSize menuSize(std::max(kMinWidth, m_card->sizeHint().width()),
+                         m_card->sizeHint().height());
+    const QRect buttonRect(button->mapTo(window, QPoint(0, 0)), button->size());
+    m_card->setGeometry(
+        QRect(actionsMenuPosition(buttonRect, menuSize, window->height()), menuSize));
     raise();
     show();
-    if (m_effacer->isEnabled())
-        m_effacer->setFocus(Qt::PopupFocusReason);
-    Q_EMIT ouvertChanged(true);
+    if (m_clear->isEnabled())
+        m_clear->setFocus(Qt::PopupFocusReason);
+    Q_EMIT openChanged(true);
 }
 
-void ActionsMenu::fermer() {
+void ActionsMenu::close() {
     if (!isVisible())
         return;
     hide();
-    Q_EMIT ouvertChanged(false);
+    Q_EMIT openChanged(false);
 }
 
 void ActionsMenu::mousePressEvent(QMouseEvent* event) {
     // A click beside the menu only closes it: nothing behind the layer receives it.
-    if (!m_carte->geometry().contains(event->position().toPoint()))
-        fermer();
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        close();
     event->accept();
 }
 
@@ -87,20 +88,20 @@ void ActionsMenu::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    fermer();
-    if (m_bouton)
-        m_bouton->setFocus(Qt::PopupFocusReason);
+    close();
+    if (m_button)
+        m_button->setFocus(Qt::PopupFocusReason);
 }
 
 bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
     // The menu is placed for one window size: a resized window closes it.
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        fermer();
+        close();
     return QWidget::eventFilter(watched, event);
 }
 
-void ActionsMenu::colorerIcone() {
-    m_effacer->setIcon(caseGlyphIcon(CaseGlyph::Corbeille, m_appearance.color(Token::Red)));
+void ActionsMenu::colorIcon() {
+    m_clear->setIcon(caseGlyphIcon(CaseGlyph::Trash, m_appearance.color(Token::Red)));
 }
 
 } // namespace ravelune::ui

@@ -12,7 +12,7 @@ class Appearance;
 // Where the actions menu goes, in window coordinates: under the button, 6 px below it, its
 // right edge on the button's; above the button (6 px) when the room below is smaller than the
 // menu plus 8 px and there is more room above than below.
-QPoint positionMenuActions(const QRect& bouton, const QSize& menu, int hauteurFenetre);
+QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHeight);
 
 // The actions menu of a case panel. While open, a transparent layer over the whole window takes
 // every click outside the menu and closes it. Its one item is "Effacer".
@@ -21,20 +21,20 @@ class ActionsMenu final : public QWidget {
     Q_DISABLE_COPY_MOVE(ActionsMenu)
 
 public:
-    static constexpr int kLargeurMin = 160;
+    static constexpr int kMinWidth = 160;
 
-    ActionsMenu(const Appearance& appearance, QWidget* fenetre);
+    ActionsMenu(const Appearance& appearance, QWidget* window);
 
     // Opens at the button (a widget of the same window).
-    void ouvrir(QWidget* bouton);
-    void fermer();
-    bool estOuvert() const { return isVisible(); }
-    QWidget* carte() const { return m_carte; }
-    QPushButton* effacer() const { return m_effacer; }
+    void open(QWidget* button);
+    void close();
+    bool isOpen() const { return isVisible(); }
+    QWidget* card() const { return m_card; }
+    QPushButton* clearButton() const { return m_clear; }
 
 Q_SIGNALS:
-    void effacerChoisi();
-    void ouvertChanged(bool ouvert);
+    void clearChosen();
+    void openChanged(bool ouvert);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -42,12 +42,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void colorerIcone();
+    void colorIcon();
 
     const Appearance& m_appearance;
-    QWidget* m_carte;
-    QPushButton* m_effacer;
-    QPointer<QWidget> m_bouton;
+    QWidget* m_card;
+    QPushButton* m_clear;
+    QPointer<QWidget> m_button;
 };
 
 } // namespace ravelune::ui

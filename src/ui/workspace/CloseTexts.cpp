@@ -42,15 +42,15 @@ WsActionTexts wsActionTexts(WsAction::Type type, const store::WorkspaceRecord& w
     }
     WsActionTexts texts{QStringLiteral("Effacer cet espace ?"), QString(), false};
     if (ws.saveState == store::SaveState::Dirty) {
-        texts.texte = QStringLiteral("Des modifications n'ont pas encore été sauvegardées. Que "
-                                     "souhaitez-vous faire ?");
+        texts.text = QStringLiteral("Des modifications n'ont pas encore été sauvegardées. Que "
+                                    "souhaitez-vous faire ?");
         texts.saveFirst = true;
     } else if (ws.saveState == store::SaveState::Local && ws.ref.isEmpty()) {
-        texts.texte = QStringLiteral("Les données de cette affaire nouvelle ne sont sauvegardées "
-                                     "que sur cet appareil. Elles seront perdues définitivement.");
+        texts.text = QStringLiteral("Les données de cette affaire nouvelle ne sont sauvegardées "
+                                    "que sur cet appareil. Elles seront perdues définitivement.");
     } else {
-        texts.texte = QStringLiteral("L'espace sera remis à zéro. Le dossier reste enregistré sur "
-                                     "cet appareil : re-saisir la référence le restaurera.");
+        texts.text = QStringLiteral("L'espace sera remis à zéro. Le dossier reste enregistré sur "
+                                    "cet appareil : re-saisir la référence le restaurera.");
     }
     return texts;
 }

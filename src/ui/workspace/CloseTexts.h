@@ -18,7 +18,7 @@ ConfirmOptions cleanupConfirmation(int remainingUnsaved, int localRemaining);
 // What WsActionModal shows for a pending close or clear of the case.
 struct WsActionTexts {
     QString titre;
-    QString texte;
+    QString text;
     // The clear question offers "Sauvegarder d'abord" for a case with changes still unsaved.
     bool saveFirst = false;
 };

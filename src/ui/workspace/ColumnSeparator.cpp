@@ -13,91 +13,91 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr qreal kLigne = 2;
-constexpr qreal kAnneau = 2;
+constexpr qreal kLineWidth = 2;
+constexpr qreal kRingWidth = 2;
 
 // Assistive technologies see a separator, not a generic pane.
-QAccessibleInterface* accessibleSeparateur(const QString& classe, QObject* objet) {
-    if (classe == QLatin1String(ColumnSeparator::staticMetaObject.className()) && objet &&
-        objet->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Separator);
+QAccessibleInterface* accessibleSeparator(const QString& name, QObject* object) {
+    if (name == QLatin1String(ColumnSeparator::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
     return nullptr;
 }
 
-QString nomAccessible(CleSeparateur cle) {
-    return cle == CleSeparateur::Validation ? QStringLiteral("Largeur de la colonne de saisie")
-                                            : QStringLiteral("Largeur du tableau des périodes");
+QString separatorAccessibleName(SeparatorKey key) {
+    return key == SeparatorKey::History ? QStringLiteral("Largeur de la colonne de saisie")
+                                        : QStringLiteral("Largeur du tableau des périodes");
 }
 
 } // namespace
 
 ColumnSeparator::ColumnSeparator(const Appearance& appearance, LargeursColonnes& largeurs,
-                                 CleSeparateur cle, std::function<double()> mesurePpu,
+                                 SeparatorKey key, std::function<double()> measurePpu,
                                  QWidget* parent)
-    : QWidget(parent), m_appearance(appearance), m_largeurs(largeurs), m_cle(cle),
-      m_mesurePpu(std::move(mesurePpu)) {
-    static const bool fabriqueInstallee = [] {
-        QAccessible::installFactory(accessibleSeparateur);
+    : QWidget(parent), m_appearance(appearance), m_largeurs(largeurs), m_key(key),
+      m_measurePpu(std::move(measurePpu)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleSeparator);
         return true;
     }();
-    Q_UNUSED(fabriqueInstallee);
-    setObjectName(QStringLiteral("separateur_") + nomSeparateur(cle));
-    setFixedWidth(kLargeurSeparateur);
+    Q_UNUSED(factoryInstalled);
+    setObjectName(QStringLiteral("separateur_") + separatorName(key));
+    setFixedWidth(kSeparatorWidth);
     setCursor(Qt::SplitHCursor);
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(QStringLiteral("Glisser pour régler la largeur. Double-clic pour rétablir."));
-    setAccessibleName(nomAccessible(cle));
+    setAccessibleName(separatorAccessibleName(key));
     connect(&largeurs, &LargeursColonnes::redimEnCoursChanged, this, qOverload<>(&QWidget::update));
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 ColumnSeparator::~ColumnSeparator() {
-    finirGlisse();
+    endDrag();
 }
 
-bool ColumnSeparator::glisseIci() const {
-    return m_largeurs.redimEnCours() == m_cle;
+bool ColumnSeparator::draggingHere() const {
+    return m_largeurs.redimEnCours() == m_key;
 }
 
-bool ColumnSeparator::ligneVisible() const {
-    return underMouse() || hasFocus() || glisseIci();
+bool ColumnSeparator::lineVisible() const {
+    return underMouse() || hasFocus() || draggingHere();
 }
 
-void ColumnSeparator::finirGlisse() {
-    if (glisseIci())
-        m_largeurs.finirRedim();
+void ColumnSeparator::endDrag() {
+    if (draggingHere())
+        m_largeurs.endResize();
 }
 
 void ColumnSeparator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor accent = m_appearance.color(Token::Accent);
-    if (ligneVisible())
-        painter.fillRect(QRectF((width() - kLigne) / 2, 0, kLigne, height()), accent);
-    if (anneauVisible()) {
-        painter.setPen(QPen(accent, kAnneau));
+    if (lineVisible())
+        painter.fillRect(QRectF((width() - kLineWidth) / 2, 0, kLineWidth, height()), accent);
+    if (ringVisible()) {
+        painter.setPen(QPen(accent, kRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(
-            QRectF(rect()).adjusted(kAnneau / 2, kAnneau / 2, -kAnneau / 2, -kAnneau / 2));
+        painter.drawRect(QRectF(rect()).adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2,
+                                                 -kRingWidth / 2));
     }
 }
 
 void ColumnSeparator::mousePressEvent(QMouseEvent* event) {
     // The press grabs the pointer for this widget: moves outside the strip still arrive.
-    if (m_largeurs.demarrerRedim(m_cle, event->button(), event->globalPosition().x(),
-                                 m_mesurePpu()))
+    if (m_largeurs.demarrerRedim(m_key, event->button(), event->globalPosition().x(),
+                                 m_measurePpu()))
         event->accept();
     else
         QWidget::mousePressEvent(event);
 }
 
 void ColumnSeparator::mouseMoveEvent(QMouseEvent* event) {
-    if (glisseIci())
-        m_largeurs.suivreRedim(event->globalPosition().x());
+    if (draggingHere())
+        m_largeurs.followResize(event->globalPosition().x());
 }
 
 void ColumnSeparator::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        finirGlisse();
+        endDrag();
 }
 
 void ColumnSeparator::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -106,16 +106,16 @@ void ColumnSeparator::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ColumnSeparator::keyPressEvent(QKeyEvent* event) {
-    if (m_largeurs.redimClavier(m_cle, event->key(), m_mesurePpu()))
+    if (m_largeurs.redimClavier(m_key, event->key(), m_measurePpu()))
         event->accept();
     else
         QWidget::keyPressEvent(event);
 }
 
 void ColumnSeparator::focusInEvent(QFocusEvent* event) {
-    m_focusClavier = event->reason() == Qt::TabFocusReason ||
-                     event->reason() == Qt::BacktabFocusReason ||
-                     event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
+                      event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
     QWidget::focusInEvent(event);
     update();
 }
@@ -137,7 +137,7 @@ void ColumnSeparator::leaveEvent(QEvent* event) {
 
 void ColumnSeparator::hideEvent(QHideEvent* event) {
     // A drag cut short (the panel goes away) still ends and is written.
-    finirGlisse();
+    endDrag();
     QWidget::hideEvent(event);
 }
 

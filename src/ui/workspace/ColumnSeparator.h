@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/ColonnesLayout.h"
+#include "ui/workspace/ColumnLayout.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,16 +18,16 @@ class ColumnSeparator final : public QWidget {
     Q_DISABLE_COPY_MOVE(ColumnSeparator)
 
 public:
-    // `mesurePpu` gives the body's pixels per weight unit at the moment it is asked.
-    ColumnSeparator(const Appearance& appearance, LargeursColonnes& largeurs, CleSeparateur cle,
-                    std::function<double()> mesurePpu, QWidget* parent = nullptr);
+    // `measurePpu` gives the body's pixels per weight unit at the moment it is asked.
+    ColumnSeparator(const Appearance& appearance, LargeursColonnes& largeurs, SeparatorKey key,
+                    std::function<double()> measurePpu, QWidget* parent = nullptr);
     ~ColumnSeparator() override;
 
-    CleSeparateur cle() const { return m_cle; }
+    SeparatorKey key() const { return m_key; }
     // Whether the middle line is drawn (pointer over it, focus, or dragged).
-    bool ligneVisible() const;
+    bool lineVisible() const;
     // Whether the focus ring is drawn (focus that came from the keyboard).
-    bool anneauVisible() const { return hasFocus() && m_focusClavier; }
+    bool ringVisible() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,14 +43,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool glisseIci() const;
-    void finirGlisse();
+    bool draggingHere() const;
+    void endDrag();
 
     const Appearance& m_appearance;
     LargeursColonnes& m_largeurs;
-    CleSeparateur m_cle;
-    std::function<double()> m_mesurePpu;
-    bool m_focusClavier = false;
+    SeparatorKey m_key;
+    std::function<double()> m_measurePpu;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace ravelune::ui

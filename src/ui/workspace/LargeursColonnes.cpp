@@ -10,7 +10,7 @@ namespace ravelune::ui {
 
 namespace {
 
-const QString kUtilisateur = QString::fromLatin1(store::keys::userId);
+const QString kUser = QString::fromLatin1(store::keys::userId);
 
 } // namespace
 
@@ -18,79 +18,79 @@ LargeursColonnes::LargeursColonnes(store::PreferencesStore& preferences, QObject
     : QObject(parent), m_preferences(preferences) {}
 
 void LargeursColonnes::charger() {
-    if (std::exchange(m_charge, true))
+    if (std::exchange(m_loaded, true))
         return;
     // An unreadable store gives no preferences: the defaults stay.
-    const std::optional<Json> preferences = m_preferences.getSettings(kUtilisateur);
+    const std::optional<Json> preferences = m_preferences.getSettings(kUser);
     if (!preferences || !preferences->is_object())
         return;
-    const auto membre = preferences->find("colonnes");
-    if (membre == preferences->end())
+    const auto member = preferences->find("colonnes");
+    if (member == preferences->end())
         return;
-    if (const std::optional<Largeurs> lues = lireColonnes(*membre))
-        setLargeurs(*lues);
+    if (const std::optional<ColumnWidths> stored = readColumns(*member))
+        setLargeurs(*stored);
 }
 
 void LargeursColonnes::enregistrer() {
     try {
-        Json membres = Json::object();
-        membres["colonnes"] = ecrireColonnes(m_largeurs);
-        m_preferences.saveSettings(kUtilisateur, membres);
+        Json members = Json::object();
+        members["colonnes"] = writeColumns(m_largeurs);
+        m_preferences.saveSettings(kUser, members);
     } catch (const store::StoreError&) {
         // A refused write keeps the widths in memory; the next change tries again.
     }
 }
 
 void LargeursColonnes::reinitialiser() {
-    setLargeurs(Largeurs{});
+    setLargeurs(ColumnWidths{});
     enregistrer();
 }
 
-bool LargeursColonnes::demarrerRedim(CleSeparateur cle, Qt::MouseButton bouton, double x,
+bool LargeursColonnes::demarrerRedim(SeparatorKey key, Qt::MouseButton button, double x,
                                      double ppu) {
-    if (bouton != Qt::LeftButton || !(ppu > 0))
+    if (button != Qt::LeftButton || !(ppu > 0))
         return false;
-    m_departRedim = m_largeurs;
-    m_xDepart = x;
-    m_ppuRedim = ppu;
-    m_redim = cle;
+    m_resizeStart = m_largeurs;
+    m_startX = x;
+    m_resizePpu = ppu;
+    m_resizing = key;
     Q_EMIT redimEnCoursChanged();
     return true;
 }
 
-void LargeursColonnes::suivreRedim(double x) {
-    if (!m_redim)
+void LargeursColonnes::followResize(double x) {
+    if (!m_resizing)
         return;
-    if (const std::optional<Largeurs> pas =
-            pasDeRedim(m_departRedim, *m_redim, x - m_xDepart, m_ppuRedim))
-        setLargeurs(*pas);
+    if (const std::optional<ColumnWidths> step =
+            resizeStep(m_resizeStart, *m_resizing, x - m_startX, m_resizePpu))
+        setLargeurs(*step);
 }
 
-void LargeursColonnes::finirRedim() {
-    if (!m_redim)
+void LargeursColonnes::endResize() {
+    if (!m_resizing)
         return;
-    m_redim.reset();
+    m_resizing.reset();
     Q_EMIT redimEnCoursChanged();
     enregistrer();
 }
 
-bool LargeursColonnes::redimClavier(CleSeparateur cle, int touche, double ppu) {
+bool LargeursColonnes::redimClavier(SeparatorKey key, int keyCode, double ppu) {
     double dx = 0;
-    if (touche == Qt::Key_Left)
-        dx = -kPasClavierPx;
-    else if (touche == Qt::Key_Right)
-        dx = kPasClavierPx;
+    if (keyCode == Qt::Key_Left)
+        dx = -kKeyStepPx;
+    else if (keyCode == Qt::Key_Right)
+        dx = kKeyStepPx;
     else
         return false;
     if (!(ppu > 0))
         return true;
-    if (const std::optional<Largeurs> pas = pasDeRedim(m_largeurs, cle, dx, ppu))
-        setLargeurs(*pas);
+    if (const std::optional<ColumnWidths> step = resizeStep(m_largeurs, key, dx, ppu))
+        setLargeurs(*step);
     enregistrer();
     return true;
 }
 
-void LargeursColonnes::setLargeurs(const Largeurs& largeurs) {
+void LargeursColonnes::setLargeurs(const ColumnWidths& largeurs) {
     if (largeurs == m_largeurs)
         return;
     m_largeurs = largeurs;

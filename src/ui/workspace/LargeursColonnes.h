@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/ColonnesLayout.h"
+#include "ui/workspace/ColumnLayout.h"
 
 #include <QObject>
 #include <optional>
@@ -22,10 +22,10 @@ class LargeursColonnes final : public QObject {
 public:
     explicit LargeursColonnes(store::PreferencesStore& preferences, QObject* parent = nullptr);
 
-    const Largeurs& largeurs() const { return m_largeurs; }
+    const ColumnWidths& largeurs() const { return m_largeurs; }
     // The separator being dragged, if any.
-    std::optional<CleSeparateur> redimEnCours() const { return m_redim; }
-    bool estCharge() const { return m_charge; }
+    std::optional<SeparatorKey> redimEnCours() const { return m_resizing; }
+    bool isLoaded() const { return m_loaded; }
 
     // Reads the stored widths the first time it is called in the run (even when the read fails,
     // it is not tried again); later calls do nothing.
@@ -36,30 +36,30 @@ public:
 
     // Starts dragging a separator: only with the primary button and a usable measure `ppu`
     // (pixels per weight unit). `x` is the pointer's horizontal position in any fixed frame.
-    bool demarrerRedim(CleSeparateur cle, Qt::MouseButton bouton, double x, double ppu);
+    bool demarrerRedim(SeparatorKey key, Qt::MouseButton button, double x, double ppu);
     // Each move is one step from the widths at the start of the drag (never accumulated); a
     // refused step leaves the previous result.
-    void suivreRedim(double x);
+    void followResize(double x);
     // Release or cancellation: the drag ends and the widths are written.
-    void finirRedim();
+    void endResize();
     // One keyboard step of 16 px for ArrowLeft / ArrowRight, then written. Yields whether the key
     // belongs to the separator (other keys are left to the widget).
-    bool redimClavier(CleSeparateur cle, int touche, double ppu);
+    bool redimClavier(SeparatorKey key, int keyCode, double ppu);
 
 Q_SIGNALS:
     void largeursChanged();
     void redimEnCoursChanged();
 
 private:
-    void setLargeurs(const Largeurs& largeurs);
+    void setLargeurs(const ColumnWidths& largeurs);
 
     store::PreferencesStore& m_preferences;
-    Largeurs m_largeurs;
-    bool m_charge = false;
-    std::optional<CleSeparateur> m_redim;
-    Largeurs m_departRedim;
-    double m_xDepart = 0;
-    double m_ppuRedim = 0;
+    ColumnWidths m_largeurs;
+    bool m_loaded = false;
+    std::optional<SeparatorKey> m_resizing;
+    ColumnWidths m_resizeStart;
+    double m_startX = 0;
+    double m_resizePpu = 0;
 };
 
 } // namespace ravelune::ui

@@ -20,16 +20,16 @@ class LargeursColonnes;
 // Builds the content of one column of a case panel for the case. The record stays open while
 // the panel shows it, but may be closed a moment before the panel is deleted: code that runs on
 // focus loss looks the case up again by its `id` (WorkspaceManager::getWs).
-using FabriqueColonne = std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>;
+using ColumnFactory = std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>;
 
 // What fills the three columns of the body. An empty factory leaves the stand-in card.
 struct PanelColumns {
     // The history form; built again when the case switches between car and motorcycle mode.
-    FabriqueColonne historique;
+    ColumnFactory history;
     // The period table.
-    FabriqueColonne periodes;
+    ColumnFactory periodes;
     // The timeline section, above the comment card.
-    FabriqueColonne frise;
+    ColumnFactory frise;
 };
 
 // The services a case panel works with, shared by every panel of the window.
@@ -44,7 +44,7 @@ struct PanelServices {
     std::function<void(const QString& wsId)> requestClear;
     PanelColumns colonnes;
     // Puts a text on the clipboard and tells whether it worked; empty: the system clipboard.
-    std::function<bool(const QString& texte)> pressePapiers;
+    std::function<bool(const QString& text)> clipboard;
 };
 
 } // namespace ravelune::ui

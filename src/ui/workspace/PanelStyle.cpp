@@ -10,7 +10,7 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr qreal kEtiquettePx = 10.5;
+constexpr qreal kLabelPx = 10.5;
 // The border of a marked field, and a disabled action, in a fainter colour.
 constexpr qreal kMarkBorderOpacity = 0.5;
 constexpr qreal kDisabledOpacity = 0.4;
@@ -18,7 +18,7 @@ constexpr qreal kDisabledOpacity = 0.4;
 // The case panel's object name, as a selector prefix.
 const QString kPanelScope = QStringLiteral("QWidget#panneauDossier ");
 
-constexpr char kRegles[] = R"(
+constexpr char kRules[] = R"(
 QFrame#enteteDossier { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QLabel[tone="muted"] { color: @muted@; }
 QLineEdit#champReference, QLineEdit#champDateEffet { padding: 5px 2px 5px 0; font-size: 12px; }
@@ -54,7 +54,7 @@ QString panelStyleSheet(const TokenSet& tokens) {
     const auto faded = [&tokens](Token token, qreal factor) {
         return cssColour(colors::withAlpha(tokens[token], factor));
     };
-    return fillStyleSheet(QLatin1String(kRegles), tokens,
+    return fillStyleSheet(QLatin1String(kRules), tokens,
                           {{"accentHalf", faded(Token::Accent, kMarkBorderOpacity)},
                            {"redHalf", faded(Token::Red, kMarkBorderOpacity)},
                            {"redFaint", faded(Token::Red, kDisabledOpacity)}});
@@ -83,21 +83,21 @@ QString panelRulesForWindow(const TokenSet& tokens) {
     return scoped;
 }
 
-void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids) {
+void setPixelSize(QWidget* widget, qreal px, QFont::Weight weight) {
     QFont police = widget->font();
     // Points from pixels at the screen's density, so that fractions of a pixel are kept.
     police.setPointSizeF(px * 72.0 / widget->logicalDpiY());
-    police.setWeight(poids);
+    police.setWeight(weight);
     widget->setFont(police);
 }
 
-void styleEtiquetteChamp(QWidget* etiquette) {
-    setTaillePx(etiquette, kEtiquettePx, QFont::Bold);
-    QFont police = etiquette->font();
+void styleFieldLabel(QWidget* label) {
+    setPixelSize(label, kLabelPx, QFont::Bold);
+    QFont police = label->font();
     police.setCapitalization(QFont::AllUppercase);
     police.setLetterSpacing(QFont::PercentageSpacing, 104);
-    etiquette->setFont(police);
-    etiquette->setProperty("tone", QStringLiteral("muted"));
+    label->setFont(police);
+    label->setProperty("tone", QStringLiteral("muted"));
 }
 
 } // namespace ravelune::ui

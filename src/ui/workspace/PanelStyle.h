@@ -17,8 +17,8 @@ QString panelStyleSheet(const TokenSet& tokens);
 QString panelRulesForWindow(const TokenSet& tokens);
 
 // Text of `px` pixels (fractions kept) in the widget's font.
-void setTaillePx(QWidget* widget, qreal px, QFont::Weight poids = QFont::Normal);
+void setPixelSize(QWidget* widget, qreal px, QFont::Weight weight = QFont::Normal);
 // Small bold capitals with a little spacing: the labels above the fields.
-void styleEtiquetteChamp(QWidget* etiquette);
+void styleFieldLabel(QWidget* label);
 
 } // namespace ravelune::ui

@@ -1,7 +1,7 @@
 #include "ui/workspace/SaveStatusView.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QHBoxLayout>
@@ -22,37 +22,37 @@ constexpr int kTurnMs = 800;
 } // namespace
 
 // The dot itself, painted in the state's colour at the pulse's opacity.
-class SaveStatusView::Point final : public QWidget {
+class SaveStatusView::Dot final : public QWidget {
 public:
-    Point(const SaveStatusView& vue, QWidget* parent) : QWidget(parent), m_vue(vue) {
+    Dot(const SaveStatusView& view, QWidget* parent) : QWidget(parent), m_view(view) {
         setFixedSize(kDot, kDot);
     }
-    qreal opacite = 1.0;
+    qreal opacity = 1.0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(opacite);
+        painter.setOpacity(opacity);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(saveDotColour(m_vue.etat(), m_vue.m_appearance.tokens()));
+        painter.setBrush(saveDotColour(m_view.etat(), m_view.m_appearance.tokens()));
         painter.drawEllipse(QRectF(rect()));
     }
 
 private:
-    const SaveStatusView& m_vue;
+    const SaveStatusView& m_view;
 };
 
 SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_appearance(appearance), m_point(new Point(*this, this)),
-      m_texte(new QLabel(this)), m_pulse(new QVariantAnimation(this)) {
+    : QWidget(parent), m_appearance(appearance), m_dot(new Dot(*this, this)),
+      m_text(new QLabel(this)), m_pulse(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("etatSauvegarde"));
-    m_texte->setObjectName(QStringLiteral("etatSauvegardeTexte"));
-    auto* ligne = new QHBoxLayout(this);
-    ligne->setContentsMargins(0, 0, 0, 0);
-    ligne->setSpacing(kGap);
-    ligne->addWidget(m_point, 0, Qt::AlignVCenter);
-    ligne->addWidget(m_texte, 0, Qt::AlignVCenter);
+    m_text->setObjectName(QStringLiteral("etatSauvegardeTexte"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kGap);
+    row->addWidget(m_dot, 0, Qt::AlignVCenter);
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
 
     // The error dot breathes: full, faint, full again, every 1.2 s.
     m_pulse->setDuration(kPulseMs);
@@ -61,29 +61,29 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
     m_pulse->setKeyValueAt(0.5, kPulseMin);
     m_pulse->setKeyValueAt(1.0, 1.0);
     connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_point->opacite = value.toReal();
-        m_point->update();
+        m_dot->opacity = value.toReal();
+        m_dot->update();
     });
-    connect(&appearance, &Appearance::changed, m_point, qOverload<>(&QWidget::update));
+    connect(&appearance, &Appearance::changed, m_dot, qOverload<>(&QWidget::update));
     setEtat(store::SaveState::Empty);
 }
 
 void SaveStatusView::setEtat(store::SaveState etat) {
     m_etat = etat;
-    m_texte->setText(texteEtatSauvegarde(etat));
-    setAccessibleName(m_texte->text());
+    m_text->setText(saveStateText(etat));
+    setAccessibleName(m_text->text());
     if (etat == store::SaveState::Error) {
         if (m_pulse->state() != QAbstractAnimation::Running)
             m_pulse->start();
     } else {
         m_pulse->stop();
-        m_point->opacite = 1.0;
+        m_dot->opacity = 1.0;
     }
-    m_point->update();
+    m_dot->update();
 }
 
-QString SaveStatusView::texte() const {
-    return m_texte->text();
+QString SaveStatusView::text() const {
+    return m_text->text();
 }
 
 bool SaveStatusView::pulse() const {
@@ -107,15 +107,15 @@ LoadingRing::LoadingRing(const Appearance& appearance, QWidget* parent)
 void LoadingRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF anneau = QRectF(rect()).adjusted(kRingStroke / 2, kRingStroke / 2,
-                                                  -kRingStroke / 2, -kRingStroke / 2);
+    const QRectF ring = QRectF(rect()).adjusted(kRingStroke / 2, kRingStroke / 2, -kRingStroke / 2,
+                                                -kRingStroke / 2);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_appearance.color(Token::AccentBorder), kRingStroke));
-    painter.drawEllipse(anneau);
+    painter.drawEllipse(ring);
     painter.setPen(
         QPen(m_appearance.color(Token::Accent), kRingStroke, Qt::SolidLine, Qt::RoundCap));
     // Qt counts angles anticlockwise in sixteenths of a degree.
-    painter.drawArc(anneau, static_cast<int>(-m_angle * 16), 90 * 16);
+    painter.drawArc(ring, static_cast<int>(-m_angle * 16), 90 * 16);
 }
 
 void LoadingRing::showEvent(QShowEvent* event) {

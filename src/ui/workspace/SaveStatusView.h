@@ -25,16 +25,16 @@ public:
 
     void setEtat(store::SaveState etat);
     store::SaveState etat() const { return m_etat; }
-    QString texte() const;
+    QString text() const;
     bool pulse() const;
 
 private:
-    class Point;
+    class Dot;
 
     const Appearance& m_appearance;
     store::SaveState m_etat = store::SaveState::Empty;
-    Point* m_point;
-    QLabel* m_texte;
+    Dot* m_dot;
+    QLabel* m_text;
     QVariantAnimation* m_pulse;
 };
 

@@ -12,41 +12,41 @@ namespace ravelune::ui {
 
 namespace {
 
-QScrollArea* nouvelleZone(QWidget* parent) {
-    auto* zone = new QScrollArea(parent);
-    zone->setObjectName(QStringLiteral("zoneColonne"));
-    zone->setWidgetResizable(true);
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    zone->setFrameShape(QFrame::NoFrame);
+QScrollArea* newScrollArea(QWidget* parent) {
+    auto* scrollArea = new QScrollArea(parent);
+    scrollArea->setObjectName(QStringLiteral("zoneColonne"));
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setFrameShape(QFrame::NoFrame);
     // The keyboard goes through the content, not the frame.
-    zone->setFocusPolicy(Qt::NoFocus);
-    zone->viewport()->setAutoFillBackground(false);
-    return zone;
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->viewport()->setAutoFillBackground(false);
+    return scrollArea;
 }
 
 // A card around the scrolling area (rounded, bordered: the panel's style sheet draws it).
-QWidget* carteAutour(QScrollArea* zone, QWidget* parent) {
-    auto* carte = new QWidget(parent);
-    carte->setProperty("carte", true);
-    carte->setAttribute(Qt::WA_StyledBackground);
-    auto* interieur = new QVBoxLayout(carte);
-    interieur->setContentsMargins(1, 1, 1, 1);
-    interieur->addWidget(zone);
-    return carte;
+QWidget* cardAround(QScrollArea* scrollArea, QWidget* parent) {
+    auto* card = new QWidget(parent);
+    card->setProperty("carte", true);
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->addWidget(scrollArea);
+    return card;
 }
 
 // The height a column asks for at a given width: its content's and the frames around it.
-int hauteurVoulue(const QWidget& cadre, const QScrollArea& zone, int largeur) {
-    const QWidget* contenu = zone.widget();
-    if (!contenu)
+int wantedHeight(const QWidget& frame, const QScrollArea& scrollArea, int widthPx) {
+    const QWidget* content = scrollArea.widget();
+    if (!content)
         return 0;
-    QMargins marges = zone.contentsMargins();
-    if (&cadre != &zone)
-        marges += cadre.contentsMargins();
-    const int interieur = largeur - marges.left() - marges.right();
-    const int hauteur = contenu->hasHeightForWidth() ? contenu->heightForWidth(interieur)
-                                                     : contenu->sizeHint().height();
-    return hauteur + marges.top() + marges.bottom();
+    QMargins margins = scrollArea.contentsMargins();
+    if (&frame != &scrollArea)
+        margins += frame.contentsMargins();
+    const int inner = widthPx - margins.left() - margins.right();
+    const int heightPx = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                      : content->sizeHint().height();
+    return heightPx + margins.top() + margins.bottom();
 }
 
 } // namespace
@@ -55,51 +55,50 @@ WorkspaceBody::WorkspaceBody(const Appearance& appearance, LargeursColonnes& lar
                              QWidget* parent)
     : QWidget(parent), m_largeurs(largeurs) {
     setObjectName(QStringLiteral("corpsDossier"));
-    for (QScrollArea*& zone : m_zones)
-        zone = nouvelleZone(this);
-    m_colonnes[Historique] = carteAutour(m_zones[Historique], this);
-    m_colonnes[Periodes] = carteAutour(m_zones[Periodes], this);
-    m_colonnes[Frise] = m_zones[Frise];
-    m_colonnes[Historique]->setObjectName(QStringLiteral("colonneHistorique"));
-    m_colonnes[Periodes]->setObjectName(QStringLiteral("colonnePeriodes"));
-    m_zones[Frise]->setObjectName(QStringLiteral("colonneFrise"));
-    const auto mesure = [this] { return pixelsParUnite(); };
-    m_separateurs[0] =
-        new ColumnSeparator(appearance, largeurs, CleSeparateur::Validation, mesure, this);
-    m_separateurs[1] =
-        new ColumnSeparator(appearance, largeurs, CleSeparateur::Table, mesure, this);
-    connect(&largeurs, &LargeursColonnes::largeursChanged, this, &WorkspaceBody::placer);
-    connect(&largeurs, &LargeursColonnes::redimEnCoursChanged, this, &WorkspaceBody::suivreRedim);
-    suivreRedim();
+    for (QScrollArea*& scrollArea : m_scrollAreas)
+        scrollArea = newScrollArea(this);
+    m_columns[History] = cardAround(m_scrollAreas[History], this);
+    m_columns[Periodes] = cardAround(m_scrollAreas[Periodes], this);
+    m_columns[Frise] = m_scrollAreas[Frise];
+    m_columns[History]->setObjectName(QStringLiteral("colonneHistorique"));
+    m_columns[Periodes]->setObjectName(QStringLiteral("colonnePeriodes"));
+    m_scrollAreas[Frise]->setObjectName(QStringLiteral("colonneFrise"));
+    const auto measure = [this] { return pixelsPerUnit(); };
+    m_separators[0] =
+        new ColumnSeparator(appearance, largeurs, SeparatorKey::History, measure, this);
+    m_separators[1] = new ColumnSeparator(appearance, largeurs, SeparatorKey::Table, measure, this);
+    connect(&largeurs, &LargeursColonnes::largeursChanged, this, &WorkspaceBody::layOut);
+    connect(&largeurs, &LargeursColonnes::redimEnCoursChanged, this, &WorkspaceBody::followResize);
+    followResize();
 }
 
-void WorkspaceBody::setContenu(Colonne colonne, QWidget* contenu) {
-    QScrollArea* zone = m_zones[colonne];
-    if (QWidget* ancien = zone->takeWidget())
-        ancien->deleteLater();
-    if (contenu) {
-        zone->setWidget(contenu);
+void WorkspaceBody::setContent(Column column, QWidget* content) {
+    QScrollArea* scrollArea = m_scrollAreas[column];
+    if (QWidget* previous = scrollArea->takeWidget())
+        previous->deleteLater();
+    if (content) {
+        scrollArea->setWidget(content);
         // The area paints its content by default: the card or the page shows through instead.
-        contenu->setAutoFillBackground(false);
-        contenu->installEventFilter(this);
+        content->setAutoFillBackground(false);
+        content->installEventFilter(this);
     }
-    placer();
-    ordonnerTabulation();
+    layOut();
+    orderTabs();
 }
 
-QWidget* WorkspaceBody::contenu(Colonne colonne) const {
-    return m_zones[colonne]->widget();
+QWidget* WorkspaceBody::content(Column column) const {
+    return m_scrollAreas[column]->widget();
 }
 
-ColumnSeparator* WorkspaceBody::separateur(CleSeparateur cle) const {
-    return m_separateurs[cle == CleSeparateur::Validation ? 0 : 1];
+ColumnSeparator* WorkspaceBody::separator(SeparatorKey key) const {
+    return m_separators[key == SeparatorKey::History ? 0 : 1];
 }
 
-double WorkspaceBody::pixelsParUnite() const {
-    int somme = 0;
-    for (const QWidget* colonne : m_colonnes)
-        somme += colonne->width();
-    return ui::pixelsParUnite(somme);
+double WorkspaceBody::pixelsPerUnit() const {
+    int sum = 0;
+    for (const QWidget* column : m_columns)
+        sum += column->width();
+    return ui::pixelsPerUnit(sum);
 }
 
 QSize WorkspaceBody::sizeHint() const {
@@ -108,63 +107,63 @@ QSize WorkspaceBody::sizeHint() const {
 
 QSize WorkspaceBody::minimumSizeHint() const {
     // A column's content never widens it: only the separators have a minimum.
-    return {2 * kLargeurSeparateur, 0};
+    return {2 * kSeparatorWidth, 0};
 }
 
 void WorkspaceBody::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placer();
+    layOut();
 }
 
 bool WorkspaceBody::eventFilter(QObject* watched, QEvent* event) {
     // A card follows the height of its content.
     if (event->type() == QEvent::LayoutRequest)
-        placer();
+        layOut();
     return QWidget::eventFilter(watched, event);
 }
 
-void WorkspaceBody::placer() {
+void WorkspaceBody::layOut() {
     const std::array<int, 3> largeurs =
-        largeursEnPixels(m_largeurs.largeurs(), width() - 2 * kLargeurSeparateur);
+        widthsInPixels(m_largeurs.largeurs(), width() - 2 * kSeparatorWidth);
     int x = 0;
     for (int i = 0; i < 3; ++i) {
-        QWidget* colonne = m_colonnes[i];
+        QWidget* column = m_columns[i];
         // The cards are as tall as their content; the timeline column takes the whole height.
-        const bool carte = i != Frise;
-        const int voulue = carte ? hauteurVoulue(*colonne, *m_zones[i], largeurs[i]) : height();
-        const int hauteur = std::min(height(), voulue);
+        const bool card = i != Frise;
+        const int wanted = card ? wantedHeight(*column, *m_scrollAreas[i], largeurs[i]) : height();
+        const int heightPx = std::min(height(), wanted);
         // A card shows a scroll bar only when the body is too short for its content.
-        m_zones[i]->setVerticalScrollBarPolicy(!carte || voulue > hauteur ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
-        colonne->setGeometry(x, 0, largeurs[i], hauteur);
+        m_scrollAreas[i]->setVerticalScrollBarPolicy(
+            !card || wanted > heightPx ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        column->setGeometry(x, 0, largeurs[i], heightPx);
         x += largeurs[i];
         if (i < 2) {
-            m_separateurs[i]->setGeometry(x, 0, kLargeurSeparateur, height());
-            x += kLargeurSeparateur;
+            m_separators[i]->setGeometry(x, 0, kSeparatorWidth, height());
+            x += kSeparatorWidth;
         }
     }
 }
 
-void WorkspaceBody::ordonnerTabulation() {
+void WorkspaceBody::orderTabs() {
     // Contents are built at different times (the history form again at each change of mode):
     // the Tab key still follows the row from left to right.
-    QList<QWidget*> ordre;
-    const auto ajouter = [&ordre](QWidget* racine) {
-        for (QWidget* enfant : racine->findChildren<QWidget*>()) {
-            if (enfant->focusPolicy() & Qt::TabFocus)
-                ordre << enfant;
+    QList<QWidget*> order;
+    const auto addFocusable = [&order](QWidget* root) {
+        for (QWidget* child : root->findChildren<QWidget*>()) {
+            if (child->focusPolicy() & Qt::TabFocus)
+                order << child;
         }
     };
-    ajouter(m_colonnes[Historique]);
-    ordre << m_separateurs[0];
-    ajouter(m_colonnes[Periodes]);
-    ordre << m_separateurs[1];
-    ajouter(m_colonnes[Frise]);
-    for (qsizetype i = 1; i < ordre.size(); ++i)
-        setTabOrder(ordre[i - 1], ordre[i]);
+    addFocusable(m_columns[History]);
+    order << m_separators[0];
+    addFocusable(m_columns[Periodes]);
+    order << m_separators[1];
+    addFocusable(m_columns[Frise]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
-void WorkspaceBody::suivreRedim() {
+void WorkspaceBody::followResize() {
     // While a separator is dragged the whole row shows the resize pointer.
     if (m_largeurs.redimEnCours())
         setCursor(Qt::SplitHCursor);

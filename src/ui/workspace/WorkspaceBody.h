@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/ColonnesLayout.h"
+#include "ui/workspace/ColumnLayout.h"
 
 #include <QWidget>
 #include <array>
@@ -22,21 +22,21 @@ class WorkspaceBody final : public QWidget {
     Q_DISABLE_COPY_MOVE(WorkspaceBody)
 
 public:
-    enum Colonne { Historique = 0, Periodes = 1, Frise = 2 };
+    enum Column { History = 0, Periodes = 1, Frise = 2 };
 
     WorkspaceBody(const Appearance& appearance, LargeursColonnes& largeurs,
                   QWidget* parent = nullptr);
 
     // Puts the content of a column in place (the previous one is deleted).
-    void setContenu(Colonne colonne, QWidget* contenu);
-    QWidget* contenu(Colonne colonne) const;
+    void setContent(Column column, QWidget* content);
+    QWidget* content(Column column) const;
     // A column as laid out (the card, or the scrolling area of the timeline column).
-    QWidget* colonne(Colonne colonne) const { return m_colonnes[colonne]; }
+    QWidget* column(Column column) const { return m_columns[column]; }
     // The scrolling area inside a column.
-    QScrollArea* zone(Colonne colonne) const { return m_zones[colonne]; }
-    ColumnSeparator* separateur(CleSeparateur cle) const;
+    QScrollArea* scrollArea(Column column) const { return m_scrollAreas[column]; }
+    ColumnSeparator* separator(SeparatorKey key) const;
     // The columns' rendered widths summed, divided by 10.
-    double pixelsParUnite() const;
+    double pixelsPerUnit() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,14 +46,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placer();
-    void ordonnerTabulation();
-    void suivreRedim();
+    void layOut();
+    void orderTabs();
+    void followResize();
 
     LargeursColonnes& m_largeurs;
-    std::array<QWidget*, 3> m_colonnes{};
-    std::array<QScrollArea*, 3> m_zones{};
-    std::array<ColumnSeparator*, 2> m_separateurs{};
+    std::array<QWidget*, 3> m_columns{};
+    std::array<QScrollArea*, 3> m_scrollAreas{};
+    std::array<ColumnSeparator*, 2> m_separators{};
 };
 
 } // namespace ravelune::ui

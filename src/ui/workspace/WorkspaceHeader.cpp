@@ -8,8 +8,8 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/AffichageSauvegarde.h"
 #include "ui/workspace/PanelStyle.h"
+#include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 
 #include <QGridLayout>
@@ -23,44 +23,44 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr int kMargeV = 14;
-constexpr int kMargeH = 16;
-constexpr int kEcartChamps = 20;
-constexpr int kEcartEtat = 12;
-constexpr int kLargeurReference = 140;
-constexpr int kLargeurDate = 108;
-constexpr int kLongueurReference = 40;
-constexpr int kLongueurDate = 10;
-constexpr int kHauteurFilet = 34;
-constexpr int kBoutonActions = 30;
-constexpr qreal kCompagniePx = 13;
+constexpr int kMarginV = 14;
+constexpr int kMarginH = 16;
+constexpr int kFieldGap = 20;
+constexpr int kStatusGap = 12;
+constexpr int kReferenceWidth = 140;
+constexpr int kDateWidth = 108;
+constexpr int kReferenceMaxLength = 40;
+constexpr int kDateMaxLength = 10;
+constexpr int kRuleHeight = 34;
+constexpr int kActionsButton = 30;
+constexpr qreal kCompagnieTextPx = 13;
 
 // References are shown as they will be stored: in capitals (the placeholder keeps its case).
 class Majuscules final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& texte, int&) const override {
-        texte = texte.toUpper();
+    State validate(QString& text, int&) const override {
+        text = text.toUpper();
         return Acceptable;
     }
 };
 
 // A label above its control, both centred.
-QWidget* bloc(const QString& titre, QWidget* controle, QWidget* parent) {
-    auto* conteneur = new QWidget(parent);
-    auto* colonne = new QVBoxLayout(conteneur);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(4);
-    auto* etiquette = new QLabel(titre, conteneur);
-    styleEtiquetteChamp(etiquette);
-    colonne->addWidget(etiquette, 0, Qt::AlignHCenter);
-    colonne->addWidget(controle, 0, Qt::AlignHCenter);
-    return conteneur;
+QWidget* block(const QString& title, QWidget* control, QWidget* parent) {
+    auto* container = new QWidget(parent);
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(title, container);
+    styleFieldLabel(label);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addWidget(control, 0, Qt::AlignHCenter);
+    return container;
 }
 
 // The broker is typing in the field: it has the focus and a text not yet committed.
-bool enCours(const QLineEdit* champ) {
-    return champ->hasFocus() && champ->isModified();
+bool isBeingEdited(const QLineEdit* field) {
+    return field->hasFocus() && field->isModified();
 }
 
 } // namespace
@@ -69,21 +69,20 @@ WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& w
                                  QWidget* parent)
     : QFrame(parent), m_services(services), m_editor(services.manager), m_wsId(wsId) {
     setObjectName(QStringLiteral("enteteDossier"));
-    m_grille = new QGridLayout(this);
-    m_grille->setContentsMargins(kMargeH, kMargeV, kMargeH, kMargeV);
-    m_grille->setHorizontalSpacing(kEcartChamps);
-    m_grille->setVerticalSpacing(kEcartEtat);
-    m_champs = construireChamps();
-    m_droite = construireEtat();
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
+    m_grid->setHorizontalSpacing(kFieldGap);
+    m_grid->setVerticalSpacing(kStatusGap);
+    m_fields = buildFields();
+    m_right = buildStatus();
     const store::WorkspaceRecord* dossier = ws();
-    m_affichage = new AffichageSauvegarde(
+    m_statusDelay = new SaveStatusDelay(
         services.timers, dossier ? dossier->saveState : store::SaveState::Empty, this);
-    connect(m_affichage, &AffichageSauvegarde::afficheChanged, this,
-            &WorkspaceHeader::afficherEtat);
-    connect(&services.appearance, &Appearance::changed, this, &WorkspaceHeader::colorerIcones);
-    colorerIcones();
-    disposer();
-    rafraichir();
+    connect(m_statusDelay, &SaveStatusDelay::shownChanged, this, &WorkspaceHeader::showStatus);
+    connect(&services.appearance, &Appearance::changed, this, &WorkspaceHeader::colorIcons);
+    colorIcons();
+    layOut();
+    refresh();
 }
 
 WorkspaceHeader::~WorkspaceHeader() {
@@ -95,194 +94,192 @@ store::WorkspaceRecord* WorkspaceHeader::ws() const {
     return m_services.manager.getWs(m_wsId);
 }
 
-QWidget* WorkspaceHeader::construireChamps() {
-    auto* champs = new QWidget(this);
-    auto* ligne = new QHBoxLayout(champs);
-    ligne->setContentsMargins(0, 0, 0, 0);
-    ligne->setSpacing(kEcartChamps);
-    m_reference = new CommitField(champs);
+QWidget* WorkspaceHeader::buildFields() {
+    auto* fields = new QWidget(this);
+    auto* row = new QHBoxLayout(fields);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kFieldGap);
+    m_reference = new CommitField(fields);
     m_reference->setObjectName(QStringLiteral("champReference"));
-    m_reference->setFixedWidth(kLargeurReference);
-    m_reference->setMaxLength(kLongueurReference);
+    m_reference->setFixedWidth(kReferenceWidth);
+    m_reference->setMaxLength(kReferenceMaxLength);
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
     m_reference->setValidator(new Majuscules(m_reference));
-    m_iconeReference = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::validerReference);
-    ligne->addWidget(bloc(QStringLiteral("Référence contrat ou immat."), m_reference, champs));
+    m_referenceIcon = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
+    connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::commitReference);
+    row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields));
 
-    m_date = new CommitField(champs);
+    m_date = new CommitField(fields);
     m_date->setObjectName(QStringLiteral("champDateEffet"));
-    m_date->setFixedWidth(kLargeurDate);
-    m_date->setMaxLength(kLongueurDate);
+    m_date->setFixedWidth(kDateWidth);
+    m_date->setMaxLength(kDateMaxLength);
     m_date->setAlignment(Qt::AlignCenter);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-    m_iconeDate = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(m_date, &CommitField::committed, this, &WorkspaceHeader::validerDate);
-    ligne->addWidget(bloc(QStringLiteral("Date d'effet"), m_date, champs));
+    m_dateIcon = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
+    connect(m_date, &CommitField::committed, this, &WorkspaceHeader::commitDate);
+    row->addWidget(block(QStringLiteral("Date d'effet"), m_date, fields));
 
-    m_moto = new QPushButton(QStringLiteral("Moto"), champs);
+    m_moto = new QPushButton(QStringLiteral("Moto"), fields);
     m_moto->setObjectName(QStringLiteral("boutonMoto"));
     m_moto->setCursor(Qt::PointingHandCursor);
     connect(m_moto, &QPushButton::clicked, this, [this] {
         if (store::WorkspaceRecord* dossier = ws())
             m_editor.toggleMoto(*dossier);
     });
-    ligne->addWidget(bloc(QStringLiteral("Mode"), m_moto, champs));
+    row->addWidget(block(QStringLiteral("Mode"), m_moto, fields));
 
     // Shown only when the stored reference belongs to a known product.
-    m_compagnie = new QWidget(champs);
+    m_compagnie = new QWidget(fields);
     auto* compagnie = new QHBoxLayout(m_compagnie);
     compagnie->setContentsMargins(0, 0, 0, 0);
-    compagnie->setSpacing(kEcartChamps);
-    auto* filet = new QFrame(m_compagnie);
-    filet->setObjectName(QStringLiteral("filetCompagnie"));
-    filet->setFixedSize(1, kHauteurFilet);
-    m_valeurCompagnie = new QLabel(m_compagnie);
-    m_valeurCompagnie->setObjectName(QStringLiteral("valeurCompagnie"));
-    m_valeurCompagnie->setProperty("tone", QStringLiteral("muted"));
-    setTaillePx(m_valeurCompagnie, kCompagniePx);
-    compagnie->addWidget(filet, 0, Qt::AlignVCenter);
-    compagnie->addWidget(bloc(QStringLiteral("Compagnie"), m_valeurCompagnie, m_compagnie));
-    ligne->addWidget(m_compagnie);
-    return champs;
+    compagnie->setSpacing(kFieldGap);
+    auto* rule = new QFrame(m_compagnie);
+    rule->setObjectName(QStringLiteral("filetCompagnie"));
+    rule->setFixedSize(1, kRuleHeight);
+    m_compagnieValue = new QLabel(m_compagnie);
+    m_compagnieValue->setObjectName(QStringLiteral("valeurCompagnie"));
+    m_compagnieValue->setProperty("tone", QStringLiteral("muted"));
+    setPixelSize(m_compagnieValue, kCompagnieTextPx);
+    compagnie->addWidget(rule, 0, Qt::AlignVCenter);
+    compagnie->addWidget(block(QStringLiteral("Compagnie"), m_compagnieValue, m_compagnie));
+    row->addWidget(m_compagnie);
+    return fields;
 }
 
-QWidget* WorkspaceHeader::construireEtat() {
-    auto* droite = new QWidget(this);
-    auto* ligne = new QHBoxLayout(droite);
-    ligne->setContentsMargins(0, 0, 0, 0);
-    ligne->setSpacing(kEcartEtat);
+QWidget* WorkspaceHeader::buildStatus() {
+    auto* right = new QWidget(this);
+    auto* row = new QHBoxLayout(right);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kStatusGap);
 
-    m_etat = new SaveStatusView(m_services.appearance, droite);
-    m_sauvegarder = new QPushButton(QStringLiteral("Sauvegarder"), droite);
-    m_sauvegarder->setObjectName(QStringLiteral("boutonSauvegarder"));
-    m_sauvegarder->setCursor(Qt::PointingHandCursor);
-    connect(m_sauvegarder, &QPushButton::clicked, this, [this] {
+    m_status = new SaveStatusView(m_services.appearance, right);
+    m_save = new QPushButton(QStringLiteral("Sauvegarder"), right);
+    m_save->setObjectName(QStringLiteral("boutonSauvegarder"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    connect(m_save, &QPushButton::clicked, this, [this] {
         if (store::WorkspaceRecord* dossier = ws())
             m_editor.saveNow(*dossier);
     });
-    m_anneau = new LoadingRing(m_services.appearance, droite);
-    m_actions = new QPushButton(droite);
+    m_ring = new LoadingRing(m_services.appearance, right);
+    m_actions = new QPushButton(right);
     m_actions->setObjectName(QStringLiteral("boutonActions"));
-    m_actions->setFixedSize(kBoutonActions, kBoutonActions);
+    m_actions->setFixedSize(kActionsButton, kActionsButton);
     m_actions->setToolTip(QStringLiteral("Actions"));
     m_actions->setAccessibleName(QStringLiteral("Actions"));
     m_actions->setCursor(Qt::PointingHandCursor);
-    connect(m_actions, &QPushButton::clicked, this, &WorkspaceHeader::basculerMenu);
-    for (QWidget* element : {static_cast<QWidget*>(m_etat), static_cast<QWidget*>(m_sauvegarder),
-                             static_cast<QWidget*>(m_anneau), static_cast<QWidget*>(m_actions)})
-        ligne->addWidget(element, 0, Qt::AlignVCenter);
-    return droite;
+    connect(m_actions, &QPushButton::clicked, this, &WorkspaceHeader::toggleMenu);
+    for (QWidget* item : {static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_save),
+                          static_cast<QWidget*>(m_ring), static_cast<QWidget*>(m_actions)})
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    return right;
 }
 
-void WorkspaceHeader::colorerIcones() {
+void WorkspaceHeader::colorIcons() {
     const QColor muted = m_services.appearance.color(Token::Muted);
-    m_iconeReference->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
-    m_iconeDate->setIcon(caseGlyphIcon(CaseGlyph::Calendrier, muted));
-    m_sauvegarder->setIcon(caseGlyphIcon(CaseGlyph::Disquette, muted));
-    m_actions->setIcon(caseGlyphIcon(CaseGlyph::TroisPoints, muted));
+    m_referenceIcon->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
+    m_dateIcon->setIcon(caseGlyphIcon(CaseGlyph::Calendar, muted));
+    m_save->setIcon(caseGlyphIcon(CaseGlyph::Floppy, muted));
+    m_actions->setIcon(caseGlyphIcon(CaseGlyph::ThreeDots, muted));
 }
 
-void WorkspaceHeader::validerReference() {
+void WorkspaceHeader::commitReference() {
     store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
     m_reference->setModified(false);
     m_editor.commitReference(*dossier, m_reference->text());
-    rafraichir();
+    refresh();
 }
 
-void WorkspaceHeader::validerDate() {
+void WorkspaceHeader::commitDate() {
     store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
     const store::CaseEditor::DateCommit commit = m_editor.commitDateEffet(*dossier, m_date->text());
-    m_erreurDate = commit.error;
-    m_date->setMarque("error", commit.error);
-    m_date->remplacerTexte(commit.shown);
+    m_dateError = commit.error;
+    m_date->setMark("error", commit.error);
+    m_date->replaceText(commit.shown);
     m_date->setModified(false);
-    rafraichir();
+    refresh();
 }
 
-void WorkspaceHeader::basculerMenu() {
-    if (menuOuvert()) {
-        m_menu->fermer();
+void WorkspaceHeader::toggleMenu() {
+    if (isMenuOpen()) {
+        m_menu->close();
         return;
     }
     if (!m_menu) {
         m_menu = new ActionsMenu(m_services.appearance, window());
-        connect(m_menu, &ActionsMenu::effacerChoisi, this, [this] {
+        connect(m_menu, &ActionsMenu::clearChosen, this, [this] {
             if (m_services.requestClear)
                 m_services.requestClear(m_wsId);
         });
     }
-    m_menu->effacer()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
+    m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
     m_menu->setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));
-    m_menu->ouvrir(m_actions);
+    m_menu->open(m_actions);
 }
 
-bool WorkspaceHeader::menuOuvert() const {
-    return m_menu && m_menu->estOuvert();
+bool WorkspaceHeader::isMenuOpen() const {
+    return m_menu && m_menu->isOpen();
 }
 
-void WorkspaceHeader::rafraichir() {
+void WorkspaceHeader::refresh() {
     const store::WorkspaceRecord* dossier = ws();
     if (!dossier)
         return;
     // A field the broker is typing in keeps its text; the same value is not put in again
     // (that would forget the undo history).
-    if (!enCours(m_reference) && m_reference->text() != dossier->ref)
+    if (!isBeingEdited(m_reference) && m_reference->text() != dossier->ref)
         m_reference->setText(dossier->ref);
-    m_reference->setMarque("filled", !dossier->ref.isEmpty());
+    m_reference->setMark("filled", !dossier->ref.isEmpty());
     const QString date = rules::FormatsFR::formatDateFR(dossier->dateEffet);
-    if (!enCours(m_date) && m_date->text() != date)
+    if (!isBeingEdited(m_date) && m_date->text() != date)
         m_date->setText(date);
-    m_date->setMarque("filled", dossier->dateEffet.has_value());
+    m_date->setMark("filled", dossier->dateEffet.has_value());
     setStyleProperty(m_moto, "actif", dossier->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
-    m_valeurCompagnie->setText(compagnie);
+    m_compagnieValue->setText(compagnie);
     m_compagnie->setVisible(!compagnie.isEmpty());
     if (m_menu)
-        m_menu->effacer()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
-    afficherEtat();
-    disposer();
+        m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
+    showStatus();
+    layOut();
 }
 
-void WorkspaceHeader::suivreEtat() {
+void WorkspaceHeader::followSaveState() {
     if (const store::WorkspaceRecord* dossier = ws())
-        m_affichage->suivre(dossier->saveState);
-    afficherEtat();
+        m_statusDelay->follow(dossier->saveState);
+    showStatus();
 }
 
-void WorkspaceHeader::afficherEtat() {
+void WorkspaceHeader::showStatus() {
     const store::WorkspaceRecord* dossier = ws();
-    const store::SaveState affiche = m_affichage->affiche();
-    m_etat->setEtat(affiche);
-    m_sauvegarder->setVisible(affiche == store::SaveState::Dirty && dossier &&
-                              !dossier->ref.isEmpty());
-    m_anneau->setVisible(affiche == store::SaveState::Loading);
+    const store::SaveState shown = m_statusDelay->shown();
+    m_status->setEtat(shown);
+    m_save->setVisible(shown == store::SaveState::Dirty && dossier && !dossier->ref.isEmpty());
+    m_ring->setVisible(shown == store::SaveState::Loading);
 }
 
 void WorkspaceHeader::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    disposer();
+    layOut();
 }
 
-void WorkspaceHeader::disposer() {
+void WorkspaceHeader::layOut() {
     // One line while everything fits; otherwise the status and actions go to a second line,
     // still at the right end.
-    const int place = contentsRect().width() - kMargeH * 2;
-    const bool deuxLignes =
-        m_champs->sizeHint().width() + kEcartChamps + m_droite->sizeHint().width() > place;
-    if (deuxLignes == m_surDeuxLignes && m_grille->indexOf(m_champs) >= 0)
+    const int place = contentsRect().width() - kMarginH * 2;
+    const bool twoRows =
+        m_fields->sizeHint().width() + kFieldGap + m_right->sizeHint().width() > place;
+    if (twoRows == m_onTwoRows && m_grid->indexOf(m_fields) >= 0)
         return;
-    m_surDeuxLignes = deuxLignes;
-    m_grille->removeWidget(m_champs);
-    m_grille->removeWidget(m_droite);
-    m_grille->setColumnStretch(0, 1);
-    m_grille->addWidget(m_champs, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_grille->addWidget(m_droite, deuxLignes ? 1 : 0, deuxLignes ? 0 : 1,
-                        Qt::AlignRight | Qt::AlignVCenter);
+    m_onTwoRows = twoRows;
+    m_grid->removeWidget(m_fields);
+    m_grid->removeWidget(m_right);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->addWidget(m_fields, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->addWidget(m_right, twoRows ? 1 : 0, twoRows ? 0 : 1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace ravelune::ui

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace ravelune::ui {
 
-class AffichageSauvegarde;
+class SaveStatusDelay;
 class CommitField;
 class LoadingRing;
 class SaveStatusView;
@@ -33,26 +33,26 @@ public:
 
     // Shows the case's fields again (after a change made elsewhere); a field being edited is
     // left alone.
-    void rafraichir();
+    void refresh();
     // The case's save state changed.
-    void suivreEtat();
+    void followSaveState();
 
-    bool erreurDate() const { return m_erreurDate; }
-    bool menuOuvert() const;
+    bool dateError() const { return m_dateError; }
+    bool isMenuOpen() const;
     ActionsMenu* menu() const { return m_menu; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* construireChamps();
-    QWidget* construireEtat();
-    void colorerIcones();
-    void validerReference();
-    void validerDate();
-    void basculerMenu();
-    void afficherEtat();
-    void disposer();
+    QWidget* buildFields();
+    QWidget* buildStatus();
+    void colorIcons();
+    void commitReference();
+    void commitDate();
+    void toggleMenu();
+    void showStatus();
+    void layOut();
     store::WorkspaceRecord* ws() const;
 
     PanelServices m_services;
@@ -60,22 +60,22 @@ private:
     QString m_wsId;
     CommitField* m_reference = nullptr;
     CommitField* m_date = nullptr;
-    QAction* m_iconeReference = nullptr;
-    QAction* m_iconeDate = nullptr;
+    QAction* m_referenceIcon = nullptr;
+    QAction* m_dateIcon = nullptr;
     QPushButton* m_moto = nullptr;
     QWidget* m_compagnie = nullptr;
-    QLabel* m_valeurCompagnie = nullptr;
-    SaveStatusView* m_etat = nullptr;
-    QPushButton* m_sauvegarder = nullptr;
-    LoadingRing* m_anneau = nullptr;
+    QLabel* m_compagnieValue = nullptr;
+    SaveStatusView* m_status = nullptr;
+    QPushButton* m_save = nullptr;
+    LoadingRing* m_ring = nullptr;
     QPushButton* m_actions = nullptr;
-    QWidget* m_champs = nullptr;
-    QWidget* m_droite = nullptr;
-    QGridLayout* m_grille = nullptr;
-    AffichageSauvegarde* m_affichage = nullptr;
+    QWidget* m_fields = nullptr;
+    QWidget* m_right = nullptr;
+    QGridLayout* m_grid = nullptr;
+    SaveStatusDelay* m_statusDelay = nullptr;
     QPointer<ActionsMenu> m_menu;
-    bool m_erreurDate = false;
-    bool m_surDeuxLignes = false;
+    bool m_dateError = false;
+    bool m_onTwoRows = false;
 };
 
 } // namespace ravelune::ui

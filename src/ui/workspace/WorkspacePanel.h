@@ -27,33 +27,33 @@ public:
     ~WorkspacePanel() override;
 
     const QString& wsId() const { return m_wsId; }
-    WorkspaceHeader* entete() const { return m_entete; }
+    WorkspaceHeader* header() const { return m_header; }
     // Built the first time the case has content; null before.
-    WorkspaceBody* corps() const { return m_corps; }
+    WorkspaceBody* body() const { return m_body; }
     CommentCard* commentaire() const { return m_commentaire; }
     // Whether the body (rather than the text telling how to start) is shown.
-    bool corpsAffiche() const;
+    bool isBodyShown() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* construireAttente();
-    void construireCorps();
-    void suivreEtat(const QString& wsId);
-    void suivreContenu(const QString& wsId, store::CaseSections sections);
-    void montrerCorpsOuAttente();
-    QWidget* colonneOuProvisoire(const FabriqueColonne& fabrique, const FabriqueColonne& provisoire,
+    QWidget* buildStartHint();
+    void buildBody();
+    void followSaveState(const QString& wsId);
+    void followContent(const QString& wsId, store::CaseSections sections);
+    void showBodyOrStartHint();
+    QWidget* columnOrPlaceholder(const ColumnFactory& factory, const ColumnFactory& placeholder,
                                  store::WorkspaceRecord& ws);
 
     PanelServices m_services;
-    PanelColumns m_provisoires;
+    PanelColumns m_placeholders;
     QString m_wsId;
-    WorkspaceHeader* m_entete;
-    QWidget* m_attente;
-    WorkspaceBody* m_corps = nullptr;
+    WorkspaceHeader* m_header;
+    QWidget* m_pending;
+    WorkspaceBody* m_body = nullptr;
     CommentCard* m_commentaire = nullptr;
-    bool m_motoConstruit = false;
+    bool m_builtForMoto = false;
 };
 
 } // namespace ravelune::ui

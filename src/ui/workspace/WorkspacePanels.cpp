@@ -10,12 +10,12 @@ namespace ravelune::ui {
 
 namespace {
 
-store::TimerScheduler& choisir(store::TimerScheduler* donnes,
-                               std::unique_ptr<store::TimerScheduler>& propres) {
-    if (donnes)
-        return *donnes;
-    propres = store::makeQtTimerScheduler();
-    return *propres;
+store::TimerScheduler& chooseTimers(store::TimerScheduler* given,
+                                    std::unique_ptr<store::TimerScheduler>& owned) {
+    if (given)
+        return *given;
+    owned = store::makeQtTimerScheduler();
+    return *owned;
 }
 
 } // namespace
@@ -29,17 +29,17 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
                  .manager = manager,
                  .config = stores.config(),
                  .largeurs = *m_largeurs,
-                 .timers = choisir(timers, m_ownTimers),
+                 .timers = chooseTimers(timers, m_ownTimers),
                  .requestClear = std::move(requestClear),
                  .colonnes = {},
-                 .pressePapiers = {}} {
+                 .clipboard = {}} {
     // The period table fills the middle column of every panel.
-    m_services.colonnes.periodes = fabriquePeriodesTable(appearance, manager, stores.config());
+    m_services.colonnes.periodes = periodesTableFactory(appearance, manager, stores.config());
 }
 
 WorkspacePanels::~WorkspacePanels() = default;
 
-QWidget* WorkspacePanels::construire(store::WorkspaceRecord& ws, QWidget* parent) {
+QWidget* WorkspacePanels::build(store::WorkspaceRecord& ws, QWidget* parent) {
     return new WorkspacePanel(m_services, ws, parent);
 }
 

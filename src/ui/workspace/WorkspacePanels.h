@@ -20,7 +20,7 @@ namespace ravelune::ui {
 //                                            requests.requestClear(id);
 //                                        }, nullptr, window);
 //     window->setPanelFactory([panels](store::WorkspaceRecord& ws, QWidget* parent) {
-//         return panels->construire(ws, parent);
+//         return panels->build(ws, parent);
 //     });
 class WorkspacePanels final : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     ~WorkspacePanels() override;
 
     // The panel of a case (a WorkspacePanel).
-    QWidget* construire(store::WorkspaceRecord& ws, QWidget* parent);
+    QWidget* build(store::WorkspaceRecord& ws, QWidget* parent);
 
     LargeursColonnes& largeurs() { return *m_largeurs; }
     // The contents of the columns; a component plugs itself in by setting its factory here.

@@ -188,11 +188,11 @@ void WorkspaceTab::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_pop < 1.0) {
         // Entrance: grows from the middle while fading in.
-        const QPointF centre = QRectF(rect()).center();
+        const QPointF center = QRectF(rect()).center();
         const qreal scale = 0.6 + 0.4 * m_pop;
-        painter.translate(centre);
+        painter.translate(center);
         painter.scale(scale, scale);
-        painter.translate(-centre);
+        painter.translate(-center);
         painter.setOpacity(std::clamp(m_pop, 0.0, 1.0));
     }
     if (!m_active && underMouse()) {

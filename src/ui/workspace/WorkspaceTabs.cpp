@@ -49,15 +49,17 @@ WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManag
     // Keyboard activation still reaches the dimmed "+": the manager then evicts a case.
     connect(m_add, &QAbstractButton::clicked, &manager, [this] { m_manager.wsAdd(); });
     connect(m_clean, &QAbstractButton::clicked, this, &WorkspaceTabs::cleanUp);
-    connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &WorkspaceTabs::syncTabs);
-    connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &WorkspaceTabs::syncActive);
-    connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WorkspaceTabs::syncTab);
+    connect(&manager, &store::WorkspaceManager::workspacesChanged, this,
+            &WorkspaceTabs::refreshTabs);
+    connect(&manager, &store::WorkspaceManager::activeWsChanged, this,
+            &WorkspaceTabs::refreshActive);
+    connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WorkspaceTabs::refreshTab);
     connect(&manager, &store::WorkspaceManager::caseChanged, this,
             [this](const QString& wsId, store::CaseSections sections) {
                 if (sections & store::CaseSection::Reference)
-                    syncTab(wsId);
+                    refreshTab(wsId);
             });
-    syncTabs();
+    refreshTabs();
 }
 
 WorkspaceTab* WorkspaceTabs::tab(const QString& wsId) const {
@@ -89,7 +91,7 @@ WorkspaceTab* WorkspaceTabs::createTab(const QString& wsId) {
     return tab;
 }
 
-void WorkspaceTabs::syncTabs() {
+void WorkspaceTabs::refreshTabs() {
     const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
     std::map<QString, WorkspaceTab*> kept;
     for (store::WorkspaceRecord* ws : cases) {
@@ -111,21 +113,21 @@ void WorkspaceTabs::syncTabs() {
         m_layout->removeWidget(tab);
         m_layout->insertWidget(index, tab);
         tab->show();
-        syncTab(tab->wsId());
+        refreshTab(tab->wsId());
     }
     m_add->setDimmed(m_manager.count() >= store::WorkspaceManager::MAX_WS);
     m_clean->setVisible(m_manager.count() > 1);
     m_populated = m_populated || !cases.empty();
-    syncActive();
+    refreshActive();
 }
 
-void WorkspaceTabs::syncActive() {
+void WorkspaceTabs::refreshActive() {
     for (auto& [wsId, tab] : m_tabs)
         tab->setActive(wsId == m_manager.activeWsId());
     m_highlight->pill().update();
 }
 
-void WorkspaceTabs::syncTab(const QString& wsId) {
+void WorkspaceTabs::refreshTab(const QString& wsId) {
     WorkspaceTab* tab = this->tab(wsId);
     const store::WorkspaceRecord* ws = m_manager.getWs(wsId);
     if (!tab || !ws)

@@ -46,9 +46,9 @@ Q_SIGNALS:
     void closeRequested(const QString& wsId);
 
 private:
-    void syncTabs();
-    void syncActive();
-    void syncTab(const QString& wsId);
+    void refreshTabs();
+    void refreshActive();
+    void refreshTab(const QString& wsId);
     WorkspaceTab* createTab(const QString& wsId);
 
     const Appearance& m_appearance;

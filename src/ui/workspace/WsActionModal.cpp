@@ -63,7 +63,7 @@ void WsActionModal::refresh() {
     const WsActionTexts texts = wsActionTexts(action->type, *ws);
     const bool closing = action->type == WsAction::Type::Close;
     m_title->setText(texts.titre);
-    m_text->setText(texts.texte);
+    m_text->setText(texts.text);
     m_saveClose->setVisible(closing);
     m_closeAnyway->setVisible(closing);
     m_saveFirst->setVisible(!closing && texts.saveFirst);

@@ -78,7 +78,7 @@ void TestCommitField::enterOnlyTakesTheFocus() {
 void TestCommitField::replacementIsOneUndo() {
     FieldWindow w;
     QTest::keyClicks(w.field, QStringLiteral("31/02/2024"));
-    w.field->remplacerTexte(QStringLiteral("15/03/2024"));
+    w.field->replaceText(QStringLiteral("15/03/2024"));
     QCOMPARE(w.field->text(), QStringLiteral("15/03/2024"));
     QCOMPARE(w.field->cursorPosition(), 0);
     w.field->undo();
@@ -88,11 +88,11 @@ void TestCommitField::replacementIsOneUndo() {
 void TestCommitField::marksRestyle() {
     FieldWindow w;
     const auto colour = [&w] { return w.field->palette().color(QPalette::Text); };
-    w.field->setMarque(CommitField::kFilled, false);
+    w.field->setMark(CommitField::kFilled, false);
     QVERIFY(!w.field->property(CommitField::kFilled).isValid());
-    w.field->setMarque(CommitField::kFilled, true);
+    w.field->setMark(CommitField::kFilled, true);
     QCOMPARE(colour(), QColor(0x1d, 0x4e, 0x89));
-    w.field->setMarque(CommitField::kFilled, false);
+    w.field->setMark(CommitField::kFilled, false);
     QCOMPARE(colour(), QColor(Qt::black));
 }
 

@@ -73,8 +73,7 @@ private Q_SLOTS:
 void TestCommentCard::carteEtTextes() {
     CaseFixture f;
     dossier(f);
-    QCOMPARE(zone(f)->indication(),
-             QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
+    QCOMPARE(zone(f)->hint(), QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
     QVERIFY(zone(f)->height() >= 46);
     auto* copier = f.find<QPushButton>("boutonCopier");
     QCOMPARE(copier->size(), QSize(26, 26));
@@ -182,9 +181,9 @@ void TestCommentCard::pressePapiersDuSysteme() {
     store::WorkspaceRecord* ws = dossier(f);
     ws->data["commentaire"] = " MV // dmd RI supp 2 / 2 ";
     ui::CommentCard carte(f.appearance(), f.manager(), f.timers(), ws->id);
-    carte.copier();
+    carte.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("MV // dmd RI supp 2 / 2"));
-    QVERIFY(carte.copie());
+    QVERIFY(carte.copied());
 }
 
 void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {

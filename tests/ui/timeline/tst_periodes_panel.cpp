@@ -29,16 +29,16 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     ui::WorkspacePanels panels(appearance, f.manager(), f.stores(), [](const QString&) {});
     QWidget window;
     window.resize(1400, 800);
-    QWidget* panelWidget = panels.construire(*ws, &window);
+    QWidget* panelWidget = panels.build(*ws, &window);
     panelWidget->resize(window.size());
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     auto* panel = qobject_cast<ui::WorkspacePanel*>(panelWidget);
-    QVERIFY(panel && panel->corpsAffiche());
+    QVERIFY(panel && panel->isBodyShown());
     auto* table =
-        qobject_cast<ui::PeriodesTable*>(panel->corps()->contenu(ui::WorkspaceBody::Periodes));
+        qobject_cast<ui::PeriodesTable*>(panel->body()->content(ui::WorkspaceBody::Periodes));
     QVERIFY(table);
     QCOMPARE(table->wsId(), ws->id);
 

@@ -406,22 +406,22 @@ void TestPeriodesTable::headerSortsAndMarks() {
     PeriodesTableHarness h(f, ws->id);
     QVERIFY(h.isActive());
     for (const char* colonne : {"type", "debut", "fin", "mois", "echeance", "immat"})
-        QCOMPARE(h.sortButton(colonne)->marque(), SortHeaderButton::Marque::Aucune);
+        QCOMPARE(h.sortButton(colonne)->mark(), SortHeaderButton::Mark::None);
     QCOMPARE(h.sortButton("echeance")->text(), u"Échéance"_s);
     QCOMPARE(h.sortButton("debut")->width(), 98);
     QCOMPARE(h.sortButton("debut")->font().capitalization(), QFont::AllUppercase);
     QVERIFY(h.sortButton("debut")->font().bold());
 
     QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
-    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Asc);
-    QCOMPARE(h.sortButton("fin")->marque(), SortHeaderButton::Marque::Aucune);
+    QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::Asc);
+    QCOMPARE(h.sortButton("fin")->mark(), SortHeaderButton::Mark::None);
     QCOMPARE(h.column("indicatif").mid(0, 6),
              (QStringList{u"A"_s, u"C"_s, u"B"_s, u"finSeule"_s, QString(), QString()}));
     QCOMPARE(h.field(4, "echeance")->text(), u"01/03"_s);
     QCOMPARE(f.version(kRef), version + 1);
 
     QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
-    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Desc);
+    QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::Desc);
     QCOMPARE(h.column("indicatif").mid(0, 6),
              (QStringList{u"finSeule"_s, u"B"_s, u"C"_s, u"A"_s, QString(), QString()}));
     QCOMPARE(h.column("debut").mid(0, 4),
@@ -431,11 +431,11 @@ void TestPeriodesTable::headerSortsAndMarks() {
     PeriodesTableHarness::typeAndLeave(h.field(6, "debut"), u"01/01/2030"_s);
     QCOMPARE(h.field(6, "debut")->text(), u"01/01/2030"_s);
     QCOMPARE(h.field(0, "indicatif")->text(), u"finSeule"_s);
-    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Desc);
+    QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::Desc);
 
     QTest::mouseClick(h.sortButton("mois"), Qt::LeftButton);
-    QCOMPARE(h.sortButton("debut")->marque(), SortHeaderButton::Marque::Aucune);
-    QCOMPARE(h.sortButton("mois")->marque(), SortHeaderButton::Marque::Asc);
+    QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::None);
+    QCOMPARE(h.sortButton("mois")->mark(), SortHeaderButton::Mark::Asc);
     QCOMPARE(ws->_sortCol, u"mois"_s);
     QCOMPARE(h.column("indicatif").mid(0, 5),
              (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));

@@ -1,30 +1,30 @@
 #include "rules/FormatsFR.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/ColonnesLayout.h"
+#include "ui/workspace/ColumnLayout.h"
 
 #include <QTest>
 #include <cmath>
 #include <limits>
 
 using namespace ravelune;
-using ui::CleSeparateur;
-using ui::Largeurs;
+using ui::ColumnWidths;
+using ui::SeparatorKey;
 
-Q_DECLARE_METATYPE(ravelune::ui::Largeurs)
-Q_DECLARE_METATYPE(ravelune::ui::CleSeparateur)
-Q_DECLARE_METATYPE(std::optional<ravelune::ui::Largeurs>)
+Q_DECLARE_METATYPE(ravelune::ui::ColumnWidths)
+Q_DECLARE_METATYPE(ravelune::ui::SeparatorKey)
+Q_DECLARE_METATYPE(std::optional<ravelune::ui::ColumnWidths>)
 
 namespace {
 
 // Widths in pixels at a measure, to a thousandth: what the broker sees.
-QString pixels(const Largeurs& l, double ppu) {
+QString pixels(const ColumnWidths& l, double ppu) {
     return QStringLiteral("%1 / %2 / %3")
         .arg(l.validation * ppu, 0, 'f', 3)
         .arg(l.table * ppu, 0, 'f', 3)
         .arg(l.frise * ppu, 0, 'f', 3);
 }
 
-Largeurs depuisPixels(double v, double t, double f, double ppu) {
+ColumnWidths depuisPixels(double v, double t, double f, double ppu) {
     return {v / ppu, t / ppu, f / ppu};
 }
 
@@ -52,73 +52,73 @@ private Q_SLOTS:
 };
 
 void TestColonnesLayout::pasDeRedim_data() {
-    QTest::addColumn<Largeurs>("depart");
-    QTest::addColumn<CleSeparateur>("cle");
+    QTest::addColumn<ColumnWidths>("depart");
+    QTest::addColumn<SeparatorKey>("cle");
     QTest::addColumn<double>("dx");
     QTest::addColumn<double>("ppu");
     QTest::addColumn<QString>("attendu"); // in pixels at `ppu`
 
-    const Largeurs defaut;
+    const ColumnWidths defaut;
     // A 1,428-px body: 1,400 px of columns, 140 px per unit.
     QTest::newRow("first separator 1000 px right: table stops at 230, timeline keeps 840")
-        << defaut << CleSeparateur::Validation << 1000.0 << 140.0
+        << defaut << SeparatorKey::History << 1000.0 << 140.0
         << QStringLiteral("330.000 / 230.000 / 840.000");
     QTest::newRow("second separator far left: table stops at 230")
-        << defaut << CleSeparateur::Table << -1000.0 << 140.0
+        << defaut << SeparatorKey::Table << -1000.0 << 140.0
         << QStringLiteral("280.000 / 230.000 / 890.000");
     QTest::newRow("second separator far right: table stops at 680 (wider than 4 units)")
-        << defaut << CleSeparateur::Table << 1000.0 << 140.0
+        << defaut << SeparatorKey::Table << 1000.0 << 140.0
         << QStringLiteral("280.000 / 680.000 / 440.000");
     QTest::newRow("second separator far right: stops where the timeline reaches 280")
-        << depuisPixels(700, 280, 420, 140) << CleSeparateur::Table << 1000.0 << 140.0
+        << depuisPixels(700, 280, 420, 140) << SeparatorKey::Table << 1000.0 << 140.0
         << QStringLiteral("700.000 / 420.000 / 280.000");
     QTest::newRow("first separator far left: history stops at 200")
-        << defaut << CleSeparateur::Validation << -1000.0 << 140.0
+        << defaut << SeparatorKey::History << -1000.0 << 140.0
         << QStringLiteral("200.000 / 360.000 / 840.000");
     QTest::newRow("history stops at 620 when that is wider than 4 units")
-        << depuisPixels(280, 700, 420, 140) << CleSeparateur::Validation << 1000.0 << 140.0
+        << depuisPixels(280, 700, 420, 140) << SeparatorKey::History << 1000.0 << 140.0
         << QStringLiteral("620.000 / 360.000 / 420.000");
     QTest::newRow("ArrowRight: 16 px from the table to the history")
-        << defaut << CleSeparateur::Validation << 16.0 << 140.0
+        << defaut << SeparatorKey::History << 16.0 << 140.0
         << QStringLiteral("296.000 / 264.000 / 840.000");
     QTest::newRow("ArrowLeft on the second separator: 16 px to the timeline")
-        << defaut << CleSeparateur::Table << -16.0 << 140.0
+        << defaut << SeparatorKey::Table << -16.0 << 140.0
         << QStringLiteral("280.000 / 264.000 / 856.000");
     QTest::newRow("ArrowRight with the table at its minimum changes nothing")
-        << depuisPixels(330, 230, 840, 140) << CleSeparateur::Validation << 16.0 << 140.0
+        << depuisPixels(330, 230, 840, 140) << SeparatorKey::History << 16.0 << 140.0
         << QStringLiteral("330.000 / 230.000 / 840.000");
     // A wide screen: 2,000 px of columns, 200 px per unit.
     QTest::newRow("200 px per unit: the table's 230 px stop the history at 570")
-        << defaut << CleSeparateur::Validation << 1000.0 << 200.0
+        << defaut << SeparatorKey::History << 1000.0 << 200.0
         << QStringLiteral("570.000 / 230.000 / 1200.000");
     QTest::newRow("200 px per unit: the table widens to 4 units (800 px), not 680")
-        << defaut << CleSeparateur::Table << 1000.0 << 200.0
+        << defaut << SeparatorKey::Table << 1000.0 << 200.0
         << QStringLiteral("400.000 / 800.000 / 800.000");
     QTest::newRow("200 px per unit: then the history reaches 4 units (800 px), not 620")
-        << depuisPixels(400, 800, 800, 200) << CleSeparateur::Validation << 1000.0 << 200.0
+        << depuisPixels(400, 800, 800, 200) << SeparatorKey::History << 1000.0 << 200.0
         << QStringLiteral("800.000 / 400.000 / 800.000");
     // A narrow body: 700 px of columns, 70 px per unit; every column is under its minimum.
     QTest::newRow("a column under its minimum is not pushed further down")
-        << defaut << CleSeparateur::Validation << -50.0 << 70.0
+        << defaut << SeparatorKey::History << -50.0 << 70.0
         << QStringLiteral("140.000 / 140.000 / 420.000");
     QTest::newRow("a column under its minimum may still grow from its neighbour")
-        << depuisPixels(140, 280, 280, 70) << CleSeparateur::Validation << 70.0 << 70.0
+        << depuisPixels(140, 280, 280, 70) << SeparatorKey::History << 70.0 << 70.0
         << QStringLiteral("190.000 / 230.000 / 280.000");
     QTest::newRow("a column above its maximum may shrink")
-        << depuisPixels(700, 200, 500, 140) << CleSeparateur::Validation << -100.0 << 140.0
+        << depuisPixels(700, 200, 500, 140) << SeparatorKey::History << -100.0 << 140.0
         << QStringLiteral("600.000 / 300.000 / 500.000");
     QTest::newRow("a column above its maximum is not pushed further up")
-        << depuisPixels(700, 300, 400, 140) << CleSeparateur::Validation << 100.0 << 140.0
+        << depuisPixels(700, 300, 400, 140) << SeparatorKey::History << 100.0 << 140.0
         << QStringLiteral("700.000 / 300.000 / 400.000");
 }
 
 void TestColonnesLayout::pasDeRedim() {
-    QFETCH(Largeurs, depart);
-    QFETCH(CleSeparateur, cle);
+    QFETCH(ColumnWidths, depart);
+    QFETCH(SeparatorKey, cle);
     QFETCH(double, dx);
     QFETCH(double, ppu);
     QFETCH(QString, attendu);
-    const std::optional<Largeurs> pas = ui::pasDeRedim(depart, cle, dx, ppu);
+    const std::optional<ColumnWidths> pas = ui::resizeStep(depart, cle, dx, ppu);
     QVERIFY(pas.has_value());
     QCOMPARE(pixels(*pas, ppu), attendu);
 }
@@ -137,20 +137,20 @@ void TestColonnesLayout::pasRefuseSansMesureOuDistance_data() {
 void TestColonnesLayout::pasRefuseSansMesureOuDistance() {
     QFETCH(double, dx);
     QFETCH(double, ppu);
-    QVERIFY(!ui::pasDeRedim(Largeurs{}, CleSeparateur::Validation, dx, ppu));
-    QVERIFY(!ui::pasDeRedim(Largeurs{}, CleSeparateur::Table, dx, ppu));
+    QVERIFY(!ui::resizeStep(ColumnWidths{}, SeparatorKey::History, dx, ppu));
+    QVERIFY(!ui::resizeStep(ColumnWidths{}, SeparatorKey::Table, dx, ppu));
 }
 
 void TestColonnesLayout::pasGardeLaSommeEtLaTroisiemeColonne() {
     // Every step, in both directions and on both separators, moves width between two
     // neighbours only.
-    const Largeurs depart{2.5, 3.1, 4.4};
-    for (const CleSeparateur cle : {CleSeparateur::Validation, CleSeparateur::Table}) {
+    const ColumnWidths depart{2.5, 3.1, 4.4};
+    for (const SeparatorKey cle : {SeparatorKey::History, SeparatorKey::Table}) {
         for (double dx = -900; dx <= 900; dx += 37) {
-            const std::optional<Largeurs> pas = ui::pasDeRedim(depart, cle, dx, 123.0);
+            const std::optional<ColumnWidths> pas = ui::resizeStep(depart, cle, dx, 123.0);
             QVERIFY(pas.has_value());
             QVERIFY(qAbs(pas->validation + pas->table + pas->frise - 10.0) < 1e-9);
-            if (cle == CleSeparateur::Validation)
+            if (cle == SeparatorKey::History)
                 QCOMPARE(pas->frise, depart.frise);
             else
                 QCOMPARE(pas->validation, depart.validation);
@@ -159,39 +159,39 @@ void TestColonnesLayout::pasGardeLaSommeEtLaTroisiemeColonne() {
 }
 
 void TestColonnesLayout::largeursEnPixels_data() {
-    QTest::addColumn<Largeurs>("largeurs");
+    QTest::addColumn<ColumnWidths>("largeurs");
     QTest::addColumn<int>("disponible");
     QTest::addColumn<QList<int>>("attendu");
-    QTest::newRow("defaults on 1,400 px") << Largeurs{} << 1400 << QList<int>{280, 280, 840};
-    QTest::newRow("odd total still adds up") << Largeurs{} << 1401 << QList<int>{280, 280, 841};
-    QTest::newRow("thirds") << Largeurs{10.0 / 3, 10.0 / 3, 10.0 / 3} << 1000
+    QTest::newRow("defaults on 1,400 px") << ColumnWidths{} << 1400 << QList<int>{280, 280, 840};
+    QTest::newRow("odd total still adds up") << ColumnWidths{} << 1401 << QList<int>{280, 280, 841};
+    QTest::newRow("thirds") << ColumnWidths{10.0 / 3, 10.0 / 3, 10.0 / 3} << 1000
                             << QList<int>{333, 334, 333};
     QTest::newRow("after a drag") << depuisPixels(330, 230, 840, 140) << 1400
                                   << QList<int>{330, 230, 840};
-    QTest::newRow("no room") << Largeurs{} << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("less than no room") << Largeurs{} << -28 << QList<int>{0, 0, 0};
+    QTest::newRow("no room") << ColumnWidths{} << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("less than no room") << ColumnWidths{} << -28 << QList<int>{0, 0, 0};
 }
 
 void TestColonnesLayout::largeursEnPixels() {
-    QFETCH(Largeurs, largeurs);
+    QFETCH(ColumnWidths, largeurs);
     QFETCH(int, disponible);
     QFETCH(QList<int>, attendu);
-    const std::array<int, 3> px = ui::largeursEnPixels(largeurs, disponible);
+    const std::array<int, 3> px = ui::widthsInPixels(largeurs, disponible);
     QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
 }
 
 void TestColonnesLayout::lireColonnes_data() {
     QTest::addColumn<QString>("membre");
-    QTest::addColumn<std::optional<Largeurs>>("attendu");
-    const std::optional<Largeurs> defaut = Largeurs{};
-    const std::optional<Largeurs> aucune;
+    QTest::addColumn<std::optional<ColumnWidths>>("attendu");
+    const std::optional<ColumnWidths> defaut = ColumnWidths{};
+    const std::optional<ColumnWidths> aucune;
     QTest::newRow("1, 1, 3 scaled to 2 / 2 / 6")
         << R"({"validation":1,"table":1,"frise":3})" << defaut;
     QTest::newRow("decimal texts with blanks")
         << R"({"validation":" 1 ","table":"1.0","frise":"3"})" << defaut;
     QTest::newRow("exponent text") << R"({"validation":"1e0","table":1,"frise":3})" << defaut;
-    QTest::newRow("already summing 10")
-        << R"({"validation":3,"table":2.5,"frise":4.5})" << std::optional(Largeurs{3, 2.5, 4.5});
+    QTest::newRow("already summing 10") << R"({"validation":3,"table":2.5,"frise":4.5})"
+                                        << std::optional(ColumnWidths{3, 2.5, 4.5});
     QTest::newRow("other members ignored")
         << R"({"frise":3,"autre":"x","table":1,"validation":1})" << defaut;
     QTest::newRow("a zero") << R"({"validation":0,"table":1,"frise":3})" << aucune;
@@ -211,21 +211,21 @@ void TestColonnesLayout::lireColonnes_data() {
 
 void TestColonnesLayout::lireColonnes() {
     QFETCH(QString, membre);
-    QFETCH(std::optional<Largeurs>, attendu);
+    QFETCH(std::optional<ColumnWidths>, attendu);
     const std::optional<Json> json = parseJson(membre.toStdString());
     QVERIFY(json.has_value());
-    const std::optional<Largeurs> lues = ui::lireColonnes(*json);
+    const std::optional<ColumnWidths> lues = ui::readColumns(*json);
     QCOMPARE(lues.has_value(), attendu.has_value());
     if (lues)
         QCOMPARE(pixels(*lues, 100), pixels(*attendu, 100));
 }
 
 void TestColonnesLayout::ecrireColonnesRelitLesMemesLargeurs() {
-    const Largeurs largeurs = depuisPixels(330, 230, 840, 140);
-    const Json ecrit = ui::ecrireColonnes(largeurs);
+    const ColumnWidths largeurs = depuisPixels(330, 230, 840, 140);
+    const Json ecrit = ui::writeColumns(largeurs);
     QCOMPARE(QString::fromStdString(dumpCompact(ecrit)).left(14),
              QStringLiteral("{\"validation\":"));
-    const std::optional<Largeurs> relues = ui::lireColonnes(ecrit);
+    const std::optional<ColumnWidths> relues = ui::readColumns(ecrit);
     QVERIFY(relues.has_value());
     QCOMPARE(pixels(*relues, 140), QStringLiteral("330.000 / 230.000 / 840.000"));
 }
@@ -252,7 +252,7 @@ void TestColonnesLayout::positionMenu() {
     QFETCH(QSize, menu);
     QFETCH(int, hauteur);
     QFETCH(QPoint, attendu);
-    QCOMPARE(ui::positionMenuActions(bouton, menu, hauteur), attendu);
+    QCOMPARE(ui::actionsMenuPosition(bouton, menu, hauteur), attendu);
 }
 
 QTEST_GUILESS_MAIN(TestColonnesLayout)

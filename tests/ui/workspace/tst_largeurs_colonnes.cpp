@@ -12,7 +12,7 @@
 
 using namespace ravelune;
 using testing::CaseFixture;
-using ui::CleSeparateur;
+using ui::SeparatorKey;
 using ui::WorkspaceBody;
 
 namespace {
@@ -22,11 +22,11 @@ namespace {
 constexpr int kFenetre = 1428 + 2 * 16;
 
 QString colonnes(const ui::WorkspacePanel& panel) {
-    const WorkspaceBody& corps = *panel.corps();
+    const WorkspaceBody& corps = *panel.body();
     return QStringLiteral("%1 / %2 / %3")
-        .arg(corps.colonne(WorkspaceBody::Historique)->width())
-        .arg(corps.colonne(WorkspaceBody::Periodes)->width())
-        .arg(corps.colonne(WorkspaceBody::Frise)->width());
+        .arg(corps.column(WorkspaceBody::History)->width())
+        .arg(corps.column(WorkspaceBody::Periodes)->width())
+        .arg(corps.column(WorkspaceBody::Frise)->width());
 }
 
 // A panel with its body shown: a new case given an effect date.
@@ -36,7 +36,7 @@ ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     f.manager().markDirty(ws);
-    if (!panel->corpsAffiche())
+    if (!panel->isBodyShown())
         QTest::qFail("the body is not shown", __FILE__, __LINE__);
     return panel;
 }
@@ -109,7 +109,7 @@ void TestLargeursColonnes::largeursStockeesAuPremierPanneau() {
     CaseFixture f;
     stocker(f, preferences.toUtf8().constData());
     const ui::WorkspacePanel* panel = panelAvecCorps(f);
-    QVERIFY(f.largeurs().estCharge());
+    QVERIFY(f.largeurs().isLoaded());
     QCOMPARE(colonnes(*panel), attendu);
 }
 
@@ -138,14 +138,14 @@ void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
     CaseFixture f;
     stocker(f, R"({"autre":"gardé"})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Right);
     QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 264 / 840"));
     QVERIFY(f.memoire().stored(store::keys::preferences)->contains(QStringLiteral("gardé")));
 
-    ui::ColumnSeparator* second = panel->corps()->separateur(CleSeparateur::Table);
+    ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
     second->setFocus(Qt::TabFocusReason);
     QTest::keyClick(second, Qt::Key_Left);
     QTest::keyClick(second, Qt::Key_Left);
@@ -158,7 +158,7 @@ void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
     stocker(f, R"({"colonnes":{"validation":330,"table":230,"frise":840}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QSignalSpy change(&f.largeurs(), &ui::LargeursColonnes::largeursChanged);
     QTest::keyClick(premier, Qt::Key_Right);
@@ -172,7 +172,7 @@ void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
 void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Up);
     QTest::keyClick(premier, Qt::Key_A);
@@ -183,7 +183,7 @@ void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
 void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     const QPoint depart(7, 200);
     // The separator moves with the columns: the pointer is followed on the screen.
     const QPoint ecranDepart = premier->mapToGlobal(depart);
@@ -191,9 +191,9 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
         return premier->mapFromGlobal(ecranDepart + decalage);
     };
     QTest::mousePress(premier, Qt::LeftButton, {}, depart);
-    QCOMPARE(f.largeurs().redimEnCours(), std::optional(CleSeparateur::Validation));
-    QVERIFY(premier->ligneVisible());
-    QCOMPARE(panel->corps()->cursor().shape(), Qt::SplitHCursor);
+    QCOMPARE(f.largeurs().redimEnCours(), std::optional(SeparatorKey::History));
+    QVERIFY(premier->lineVisible());
+    QCOMPARE(panel->body()->cursor().shape(), Qt::SplitHCursor);
 
     // Far to the right: the table stops at 230 px, the timeline keeps its 840 px.
     QTest::mouseMove(premier, vers(QPoint(1000, 0)));
@@ -207,14 +207,14 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
 
     QTest::mouseRelease(premier, Qt::LeftButton, {}, vers(QPoint(-30, 0)));
     QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
-    QCOMPARE(panel->corps()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(panel->body()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(colonnesStockees(f), QStringLiteral("250 / 310 / 840"));
 }
 
 void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* second = panel->corps()->separateur(CleSeparateur::Table);
+    ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
     QTest::mousePress(second, Qt::RightButton, {}, QPoint(7, 50));
     QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
     QTest::mouseMove(second, QPoint(300, 50));
@@ -228,7 +228,7 @@ void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 560 / 560"));
-    QTest::mouseDClick(panel->corps()->separateur(CleSeparateur::Table), Qt::LeftButton, {},
+    QTest::mouseDClick(panel->body()->separator(SeparatorKey::Table), Qt::LeftButton, {},
                        QPoint(7, 30));
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 280 / 840"));
@@ -244,7 +244,7 @@ void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     f.memoire().setRefusing(true);
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Left);
     QCOMPARE(colonnes(*panel), QStringLiteral("264 / 296 / 840"));
@@ -259,14 +259,14 @@ void TestLargeursColonnes::separateursNommesEtTitres() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     const struct {
-        CleSeparateur cle;
+        SeparatorKey cle;
         const char* nom;
-    } attendus[] = {{CleSeparateur::Validation, "Largeur de la colonne de saisie"},
-                    {CleSeparateur::Table, "Largeur du tableau des périodes"}};
+    } attendus[] = {{SeparatorKey::History, "Largeur de la colonne de saisie"},
+                    {SeparatorKey::Table, "Largeur du tableau des périodes"}};
     for (const auto& attendu : attendus) {
-        ui::ColumnSeparator* separateur = panel->corps()->separateur(attendu.cle);
+        ui::ColumnSeparator* separateur = panel->body()->separator(attendu.cle);
         QCOMPARE(separateur->width(), 14);
-        QCOMPARE(separateur->height(), panel->corps()->height());
+        QCOMPARE(separateur->height(), panel->body()->height());
         QCOMPARE(separateur->toolTip(),
                  QStringLiteral("Glisser pour régler la largeur. Double-clic pour rétablir."));
         QCOMPARE(separateur->cursor().shape(), Qt::SplitHCursor);
@@ -280,15 +280,15 @@ void TestLargeursColonnes::separateursNommesEtTitres() {
 void TestLargeursColonnes::ligneVisibleAuFocusEtAnneauAuClavier() {
     CaseFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->corps()->separateur(CleSeparateur::Validation);
-    QVERIFY(!premier->ligneVisible());
+    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    QVERIFY(!premier->lineVisible());
     premier->setFocus(Qt::MouseFocusReason);
-    QVERIFY(premier->ligneVisible());
-    QVERIFY(!premier->anneauVisible());
+    QVERIFY(premier->lineVisible());
+    QVERIFY(!premier->ringVisible());
     premier->clearFocus();
-    QVERIFY(!premier->ligneVisible());
+    QVERIFY(!premier->lineVisible());
     premier->setFocus(Qt::TabFocusReason);
-    QVERIFY(premier->anneauVisible());
+    QVERIFY(premier->ringVisible());
 }
 
 QTEST_MAIN(TestLargeursColonnes)

@@ -1,6 +1,6 @@
 #include "CaseFixture.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/WorkspaceHeader.h"
 
@@ -35,11 +35,11 @@ private Q_SLOTS:
 void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
     CaseFixture f;
     store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
-    auto* affichage = f.window().findChild<ui::AffichageSauvegarde*>();
+    auto* affichage = f.window().findChild<ui::SaveStatusDelay*>();
     QVERIFY(affichage);
     QList<SaveState> montres;
-    QObject::connect(affichage, &ui::AffichageSauvegarde::afficheChanged, affichage,
-                     [&] { montres << affichage->affiche(); });
+    QObject::connect(affichage, &ui::SaveStatusDelay::shownChanged, affichage,
+                     [&] { montres << affichage->shown(); });
 
     auto* zone = f.find<QTextEdit>("zoneCommentaire");
     zone->setFocus(Qt::TabFocusReason);
@@ -101,19 +101,19 @@ void TestPanelEtat::effacerGriseSansSaisie() {
     QCOMPARE(actions->toolTip(), QStringLiteral("Actions"));
     QCOMPARE(actions->accessibleName(), QStringLiteral("Actions"));
     QTest::mouseClick(actions, Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->entete()->menu();
-    QVERIFY(menu && menu->estOuvert());
-    QCOMPARE(menu->effacer()->text(), QStringLiteral("Effacer"));
-    QVERIFY(!menu->effacer()->isEnabled());
-    QVERIFY(menu->carte()->width() >= 160);
+    ui::ActionsMenu* menu = panel->header()->menu();
+    QVERIFY(menu && menu->isOpen());
+    QCOMPARE(menu->clearButton()->text(), QStringLiteral("Effacer"));
+    QVERIFY(!menu->clearButton()->isEnabled());
+    QVERIFY(menu->card()->width() >= 160);
     // Under the button, right edges aligned, 6 px below.
     const QRect bouton(actions->mapTo(&f.window(), QPoint()), actions->size());
-    QCOMPARE(menu->carte()->geometry().right(), bouton.right());
-    QCOMPARE(menu->carte()->geometry().top(), bouton.bottom() + 1 + 6);
+    QCOMPARE(menu->card()->geometry().right(), bouton.right());
+    QCOMPARE(menu->card()->geometry().top(), bouton.bottom() + 1 + 6);
 
     // A click beside the menu closes it and reaches nothing behind.
     QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(20, 600));
-    QVERIFY(!menu->estOuvert());
+    QVERIFY(!menu->isOpen());
     QVERIFY(f.clearRequests.isEmpty());
 }
 
@@ -122,16 +122,16 @@ void TestPanelEtat::effacerDemandeConfirmationPourLeDossier() {
     ui::WorkspacePanel* panel = f.openPanel();
     testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->entete()->menu();
-    QVERIFY(menu->effacer()->isEnabled());
-    QTest::mouseClick(menu->effacer(), Qt::LeftButton);
-    QVERIFY(!menu->estOuvert());
+    ui::ActionsMenu* menu = panel->header()->menu();
+    QVERIFY(menu->clearButton()->isEnabled());
+    QTest::mouseClick(menu->clearButton(), Qt::LeftButton);
+    QVERIFY(!menu->isOpen());
     QCOMPARE(f.clearRequests, QStringList{panel->wsId()});
     // The same button closes an open menu.
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    QVERIFY(menu->estOuvert());
+    QVERIFY(menu->isOpen());
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    QVERIFY(!menu->estOuvert());
+    QVERIFY(!menu->isOpen());
 }
 
 void TestPanelEtat::etatAfficheDesLaConstruction_data() {

@@ -3,7 +3,7 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/AffichageSauvegarde.h"
+#include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspaceHeader.h"
@@ -62,7 +62,7 @@ void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
 
     testing::saisir(date, QStringLiteral("31/02/2024"));
     QVERIFY(date->property("error").toBool());
-    QVERIFY(panel->entete()->erreurDate());
+    QVERIFY(panel->header()->dateError());
     QCOMPARE(date->text(), QStringLiteral("15/03/2024"));
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("15/03/2024"));
     // What was typed is one undo away.
@@ -90,7 +90,7 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
     ui::WorkspacePanel* panel = f.openPanel();
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(ws->saveState, SaveState::Empty);
-    QVERIFY(!panel->corpsAffiche());
+    QVERIFY(!panel->isBodyShown());
     QVERIFY(f.find<QWidget>("attenteDossier")->isVisible());
 
     auto* date = f.find<ui::CommitField>("champDateEffet");
@@ -98,14 +98,14 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
     date->clearFocus();
 
     QCOMPARE(ws->saveState, SaveState::Local);
-    QVERIFY(panel->corpsAffiche());
+    QVERIFY(panel->isBodyShown());
     QVERIFY(!f.find<QWidget>("attenteDossier")->isVisible());
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé localement"));
     // The three columns and the timeline's text asking for the date.
-    QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Historique)->isVisible());
-    QVERIFY(panel->corps()->colonne(ui::WorkspaceBody::Periodes)->isVisible());
+    QVERIFY(panel->body()->column(ui::WorkspaceBody::History)->isVisible());
+    QVERIFY(panel->body()->column(ui::WorkspaceBody::Periodes)->isVisible());
     bool texteFrise = false;
-    for (const QLabel* label : panel->corps()->findChildren<QLabel*>())
+    for (const QLabel* label : panel->body()->findChildren<QLabel*>())
         texteFrise |=
             label->isVisible() &&
             label->text() == QStringLiteral("Renseignez la date d'effet pour afficher la frise.");
@@ -144,7 +144,7 @@ void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
     QCOMPARE(ws->ref, QStringLiteral("AB 12É"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY(reference->property("filled").toBool());
-    QVERIFY(panel->corpsAffiche());
+    QVERIFY(panel->isBodyShown());
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
 }
 
@@ -158,7 +158,7 @@ void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
     testing::saisir(f.find<QLineEdit>("champReference"), QString());
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
-    QVERIFY(panel->corpsAffiche());
+    QVERIFY(panel->isBodyShown());
 }
 
 void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
@@ -230,7 +230,7 @@ void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
     const auto titres = [&] {
         QStringList textes;
         for (const QLabel* label :
-             panel->corps()->contenu(ui::WorkspaceBody::Historique)->findChildren<QLabel*>())
+             panel->body()->content(ui::WorkspaceBody::History)->findChildren<QLabel*>())
             textes << label->text();
         return textes;
     };
@@ -249,7 +249,7 @@ void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
 void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
     CaseFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    QVERIFY(!panel->corps());
+    QVERIFY(!panel->body());
     QCOMPARE(f.texteEtat(), QStringLiteral("—"));
     const QString texte = f.find<QLabel>("texteAttente")->text();
     QVERIFY(texte.contains(
@@ -258,7 +258,7 @@ void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
     // Motorcycle mode on an empty case changes the mode only.
     QTest::mouseClick(f.find<QPushButton>("boutonMoto"), Qt::LeftButton);
     QCOMPARE(f.manager().getWs(panel->wsId())->saveState, SaveState::Empty);
-    QVERIFY(!panel->corps());
+    QVERIFY(!panel->body());
 }
 
 QTEST_MAIN(TestWorkspacePanel)

@@ -10,37 +10,37 @@ namespace ravelune::ui {
 
 // Delay before a case's change shows as "Non sauvegardé": a save that follows quickly never
 // makes the status blink.
-inline constexpr int kDelaiNonSauvegardeMs = 700;
+inline constexpr int kDirtyDelayMs = 700;
 
 // The text next to a case's save dot ("Sauvegardé", "Non sauvegardé", ...).
-QString texteEtatSauvegarde(store::SaveState etat);
+QString saveStateText(store::SaveState state);
 
 // The save state a panel shows: the case's state, except that a change to "dirty" shows only
 // 700 ms later and is forgotten when any other state comes first.
-class AffichageSauvegarde final : public QObject {
+class SaveStatusDelay final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(AffichageSauvegarde)
+    Q_DISABLE_COPY_MOVE(SaveStatusDelay)
 
 public:
-    AffichageSauvegarde(store::TimerScheduler& timers, store::SaveState initial,
-                        QObject* parent = nullptr);
+    SaveStatusDelay(store::TimerScheduler& timers, store::SaveState initial,
+                    QObject* parent = nullptr);
     // The pending change, if any, is cancelled with the panel.
-    ~AffichageSauvegarde() override;
+    ~SaveStatusDelay() override;
 
-    store::SaveState affiche() const { return m_affiche; }
+    store::SaveState shown() const { return m_shown; }
     // The case's state changed.
-    void suivre(store::SaveState etat);
+    void follow(store::SaveState state);
 
 Q_SIGNALS:
-    void afficheChanged();
+    void shownChanged();
 
 private:
-    void annuler();
-    void afficher(store::SaveState etat);
+    void cancel();
+    void setShown(store::SaveState state);
 
     store::TimerScheduler& m_timers;
-    store::SaveState m_affiche;
-    store::TimerScheduler::TimerId m_attente = 0; // 0: none pending
+    store::SaveState m_shown;
+    store::TimerScheduler::TimerId m_pending = 0; // 0: none pending
 };
 
 } // namespace ravelune::ui

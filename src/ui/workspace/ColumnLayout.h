@@ -11,53 +11,53 @@
 namespace ravelune::ui {
 
 // Relative widths of the history, period-table and timeline columns; they sum to 10.
-struct Largeurs {
+struct ColumnWidths {
     double validation = 2;
     double table = 2;
     double frise = 6;
-    friend bool operator==(const Largeurs&, const Largeurs&) = default;
+    friend bool operator==(const ColumnWidths&, const ColumnWidths&) = default;
 };
 
-inline constexpr double kSommeLargeurs = 10;
+inline constexpr double kWidthSum = 10;
 // Width of each of the two separators, in pixels.
-inline constexpr int kLargeurSeparateur = 14;
+inline constexpr int kSeparatorWidth = 14;
 // One keyboard step on a separator, in pixels.
-inline constexpr double kPasClavierPx = 16;
+inline constexpr double kKeyStepPx = 16;
 
 // Column-width limits in pixels. A bounded column may still grow to 4 weight units.
-inline constexpr double kValidationMinPx = 200;
-inline constexpr double kValidationMaxPx = 620;
+inline constexpr double kHistoryMinPx = 200;
+inline constexpr double kHistoryMaxPx = 620;
 inline constexpr double kTableMinPx = 230;
 inline constexpr double kTableMaxPx = 680;
 inline constexpr double kFriseMinPx = 280;
-inline constexpr double kPlancherMaxUnites = 4;
+inline constexpr double kMaxFloorUnits = 4;
 
 // A separator, named by the column on its left.
-enum class CleSeparateur { Validation, Table };
+enum class SeparatorKey { History, Table };
 
 // "validation" or "table".
-QString nomSeparateur(CleSeparateur cle);
+QString separatorName(SeparatorKey key);
 
 // Pixels per weight unit: the columns' rendered widths summed, divided by 10. Zero or less
 // means the measure is unusable.
-double pixelsParUnite(int largeurColonnesPx);
+double pixelsPerUnit(int columnsWidthPx);
 
 // One resize step: `dx` pixels of width moved from the column right of the separator to the
-// column left of it (negative `dx` moves the other way), starting from `depart`. Both columns
+// column left of it (negative `dx` moves the other way), starting from `start`. Both columns
 // stay within their limits; a column already outside them may stay there but is never pushed
 // further out. None when the step does nothing: an unusable measure, a `dx` that is not finite,
 // or a step that cannot honour the limits.
-std::optional<Largeurs> pasDeRedim(const Largeurs& depart, CleSeparateur cle, double dx,
-                                   double ppu);
+std::optional<ColumnWidths> resizeStep(const ColumnWidths& start, SeparatorKey key, double dx,
+                                       double ppu);
 
-// Shares `disponiblePx` among the three columns in proportion to their weights, in whole pixels
+// Shares `availablePx` among the three columns in proportion to their weights, in whole pixels
 // that add up exactly to the total.
-std::array<int, 3> largeursEnPixels(const Largeurs& largeurs, int disponiblePx);
+std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx);
 
 // The stored member `colonnes`: an object whose three values are numbers (or texts that are
 // wholly a decimal number) greater than 0, scaled to sum 10. None otherwise.
-std::optional<Largeurs> lireColonnes(const Json& membre);
+std::optional<ColumnWidths> readColumns(const Json& member);
 // The member written back: the three weights as numbers.
-Json ecrireColonnes(const Largeurs& largeurs);
+Json writeColumns(const ColumnWidths& largeurs);
 
 } // namespace ravelune::ui

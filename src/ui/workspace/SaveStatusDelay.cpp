@@ -1,0 +1,59 @@
+#include "ui/workspace/SaveStatusDelay.h"
+
+#include <utility>
+
+namespace ravelune::ui {
+
+QString saveStateText(store::SaveState state) {
+    switch (state) {
+    case store::SaveState::Empty:
+        return QStringLiteral("—");
+    case store::SaveState::Loading:
+        return QStringLiteral("Chargement…");
+    case store::SaveState::Saved:
+        return QStringLiteral("Sauvegardé");
+    case store::SaveState::Dirty:
+        return QStringLiteral("Non sauvegardé");
+    case store::SaveState::Local:
+        return QStringLiteral("Sauvegardé localement");
+    case store::SaveState::Error:
+        return QStringLiteral("Échec — réessai…");
+    }
+    return {};
+}
+
+SaveStatusDelay::SaveStatusDelay(store::TimerScheduler& timers, store::SaveState initial,
+                                 QObject* parent)
+    : QObject(parent), m_timers(timers), m_shown(initial) {}
+
+SaveStatusDelay::~SaveStatusDelay() {
+    cancel();
+}
+
+void SaveStatusDelay::follow(store::SaveState state) {
+    if (state != store::SaveState::Dirty) {
+        cancel();
+        setShown(state);
+        return;
+    }
+    if (m_shown == store::SaveState::Dirty || m_pending != 0)
+        return;
+    m_pending = m_timers.start(kDirtyDelayMs, [this] {
+        m_pending = 0;
+        setShown(store::SaveState::Dirty);
+    });
+}
+
+void SaveStatusDelay::cancel() {
+    if (const auto startHint = std::exchange(m_pending, 0))
+        m_timers.cancel(startHint);
+}
+
+void SaveStatusDelay::setShown(store::SaveState state) {
+    if (state == m_shown)
+        return;
+    m_shown = state;
+    Q_EMIT shownChanged();
+}
+
+} // namespace ravelune::ui
