@@ -23,7 +23,7 @@ inline Json realisticCaseData(int seed) {
     data["dateEffet"] = "2026-03-31T22:00:00.000Z"; // 01/04/2026 in Paris
     data["motoMode"] = false;
 
-    struct Historique {
+    struct History {
         const char* type;
         const char* anniversaire; // "JJ/MM"
         int premiereAnnee;
@@ -34,12 +34,12 @@ inline Json realisticCaseData(int seed) {
         int hausseMilliemes;
         const char* plaques[2][2]; // letters before and after the digits, one pair per vehicle
     };
-    const Historique historiques[] = {
+    const History histories[] = {
         {"auto", "01/04", 2014, 12, 2020, 2020, 1250, {{"EZ-", "-PT"}, {"GH-", "-KL"}}},
         {"moto", "15/06", 2017, 8, 2021, 0, 0, {{"FB-", "-RX"}, {"HJ-", "-MN"}}},
     };
     Json periodes = Json::array();
-    for (const Historique& h : historiques) {
+    for (const History& h : histories) {
         int centiemes = 100;
         for (int i = 0; i < h.annees; ++i) {
             const int annee = h.premiereAnnee + i;

@@ -51,15 +51,15 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* p
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
-void PeriodeField::setEtat(Etat etat) {
-    if (m_etat == etat)
+void PeriodeField::setState(State state) {
+    if (m_state == state)
         return;
-    m_etat = etat;
+    m_state = state;
     QFont f = font();
-    f.setWeight(etat == Etat::Normal ? QFont::Normal : QFont::Bold);
+    f.setWeight(state == State::Normal ? QFont::Normal : QFont::Bold);
     setFont(f);
-    setMark(kFilled, etat == Etat::Rempli);
-    setMark(kError, etat == Etat::Erreur);
+    setMark(kFilled, state == State::Filled);
+    setMark(kError, state == State::Error);
 }
 
 void PeriodeField::showText(const QString& value, bool force) {

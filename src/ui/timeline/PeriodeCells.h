@@ -15,19 +15,19 @@ class PeriodeField final : public CommitField {
     Q_DISABLE_COPY_MOVE(PeriodeField)
 
 public:
-    enum class Etat { Normal, Rempli, Erreur };
+    enum class State { Normal, Filled, Error };
 
     PeriodeField(const QString& placeholder, int maxLength, QWidget* parent = nullptr);
 
     // Bold accent for a stored value, red for an unreadable date (red wins).
-    void setEtat(Etat etat);
-    Etat etat() const { return m_etat; }
+    void setState(State state);
+    State state() const { return m_state; }
     // Shows `value` unless the user is typing in the field; the caret stays where it was when
     // the text does not change.
     void showText(const QString& value, bool force = false);
 
 private:
-    Etat m_etat = Etat::Normal;
+    State m_state = State::Normal;
 };
 
 // The small red cross at the right end of a row with content; half transparent until the row is

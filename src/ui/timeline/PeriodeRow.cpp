@@ -182,9 +182,9 @@ void PeriodeRow::showField(Champ champ, bool force) {
     if (champ == Champ::Indicatif)
         return;
     if (hasError(champ))
-        f->setEtat(PeriodeField::Etat::Erreur);
+        f->setState(PeriodeField::State::Error);
     else
-        f->setEtat(value.isEmpty() ? PeriodeField::Etat::Normal : PeriodeField::Etat::Rempli);
+        f->setState(value.isEmpty() ? PeriodeField::State::Normal : PeriodeField::State::Filled);
 }
 
 void PeriodeRow::showDerived() {

@@ -35,7 +35,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(saveDotColour(m_view.etat(), m_view.m_appearance.tokens()));
+        painter.setBrush(saveDotColour(m_view.state(), m_view.m_appearance.tokens()));
         painter.drawEllipse(QRectF(rect()));
     }
 
@@ -65,14 +65,14 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
         m_dot->update();
     });
     connect(&appearance, &Appearance::changed, m_dot, qOverload<>(&QWidget::update));
-    setEtat(store::SaveState::Empty);
+    setState(store::SaveState::Empty);
 }
 
-void SaveStatusView::setEtat(store::SaveState etat) {
-    m_etat = etat;
-    m_text->setText(saveStateText(etat));
+void SaveStatusView::setState(store::SaveState state) {
+    m_state = state;
+    m_text->setText(saveStateText(state));
     setAccessibleName(m_text->text());
-    if (etat == store::SaveState::Error) {
+    if (state == store::SaveState::Error) {
         if (m_pulse->state() != QAbstractAnimation::Running)
             m_pulse->start();
     } else {

@@ -23,8 +23,8 @@ public:
 
     explicit SaveStatusView(const Appearance& appearance, QWidget* parent = nullptr);
 
-    void setEtat(store::SaveState etat);
-    store::SaveState etat() const { return m_etat; }
+    void setState(store::SaveState state);
+    store::SaveState state() const { return m_state; }
     QString text() const;
     bool pulse() const;
 
@@ -32,7 +32,7 @@ private:
     class Dot;
 
     const Appearance& m_appearance;
-    store::SaveState m_etat = store::SaveState::Empty;
+    store::SaveState m_state = store::SaveState::Empty;
     Dot* m_dot;
     QLabel* m_text;
     QVariantAnimation* m_pulse;

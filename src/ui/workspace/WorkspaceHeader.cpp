@@ -256,7 +256,7 @@ void WorkspaceHeader::followSaveState() {
 void WorkspaceHeader::showStatus() {
     const store::WorkspaceRecord* dossier = ws();
     const store::SaveState shown = m_statusDelay->shown();
-    m_status->setEtat(shown);
+    m_status->setState(shown);
     m_save->setVisible(shown == store::SaveState::Dirty && dossier && !dossier->ref.isEmpty());
     m_ring->setVisible(shown == store::SaveState::Loading);
 }

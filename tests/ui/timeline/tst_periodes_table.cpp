@@ -12,7 +12,7 @@ using store::SaveState;
 using store::WorkspaceRecord;
 using ui::PeriodeField;
 using ui::SortHeaderButton;
-using Etat = ui::PeriodeField::Etat;
+using State = ui::PeriodeField::State;
 
 namespace {
 
@@ -89,7 +89,7 @@ void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     QCOMPARE(h.typeButton(2)->text(), u"Moto"_s);
     QCOMPARE(h.typeButton(3)->text(), u"Auto"_s);
     QCOMPARE(h.row(7)->findChild<QLabel*>(u"periodeNumero"_s)->text(), u"8"_s);
-    QCOMPARE(h.field(0, "debut")->etat(), Etat::Rempli);
+    QCOMPARE(h.field(0, "debut")->state(), State::Filled);
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
     QCOMPARE(h.field(0, "echeance")->placeholderText(), u"JJ/MM"_s);
     QCOMPARE(h.field(0, "immat")->maxLength(), 9);
@@ -134,7 +134,7 @@ void TestPeriodesTable::dateCommit() {
     QVERIFY(!edit->hasFocus());
     QCOMPARE(edit->text(), shown);
     QCOMPARE(stored(ws, 0, field.toLatin1().constData()), shown);
-    QCOMPARE(edit->etat(), red ? Etat::Erreur : (shown.isEmpty() ? Etat::Normal : Etat::Rempli));
+    QCOMPARE(edit->state(), red ? State::Error : (shown.isEmpty() ? State::Normal : State::Filled));
     QCOMPARE(h.row(0)->hasError(field == u"debut"_s ? rules::periodes::Champ::Debut
                                                     : rules::periodes::Champ::Fin),
              red);
@@ -158,24 +158,24 @@ void TestPeriodesTable::redMarkingLastsUntilNextLeave() {
     PeriodeField* fin = h.field(4, "fin");
 
     PeriodesTableHarness::typeAndLeave(debut, u"31/04/2023"_s);
-    QCOMPARE(debut->etat(), Etat::Erreur);
+    QCOMPARE(debut->state(), State::Error);
     QCOMPARE(debut->text(), u"01/01/2020"_s);
     // Another field of the row, and a refresh of the case, leave the marking alone.
     PeriodesTableHarness::typeAndLeave(fin, u"02/02/2022"_s);
-    QCOMPARE(debut->etat(), Etat::Erreur);
-    QCOMPARE(fin->etat(), Etat::Rempli);
+    QCOMPARE(debut->state(), State::Error);
+    QCOMPARE(fin->state(), State::Filled);
     // Leaving it again without change clears the marking.
     debut->setFocus();
     PeriodesTableHarness::leave(debut);
-    QCOMPARE(debut->etat(), Etat::Rempli);
+    QCOMPARE(debut->state(), State::Filled);
 
     // A blank row: red with nothing stored, then cleared by a readable date.
     PeriodeField* vide = h.field(8, "fin");
     PeriodesTableHarness::typeAndLeave(vide, u"32/13/2020"_s);
-    QCOMPARE(vide->etat(), Etat::Erreur);
+    QCOMPARE(vide->state(), State::Error);
     QCOMPARE(vide->text(), QString());
     PeriodesTableHarness::typeAndLeave(vide, u"1/1/21"_s);
-    QCOMPARE(vide->etat(), Etat::Rempli);
+    QCOMPARE(vide->state(), State::Filled);
     QCOMPARE(stored(ws, 8, "fin"), u"01/01/2021"_s);
 }
 
@@ -207,7 +207,7 @@ void TestPeriodesTable::fieldCommit() {
     PeriodesTableHarness::typeAndLeave(edit, typed);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(stored(ws, 1, name.constData()), shown);
-    QCOMPARE(edit->etat() == Etat::Rempli, accent);
+    QCOMPARE(edit->state() == State::Filled, accent);
     QCOMPARE(edit->font().bold(), accent);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(kRef), shown.isEmpty() ? -1 : 0);
@@ -306,7 +306,7 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
         QCOMPARE(h.field(5, name)->text(), QString());
-        QCOMPARE(h.field(5, name)->etat(), Etat::Normal);
+        QCOMPARE(h.field(5, name)->state(), State::Normal);
     }
     QCOMPARE(h.mois(5)->text(), QString());
     QVERIFY(!h.deleteButton(5)->isVisible());
