@@ -110,4 +110,15 @@ inline Json realisticCaseData(int seed) {
     return data;
 }
 
+// A stored contract record holding that case, as the contract store writes it.
+inline Json realisticContractRecord(const std::string& ref, int seed) {
+    Json record = Json::object();
+    record["user_id"] = "local";
+    record["ref"] = ref;
+    record["data"] = realisticCaseData(seed);
+    record["version"] = 3;
+    record["updated_at"] = "2026-01-01T00:00:00.000Z";
+    return record;
+}
+
 } // namespace ravelune::bench

@@ -54,22 +54,12 @@ const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-periode
 constexpr int kContracts = 100'000;
 const QString kRef = QStringLiteral("REF42");
 
-Json contractRecord(const std::string& ref) {
-    Json record = Json::object();
-    record["user_id"] = store::keys::userId;
-    record["ref"] = ref;
-    record["data"] = bench::realisticCaseData(0);
-    record["version"] = 3;
-    record["updated_at"] = "2026-01-01T00:00:00.000Z";
-    return record;
-}
-
 // The user's SQLite file grown to 100,000 realistic contracts, written in one transaction.
 std::unique_ptr<store::LocalStores> filledSqlite() {
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(kPath + QLatin1String(suffix));
     auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
-    Json record = contractRecord("REF0");
+    Json record = bench::realisticContractRecord("REF0", 0);
     stores->kv().transaction([&] {
         for (int i = 0; i < kContracts; ++i) {
             const std::string ref = "REF" + std::to_string(i);
@@ -85,7 +75,7 @@ std::unique_ptr<store::LocalStores> caseInMemory() {
     auto stores =
         std::make_unique<store::LocalStores>(std::make_unique<store::MemoryKeyValueStore>());
     stores->kv().setMember(store::keys::contrats, kRef.toStdString(),
-                           dumpCompact(contractRecord(kRef.toStdString())));
+                           dumpCompact(bench::realisticContractRecord(kRef.toStdString(), 0)));
     return stores;
 }
 

@@ -33,16 +33,6 @@ QString reference(int i) {
     return QStringLiteral("AB-%1-CD").arg(100 + i, 3, 10, QLatin1Char('0'));
 }
 
-Json contractRecord(const std::string& ref, int seed) {
-    Json record = Json::object();
-    record["user_id"] = store::keys::userId;
-    record["ref"] = ref;
-    record["data"] = bench::realisticCaseData(seed);
-    record["version"] = 3;
-    record["updated_at"] = "2026-01-01T00:00:00.000Z";
-    return record;
-}
-
 // The store grown to 100,000 realistic contracts, the open cases' references among them.
 std::unique_ptr<store::LocalStores> filledSqlite() {
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -52,7 +42,8 @@ std::unique_ptr<store::LocalStores> filledSqlite() {
         for (int i = 0; i < kContracts; ++i) {
             const std::string ref =
                 i < kOpenCases ? reference(i).toStdString() : "REF" + std::to_string(i);
-            stores->kv().setMember(store::keys::contrats, ref, dumpCompact(contractRecord(ref, i)));
+            stores->kv().setMember(store::keys::contrats, ref,
+                                   dumpCompact(bench::realisticContractRecord(ref, i)));
         }
     });
     return stores;
