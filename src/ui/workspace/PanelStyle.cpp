@@ -16,7 +16,7 @@ constexpr qreal kMarkBorderOpacity = 0.5;
 constexpr qreal kDisabledOpacity = 0.4;
 
 // The case panel's object name, as a selector prefix.
-const QString kPanelScope = QStringLiteral("QWidget#panneauDossier ");
+constexpr QLatin1String kPanelScope("QWidget#panneauDossier ");
 
 constexpr char kRules[] = R"(
 QFrame#enteteDossier { background: @card@; border: 1px solid @border@; border-radius: 12px; }

@@ -241,10 +241,14 @@ void WorkspaceHeader::refresh() {
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
     m_compagnieValue->setText(compagnie);
     m_compagnie->setVisible(!compagnie.isEmpty());
-    if (m_menu)
-        m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
+    refreshActions();
     showStatus();
     layOut();
+}
+
+void WorkspaceHeader::refreshActions() {
+    if (const store::WorkspaceRecord* dossier = ws(); dossier && m_menu)
+        m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
 }
 
 void WorkspaceHeader::followSaveState() {

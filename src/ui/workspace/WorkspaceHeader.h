@@ -34,6 +34,8 @@ public:
     // Shows the case's fields again (after a change made elsewhere); a field being edited is
     // left alone.
     void refresh();
+    // Only what follows the case's content: whether "Effacer" is offered.
+    void refreshActions();
     // The case's save state changed.
     void followSaveState();
 

@@ -154,8 +154,12 @@ void WorkspacePanel::followSaveState(const QString& wsId) {
 void WorkspacePanel::followContent(const QString& wsId, store::CaseSections sections) {
     if (wsId != m_wsId)
         return;
-    // "Effacer" follows whether the case has any input, whatever changed.
-    m_header->refresh();
+    // The header shows the reference, the date and the mode; "Effacer" follows any input.
+    if (sections & (store::CaseSection::Reference | store::CaseSection::DateEffet |
+                    store::CaseSection::MotoMode))
+        m_header->refresh();
+    else
+        m_header->refreshActions();
     store::WorkspaceRecord* ws = m_services.manager.getWs(m_wsId);
     if (!ws || !m_body)
         return;
