@@ -36,24 +36,36 @@ std::optional<Json> ContratStore::getContrat(const QString&, const QString& refe
     return parseJson(*text);
 }
 
-int ContratStore::saveContrat(const QString& userId, const QString& reference, const Json& data,
-                              std::optional<int> knownVersion) {
+SavedContrat ContratStore::saveContrat(const QString& userId, const QString& reference,
+                                       const Json& data, std::optional<int> knownVersion) {
     m_migration.migrateLegacyKeys();
     const std::string key = normalizedReference(reference).toStdString();
-    int version = 0;
+    SavedContrat saved;
     // One unit: another window must not slip a save between reading the version and writing.
     m_store.transaction([&] {
-        version = knownVersion ? *knownVersion + 1
-                               : storedVersion(m_store.getMember(keys::contrats, key)) + 1;
+        const int stored = storedVersion(m_store.getMember(keys::contrats, key));
+        saved.replacedNewer = knownVersion && *knownVersion < stored;
+        saved.version = knownVersion && !saved.replacedNewer ? *knownVersion + 1 : stored + 1;
         Json record = Json::object();
         record["user_id"] = userId.toStdString();
         record["ref"] = key;
         record["data"] = data;
-        record["version"] = version;
+        record["version"] = saved.version;
         record["updated_at"] = isoUtcMs(m_clock.nowMs()).toStdString();
-        m_store.setMember(keys::contrats, key, dumpCompact(record));
+        m_store.setMemberKeepingPrevious(keys::contrats, key, dumpCompact(record), kKeptVersions);
     });
-    return version;
+    return saved;
+}
+
+std::vector<Json> ContratStore::previousContrats(const QString&, const QString& reference) {
+    m_migration.migrateLegacyKeys();
+    std::vector<Json> records;
+    for (const std::string& text : m_store.previousMemberValues(
+             keys::contrats, normalizedReference(reference).toStdString())) {
+        if (auto record = parseJson(text); record && record->is_object())
+            records.push_back(std::move(*record));
+    }
+    return records;
 }
 
 } // namespace ravelune::store

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace ravelune::store {
 
@@ -11,11 +12,22 @@ class Clock;
 class KeyValueStore;
 class LegacyKeyMigration;
 
+// What a save did.
+struct SavedContrat {
+    int version = 0;
+    // The stored record was newer than the version the caller knew (another window saved the
+    // same reference meanwhile): it was replaced, and is kept among the previous versions.
+    bool replacedNewer = false;
+};
+
 // One saved record per case reference, all under one key whose value is an object
 // reference -> record { user_id, ref, data, version, updated_at }. Each call reads and writes
 // only the record concerned, so a save costs the same with 100 or 100,000 contracts stored.
+// The records each save replaces are kept, the newest kKeptVersions per reference.
 class ContratStore {
 public:
+    static constexpr int kKeptVersions = 20;
+
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
 
     // The record under the reference trimmed and upper-cased, or none.
@@ -23,10 +35,16 @@ public:
     std::optional<Json> getContrat(const QString& userId, const QString& reference);
 
     // Stores a new record and yields its version: the known version + 1 when given, otherwise
-    // the stored record's version + 1 (0 for a first save). The last writer wins.
+    // the stored record's version + 1 (0 for a first save). A known version older than the
+    // stored one means that someone else saved meanwhile: the new record then follows the stored
+    // one (stored version + 1) and says so; nothing is lost, the replaced record is kept.
     // Throws StoreError when the store refuses the write.
-    int saveContrat(const QString& userId, const QString& reference, const Json& data,
-                    std::optional<int> knownVersion);
+    SavedContrat saveContrat(const QString& userId, const QString& reference, const Json& data,
+                             std::optional<int> knownVersion);
+
+    // The records that saves of the reference replaced, newest first (unreadable ones left out).
+    // Throws StoreError when the store cannot be read.
+    std::vector<Json> previousContrats(const QString& userId, const QString& reference);
 
     static QString normalizedReference(const QString& reference);
 

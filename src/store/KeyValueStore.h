@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ravelune::store {
 
@@ -30,6 +31,14 @@ public:
     // Sets one member (value given as JSON text) of the object stored under the key.
     virtual void setMember(const std::string& key, const std::string& member,
                            const std::string& jsonValue) = 0;
+
+    // setMember that first keeps the value it replaces (when there is one) among the member's
+    // previous values, of which only the newest `keep` stay. Both in one unit.
+    virtual void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                          const std::string& jsonValue, int keep) = 0;
+    // The member's kept previous values (compact JSON), newest first.
+    virtual std::vector<std::string> previousMemberValues(const std::string& key,
+                                                          const std::string& member) = 0;
 
     // Runs the function with no other writer in between (other processes included). Nested calls
     // join the outer unit. An exception thrown by the function undoes its writes.

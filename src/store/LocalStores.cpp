@@ -3,13 +3,16 @@
 #include "ravelune/Identity.h"
 #include "store/SqliteKeyValueStore.h"
 #include "store/StoreKeys.h"
+#include "store/UserStore.h"
 
 #include <QStandardPaths>
 
 namespace ravelune::store {
 
-LocalStores::LocalStores(std::unique_ptr<KeyValueStore> backend, std::unique_ptr<Clock> clock)
-    : m_backend(std::move(backend)), m_clock(std::move(clock)), m_migration(*m_backend),
+LocalStores::LocalStores(std::unique_ptr<KeyValueStore> backend, std::unique_ptr<Clock> clock,
+                         std::unique_ptr<StoreHealth> health)
+    : m_health(std::move(health)), m_backend(std::move(backend)), m_clock(std::move(clock)),
+      m_migration(*m_backend),
       m_config(*m_backend, m_migration), m_contrats(*m_backend, m_migration, *m_clock),
       m_preferences(*m_backend, m_migration) {}
 
@@ -25,7 +28,15 @@ std::unique_ptr<KeyValueStore> LocalStores::openSqlite(const QString& path) {
 }
 
 std::unique_ptr<LocalStores> LocalStores::openUserStore() {
-    return std::make_unique<LocalStores>(openSqlite(userStorePath()));
+    return openUserStore(userStorePath());
+}
+
+std::unique_ptr<LocalStores> LocalStores::openUserStore(const QString& path) {
+    auto health = std::make_unique<StoreHealth>();
+    auto backend =
+        std::make_unique<UserStore>(path, std::set<std::string>{keys::contrats}, *health);
+    return std::make_unique<LocalStores>(std::move(backend), std::make_unique<SystemClock>(),
+                                         std::move(health));
 }
 
 } // namespace ravelune::store

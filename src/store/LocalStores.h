@@ -6,6 +6,7 @@
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/PreferencesStore.h"
+#include "store/StoreHealth.h"
 
 #include <QString>
 #include <memory>
@@ -15,20 +16,26 @@ namespace ravelune::store {
 // Everything the program keeps on the workstation, over one key-value store.
 class LocalStores {
 public:
-    // Over a given backend (tests pass a memory store or a double).
+    // Over a given backend (tests pass a memory store or a double), with the health object the
+    // backend reports to (a fresh one, always healthy, when none is given).
     explicit LocalStores(std::unique_ptr<KeyValueStore> backend,
-                         std::unique_ptr<Clock> clock = std::make_unique<SystemClock>());
+                         std::unique_ptr<Clock> clock = std::make_unique<SystemClock>(),
+                         std::unique_ptr<StoreHealth> health = std::make_unique<StoreHealth>());
     LocalStores(const LocalStores&) = delete;
     LocalStores& operator=(const LocalStores&) = delete;
 
-    // The user's own database file. Throws StoreError when it cannot be created.
+    // The user's own database file, in whatever state it is: never throws; what cannot be done
+    // with the file is told by health().
     static std::unique_ptr<LocalStores> openUserStore();
+    // The same over a given file.
+    static std::unique_ptr<LocalStores> openUserStore(const QString& path);
     // Path of the user's database: <application data>/fr.velmar.ostrel/ravelune.sqlite3.
     static QString userStorePath();
     // Opens a SQLite store with the contract map kept one record per row.
     static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
 
     KeyValueStore& kv() { return *m_backend; }
+    StoreHealth& health() { return *m_health; }
     const Clock& clock() const { return *m_clock; }
     LegacyKeyMigration& migration() { return m_migration; }
     ConfigStore& config() { return m_config; }
@@ -36,6 +43,8 @@ public:
     PreferencesStore& preferences() { return m_preferences; }
 
 private:
+    // Declared first: the backend reports to it until its last write.
+    std::unique_ptr<StoreHealth> m_health;
     std::unique_ptr<KeyValueStore> m_backend;
     std::unique_ptr<Clock> m_clock;
     LegacyKeyMigration m_migration;

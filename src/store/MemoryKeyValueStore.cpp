@@ -2,6 +2,8 @@
 
 #include "rules/Json.h"
 
+#include <algorithm>
+
 namespace ravelune::store {
 
 bool MemoryKeyValueStore::contains(const std::string& key) {
@@ -21,6 +23,7 @@ void MemoryKeyValueStore::set(const std::string& key, const std::string& value) 
 
 void MemoryKeyValueStore::remove(const std::string& key) {
     m_values.erase(key);
+    std::erase_if(m_previous, [&key](const auto& entry) { return entry.first.first == key; });
 }
 
 std::optional<std::string> MemoryKeyValueStore::getMember(const std::string& key,
@@ -45,12 +48,34 @@ void MemoryKeyValueStore::setMember(const std::string& key, const std::string& m
     set(key, dumpCompact(object));
 }
 
+void MemoryKeyValueStore::setMemberKeepingPrevious(const std::string& key,
+                                                   const std::string& member,
+                                                   const std::string& jsonValue, int keep) {
+    if (auto current = getMember(key, member)) {
+        auto& previous = m_previous[{key, member}];
+        previous.push_back(std::move(*current));
+        if (int(previous.size()) > keep)
+            previous.erase(previous.begin(), previous.end() - std::max(keep, 0));
+    }
+    setMember(key, member, jsonValue);
+}
+
+std::vector<std::string> MemoryKeyValueStore::previousMemberValues(const std::string& key,
+                                                                   const std::string& member) {
+    const auto it = m_previous.find({key, member});
+    if (it == m_previous.end())
+        return {};
+    return {it->second.rbegin(), it->second.rend()};
+}
+
 void MemoryKeyValueStore::transaction(const std::function<void()>& work) {
     auto saved = m_values;
+    auto savedPrevious = m_previous;
     try {
         work();
     } catch (...) {
         m_values = std::move(saved);
+        m_previous = std::move(savedPrevious);
         throw;
     }
 }

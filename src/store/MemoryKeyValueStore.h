@@ -19,10 +19,16 @@ public:
                                          const std::string& member) override;
     void setMember(const std::string& key, const std::string& member,
                    const std::string& jsonValue) override;
+    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                  const std::string& jsonValue, int keep) override;
+    std::vector<std::string> previousMemberValues(const std::string& key,
+                                                  const std::string& member) override;
     void transaction(const std::function<void()>& work) override;
 
 private:
     std::map<std::string, std::string> m_values;
+    // Previous values per (key, member), oldest first.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_previous;
 };
 
 } // namespace ravelune::store

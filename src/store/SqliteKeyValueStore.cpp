@@ -7,8 +7,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace ravelune::store {
@@ -26,6 +30,7 @@ public:
         sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
     }
+    void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
     // SQLITE_ROW or SQLITE_DONE; anything else throws (after a reset, so that no read snapshot
     // is kept open by a half-used statement).
     int step() {
@@ -77,6 +82,10 @@ enum class SqliteKeyValueStore::StatementId : int {
     SelectMembers,
     SelectMember,
     UpsertMember,
+    KeepPrevious,
+    PrunePrevious,
+    SelectPrevious,
+    DeletePrevious,
 };
 
 namespace {
@@ -105,6 +114,15 @@ constexpr StatementText kStatements[] = {
      "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, "
      "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3) "
      "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
+    {StatementId::KeepPrevious,
+     "INSERT INTO kv_previous (key, member, seq, value) VALUES (?1, ?2, "
+     "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), ?3)"},
+    {StatementId::PrunePrevious,
+     "DELETE FROM kv_previous WHERE key = ?1 AND member = ?2 AND seq <= "
+     "(SELECT max(seq) FROM kv_previous WHERE key = ?1 AND member = ?2) - ?3"},
+    {StatementId::SelectPrevious,
+     "SELECT value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
+    {StatementId::DeletePrevious, "DELETE FROM kv_previous WHERE key = ?1"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -135,21 +153,72 @@ CREATE TABLE IF NOT EXISTS kv_member (
 );
 CREATE INDEX IF NOT EXISTS kv_member_order ON kv_member (key, seq);
 )sql",
+    // Values that members held before they were replaced, for the keys that keep them.
+    R"sql(
+CREATE TABLE kv_previous (
+  key TEXT NOT NULL,
+  member TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY (key, member, seq)
+);
+)sql",
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
+
+// At opening another window may be creating, migrating or recovering the file: wait for it.
+constexpr int kOpenWaitMs = 5000;
+// Afterwards the interface thread waits no longer than about two frames for another writer.
+constexpr int kWriteWaitMs = 40;
+// A lock that made a write give up is not waited for again during this time: the writes that
+// follow in the same operation fail at once instead of adding their own wait.
+constexpr int kLockedWindowMs = 1000;
 
 bool isDamagedFile(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool isLocked(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+qint64 monotonicMs() {
+    static const QElapsedTimer start = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    // Never 0, which stands for "not set" in the fields that keep a moment.
+    return start.elapsed() + 1;
+}
+
 } // namespace
 
-SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys)
-    : m_path(path), m_splitKeys(std::move(splitKeys)), m_statements(std::size(kStatements)) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys,
+                                         Access access)
+    : m_path(path), m_access(access), m_waitBudgetMs(kOpenWaitMs),
+      m_splitKeys(std::move(splitKeys)), m_statements(std::size(kStatements)) {
+    if (access == Access::ReadWrite)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     open();
+    m_waitBudgetMs = kWriteWaitMs;
+}
+
+int SqliteKeyValueStore::onBusy(void* self, int attempt) {
+    auto* store = static_cast<SqliteKeyValueStore*>(self);
+    const qint64 now = monotonicMs();
+    if (attempt == 0)
+        store->m_busySinceMs = now;
+    int budget = store->m_waitBudgetMs;
+    if (store->m_lockedAtMs && now - store->m_lockedAtMs < kLockedWindowMs)
+        budget = 0;
+    if (now - store->m_busySinceMs >= budget)
+        return 0;
+    sqlite3_sleep(attempt < 4 ? 1 : 4);
+    return 1;
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
@@ -162,7 +231,7 @@ void SqliteKeyValueStore::open() {
     } catch (const StoreError& error) {
         // The destructor will not run after a throwing constructor: release the handle here.
         close();
-        if (!isDamagedFile(error.code()))
+            if (!isDamagedFile(error.code()) || m_access != Access::ReadWrite)
             throw;
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
         const QString stamp =
@@ -185,20 +254,75 @@ void SqliteKeyValueStore::open() {
 }
 
 void SqliteKeyValueStore::openOrThrow() {
-    const QByteArray file = QFile::encodeName(m_path);
-    const int rc = sqlite3_open_v2(file.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Another process starting at the same moment may hold a lock that the busy handler is not
+    // asked about (a journal-mode change, a recovery): such an opening is simply tried again.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            openOnce();
+            return;
+        } catch (const StoreError& error) {
+            close();
+            m_lockedAtMs = 0;
+            if (!isLocked(error.code()) || waited.elapsed() >= kOpenWaitMs)
+                throw;
+        }
+        QThread::msleep(5);
+    }
+}
+
+void SqliteKeyValueStore::openOnce() {
+    if (m_access == Access::ReadWrite)
+        makeSideFilesWritable();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    QByteArray file = QFile::encodeName(m_path);
+    if (m_access == Access::ReadOnly) {
+        flags = SQLITE_OPEN_READONLY;
+    } else if (m_access == Access::Frozen) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        file = QUrl::fromLocalFile(m_path).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         fail("open", rc);
     sqlite3_extended_result_codes(m_db, 1);
-    // Another window may hold the write lock for a moment.
-    sqlite3_busy_timeout(m_db, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    // In WAL mode NORMAL never corrupts the file and keeps every commit through a killed
-    // process; only a power cut may roll back the last commits. FULL would add an fsync per save
-    // (several ms on the workstations' virtual disks), too slow for a save on every keystroke.
-    exec("PRAGMA synchronous=NORMAL");
-    migrate();
+    sqlite3_busy_handler(m_db, &SqliteKeyValueStore::onBusy, this);
+    if (m_access == Access::ReadWrite) {
+        // Asked first: switching needs a lock, and the file is in WAL mode from its first
+        // opening on, so a second window never needs to switch it.
+        sqlite3_stmt* st = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        if (mode != "wal")
+            exec("PRAGMA journal_mode=WAL");
+    }
+    // "Sauvegardé" means on the disk: a power cut may otherwise roll back the last commits.
+    exec("PRAGMA synchronous=FULL");
+    if (m_access == Access::ReadWrite)
+        migrate();
+    else if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
+        throw StoreError("the store has layout version " + std::to_string(version) +
+                             ", unknown to this program",
+                         kStoreFromNewerProgram);
+}
+
+void SqliteKeyValueStore::makeSideFilesWritable() const {
+    // A read-only start leaves the shared memory and journal files with the database's
+    // permissions of that time; once the database is writable again they must be too, or
+    // every later opening fails.
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!(QFile::permissions(m_path) & QFileDevice::WriteOwner))
+        return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = m_path + QLatin1String(suffix);
+        const auto permissions = QFile::permissions(side);
+        if (QFile::exists(side) && (permissions & owner) != owner)
+            QFile::setPermissions(side, permissions | owner);
+    }
 }
 
 int SqliteKeyValueStore::layoutVersion() {
@@ -221,7 +345,7 @@ void SqliteKeyValueStore::migrate() {
             throw StoreError("the store has layout version " + std::to_string(version) +
                                  ", unknown to this program (layout " +
                                  std::to_string(kLayoutVersion) + "); it is left untouched",
-                             SQLITE_CANTOPEN);
+                             kStoreFromNewerProgram);
     };
     // Only a read when the file is up to date: another process may be opening it too.
     const int found = layoutVersion();
@@ -355,7 +479,8 @@ void SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
 
 void SqliteKeyValueStore::remove(const std::string& key) {
     transaction([&] {
-        for (auto id : {StatementId::DeleteMembers, StatementId::DeleteHead}) {
+        for (auto id :
+             {StatementId::DeleteMembers, StatementId::DeleteHead, StatementId::DeletePrevious}) {
             auto& st = statement(id);
             Use use(st);
             st.bind(1, key);
@@ -413,6 +538,43 @@ void SqliteKeyValueStore::setMember(const std::string& key, const std::string& m
     });
 }
 
+void SqliteKeyValueStore::setMemberKeepingPrevious(const std::string& key,
+                                                   const std::string& member,
+                                                   const std::string& jsonValue, int keep) {
+    transaction([&] {
+        // The stored text is kept as it is (member rows hold compact JSON already).
+        if (auto current = getMember(key, member)) {
+            {
+                auto& st = statement(StatementId::KeepPrevious);
+                Use use(st);
+                st.bind(1, key);
+                st.bind(2, member);
+                st.bind(3, *current);
+                st.step();
+            }
+            auto& st = statement(StatementId::PrunePrevious);
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, member);
+            st.bind(3, std::max(keep, 0));
+            st.step();
+        }
+        setMember(key, member, jsonValue);
+    });
+}
+
+std::vector<std::string> SqliteKeyValueStore::previousMemberValues(const std::string& key,
+                                                                   const std::string& member) {
+    auto& st = statement(StatementId::SelectPrevious);
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, member);
+    std::vector<std::string> values;
+    while (st.step() == SQLITE_ROW)
+        values.push_back(st.column(0));
+    return values;
+}
+
 void SqliteKeyValueStore::transaction(const std::function<void()>& work) {
     if (m_transactionDepth > 0) {
         work();
@@ -420,18 +582,32 @@ void SqliteKeyValueStore::transaction(const std::function<void()>& work) {
     }
     // IMMEDIATE takes the write lock first: a read-modify-write of another process can then
     // neither slip in between nor make this one fail half-way.
-    exec("BEGIN IMMEDIATE");
+    try {
+        exec("BEGIN IMMEDIATE");
+    } catch (const StoreError& error) {
+        if (isLocked(error.code()))
+            m_lockedAtMs = monotonicMs();
+        throw;
+    }
     ++m_transactionDepth;
     try {
         work();
         --m_transactionDepth;
         exec("COMMIT");
+    } catch (const StoreError& error) {
+        if (m_transactionDepth > 0)
+            --m_transactionDepth;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isLocked(error.code()))
+            m_lockedAtMs = monotonicMs();
+        throw;
     } catch (...) {
         if (m_transactionDepth > 0)
             --m_transactionDepth;
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    m_lockedAtMs = 0;
 }
 
 } // namespace ravelune::store

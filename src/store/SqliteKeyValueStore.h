@@ -3,6 +3,7 @@
 #include "store/KeyValueStore.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,21 +13,35 @@ struct sqlite3_stmt;
 
 namespace ravelune::store {
 
+// Code of the StoreError refusing a file written by a newer program (an extended "cannot open").
+inline constexpr int kStoreFromNewerProgram = 14 | (99 << 8);
+
 // The key-value store in one SQLite file.
 //
-// WAL journal: a write that returned survives a killed process, and the file is never left
-// damaged, even by a power cut.
-// Several processes may share the file (a second window): writes wait up to 5 s for each other.
+// WAL journal with full sync: a write that returned is on the disk (it survives a killed process
+// and a power cut), and the file is never left damaged.
+// Several processes may share the file (a second window). Opening waits for the others for a
+// few seconds; afterwards a write waits for another writer only briefly, so that the window
+// never freezes behind a lock: it fails instead, and the caller retries later.
 // Keys listed as "split" keep an object value one member per row (with an order column), so
 // member reads and writes cost the same whatever the size of the object.
 // The file carries the version of its table layout: an older file is brought up to date when
 // opened, in one transaction; a file from a newer program is refused, never overwritten.
 class SqliteKeyValueStore : public KeyValueStore {
 public:
+    enum class Access {
+        ReadWrite, // creates the file and brings its layout up to date when needed
+        ReadOnly,  // every write fails; the file is never changed
+        // Read-only for a file on a medium that cannot be written at all (not even the shared
+        // memory beside it): reads the file as it is, without locks.
+        Frozen,
+    };
+
     // Opens or creates the database. A file that is not a usable database is moved aside next to
     // itself and a new one is started. Throws StoreError when no database can be opened at all,
     // when the file is newer than this program or when bringing it up to date failed.
-    explicit SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys = {});
+    explicit SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys = {},
+                                 Access access = Access::ReadWrite);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
@@ -39,9 +54,14 @@ public:
                                          const std::string& member) override;
     void setMember(const std::string& key, const std::string& member,
                    const std::string& jsonValue) override;
+    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                  const std::string& jsonValue, int keep) override;
+    std::vector<std::string> previousMemberValues(const std::string& key,
+                                                  const std::string& member) override;
     void transaction(const std::function<void()>& work) override;
 
     const QString& path() const { return m_path; }
+    Access access() const { return m_access; }
     // Where a damaged file was moved at opening; empty when none was.
     const QString& setAsidePath() const { return m_setAsidePath; }
 
@@ -52,8 +72,12 @@ private:
     class Statement;
     enum class Head { Absent, Text, Split };
 
+    static int onBusy(void* self, int attempt);
+
     void open();
     void openOrThrow();
+    void openOnce();
+    void makeSideFilesWritable() const;
     void close();
     void migrate();
     int layoutVersion();
@@ -66,6 +90,12 @@ private:
 
     QString m_path;
     QString m_setAsidePath;
+    Access m_access;
+    // How long a lock held by another connection is waited for, and since when it is.
+    int m_waitBudgetMs;
+    qint64 m_busySinceMs = 0;
+    // When a write last gave up on a lock, until a write succeeds; 0 when none did.
+    qint64 m_lockedAtMs = 0;
     std::set<std::string> m_splitKeys;
     sqlite3* m_db = nullptr;
     std::vector<std::unique_ptr<Statement>> m_statements;

@@ -20,7 +20,7 @@ std::string entryText(const WorkspaceRecord& ws) {
     entry.add("lastActivated", std::to_string(ws.lastActivated));
     if (ws.ref.isEmpty() && ws.saveState == SaveState::Local)
         entry.add("localData", dumpCompact(ws.data));
-    if (!ws.ref.isEmpty() && isUnsaved(&ws))
+    if (!ws.ref.isEmpty() && isUnsaved(&ws) && holdsTypedContent(ws))
         entry.add("pendingData", dumpCompact(ws.data));
     return entry.finish();
 }

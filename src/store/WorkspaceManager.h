@@ -124,7 +124,7 @@ Q_SIGNALS:
     void workspacesChanged();
     // Another case became active (empty identifier: none).
     void activeWsChanged(const QString& wsId);
-    // The case's saveState changed (read it from the record).
+    // The case's saveState or notice changed (read them from the record).
     void saveStateChanged(const QString& wsId);
     // These sections of the case changed: reported by its editors, or changed by the manager
     // itself (load, clear, motorcycle mode, reference). Sent once per operation and case.
@@ -141,6 +141,7 @@ private:
     int indexOf(const QString& wsId) const;
     bool isOpen(const WorkspaceRecord* ws) const;
     void setState(WorkspaceRecord& ws, SaveState state);
+    void setNotice(WorkspaceRecord& ws, CaseNotice notice);
     void noteContent(const WorkspaceRecord& ws, CaseSections sections);
     void setActive(const QString& wsId);
     void removeAt(int index);
@@ -157,6 +158,7 @@ private:
     void markDirtyIn(WorkspaceRecord& ws, int delayMs);
     bool saveIn(WorkspaceRecord& ws);
     void loadIn(WorkspaceRecord& ws, const QString& reference);
+    bool reloadIn(WorkspaceRecord& ws);
     void evictOne();
 
     void flushNotifications();

@@ -106,6 +106,9 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     const bool dateFromRestore = ws._urlDate.has_value();
     std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
 
+    const bool reloading = std::exchange(ws._loadFailed, false);
+    if (!reloading)
+        setNotice(ws, CaseNotice::None);
     std::optional<StoredCase> stored;
     try {
         stored = storedCase(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
@@ -118,9 +121,17 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
                 ws._urlDate.reset();
                 setState(ws, SaveState::Local);
                 writeList();
-            } else {
-                setState(ws, SaveState::Empty);
+                return;
             }
+            // The case stays on its reference, in "error": what is typed meanwhile is kept (in
+            // the list of open cases) and the record is read again at every attempt.
+            ws._loadFailed = true;
+            ws.data = Json::object();
+            ws.data[caseKeys::validationHidden] = false;
+            setNotice(ws, CaseNotice::Unreadable);
+            setState(ws, SaveState::Error);
+            writeList();
+            setTimer(ws.id, SAVE_RETRY_MS);
             return;
         }
         // Pending content wins over any stored record, so it does not need the record: it is
@@ -152,6 +163,8 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
         ws.motoMode = true;
     ws._urlDate.reset();
     setState(ws, SaveState::Saved);
+    if (reloading)
+        setNotice(ws, CaseNotice::None);
 
     if (pending) {
         saveIn(ws);
@@ -162,6 +175,18 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     else if (!stored && carried)
         markDirtyIn(ws, 0);
     writeList();
+}
+
+bool WorkspaceManager::reloadIn(WorkspaceRecord& ws) {
+    // What was typed while the record could not be read wins over it, as restored pending
+    // content does; the record it replaces is kept among the previous versions.
+    if (holdsTypedContent(ws))
+        ws._pendingData = ws.data;
+    const QString reference = std::exchange(ws.ref, QString());
+    cancelTimer(ws.id);
+    ws.saveState = SaveState::Empty;
+    loadIn(ws, reference);
+    return ws.saveState == SaveState::Saved;
 }
 
 bool WorkspaceManager::restoreFromLS() {

@@ -19,6 +19,13 @@ void WorkspaceManager::setState(WorkspaceRecord& ws, SaveState state) {
     addOnce(m_stateChanged, ws.id);
 }
 
+void WorkspaceManager::setNotice(WorkspaceRecord& ws, CaseNotice notice) {
+    if (ws.notice == notice)
+        return;
+    ws.notice = notice;
+    addOnce(m_stateChanged, ws.id);
+}
+
 void WorkspaceManager::noteContent(const WorkspaceRecord& ws, CaseSections sections) {
     for (auto& [wsId, noted] : m_contentChanged) {
         if (wsId == ws.id) {

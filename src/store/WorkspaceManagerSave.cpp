@@ -95,8 +95,15 @@ void WorkspaceManager::flushPending(WorkspaceRecord* ws) {
 bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     if (ws.ref.isEmpty())
         return false;
+    // Saving over a record that could not be read could replace it by less: read it first.
+    if (ws._loadFailed)
+        return reloadIn(ws);
     try {
-        ws._version = m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
+        const SavedContrat saved =
+            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
+        ws._version = saved.version;
+        if (saved.replacedNewer)
+            setNotice(ws, CaseNotice::OtherVersionKept);
     } catch (const StoreError& error) {
         diagnostics::saveError(ws.ref, userId(), error);
         setState(ws, SaveState::Error);

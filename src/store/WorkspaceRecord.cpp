@@ -68,4 +68,14 @@ bool isUnsaved(const WorkspaceRecord* ws) {
     return ws && (ws->saveState == SaveState::Dirty || ws->saveState == SaveState::Error);
 }
 
+bool holdsTypedContent(const WorkspaceRecord& ws) {
+    if (!ws._loadFailed)
+        return true;
+    for (const auto& [member, value] : ws.data.items()) {
+        if (member != caseKeys::validationHidden)
+            return true;
+    }
+    return false;
+}
+
 } // namespace ravelune::store

@@ -34,6 +34,14 @@ enum class SaveState {
 // "empty", "local", "loading", "saved", "dirty", "error".
 QString saveStateName(SaveState state);
 
+// What the save status tells besides the state. Kept until the case loads a reference again, is
+// cleared or a kept version is restored.
+enum class CaseNotice {
+    None,
+    OtherVersionKept, // a save replaced a newer record from another window; that one is kept
+    Unreadable,       // the stored record could not be read; what is typed is kept
+};
+
 // One open case. The manager owns it for as long as it is open; the editors (CaseEditor,
 // PeriodesEditor, CommentaireEditor) edit it in place and then tell the manager with markDirty.
 struct WorkspaceRecord {
@@ -44,6 +52,7 @@ struct WorkspaceRecord {
     bool motoMode = false;
     bool modeAN = false; // reserved; carried unchanged
     SaveState saveState = SaveState::Empty;
+    CaseNotice notice = CaseNotice::None;
     // Case content: periodes, periodesExpanded, corrections, commentaire, validationHidden...
     // Always an object; a member is absent until its editor creates it.
     Json data = Json::object();
@@ -52,6 +61,7 @@ struct WorkspaceRecord {
     // Never written to the list of open cases.
     std::optional<int> _version;      // contract-store version last read or written
     std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
+    bool _loadFailed = false;         // its record could not be read: the next save reads again
     rules::DateOpt _urlDate;          // effect date the restored case had before its load
     QString _sortCol;                 // period-table sort column; empty when none
     QString _sortDir;                 // period-table sort direction; empty when none
@@ -68,5 +78,9 @@ bool isSafeToClose(const WorkspaceRecord* ws);
 // True when the case holds changes the contract store does not have yet: "dirty" or "error".
 // False for no case.
 bool isUnsaved(const WorkspaceRecord* ws);
+
+// False for a case whose record could not be read and in which nothing was typed since: its
+// empty content stands for nothing and must never replace the record.
+bool holdsTypedContent(const WorkspaceRecord& ws);
 
 } // namespace ravelune::store

@@ -58,6 +58,17 @@ public:
             throw store::StoreError("QuotaExceededError: the store is full", 13);
         m_inner.setMember(key, member, value);
     }
+    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                  const std::string& value, int keep) override {
+        if (m_refusingMembers)
+            throw store::StoreError("QuotaExceededError: the store is full", 13);
+        m_inner.setMemberKeepingPrevious(key, member, value, keep);
+    }
+    std::vector<std::string> previousMemberValues(const std::string& key,
+                                                  const std::string& member) override {
+        failIfAsked();
+        return m_inner.previousMemberValues(key, member);
+    }
     void transaction(const std::function<void()>& work) override { m_inner.transaction(work); }
 
 private:
@@ -174,7 +185,9 @@ public:
         return m_stores->contrats().getContrat(QStringLiteral("local"), ref).value_or(Json());
     }
     int saveContrat(const QString& ref, const Json& data) {
-        return m_stores->contrats().saveContrat(QStringLiteral("local"), ref, data, std::nullopt);
+        return m_stores->contrats()
+            .saveContrat(QStringLiteral("local"), ref, data, std::nullopt)
+            .version;
     }
     void setStoredList(const Json& list) {
         m_kv->writes().inner().set(store::keys::workspaces, dumpCompact(list));

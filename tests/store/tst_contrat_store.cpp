@@ -30,10 +30,11 @@ private Q_SLOTS:
     }
 
     void firstSaveWritesTheRecordLayout() {
-        const int version = m_contrats.saveContrat(
+        const auto saved = m_contrats.saveContrat(
             m_user, QStringLiteral(" ab123 "),
             Json::parse(R"({"dateEffet":null,"motoMode":false,"periodes":[]})"), std::nullopt);
-        QCOMPARE(version, 0);
+        QCOMPARE(saved.version, 0);
+        QVERIFY(!saved.replacedNewer);
         QCOMPARE(
             *m_kv.get(keys::contrats),
             std::string(
@@ -47,24 +48,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("knownVersion"); // -1: none
         QTest::addColumn<int>("expected");
-        QTest::newRow("first save") << QString() << -1 << 0;
-        QTest::newRow("known 0") << R"({"AB123":{"version":0}})" << 0 << 1;
-        QTest::newRow("stored 4, none known") << R"({"AB123":{"version":4}})" << -1 << 5;
-        QTest::newRow("stored without version") << R"({"AB123":{"ref":"AB123"}})" << -1 << 0;
-        QTest::newRow("version not a number") << R"({"AB123":{"version":"4"}})" << -1 << 0;
-        QTest::newRow("known wins over stored") << R"({"AB123":{"version":9}})" << 2 << 3;
-        QTest::newRow("map not an object") << R"([1])" << -1 << 0;
-        QTest::newRow("map not json") << "{oops" << -1 << 0;
+        QTest::addColumn<bool>("replacedNewer");
+        QTest::newRow("first save") << QString() << -1 << 0 << false;
+        QTest::newRow("known 0") << R"({"AB123":{"version":0}})" << 0 << 1 << false;
+        QTest::newRow("stored 4, none known") << R"({"AB123":{"version":4}})" << -1 << 5 << false;
+        QTest::newRow("stored without version")
+            << R"({"AB123":{"ref":"AB123"}})" << -1 << 0 << false;
+        QTest::newRow("version not a number")
+            << R"({"AB123":{"version":"4"}})" << -1 << 0 << false;
+        // Another window saved meanwhile: the save follows its version and says so.
+        QTest::newRow("known older than stored") << R"({"AB123":{"version":9}})" << 2 << 10 << true;
+        QTest::newRow("known newer than stored")
+            << R"({"AB123":{"version":2}})" << 9 << 10 << false;
+        QTest::newRow("known, nothing stored") << QString() << 3 << 4 << false;
+        QTest::newRow("map not an object") << R"([1])" << -1 << 0 << false;
+        QTest::newRow("map not json") << "{oops" << -1 << 0 << false;
     }
     void versions() {
         QFETCH(QString, stored);
         QFETCH(int, knownVersion);
         QFETCH(int, expected);
+        QFETCH(bool, replacedNewer);
         if (!stored.isEmpty())
             m_kv.set(keys::contrats, stored.toStdString());
-        QCOMPARE(m_contrats.saveContrat(m_user, QStringLiteral("ab123"), Json::object(),
-                                        known(knownVersion)),
-                 expected);
+        const auto saved = m_contrats.saveContrat(m_user, QStringLiteral("ab123"), Json::object(),
+                                                  known(knownVersion));
+        QCOMPARE(saved.version, expected);
+        QCOMPARE(saved.replacedNewer, replacedNewer);
         QCOMPARE((*m_contrats.getContrat(m_user, QStringLiteral("AB123")))["version"].get<int>(),
                  expected);
     }
@@ -79,6 +89,19 @@ private Q_SLOTS:
             order << QString::fromStdString(name);
         QCOMPARE(order, (QStringList{u"B"_qs, u"A"_qs, u"C"_qs}));
         QVERIFY(map["B"]["version"] == Json(2));
+    }
+
+    // Each save keeps the record it replaces; the newest ones only.
+    void replacedRecordsAreKept() {
+        const int saves = ContratStore::kKeptVersions + 5;
+        for (int i = 0; i < saves; ++i)
+            m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", i}}, std::nullopt);
+        m_contrats.saveContrat(m_user, QStringLiteral("k2"), Json::object(), std::nullopt);
+        const auto previous = m_contrats.previousContrats(m_user, QStringLiteral(" k1"));
+        QCOMPARE(int(previous.size()), ContratStore::kKeptVersions);
+        QCOMPARE(previous.front()["version"].get<int>(), saves - 2);
+        QCOMPARE(previous.back()["data"]["n"].get<int>(), saves - 1 - ContratStore::kKeptVersions);
+        QVERIFY(m_contrats.previousContrats(m_user, QStringLiteral("K2")).empty());
     }
 
     void unicodeUpperCase() {

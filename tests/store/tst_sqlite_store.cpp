@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -23,6 +24,8 @@ using namespace ravelune::store;
 namespace {
 
 constexpr char kMap[] = "ravelune_portable_contrats_v1";
+// The table layout this build writes.
+constexpr int kLayoutVersion = 2;
 
 std::unique_ptr<SqliteKeyValueStore> openStore(const QString& path) {
     return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{kMap});
@@ -203,7 +206,14 @@ private Q_SLOTS:
             } else if (op == 8) {
                 sqlite->remove(key);
                 reference.remove(key);
+            } else {
+                const std::string value = randomValue(rng);
+                const int keep = int(rng.bounded(3));
+                sqlite->setMemberKeepingPrevious(key, name, value, keep);
+                reference.setMemberKeepingPrevious(key, name, value, keep);
             }
+            compare(step, "previous", sqlite->previousMemberValues(key, name),
+                    reference.previousMemberValues(key, name));
             compare(step, "contains", sqlite->contains(key), reference.contains(key));
             compare(step, "member", sqlite->getMember(key, name), reference.getMember(key, name));
             compare(step, "whole", logical(sqlite->get(key)), logical(reference.get(key)));
@@ -251,7 +261,7 @@ private Q_SLOTS:
     void earlierFilesOpenWithTheirData_data() {
         QTest::addColumn<QByteArray>("setup");
         QTest::addColumn<bool>("holdsData");
-        QTest::newRow("current layout")
+        QTest::newRow("first layout")
             << QByteArray(kEarlierLayout).append("PRAGMA user_version = 1;") << true;
         // An earlier build stopped between creating the tables and writing the version.
         QTest::newRow("tables without a version") << QByteArray(kEarlierLayout) << true;
@@ -272,7 +282,7 @@ private Q_SLOTS:
             store->setMember(kMap, "C", R"({"v":3})");
             QCOMPARE(*store->getMember(kMap, "C"), std::string(R"({"v":3})"));
         }
-        QCOMPARE(describe(file).value(0), QStringLiteral("1"));
+        QCOMPARE(describe(file).value(0), QString::number(kLayoutVersion));
     }
 
     // Another process may be writing while this one opens an up-to-date file.
@@ -294,7 +304,7 @@ private Q_SLOTS:
     void fileThatCannotBeBroughtUpToDateIsLeftAsItWas_data() {
         QTest::addColumn<QByteArray>("setup");
         QTest::newRow("newer layout")
-            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 2;");
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 3;");
         QTest::newRow("negative version")
             << QByteArray(kEarlierLayout).append("PRAGMA user_version = -1;");
         // Bringing this one up to date creates a table, then fails on the index.
@@ -363,28 +373,53 @@ private Q_SLOTS:
         }
     }
 
-    // Two windows saving the same reference: no "database is locked", no lost version.
+    // Two windows saving the same reference: no lost version. A save may give up on the other
+    // window's lock (the window then retries, as here); opening never fails.
     void twoProcessesShareTheFile() {
         const QString file = path("shared.sqlite3");
         constexpr int saves = 150;
-        auto saveMany = [&] {
-            LocalStores stores(LocalStores::openSqlite(file));
-            for (int i = 0; i < saves; ++i)
-                stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("shared"),
-                                              Json::object(), std::nullopt);
+        // The error that stopped a process, empty when none did.
+        auto saveMany = [&]() -> std::string {
+            try {
+                LocalStores stores(LocalStores::openSqlite(file));
+                for (int i = 0; i < saves; ++i) {
+                    for (int attempt = 0;; ++attempt) {
+                        try {
+                            stores.contrats().saveContrat(QStringLiteral("local"),
+                                                          QStringLiteral("shared"), Json::object(),
+                                                          std::nullopt);
+                            break;
+                        } catch (const StoreError& error) {
+                            if ((error.code() & 0xff) != SQLITE_BUSY || attempt == 50)
+                                throw;
+                            QThread::msleep(20);
+                        }
+                    }
+                }
+            } catch (const StoreError& error) {
+                return error.what();
+            }
+            return {};
         };
+        int fds[2];
+        QVERIFY(pipe(fds) == 0);
         const pid_t child = fork();
         if (child == 0) {
-            try {
-                saveMany();
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
+            close(fds[0]);
+            const std::string error = saveMany();
+            if (!error.empty() && write(fds[1], error.data(), error.size()) < 0)
+                _exit(2);
+            _exit(error.empty() ? 0 : 1);
         }
-        saveMany();
+        close(fds[1]);
+        const std::string error = saveMany();
         int status = 0;
         waitpid(child, &status, 0);
+        char childError[256] = {};
+        const auto childErrorSize = read(fds[0], childError, sizeof childError - 1);
+        close(fds[0]);
+        QVERIFY2(error.empty(), error.c_str());
+        QVERIFY2(childErrorSize <= 0, childError);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         LocalStores stores(LocalStores::openSqlite(file));

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void newReferenceStartsVersionsAtZero();
     void failedRead_data();
     void failedRead();
+    void unreadableRecordKeepsWhatIsTyped_data();
+    void unreadableRecordKeepsWhatIsTyped();
 };
 
 namespace {
@@ -254,8 +256,9 @@ void TestWorkspaceLoad::failedRead_data() {
     QTest::addColumn<bool>("local");
     QTest::addColumn<SaveState>("after");
     QTest::addColumn<QString>("ref");
-    QTest::newRow("new empty case: empty, keeps the reference")
-        << false << SaveState::Empty << QStringLiteral("AB1");
+    // The reference is kept, in "error": what is typed is kept and the read tried again.
+    QTest::newRow("new empty case: error, keeps the reference")
+        << false << SaveState::Error << QStringLiteral("AB1");
     QTest::newRow("local case: stays local with its content")
         << true << SaveState::Local << QString();
 }
@@ -274,15 +277,52 @@ void TestWorkspaceLoad::failedRead() {
                                         "database is locked")});
     QCOMPARE(ws->saveState, after);
     QCOMPARE(ws->ref, ref);
-    QCOMPARE_JSON(ws->data, before);
+    QCOMPARE(ws->notice, local ? CaseNotice::None : CaseNotice::Unreadable);
     if (local)
         QCOMPARE_JSON(f.storedEntry(ws->id)["localData"], before);
-    // A case with a reference that failed to load ignores edits until it is typed again.
+    else // nothing typed yet: nothing that could stand for the record
+        QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
     f.kv().setFailingReads(false);
-    f.manager().markDirty(ws);
-    QCOMPARE(ws->saveState, local ? SaveState::Local : SaveState::Empty);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(ws->notice, CaseNotice::None);
+}
+
+// A record that cannot be read is read again at each attempt; typing meanwhile is never lost:
+// it wins over the record, which is kept among the previous versions.
+void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("nothing typed: the record comes back") << false;
+    QTest::newRow("typed: kept, the record becomes a previous version") << true;
+}
+
+void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped() {
+    QFETCH(bool, typed);
+    WorkspaceFixture f;
+    f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "stocké"}});
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.kv().setFailingMemberReads(true);
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    f.takeDiagnostics();
+    QCOMPARE(ws->saveState, SaveState::Error);
+    if (typed) {
+        ws->data[caseKeys::commentaire] = "saisi";
+        f.manager().markDirty(ws);
+        f.takeDiagnostics();
+        QCOMPARE(ws->saveState, SaveState::Error);
+        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], Json("saisi"));
+    }
+    f.kv().setFailingMemberReads(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE(ws->notice, CaseNotice::None);
+    const QString expected = typed ? QStringLiteral("saisi") : QStringLiteral("stocké");
+    QCOMPARE(QString::fromStdString(ws->data[caseKeys::commentaire].get<std::string>()), expected);
+    const auto record = f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB1"));
+    QCOMPARE(QString::fromStdString((*record)["data"][caseKeys::commentaire].get<std::string>()),
+             expected);
+    const auto previous = f.stores().contrats().previousContrats(QStringLiteral("local"), QStringLiteral("AB1"));
+    QCOMPARE(previous.size(), std::size_t(typed ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceLoad)

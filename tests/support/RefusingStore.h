@@ -41,6 +41,15 @@ public:
         refuseIfAsked();
         m_inner->setMember(key, member, value);
     }
+    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                  const std::string& value, int keep) override {
+        refuseIfAsked();
+        m_inner->setMemberKeepingPrevious(key, member, value, keep);
+    }
+    std::vector<std::string> previousMemberValues(const std::string& key,
+                                                  const std::string& member) override {
+        return m_inner->previousMemberValues(key, member);
+    }
     void transaction(const std::function<void()>& work) override { m_inner->transaction(work); }
 
 private:

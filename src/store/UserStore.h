@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/KeyValueStore.h"
+#include "store/SqliteKeyValueStore.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
+#include <set>
+
+namespace ravelune::store {
+
+class StoreHealth;
+
+// The user's database file, usable whatever state it is in. Opens it for writing when it can,
+// otherwise for reading only (a read-only file or medium, a full disk), otherwise not at all (the
+// program then starts empty). While writes cannot reach the file every write fails — the edits
+// stay in the window, in "error", and are retried — and each attempt first tries to open the file
+// for writing again, so saving resumes by itself once space returns or the file is writable.
+// Every outcome is told to the health object, which the window shows.
+class UserStore final : public KeyValueStore {
+public:
+    // `reopenEveryMs`: the shortest time between two attempts to open the file for writing.
+    UserStore(const QString& path, std::set<std::string> splitKeys, StoreHealth& health,
+              int reopenEveryMs = 1000);
+    ~UserStore() override;
+    UserStore(const UserStore&) = delete;
+    UserStore& operator=(const UserStore&) = delete;
+
+    bool contains(const std::string& key) override;
+    std::optional<std::string> get(const std::string& key) override;
+    void set(const std::string& key, const std::string& value) override;
+    void remove(const std::string& key) override;
+    std::optional<std::string> getMember(const std::string& key,
+                                         const std::string& member) override;
+    void setMember(const std::string& key, const std::string& member,
+                   const std::string& jsonValue) override;
+    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
+                                  const std::string& jsonValue, int keep) override;
+    std::vector<std::string> previousMemberValues(const std::string& key,
+                                                  const std::string& member) override;
+    void transaction(const std::function<void()>& work) override;
+
+    // How the file is open now; none when it could not be opened at all.
+    std::optional<SqliteKeyValueStore::Access> access() const;
+
+private:
+    void openBest();
+    bool openWritable();
+    void openReadable();
+    SqliteKeyValueStore& writable();
+    template <typename Write>
+    void write(const Write& work);
+
+    QString m_path;
+    std::set<std::string> m_splitKeys;
+    StoreHealth& m_health;
+    int m_reopenEveryMs;
+    QElapsedTimer m_sinceReopen;
+    std::unique_ptr<SqliteKeyValueStore> m_store;
+    int m_writeDepth = 0;
+};
+
+} // namespace ravelune::store
