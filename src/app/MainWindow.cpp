@@ -4,6 +4,7 @@
 #include "app/SettingsPlaceholder.h"
 #include "app/ShellTabBar.h"
 #include "app/StartupSequence.h"
+#include "app/StoreBanner.h"
 #include "app/UpdateState.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
@@ -67,11 +68,13 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
     m_content = new ContentArea(*m_manager, root);
+    m_storeBanner = new StoreBanner(*m_appearance, stores.health(), root);
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
     column->addWidget(m_tabBar);
+    column->addWidget(m_storeBanner);
     column->addWidget(m_content, 1);
     setCentralWidget(root);
 

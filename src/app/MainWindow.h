@@ -26,6 +26,7 @@ namespace ravelune::app {
 class AppHeader;
 class SettingsPlaceholder;
 class ShellTabBar;
+class StoreBanner;
 class UpdateState;
 
 // The single window "main" and the shell inside it: header, tab bar, the active case's panel,
@@ -49,6 +50,7 @@ public:
     ui::WsActionRequests& actionRequests() { return *m_requests; }
     ContentArea& content() { return *m_content; }
     ShellTabBar& tabBar() { return *m_tabBar; }
+    StoreBanner& storeBanner() { return *m_storeBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // What every case panel shares (column widths, column contents).
     ui::WorkspacePanels& panels() { return *m_panels; }
@@ -83,6 +85,7 @@ private:
     AppHeader* m_header = nullptr;
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
+    StoreBanner* m_storeBanner = nullptr;
     ContentArea* m_content = nullptr;
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;

@@ -4,6 +4,7 @@
 #include "store/DateEffetIso.h"
 #include "store/JsonObjectText.h"
 
+#include <algorithm>
 #include <set>
 
 namespace ravelune::store {
@@ -78,15 +79,19 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
     return ws;
 }
 
-} // namespace
 
-std::string workspaceListText(qint64 counter, const QString& activeId,
-                              const WorkspaceList& workspaces) {
+std::string listText(qint64 counter, const QString& activeId, const WorkspaceList& workspaces,
+                     const std::vector<std::string>& otherEntries) {
     std::string list = "[";
     for (const auto& ws : workspaces) {
         if (list.size() > 1)
             list += ',';
         list += entryText(*ws);
+    }
+    for (const std::string& entry : otherEntries) {
+        if (list.size() > 1)
+            list += ',';
+        list += entry;
     }
     list += ']';
     ObjectTextBuilder text;
@@ -95,6 +100,42 @@ std::string workspaceListText(qint64 counter, const QString& activeId,
              activeId.isEmpty() ? std::string("null") : dumpCompact(Json(activeId.toStdString())));
     text.add("workspaces", list);
     return text.finish();
+}
+
+} // namespace
+
+std::string workspaceListText(qint64 counter, const QString& activeId,
+                              const WorkspaceList& workspaces) {
+    return listText(counter, activeId, workspaces, {});
+}
+
+qint64 storedListCounter(std::string_view text) {
+    const auto parsed = parseJson(text);
+    return parsed && parsed->is_object() ? numberMember(*parsed, "counter") : 0;
+}
+
+std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
+                                    const QString& activeId, const WorkspaceList& workspaces,
+                                    const std::set<QString>& closedHere) {
+    std::vector<std::string> otherEntries;
+    const auto stored = parseJson(storedText);
+    if (stored && stored->is_object()) {
+        counter = std::max(counter, numberMember(*stored, "counter"));
+        std::set<QString> ownIds;
+        for (const auto& ws : workspaces)
+            ownIds.insert(ws->id);
+        const auto entries = stored->find("workspaces");
+        if (entries != stored->end() && entries->is_array()) {
+            for (const Json& entry : *entries) {
+                if (!entry.is_object())
+                    continue;
+                const QString id = textMember(entry, "id");
+                if (!id.isEmpty() && !ownIds.count(id) && !closedHere.count(id))
+                    otherEntries.push_back(dumpCompact(entry));
+            }
+        }
+    }
+    return listText(counter, activeId, workspaces, otherEntries);
 }
 
 std::optional<StoredWorkspaceList> readWorkspaceList(std::string_view text) {

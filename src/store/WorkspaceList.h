@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,16 @@ using WorkspaceList = std::vector<std::unique_ptr<WorkspaceRecord>>;
 // Written straight to text: the list is rewritten at every change, content included.
 std::string workspaceListText(qint64 counter, const QString& activeId,
                               const WorkspaceList& workspaces);
+
+// The list text for this window when another window wrote the stored list since: this window's
+// cases in its order, then the stored cases that are neither open here nor closed here (another
+// window's), as they were stored; the larger counter; this window's active case.
+std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
+                                    const QString& activeId, const WorkspaceList& workspaces,
+                                    const std::set<QString>& closedHere);
+
+// The counter of a stored list text; 0 when it has none.
+qint64 storedListCounter(std::string_view text);
 
 // What a stored list gives back, before expiry and loads.
 struct StoredWorkspaceList {

@@ -70,11 +70,19 @@ void WorkspaceManager::persist() {
 
 void WorkspaceManager::writeList(bool evenIfUnchanged) {
     try {
-        std::string text = workspaceListText(m_counter, m_activeWsId, m_workspaces);
+        std::string own = workspaceListText(m_counter, m_activeWsId, m_workspaces);
         // Most saves leave the list as it was: the contract store holds their content.
-        if (evenIfUnchanged || text != m_listWritten) {
-            m_kv.set(keys::workspaces, text);
-            m_listWritten = std::move(text);
+        if (evenIfUnchanged || own != m_listWritten) {
+            m_kv.transaction([&] {
+                std::string text = own;
+                const auto stored = m_kv.get(keys::workspaces);
+                if (stored && *stored != m_listStored)
+                    text = mergedWorkspaceListText(*stored, m_counter, m_activeWsId, m_workspaces,
+                                                   m_closedIds);
+                m_kv.set(keys::workspaces, text);
+                m_listStored = std::move(text);
+            });
+            m_listWritten = std::move(own);
         }
         if (m_persistRetry)
             m_scheduler.cancel(std::exchange(m_persistRetry, 0));
@@ -115,6 +123,14 @@ WorkspaceRecord* WorkspaceManager::wsAdd() {
 }
 
 QString WorkspaceManager::nextId() {
+    // Another window counts from the same stored counter: go on from the larger one, so that
+    // the two never make the same identifier.
+    try {
+        if (const auto stored = m_kv.get(keys::workspaces); stored && *stored != m_listStored)
+            m_counter = std::max(m_counter, storedListCounter(*stored));
+    } catch (const StoreError&) {
+        // Unreadable now: this window's own counter goes on, as with a single window.
+    }
     // A damaged list may hold identifiers beyond its counter: never hand one out twice.
     QString id;
     do {
@@ -141,6 +157,7 @@ void WorkspaceManager::evictOne() {
 void WorkspaceManager::removeAt(int index) {
     if (index < 0 || index >= count())
         return;
+    m_closedIds.insert(m_workspaces[index]->id);
     m_workspaces.erase(m_workspaces.begin() + index);
     m_listChanged = true;
 }

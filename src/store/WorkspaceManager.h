@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +71,8 @@ public:
     // Writes the list of open cases; a store failure is logged and the write tried again after
     // SAVE_RETRY_MS (until one succeeds) so that local content reaches the store once it
     // accepts. Called by the shell when the window is hidden; the manager's own operations
-    // write the list only when its text changed.
+    // write the list only when its text changed. Another window sharing the store keeps its
+    // open cases in the list: what it wrote meanwhile is merged in, never overwritten.
     void persist();
     // Start-up: puts back the stored list (dropping idle cases) and loads every case with a
     // reference. False when there was no usable list (the caller then opens a new case).
@@ -104,6 +106,14 @@ public:
     void flushPending(WorkspaceRecord* ws);
     // Switches motorcycle mode; saved like any change unless the case is "empty".
     void toggleMoto(WorkspaceRecord* ws);
+
+    // --- Kept versions ----------------------------------------------------------------------
+    // The records that saves of the case's reference replaced (another window's included),
+    // newest first; empty when there are none or the store cannot be read.
+    std::vector<Json> keptVersions(const WorkspaceRecord* ws) const;
+    // Puts a kept record's effect date, mode and content back into the case and saves it as a
+    // new version (the version it replaces is kept in turn).
+    void restoreVersion(WorkspaceRecord* ws, const Json& record);
 
     // --- Closing -----------------------------------------------------------------------------
     // Closes the case without saving; the last case closed is replaced by a new one.
@@ -174,7 +184,11 @@ private:
     qint64 m_counter = 0;
     std::map<QString, TimerScheduler::TimerId> m_timers;
     TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
-    std::string m_listWritten; // the list's text as last written; empty before the first write
+    std::string m_listWritten; // this window's list text as last written; empty before the first
+    // The stored list's text as this window last wrote or read it: when the store holds another
+    // text, another window wrote it, and its cases are kept in the next write.
+    std::string m_listStored;
+    std::set<QString> m_closedIds; // cases this window closed: never kept from the stored list
 
     // Notifications gathered during an operation, sent when the outermost one ends.
     int m_batchDepth = 0;

@@ -189,12 +189,45 @@ bool WorkspaceManager::reloadIn(WorkspaceRecord& ws) {
     return ws.saveState == SaveState::Saved;
 }
 
+std::vector<Json> WorkspaceManager::keptVersions(const WorkspaceRecord* ws) const {
+    if (!isOpen(ws) || ws->ref.isEmpty())
+        return {};
+    try {
+        return m_contrats.previousContrats(QString::fromLatin1(keys::userId), ws->ref);
+    } catch (const StoreError& error) {
+        diagnostics::loadError(error);
+        return {};
+    }
+}
+
+void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
+    Batch batch(*this);
+    if (!isOpen(ws) || ws->ref.isEmpty())
+        return;
+    auto stored = storedCase(record);
+    if (!stored)
+        return;
+    ws->dateEffet = stored->dateEffet;
+    ws->motoMode = stored->motoMode;
+    ws->data = std::move(stored->data);
+    ws->data[caseKeys::validationHidden] = false;
+    ws->_loadFailed = false;
+    setNotice(*ws, CaseNotice::None);
+    noteContent(*ws, kWholeCase);
+    setState(*ws, SaveState::Dirty);
+    cancelTimer(ws->id);
+    saveIn(*ws);
+}
+
 bool WorkspaceManager::restoreFromLS() {
     Batch batch(*this);
     try {
         const auto text = m_kv.get(keys::workspaces);
         if (!text)
             return false;
+        // Every stored case is open here now (or the list is unusable): the next write replaces
+        // the list as read.
+        m_listStored = *text;
         auto list = readWorkspaceList(*text);
         if (!list)
             return false;

@@ -65,7 +65,7 @@ class TestLaunch : public QObject {
 
 private Q_SLOTS:
     void noDisplayIsAStartupFailure();
-    void storeThatCannotBeCreatedIsAStartupFailure();
+    void storeThatCannotBeCreatedStillStarts();
     void twoStartsShareOneStore();
     void builtInFontAndLicence();
     void builtInIcon();
@@ -90,7 +90,8 @@ void TestLaunch::noDisplayIsAStartupFailure() {
     QVERIFY(!run.stderrText.contains(QStringLiteral("ravelune-startup")));
 }
 
-void TestLaunch::storeThatCannotBeCreatedIsAStartupFailure() {
+// The window opens anyway (its banner says that nothing can be saved): the user can still work.
+void TestLaunch::storeThatCannotBeCreatedStillStarts() {
     QTemporaryDir home;
     // The data folder is taken by a plain file: no database can be made under it.
     const QString blocked = home.filePath(QStringLiteral("data"));
@@ -99,11 +100,10 @@ void TestLaunch::storeThatCannotBeCreatedIsAStartupFailure() {
     file.close();
     const Run run = finish(startProgram(environmentFor(blocked), this));
     QCOMPARE(run.exit, QProcess::NormalExit);
-    QCOMPARE(run.status, 101);
-    QVERIFY2(run.stderrText.startsWith(QStringLiteral("erreur au lancement de Ravelune: ")) ||
-                 run.stderrText.contains(QStringLiteral("\nerreur au lancement de Ravelune: ")),
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.stderrText.contains(QStringLiteral("ravelune-startup painted-at-ms=")),
              qPrintable(run.stderrText));
-    QVERIFY(!run.stderrText.contains(QStringLiteral("ravelune-startup")));
+    QVERIFY(!run.stderrText.contains(QStringLiteral("erreur au lancement")));
 }
 
 void TestLaunch::twoStartsShareOneStore() {

@@ -373,6 +373,47 @@ private Q_SLOTS:
         }
     }
 
+    // Two windows started at the same moment over a file that does not exist yet: both open it
+    // (creating it, switching its journal, writing its layout) and save, every time.
+    void twoProcessesOpenANewFileTogether() {
+        for (int run = 0; run < 200; ++run) {
+            const QString file = path("together-") + QString::number(run) + u".sqlite3";
+            auto openAndSave = [&]() -> std::string {
+                try {
+                    LocalStores stores(LocalStores::openSqlite(file));
+                    stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("A"),
+                                                  Json::object(), std::nullopt);
+                } catch (const StoreError& error) {
+                    return error.what();
+                }
+                return {};
+            };
+            int fds[2];
+            QVERIFY(pipe(fds) == 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(fds[0]);
+                const std::string error = openAndSave();
+                if (!error.empty() && write(fds[1], error.data(), error.size()) < 0)
+                    _exit(2);
+                _exit(error.empty() ? 0 : 1);
+            }
+            close(fds[1]);
+            const std::string error = openAndSave();
+            int status = 0;
+            waitpid(child, &status, 0);
+            char childError[256] = {};
+            const auto childErrorSize = read(fds[0], childError, sizeof childError - 1);
+            close(fds[0]);
+            QVERIFY2(error.empty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(
+                                        QString::fromStdString(error))));
+            QVERIFY2(childErrorSize <= 0,
+                     qPrintable(QStringLiteral("run %1, other process: %2").arg(run).arg(
+                         QString::fromUtf8(childError))));
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+
     // Two windows saving the same reference: no lost version. A save may give up on the other
     // window's lock (the window then retries, as here); opening never fails.
     void twoProcessesShareTheFile() {

@@ -37,6 +37,17 @@ QPainterPath glyphPath(CaseGlyph glyph) {
         p.moveTo(10.5, 2);
         p.lineTo(10.5, 5);
         break;
+    case CaseGlyph::History:
+        // A clock face open on its left, the opening ending in an arrow head: going back.
+        p.arcMoveTo(QRectF(2.5, 2.5, 11, 11), 160);
+        p.arcTo(QRectF(2.5, 2.5, 11, 11), 160, -320);
+        p.moveTo(2.2, 4.5);
+        p.lineTo(2.9, 7.1);
+        p.lineTo(5.4, 6.2);
+        p.moveTo(8, 5);
+        p.lineTo(8, 8);
+        p.lineTo(10, 9.5);
+        break;
     case CaseGlyph::Floppy:
         p.moveTo(2.5, 2.5);
         p.lineTo(11, 2.5);

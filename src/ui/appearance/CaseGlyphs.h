@@ -9,7 +9,7 @@ class QPainter;
 namespace ravelune::ui {
 
 // The line icons of a case panel: its fields, buttons and menus.
-enum class CaseGlyph { Document, Calendar, Floppy, ThreeDots, Trash, Table, Copy, Check };
+enum class CaseGlyph { Document, Calendar, Floppy, ThreeDots, Trash, Table, Copy, Check, History };
 
 // Draws the icon inside the box, on a 16-unit grid scaled to the box's smaller side.
 void drawCaseGlyph(QPainter& painter, CaseGlyph glyph, const QRectF& box, const QColor& colour);

@@ -31,21 +31,29 @@ QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHei
 
 ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     : QWidget(window), m_appearance(appearance), m_card(new QWidget(this)),
+      m_versions(new QPushButton(QStringLiteral("Versions précédentes…"), m_card)),
       m_clear(new QPushButton(QStringLiteral("Effacer"), m_card)) {
     setObjectName(QStringLiteral("coucheMenuActions"));
     m_card->setObjectName(QStringLiteral("menuActions"));
     m_card->setAttribute(Qt::WA_StyledBackground);
     m_clear->setObjectName(QStringLiteral("actionEffacer"));
     m_clear->setCursor(Qt::PointingHandCursor);
+    m_versions->setObjectName(QStringLiteral("actionVersions"));
+    m_versions->setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
+    column->addWidget(m_versions);
     column->addWidget(m_clear);
     colorIcon();
 
     connect(m_clear, &QPushButton::clicked, this, [this] {
         close();
         Q_EMIT clearChosen();
+    });
+    connect(m_versions, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT versionsChosen();
     });
     connect(&appearance, &Appearance::changed, this, &ActionsMenu::colorIcon);
     window->installEventFilter(this);
@@ -64,8 +72,12 @@ void ActionsMenu::open(QWidget* button) {
         QRect(actionsMenuPosition(buttonRect, menuSize, window->height()), menuSize));
     raise();
     show();
-    if (m_clear->isEnabled())
-        m_clear->setFocus(Qt::PopupFocusReason);
+    for (QPushButton* item : {m_versions, m_clear}) {
+        if (item->isEnabled()) {
+            item->setFocus(Qt::PopupFocusReason);
+            break;
+        }
+    }
     Q_EMIT openChanged(true);
 }
 
@@ -102,6 +114,7 @@ bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void ActionsMenu::colorIcon() {
     m_clear->setIcon(caseGlyphIcon(CaseGlyph::Trash, m_appearance.color(Token::Red)));
+    m_versions->setIcon(caseGlyphIcon(CaseGlyph::History, m_appearance.color(Token::Muted)));
 }
 
 } // namespace ravelune::ui

@@ -15,7 +15,7 @@ class Appearance;
 QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHeight);
 
 // The actions menu of a case panel. While open, a transparent layer over the whole window takes
-// every click outside the menu and closes it. Its one item is "Effacer".
+// every click outside the menu and closes it. Its items: "Versions précédentes…", "Effacer".
 class ActionsMenu final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ActionsMenu)
@@ -31,9 +31,11 @@ public:
     bool isOpen() const { return isVisible(); }
     QWidget* card() const { return m_card; }
     QPushButton* clearButton() const { return m_clear; }
+    QPushButton* versionsButton() const { return m_versions; }
 
 Q_SIGNALS:
     void clearChosen();
+    void versionsChosen();
     void openChanged(bool ouvert);
 
 protected:
@@ -46,6 +48,7 @@ private:
 
     const Appearance& m_appearance;
     QWidget* m_card;
+    QPushButton* m_versions;
     QPushButton* m_clear;
     QPointer<QWidget> m_button;
 };

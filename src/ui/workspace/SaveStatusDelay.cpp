@@ -22,6 +22,24 @@ QString saveStateText(store::SaveState state) {
     return {};
 }
 
+CaseNoticeText caseNoticeText(store::CaseNotice notice) {
+    switch (notice) {
+    case store::CaseNotice::None:
+        break;
+    case store::CaseNotice::OtherVersionKept:
+        return {QStringLiteral("modifié dans une autre fenêtre"),
+                QStringLiteral("Ce dossier a aussi été enregistré dans une autre fenêtre. Votre "
+                               "version est enregistrée ; l'autre est gardée dans « Versions "
+                               "précédentes… » du menu Actions.")};
+    case store::CaseNotice::Unreadable:
+        return {QStringLiteral("dossier illisible, saisie gardée"),
+                QStringLiteral("L'enregistrement de ce dossier n'a pas pu être lu. Ce que vous "
+                               "saisissez est gardé et un nouvel essai est fait toutes les 5 "
+                               "secondes.")};
+    }
+    return {};
+}
+
 SaveStatusDelay::SaveStatusDelay(store::TimerScheduler& timers, store::SaveState initial,
                                  QObject* parent)
     : QObject(parent), m_timers(timers), m_shown(initial) {}

@@ -15,6 +15,14 @@ inline constexpr int kDirtyDelayMs = 700;
 // The text next to a case's save dot ("Sauvegardé", "Non sauvegardé", ...).
 QString saveStateText(store::SaveState state);
 
+// What the status adds for a case notice: a few words after the state, and the whole story
+// (tooltip). Both empty for none.
+struct CaseNoticeText {
+    QString brief;
+    QString detail;
+};
+CaseNoticeText caseNoticeText(store::CaseNotice notice);
+
 // The save state a panel shows: the case's state, except that a change to "dirty" shows only
 // 700 ms later and is forgotten when any other state comes first.
 class SaveStatusDelay final : public QObject {

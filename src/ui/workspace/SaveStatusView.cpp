@@ -70,8 +70,7 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
 
 void SaveStatusView::setState(store::SaveState state) {
     m_state = state;
-    m_text->setText(saveStateText(state));
-    setAccessibleName(m_text->text());
+    showText();
     if (state == store::SaveState::Error) {
         if (m_pulse->state() != QAbstractAnimation::Running)
             m_pulse->start();
@@ -80,6 +79,23 @@ void SaveStatusView::setState(store::SaveState state) {
         m_dot->opacity = 1.0;
     }
     m_dot->update();
+}
+
+void SaveStatusView::setNotice(store::CaseNotice notice) {
+    if (m_notice == notice)
+        return;
+    m_notice = notice;
+    showText();
+}
+
+void SaveStatusView::showText() {
+    const CaseNoticeText notice = caseNoticeText(m_notice);
+    m_text->setText(notice.brief.isEmpty() ? saveStateText(m_state)
+                                           : saveStateText(m_state) + QStringLiteral(" — ") +
+                                                 notice.brief);
+    setToolTip(notice.detail);
+    setAccessibleName(m_text->text());
+    setAccessibleDescription(notice.detail);
 }
 
 QString SaveStatusView::text() const {

@@ -24,6 +24,8 @@ public:
     explicit SaveStatusView(const Appearance& appearance, QWidget* parent = nullptr);
 
     void setState(store::SaveState state);
+    // What the status adds to the state's text about the case (see CaseNotice).
+    void setNotice(store::CaseNotice notice);
     store::SaveState state() const { return m_state; }
     QString text() const;
     bool pulse() const;
@@ -32,7 +34,10 @@ private:
     class Dot;
 
     const Appearance& m_appearance;
+    void showText();
+
     store::SaveState m_state = store::SaveState::Empty;
+    store::CaseNotice m_notice = store::CaseNotice::None;
     Dot* m_dot;
     QLabel* m_text;
     QVariantAnimation* m_pulse;

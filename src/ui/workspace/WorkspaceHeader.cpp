@@ -11,6 +11,7 @@
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
+#include "ui/workspace/VersionsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,8 +215,13 @@ void WorkspaceHeader::toggleMenu() {
             if (m_services.requestClear)
                 m_services.requestClear(m_wsId);
         });
+        connect(m_menu, &ActionsMenu::versionsChosen, this, [this] {
+            (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId, window()))
+                ->open();
+        });
     }
     m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
+    m_menu->versionsButton()->setEnabled(ws() && !ws()->ref.isEmpty());
     m_menu->setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));
     m_menu->open(m_actions);
 }
@@ -261,6 +267,7 @@ void WorkspaceHeader::showStatus() {
     const store::WorkspaceRecord* dossier = ws();
     const store::SaveState shown = m_statusDelay->shown();
     m_status->setState(shown);
+    m_status->setNotice(dossier ? dossier->notice : store::CaseNotice::None);
     m_save->setVisible(shown == store::SaveState::Dirty && dossier && !dossier->ref.isEmpty());
     m_ring->setVisible(shown == store::SaveState::Loading);
 }

@@ -2,9 +2,12 @@
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
+#include "ui/workspace/VersionsDialog.h"
 #include "ui/workspace/WorkspaceHeader.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void effacerDemandeConfirmationPourLeDossier();
     void etatAfficheDesLaConstruction_data();
     void etatAfficheDesLaConstruction();
+    void previousVersionsRestoredFromTheMenu();
+    void noticeFollowsTheState();
 };
 
 void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
@@ -174,6 +179,57 @@ void TestPanelEtat::etatAfficheDesLaConstruction() {
     QCOMPARE(f.find<QWidget>("anneauChargement")->isVisible(), anneau);
     QCOMPARE(f.find<QPushButton>("boutonSauvegarder")->isVisible(), sauvegarder);
     QCOMPARE(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse(), pulse);
+}
+
+// "Versions précédentes…" lists the replaced records of the reference, newest first, and puts
+// the chosen one back as a new save; without a reference the entry is greyed.
+void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->header()->menu();
+    QCOMPARE(menu->versionsButton()->text(), QStringLiteral("Versions précédentes…"));
+    QVERIFY(!menu->versionsButton()->isEnabled());
+    menu->close();
+
+    store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    testing::saisir(f.find<QLineEdit>("champReference"), QStringLiteral("AB123"));
+    for (const char* texte : {"premier", "deuxième", "troisième"}) {
+        ws->data[store::caseKeys::commentaire] = texte;
+        f.manager().markDirty(ws);
+    }
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(menu->versionsButton()->isEnabled());
+    QTest::mouseClick(menu->versionsButton(), Qt::LeftButton);
+    auto* dialog = f.window().findChild<ui::VersionsDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    // Replaced by the later saves: "deuxième" (version 1), then "premier" (version 0).
+    QCOMPARE(dialog->list()->count(), 2);
+    QVERIFY(dialog->list()->item(0)->text().startsWith(
+        QStringLiteral("Version 1 — enregistrée le ")));
+    dialog->list()->setCurrentRow(1);
+    QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+    QCOMPARE(ws->data[store::caseKeys::commentaire], Json("premier"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE((*f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123")))
+                 ["data"][store::caseKeys::commentaire],
+             Json("premier"));
+    QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
+}
+
+void TestPanelEtat::noticeFollowsTheState() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    auto* status = f.window().findChild<ui::SaveStatusView*>();
+    QVERIFY(status);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
+    // Another window saves the same reference meanwhile.
+    f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
+                                      Json::object(), std::nullopt);
+    ws->data[store::caseKeys::commentaire] = "ici";
+    f.manager().markDirty(ws);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé — modifié dans une autre fenêtre"));
+    QVERIFY(status->toolTip().contains(QStringLiteral("« Versions précédentes… »")));
 }
 
 QTEST_MAIN(TestPanelEtat)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/StoreHealth.h"
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace ravelune::ui {
+class Appearance;
+}
+
+namespace ravelune::app {
+
+// What the banner says about the store, in the user's words.
+struct StoreBannerText {
+    QString text;          // empty: no banner
+    bool problem = false;  // saving is impossible (red) rather than a notice (amber)
+    bool closable = false; // a notice the user may put away; a problem stays while it lasts
+};
+
+StoreBannerText storeBannerText(store::StoreHealth::Problem problem,
+                                const QString& setAsidePath);
+
+// A strip across the window under the tabs, shown while the store cannot save (why, and that
+// the edits are kept and retried) and after a damaged file was set aside at opening.
+class StoreBanner final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StoreBanner)
+
+public:
+    StoreBanner(const ui::Appearance& appearance, const store::StoreHealth& health,
+                QWidget* parent = nullptr);
+
+    QString text() const;
+
+private:
+    void refresh();
+    void applyLook();
+
+    const ui::Appearance& m_appearance;
+    const store::StoreHealth& m_health;
+    QLabel* m_text;
+    QPushButton* m_close;
+    bool m_problem = false;
+    // The set-aside notice the user closed: not shown again for that file.
+    QString m_dismissed;
+};
+
+} // namespace ravelune::app

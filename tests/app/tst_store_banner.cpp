@@ -1,0 +1,92 @@
+// The banner that tells why nothing can be saved, or that a damaged file was set aside.
+#include "ShellFixture.h"
+#include "app/StoreBanner.h"
+#include "store/StoreError.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace ravelune;
+using Problem = store::StoreHealth::Problem;
+
+Q_DECLARE_METATYPE(ravelune::store::StoreHealth::Problem)
+
+class TestStoreBanner : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void texts_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("setAside");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("closable");
+        QTest::newRow("read-only")
+            << Problem::ReadOnly << QString()
+            << QStringLiteral("Rien ne peut être enregistré : le fichier des dossiers est en "
+                              "lecture seule.")
+            << false;
+        QTest::newRow("full disk") << Problem::DiskFull << QString()
+                                   << QStringLiteral(": le disque est plein.") << false;
+        QTest::newRow("locked") << Problem::Locked << QString()
+                                << QStringLiteral("verrouillé par un autre programme") << false;
+        QTest::newRow("unavailable") << Problem::Unavailable << QString()
+                                     << QStringLiteral("n'a pas pu être ouvert") << false;
+        QTest::newRow("newer program") << Problem::NewerProgram << QString()
+                                       << QStringLiteral("version plus récente") << false;
+        QTest::newRow("set aside")
+            << Problem::None << QStringLiteral("/data/ravelune.sqlite3.illisible-20261215-0930")
+            << QStringLiteral("« ravelune.sqlite3.illisible-20261215-0930 », rien n'a été "
+                              "supprimé")
+            << true;
+        // Saving impossible says so first; the set-aside notice waits for it to end.
+        QTest::newRow("problem and set aside")
+            << Problem::DiskFull << QStringLiteral("/x/f.illisible") << QStringLiteral("plein")
+            << false;
+    }
+    void texts() {
+        QFETCH(Problem, problem);
+        QFETCH(QString, setAside);
+        QFETCH(QString, says);
+        QFETCH(bool, closable);
+        const app::StoreBannerText shown = app::storeBannerText(problem, setAside);
+        QVERIFY2(shown.text.contains(says), qPrintable(shown.text));
+        QCOMPARE(shown.closable, closable);
+        QCOMPARE(shown.problem, problem != Problem::None);
+        if (problem != Problem::None && problem != Problem::NewerProgram)
+            QVERIFY(shown.text.contains(QStringLiteral("Vos saisies restent dans la fenêtre")));
+    }
+
+    void noneWhenAllIsWell() { QVERIFY(app::storeBannerText(Problem::None, {}).text.isEmpty()); }
+
+    // In the window: shown while writes fail, gone at the next write that reaches the file; the
+    // set-aside notice goes when closed.
+    void followsTheStoreInTheWindow() {
+        testing::ShellFixture shell;
+        app::MainWindow& window = shell.start();
+        app::StoreBanner& banner = window.storeBanner();
+        store::StoreHealth& health = shell.memory.stores().health();
+        QVERIFY(!banner.isVisible());
+
+        health.reportFailure(store::StoreError("database or disk is full", SQLITE_FULL));
+        QVERIFY(banner.isVisible());
+        QVERIFY(banner.text().contains(QStringLiteral("le disque est plein")));
+        QVERIFY(banner.findChild<QLabel*>()->toolTip().contains(
+            QStringLiteral("database or disk is full")));
+        health.reportSuccess();
+        QVERIFY(!banner.isVisible());
+
+        health.setSetAsidePath(QStringLiteral("/tmp/ravelune.sqlite3.illisible-1"));
+        QVERIFY(banner.isVisible());
+        auto* close = banner.findChild<QPushButton*>();
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!banner.isVisible());
+        // The content below takes the room back.
+        QVERIFY(window.content().geometry().top() <= window.tabBar().geometry().bottom() + 1);
+    }
+};
+
+QTEST_MAIN(TestStoreBanner)
+#include "tst_store_banner.moc"

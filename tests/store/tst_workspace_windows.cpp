@@ -1,0 +1,120 @@
+// Two windows over one store: neither loses the other's cases nor its saves.
+#include "WorkspaceFixture.h"
+
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+namespace {
+
+// A second window: its own manager and timers over the fixture's stores.
+struct OtherWindow {
+    explicit OtherWindow(WorkspaceFixture& f) : timers(f.clock()), manager(f.stores(), timers) {}
+    ManualTimerScheduler timers;
+    WorkspaceManager manager;
+};
+
+WorkspaceRecord* caseWithComment(WorkspaceManager& manager, const char* comment) {
+    WorkspaceRecord* ws = manager.wsAdd();
+    ws->data[caseKeys::commentaire] = comment;
+    manager.markDirty(ws);
+    return ws;
+}
+
+QStringList storedIds(WorkspaceFixture& f) {
+    QStringList ids;
+    for (const Json& entry : f.storedList()["workspaces"])
+        ids << QString::fromStdString(entry["id"].get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+class TestWorkspaceWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setMachineTimeZone("Europe/Paris"); }
+
+    // A new case open only in A survives B writing its list after A, whatever the order of the
+    // closes; each window's own closes are kept.
+    void eachWindowKeepsTheOthersCases_data() {
+        QTest::addColumn<bool>("bClosesLast");
+        QTest::newRow("B closes after A") << true;
+        QTest::newRow("A closes after B") << false;
+    }
+    void eachWindowKeepsTheOthersCases() {
+        QFETCH(bool, bClosesLast);
+        WorkspaceFixture f;
+        WorkspaceManager& a = f.manager();
+        caseWithComment(a, "commun");
+        a.persist();
+        OtherWindow other(f);
+        WorkspaceManager& b = other.manager;
+        QVERIFY(b.restoreFromLS());
+
+        const QString onlyA = caseWithComment(a, "seulement dans A")->id;
+        const QString onlyB = caseWithComment(b, "seulement dans B")->id;
+        // Both counted from the same stored counter: still two identifiers.
+        QVERIFY(onlyA != onlyB);
+        const QString closedInB = caseWithComment(b, "fermé dans B")->id;
+        b.doClose(closedInB);
+
+        if (bClosesLast) {
+            a.persist();
+            b.persist();
+        } else {
+            b.persist();
+            a.persist();
+        }
+        const QStringList ids = storedIds(f);
+        QVERIFY2(ids.contains(onlyA) && ids.contains(onlyB), qPrintable(ids.join(u' ')));
+        QVERIFY(!ids.contains(closedInB));
+        QCOMPARE(ids.removeDuplicates(), 0);
+
+        QVERIFY(f.restart());
+        const WorkspaceRecord* restored = f.manager().getWs(onlyA);
+        QVERIFY(restored);
+        QCOMPARE_JSON((*restored).data[caseKeys::commentaire], "seulement dans A");
+    }
+
+    // A and B edit the same case: the second save does not silently replace the first; it
+    // says so, and the first stays available as a previous version.
+    void concurrentSavesKeepBothVersions() {
+        WorkspaceFixture f;
+        f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "départ"}});
+        OtherWindow other(f);
+        WorkspaceRecord* inA = f.manager().wsAdd();
+        f.manager().loadByRef(inA, QStringLiteral("AB1"));
+        WorkspaceRecord* inB = other.manager.wsAdd();
+        other.manager.loadByRef(inB, QStringLiteral("AB1"));
+
+        inA->data[caseKeys::commentaire] = "commentaire de A";
+        f.manager().markDirty(inA);
+        QCOMPARE(inA->notice, CaseNotice::None);
+        inB->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "31/12/2020")});
+        other.manager.markDirty(inB);
+
+        QCOMPARE(inB->saveState, SaveState::Saved);
+        QCOMPARE(inB->notice, CaseNotice::OtherVersionKept);
+        QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->_version);
+        const auto kept = other.manager.keptVersions(inB);
+        QVERIFY(!kept.empty());
+        QCOMPARE_JSON(kept.front()["data"][caseKeys::commentaire], "commentaire de A");
+
+        // B puts A's version back: a new save, the replaced one kept in turn.
+        other.manager.restoreVersion(inB, kept.front());
+        QCOMPARE(inB->saveState, SaveState::Saved);
+        QCOMPARE(inB->notice, CaseNotice::None);
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+                      "commentaire de A");
+        QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(caseKeys::periodes));
+        QCOMPARE(other.manager.keptVersions(inB).front()["data"][caseKeys::periodes].size(),
+                 std::size_t(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceWindows)
+#include "tst_workspace_windows.moc"
