@@ -134,7 +134,8 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_exitConfirmed) {
+    // After a restore the stored cases replace the open ones: nothing of these is written.
+    if (m_exitConfirmed || m_skipPersist) {
         QMainWindow::closeEvent(event);
         return;
     }

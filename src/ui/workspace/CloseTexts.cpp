@@ -30,11 +30,6 @@ QString caseNames(const std::vector<const store::WorkspaceRecord*>& cases) {
     return names.join(QStringLiteral(", "));
 }
 
-const QString kSaveFailedClose =
-    QStringLiteral("Échec de l'enregistrement : le dossier reste ouvert.");
-const QString kSaveFailedClear =
-    QStringLiteral("Échec de l'enregistrement : l'espace n'a pas été effacé.");
-
 } // namespace
 
 ConfirmOptions cleanupConfirmation(int remainingUnsaved, int localRemaining) {
@@ -65,7 +60,7 @@ WsActionTexts wsActionTexts(const WsAction& action, const store::WorkspaceRecord
     if (action.type == WsAction::Type::Close) {
         WsActionTexts texts{QStringLiteral("Fermer cet espace ?"), QString(), true};
         if (saveFailed) {
-            texts.text = kSaveFailedClose;
+            texts.text = QStringLiteral("Échec de l'enregistrement : le dossier reste ouvert.");
         } else if (ws.saveState == store::SaveState::Local && ws.ref.isEmpty()) {
             texts.text = QStringLiteral("Cette affaire nouvelle n'existe que sur cet appareil. Si "
                                         "vous fermez l'espace, sa saisie sera perdue "
@@ -78,7 +73,7 @@ WsActionTexts wsActionTexts(const WsAction& action, const store::WorkspaceRecord
     }
     WsActionTexts texts{QStringLiteral("Effacer cet espace ?"), QString(), false};
     if (saveFailed) {
-        texts.text = kSaveFailedClear;
+        texts.text = QStringLiteral("Échec de l'enregistrement : l'espace n'a pas été effacé.");
         texts.saveFirst = true;
     } else if (ws.saveState == store::SaveState::Dirty) {
         texts.text = QStringLiteral("Des modifications n'ont pas encore été sauvegardées. Que "
