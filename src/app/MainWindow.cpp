@@ -12,6 +12,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/PanelStyle.h"
@@ -21,6 +22,7 @@
 #include "ui/workspace/WsActionRequests.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -132,6 +134,37 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     persistOnHide();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // After a restore the stored cases replace the open ones: nothing of these is written.
+    if (m_exitConfirmed || m_skipPersist) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_exitAsked)
+        return;
+    // The field being edited commits as it loses the focus, before anything is counted.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    std::vector<const store::WorkspaceRecord*> losing;
+    for (const QString& wsId : m_manager->saveBeforeExit()) {
+        if (const store::WorkspaceRecord* ws = m_manager->getWs(wsId))
+            losing.push_back(ws);
+    }
+    if (losing.empty()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    m_exitAsked = true;
+    m_confirm->demander(ui::exitConfirmation(losing), [this](bool confirmed) {
+        m_exitAsked = false;
+        if (!confirmed)
+            return;
+        m_exitConfirmed = true;
+        close();
+    });
 }
 
 void MainWindow::runStartup() {

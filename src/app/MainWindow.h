@@ -70,6 +70,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Writes what is pending first; asks before closing when some typed content still could not
+    // be written, and stays open while the question is on screen.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void runStartup();
@@ -95,6 +98,8 @@ private:
     bool m_persistOnHide = false;
     bool m_skipPersist = false;
     bool m_ouvert = false;
+    bool m_exitAsked = false;     // the question before closing is on screen
+    bool m_exitConfirmed = false; // the user chose to close without the unsaved content
 };
 
 } // namespace ravelune::app

@@ -1,5 +1,6 @@
 #include "store/WorkspaceChoice.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ravelune::store {
@@ -22,8 +23,12 @@ int leastRecent(const WorkspaceList& workspaces,
 } // namespace
 
 std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
-                                             const QString& activeId) {
-    const auto candidate = [&](const WorkspaceRecord& ws) { return ws.id != activeId; };
+                                             const QString& activeId,
+                                             const std::vector<QString>& refused) {
+    const auto candidate = [&](const WorkspaceRecord& ws) {
+        return ws.id != activeId &&
+               std::find(refused.begin(), refused.end(), ws.id) == refused.end();
+    };
     const auto emptyCase = [&](const WorkspaceRecord& ws) {
         return candidate(ws) && ws.saveState == SaveState::Empty;
     };
@@ -40,12 +45,7 @@ std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
         return EvictionChoice{i, EvictionReason::Saved};
     if (const int i = leastRecent(workspaces, unsavedCase); i >= 0)
         return EvictionChoice{i, EvictionReason::Unsaved};
-    int i = leastRecent(workspaces, candidate);
-    if (i < 0)
-        i = leastRecent(workspaces, [](const WorkspaceRecord&) { return true; });
-    if (i < 0)
-        return std::nullopt;
-    return EvictionChoice{i, EvictionReason::Saturation};
+    return std::nullopt;
 }
 
 std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString& activeId,

@@ -9,10 +9,9 @@ namespace ravelune::store {
 
 // Which open case makes room when one more is opened, and why.
 enum class EvictionReason {
-    Empty,      // an "empty" case: nothing lost
-    Saved,      // a "saved" case with a reference: nothing lost
-    Unsaved,    // a case with a reference, "dirty" or "error": saved first
-    Saturation, // nothing better: its unsaved content is lost
+    Empty,   // an "empty" case: nothing lost
+    Saved,   // a "saved" case with a reference: nothing lost
+    Unsaved, // a case with a reference, "dirty" or "error": evicted only if its save succeeds
 };
 
 struct EvictionChoice {
@@ -20,11 +19,13 @@ struct EvictionChoice {
     EvictionReason reason = EvictionReason::Empty;
 };
 
-// The case to evict among all but the active one, each group by least recent activation (ties
-// in tab order): empty, then saved with a reference, then dirty or error with a reference, then
-// any (or any case at all when the active one is the only one). None only for an empty list.
+// The case to evict among all but the active one and those in `refused` (their save failed
+// just now), each group by least recent activation (ties in tab order): empty, then saved with
+// a reference, then dirty or error with a reference. None when no case can go without losing
+// content: "local" and "loading" cases are never chosen.
 std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
-                                             const QString& activeId);
+                                             const QString& activeId,
+                                             const std::vector<QString>& refused = {});
 
 // Indices of the restored cases that idled too long: not active, activated more than 72 hours
 // before `nowMs`, and with nothing unsaved (a reference without pending content, or no

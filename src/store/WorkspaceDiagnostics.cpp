@@ -35,9 +35,9 @@ void saveError(const QString& ref, const QString& userId, const StoreError& erro
                                  << "| message:" << message(error) << "| full:" << full(error);
 }
 
-void saturation(const QString& wsId) {
-    qCWarning(lcStore).noquote() << "[antecedents] saturation: evicting an unsaved local case"
-                                 << wsId;
+void saturation() {
+    qCWarning(lcStore).noquote()
+        << "[antecedents] saturation: no open case can make room without loss, none opened";
 }
 
 } // namespace ravelune::store::diagnostics

@@ -15,6 +15,6 @@ void persistFailed(const StoreError& error);
 void restoreFailed(const StoreError& error);
 void loadError(const StoreError& error);
 void saveError(const QString& ref, const QString& userId, const StoreError& error);
-void saturation(const QString& wsId);
+void saturation();
 
 } // namespace ravelune::store::diagnostics

@@ -111,8 +111,8 @@ void WorkspaceManager::activate(QString wsId) {
 
 WorkspaceRecord* WorkspaceManager::wsAdd() {
     Batch batch(*this);
-    if (count() >= MAX_WS)
-        evictOne();
+    if (count() >= MAX_WS && !evictOne())
+        return nullptr;
     auto ws = std::make_unique<WorkspaceRecord>();
     ws->id = nextId();
     WorkspaceRecord* added = ws.get();
@@ -139,19 +139,22 @@ QString WorkspaceManager::nextId() {
     return id;
 }
 
-void WorkspaceManager::evictOne() {
-    const auto choice = chooseEviction(m_workspaces, m_activeWsId);
-    if (!choice)
-        return;
-    const QString wsId = m_workspaces[choice->index]->id;
-    if (choice->reason == EvictionReason::Unsaved)
-        saveIn(*m_workspaces[choice->index]);
-    else if (choice->reason == EvictionReason::Saturation)
-        diagnostics::saturation(wsId);
-    cancelTimer(wsId);
-    removeAt(indexOf(wsId));
-    if (wsId == m_activeWsId)
-        setActive(m_workspaces.empty() ? QString() : m_workspaces.front()->id);
+bool WorkspaceManager::evictOne() {
+    // A case whose save fails now stays open in "error"; the next candidate is tried.
+    std::vector<QString> refused;
+    while (const auto choice = chooseEviction(m_workspaces, m_activeWsId, refused)) {
+        WorkspaceRecord& ws = *m_workspaces[choice->index];
+        if (choice->reason == EvictionReason::Unsaved && !saveIn(ws)) {
+            refused.push_back(ws.id);
+            continue;
+        }
+        const QString wsId = ws.id;
+        cancelTimer(wsId);
+        removeAt(indexOf(wsId));
+        return true;
+    }
+    diagnostics::saturation();
+    return false;
 }
 
 void WorkspaceManager::removeAt(int index) {
@@ -177,13 +180,16 @@ void WorkspaceManager::doClose(QString wsId) {
         writeList();
 }
 
-void WorkspaceManager::closeAfterSave(QString wsId) {
+bool WorkspaceManager::closeAfterSave(QString wsId) {
     Batch batch(*this);
     WorkspaceRecord* ws = getWs(wsId);
     if (!ws)
-        return;
-    saveIn(*ws);
+        return false;
+    // A case without reference has nothing to save: its closing is the caller's decision.
+    if (!ws->ref.isEmpty() && !saveIn(*ws))
+        return false;
     doClose(wsId);
+    return true;
 }
 
 void WorkspaceManager::doClear(WorkspaceRecord* ws) {
@@ -238,25 +244,50 @@ SmartCleanResult WorkspaceManager::smartClean() {
     return result;
 }
 
-void WorkspaceManager::closeUnsaved() {
+std::vector<QString> WorkspaceManager::closeUnsaved() {
     Batch batch(*this);
     std::vector<QString> taken;
     for (const auto& ws : m_workspaces) {
         if (ws->id != m_activeWsId && !isSafeToClose(ws.get()))
             taken.push_back(ws->id);
     }
+    std::vector<QString> kept;
     for (const QString& wsId : taken) {
         WorkspaceRecord* ws = getWs(wsId);
-        if (ws && !ws->ref.isEmpty() && isUnsaved(ws))
-            saveIn(*ws);
+        if (ws && !ws->ref.isEmpty() && isUnsaved(ws) && !saveIn(*ws))
+            kept.push_back(wsId);
     }
     for (const QString& wsId : taken) {
+        if (std::find(kept.begin(), kept.end(), wsId) != kept.end())
+            continue;
         cancelTimer(wsId);
         removeAt(indexOf(wsId));
     }
     if (m_workspaces.empty())
         wsAdd();
     writeList();
+    return kept;
+}
+
+std::vector<QString> WorkspaceManager::saveBeforeExit() {
+    Batch batch(*this);
+    for (const auto& ws : m_workspaces) {
+        // A retry or a debounce would never fire once the program ends.
+        cancelTimer(ws->id);
+        if (!ws->ref.isEmpty() && isUnsaved(ws.get()))
+            saveIn(*ws);
+    }
+    writeList();
+    // A refused list write leaves its retry pending.
+    const bool listRefused = m_persistRetry != 0;
+    std::vector<QString> losing;
+    for (const auto& ws : m_workspaces) {
+        const bool unsaved = !ws->ref.isEmpty() && isUnsaved(ws.get());
+        const bool localOnly = ws->ref.isEmpty() && ws->saveState == SaveState::Local;
+        if (unsaved || (listRefused && localOnly))
+            losing.push_back(ws->id);
+    }
+    return losing;
 }
 
 } // namespace ravelune::store

@@ -81,8 +81,12 @@ public:
     // --- Opening and activation --------------------------------------------------------------
     // Makes the case active (records the time) and writes the list.
     void activate(QString wsId);
-    // Opens a new empty "Nouveau" case at the end and activates it; with MAX_WS cases open, one
-    // is evicted first. Yields the new case.
+    // Opens a new empty "Nouveau" case at the end and activates it; yields it. With MAX_WS
+    // cases open, one other than the active one is evicted first, and only one that loses
+    // nothing: the least recently activated "empty" case, else "saved" one, else "dirty" or
+    // "error" one whose save succeeds now. When none can go (every other case is "local",
+    // "loading", or refuses its save), nothing is opened or closed and it yields null: the
+    // caller tells the user, who decides what to close.
     WorkspaceRecord* wsAdd();
 
     // --- Content -----------------------------------------------------------------------------
@@ -119,15 +123,22 @@ public:
     // Closes the case without saving; the last case closed is replaced by a new one.
     // (Identifiers by value: callers often pass the id of the very record being closed.)
     void doClose(QString wsId);
-    // Saves the case, then closes it whatever the outcome of the save.
-    void closeAfterSave(QString wsId);
+    // Saves the case, then closes it. A failed save keeps it open in "error" (its retry
+    // scheduled): false, and the caller says so.
+    bool closeAfterSave(QString wsId);
     // Empties the case (reference, date, mode, content); its stored record stays in the store.
     void doClear(WorkspaceRecord* ws);
     // Closes every case but the active one that is safe to close.
     SmartCleanResult smartClean();
     // Saves the unsafe cases other than the active one that have a reference, then closes all
-    // the unsafe ones (local content is lost).
-    void closeUnsaved();
+    // the unsafe ones (local content is lost) but those whose save failed: they stay open in
+    // "error", and are yielded.
+    std::vector<QString> closeUnsaved();
+    // The window is closing: debounced changes and unsaved cases are written now, then the list
+    // of open cases. Yields the cases whose content closing would still lose: those with a
+    // reference whose save failed and, when the list itself was refused, the "local" ones that
+    // live only in it.
+    std::vector<QString> saveBeforeExit();
 
 Q_SIGNALS:
     // A case was opened or closed, or the order changed.
@@ -169,7 +180,7 @@ private:
     bool saveIn(WorkspaceRecord& ws);
     void loadIn(WorkspaceRecord& ws, const QString& reference);
     bool reloadIn(WorkspaceRecord& ws);
-    void evictOne();
+    bool evictOne();
 
     void flushNotifications();
 

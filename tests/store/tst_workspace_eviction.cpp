@@ -16,8 +16,9 @@ private Q_SLOTS:
     void choice_data();
     void choice();
     void evictsTheOldestSavedCase();
-    void saturationLosesTheOldestLocalCase();
+    void saturationOpensNothing();
     void unsavedCaseIsSavedBeforeEviction();
+    void everyFailingSaveKeepsAllCases();
 };
 
 namespace {
@@ -51,44 +52,56 @@ WorkspaceList casesFrom(const QStringList& codes) {
 void TestWorkspaceEviction::choice_data() {
     QTest::addColumn<QStringList>("cases");
     QTest::addColumn<int>("active");
-    QTest::addColumn<int>("evicted");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("evicted"); // -1: none can go
     QTest::addColumn<EvictionReason>("reason");
     using L = QStringList;
     QTest::newRow("an empty case first, even recent")
-        << L{QStringLiteral("s+1"), QStringLiteral("e-90"), QStringLiteral("l-0")} << 0 << 1
+        << L{QStringLiteral("s+1"), QStringLiteral("e-90"), QStringLiteral("l-0")} << 0 << L{} << 1
         << EvictionReason::Empty;
     QTest::newRow("empty with a failed reference counts as empty")
-        << L{QStringLiteral("s+1"), QStringLiteral("e+90"), QStringLiteral("s+2")} << 0 << 1
+        << L{QStringLiteral("s+1"), QStringLiteral("e+90"), QStringLiteral("s+2")} << 0 << L{} << 1
         << EvictionReason::Empty;
     QTest::newRow("the least recent saved case") << L{QStringLiteral("s+5"), QStringLiteral("s+3"),
                                                       QStringLiteral("s+2"), QStringLiteral("d+0")}
-                                                 << 3 << 2 << EvictionReason::Saved;
+                                                 << 3 << L{} << 2 << EvictionReason::Saved;
     QTest::newRow("never activated counts as 0")
-        << L{QStringLiteral("s+5"), QStringLiteral("s+0"), QStringLiteral("s+0")} << 0 << 1
+        << L{QStringLiteral("s+5"), QStringLiteral("s+0"), QStringLiteral("s+0")} << 0 << L{} << 1
         << EvictionReason::Saved;
     QTest::newRow("the active case is never chosen")
-        << L{QStringLiteral("e-0"), QStringLiteral("s+1")} << 0 << 1 << EvictionReason::Saved;
+        << L{QStringLiteral("e-0"), QStringLiteral("s+1")} << 0 << L{} << 1
+        << EvictionReason::Saved;
     QTest::newRow("then dirty or error, least recent")
         << L{QStringLiteral("l-0"), QStringLiteral("d+7"), QStringLiteral("x+4"),
              QStringLiteral("s+9")}
-        << 3 << 2 << EvictionReason::Unsaved;
-    QTest::newRow("then anything: saturation") << L{QStringLiteral("l-6"), QStringLiteral("o+3"),
-                                                    QStringLiteral("l-4"), QStringLiteral("s+9")}
-                                               << 3 << 1 << EvictionReason::Saturation;
+        << 3 << L{} << 2 << EvictionReason::Unsaved;
+    QTest::newRow("a refused save moves on to the next")
+        << L{QStringLiteral("l-0"), QStringLiteral("d+7"), QStringLiteral("x+4"),
+             QStringLiteral("s+9")}
+        << 3 << L{QStringLiteral("ws_3")} << 1 << EvictionReason::Unsaved;
+    QTest::newRow("local and loading never go") << L{QStringLiteral("l-6"), QStringLiteral("o+3"),
+                                                     QStringLiteral("l-4"), QStringLiteral("s+9")}
+                                                << 3 << L{} << -1 << EvictionReason::Empty;
+    QTest::newRow("every save refused") << L{QStringLiteral("d+6"), QStringLiteral("x+3")} << 0
+                                        << L{QStringLiteral("ws_2")} << -1 << EvictionReason::Empty;
     QTest::newRow("only the active case")
-        << L{QStringLiteral("l-6")} << 0 << 0 << EvictionReason::Saturation;
+        << L{QStringLiteral("e-6")} << 0 << L{} << -1 << EvictionReason::Empty;
 }
 
 void TestWorkspaceEviction::choice() {
     QFETCH(QStringList, cases);
     QFETCH(int, active);
+    QFETCH(QStringList, refused);
     QFETCH(int, evicted);
     QFETCH(EvictionReason, reason);
     const WorkspaceList list = casesFrom(cases);
-    const auto chosen = chooseEviction(list, list[active]->id);
-    QVERIFY(chosen);
-    QCOMPARE(chosen->index, evicted);
-    QCOMPARE(chosen->reason, reason);
+    const auto chosen = chooseEviction(list, list[active]->id,
+                                       std::vector<QString>(refused.begin(), refused.end()));
+    QCOMPARE(chosen.has_value(), evicted >= 0);
+    if (chosen) {
+        QCOMPARE(chosen->index, evicted);
+        QCOMPARE(chosen->reason, reason);
+    }
     QVERIFY(!chooseEviction(WorkspaceList(), QString()));
 }
 
@@ -124,22 +137,24 @@ void TestWorkspaceEviction::evictsTheOldestSavedCase() {
     QCOMPARE(int(f.storedList()["workspaces"].size()), MAX_WS);
 }
 
-void TestWorkspaceEviction::saturationLosesTheOldestLocalCase() {
+void TestWorkspaceEviction::saturationOpensNothing() {
     WorkspaceFixture f;
-    QString oldest;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         ws->data["commentaire"] = "affaire " + std::to_string(n);
         f.manager().markDirty(ws);
-        if (n == 1)
-            oldest = ws->id;
     });
-    f.manager().wsAdd();
-    QCOMPARE(
-        f.takeDiagnostics(),
-        QStringList{QStringLiteral("[antecedents] saturation: evicting an unsaved local case ") +
-                    oldest});
-    QVERIFY(!f.manager().getWs(oldest));
+    const QString active = f.manager().activeWsId();
+    QCOMPARE(f.manager().wsAdd(), nullptr);
+    QCOMPARE(f.takeDiagnostics(),
+             QStringList{QStringLiteral("[antecedents] saturation: no open case can make room "
+                                        "without loss, none opened")});
     QCOMPARE(f.manager().count(), MAX_WS);
+    QCOMPARE(f.manager().activeWsId(), active);
+    for (WorkspaceRecord* ws : f.manager().workspaces()) {
+        if (ws->id != active)
+            QCOMPARE(ws->saveState, SaveState::Local);
+    }
+    QCOMPARE(int(f.storedList()["workspaces"].size()), MAX_WS);
 }
 
 void TestWorkspaceEviction::unsavedCaseIsSavedBeforeEviction() {
@@ -163,6 +178,40 @@ void TestWorkspaceEviction::unsavedCaseIsSavedBeforeEviction() {
     QCOMPARE(f.timers().pendingCount(), 1); // AB4's delayed save still waits
     f.timers().advance(SAVE_DEBOUNCE_MS);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"]["commentaire"], "en cours 4");
+}
+
+void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
+    WorkspaceFixture f;
+    openTen(f, [&](WorkspaceRecord* ws, int n) {
+        f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
+        ws->data["commentaire"] = "en cours " + std::to_string(n);
+        f.manager().markDirtyDebounced(ws);
+    });
+    f.kv().setRefusingMembers(true);
+    QCOMPARE(f.manager().wsAdd(), nullptr);
+    // Each of the nine was tried, and said so, then nothing was opened.
+    const QStringList lines = f.takeDiagnostics();
+    QCOMPARE(lines.size(), MAX_WS);
+    QCOMPARE(lines.filter(QStringLiteral("[antecedents] save error")).size(), MAX_WS - 1);
+    QVERIFY(lines.last().startsWith(QStringLiteral("[antecedents] saturation")));
+    QCOMPARE(f.manager().count(), MAX_WS);
+    int failed = 0;
+    for (WorkspaceRecord* ws : f.manager().workspaces()) {
+        if (ws->ref.isEmpty())
+            continue;
+        QCOMPARE(ws->saveState, SaveState::Error);
+        QVERIFY(f.manager().hasPendingTimer(ws->id));
+        ++failed;
+    }
+    QCOMPARE(failed, MAX_WS - 1);
+
+    // Once the store accepts, the retries save them and the next case can be opened.
+    f.kv().setRefusingMembers(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en cours 1");
+    QVERIFY(f.manager().wsAdd());
+    for (WorkspaceRecord* ws : f.manager().workspaces())
+        QVERIFY(ws->ref != QStringLiteral("AB1"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceEviction)

@@ -22,11 +22,15 @@ private Q_SLOTS:
     void doClose_data();
     void doClose();
     void closingTheLastCaseOpensNouveau();
+    void closeAfterSaveSavesThenCloses_data();
     void closeAfterSaveSavesThenCloses();
     void doClearKeepsTheStoredRecord();
     void toggleMoto();
     void smartCleanClosesSafeCasesOnly();
     void closeUnsavedSavesThenClosesAll();
+    void closeUnsavedKeepsCasesWhoseSaveFails();
+    void saveBeforeExit_data();
+    void saveBeforeExit();
     void signalsComeAfterTheOperation();
     void unknownRecordsAreIgnored();
 };
@@ -201,7 +205,14 @@ void TestWorkspaceManager::closingTheLastCaseOpensNouveau() {
     QCOMPARE(f.manager().count(), 1);
 }
 
+void TestWorkspaceManager::closeAfterSaveSavesThenCloses_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("saved") << false;
+    QTest::newRow("save refused") << true;
+}
+
 void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
+    QFETCH(bool, refused);
     WorkspaceFixture f;
     f.manager().wsAdd();
     WorkspaceRecord* ws = f.manager().wsAdd();
@@ -209,10 +220,20 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
     ws->data["commentaire"] = "à rappeler";
     f.manager().markDirtyDebounced(ws);
     const QString id = ws->id;
-    f.manager().closeAfterSave(id);
-    QVERIFY(!f.manager().getWs(id));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à rappeler");
-    QCOMPARE(f.timers().pendingCount(), 0);
+    f.kv().setRefusingMembers(refused);
+    QCOMPARE(f.manager().closeAfterSave(id), !refused);
+    if (!refused) {
+        QVERIFY(!f.manager().getWs(id));
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à rappeler");
+        QCOMPARE(f.timers().pendingCount(), 0);
+        return;
+    }
+    // Still open, failing, retried, and its content kept in the list of open cases.
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QCOMPARE(f.manager().getWs(id), ws);
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QVERIFY(f.manager().hasPendingTimer(id));
+    QCOMPARE_JSON(f.storedEntry(id)["pendingData"]["commentaire"], "à rappeler");
 }
 
 void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
@@ -304,6 +325,70 @@ void TestWorkspaceManager::closeUnsavedSavesThenClosesAll() {
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"]["commentaire"], "à garder");
     QCOMPARE(f.timers().pendingCount(), 0);
     QCOMPARE(int(f.storedList()["workspaces"].size()), 2);
+}
+
+void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
+    WorkspaceFixture f;
+    WorkspaceRecord* active = f.manager().wsAdd();
+    WorkspaceRecord* local = f.manager().wsAdd();
+    const QString localId = local->id;
+    f.manager().markDirty(local);
+    WorkspaceRecord* dirty = f.manager().wsAdd();
+    f.manager().loadByRef(dirty, QStringLiteral("AB2"));
+    dirty->data["commentaire"] = "à garder";
+    f.manager().markDirtyDebounced(dirty);
+    f.manager().activate(active->id);
+
+    f.kv().setRefusingMembers(true);
+    QCOMPARE(f.manager().closeUnsaved(), std::vector<QString>{dirty->id});
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QVERIFY(!f.manager().getWs(localId)); // the broker agreed to lose it
+    QCOMPARE(f.manager().getWs(dirty->id), dirty);
+    QCOMPARE(dirty->saveState, SaveState::Error);
+    QCOMPARE(f.manager().count(), 2);
+    QCOMPARE_JSON(f.storedEntry(dirty->id)["pendingData"]["commentaire"], "à garder");
+}
+
+void TestWorkspaceManager::saveBeforeExit_data() {
+    QTest::addColumn<bool>("withRef");
+    QTest::addColumn<bool>("savesRefused");
+    QTest::addColumn<bool>("listRefused");
+    QTest::addColumn<bool>("losing");
+    QTest::newRow("reference, written") << true << false << false << false;
+    QTest::newRow("reference, save refused") << true << true << false << true;
+    QTest::newRow("reference, every write refused") << true << true << true << true;
+    QTest::newRow("new case, written") << false << false << false << false;
+    QTest::newRow("new case, saves refused") << false << true << false << false;
+    QTest::newRow("new case, list refused") << false << true << true << true;
+}
+
+void TestWorkspaceManager::saveBeforeExit() {
+    QFETCH(bool, withRef);
+    QFETCH(bool, savesRefused);
+    QFETCH(bool, listRefused);
+    QFETCH(bool, losing);
+    WorkspaceFixture f;
+    WorkspaceRecord* saved = f.manager().wsAdd();
+    f.manager().loadByRef(saved, QStringLiteral("AB9"));
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    if (withRef)
+        f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    // Typed just before the window closes: still within its debounce.
+    ws->data["commentaire"] = "dernier mot";
+    f.manager().markDirtyDebounced(ws);
+    f.kv().setRefusingMembers(savesRefused);
+    f.setRefusing(listRefused);
+
+    const std::vector<QString> lost = f.manager().saveBeforeExit();
+    QCOMPARE(lost, losing ? std::vector<QString>{ws->id} : std::vector<QString>{});
+    f.takeDiagnostics();
+    if (losing)
+        return;
+    QCOMPARE(f.timers().pendingCount(), 0);
+    if (withRef)
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "dernier mot");
+    else
+        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], "dernier mot");
 }
 
 void TestWorkspaceManager::signalsComeAfterTheOperation() {

@@ -4,6 +4,7 @@
 #include "ui/workspace/WsActionRequests.h"
 
 #include <QString>
+#include <vector>
 
 namespace ravelune::store {
 struct WorkspaceRecord;
@@ -19,9 +20,19 @@ ConfirmOptions cleanupConfirmation(int remainingUnsaved, int localRemaining);
 struct WsActionTexts {
     QString titre;
     QString text;
-    // The clear question offers "Sauvegarder d'abord" for a case with changes still unsaved.
+    // The question offers to save first: "Sauvegarder et fermer" for a close, "Sauvegarder
+    // d'abord" for a clear.
     bool saveFirst = false;
 };
-WsActionTexts wsActionTexts(WsAction::Type type, const store::WorkspaceRecord& ws);
+WsActionTexts wsActionTexts(const WsAction& action, const store::WorkspaceRecord& ws);
+
+// The question before the window closes while these cases would lose their content.
+ConfirmOptions exitConfirmation(const std::vector<const store::WorkspaceRecord*>& losing);
+
+// The question after the clean-up's saves failed for these cases, which stayed open.
+ConfirmOptions failedSaveConfirmation(const std::vector<const store::WorkspaceRecord*>& kept);
+
+// The notice when no case could make room for a new one.
+ConfirmOptions noRoomNotice();
 
 } // namespace ravelune::ui

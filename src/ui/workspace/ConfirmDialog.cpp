@@ -58,6 +58,7 @@ void ConfirmDialog::refresh() {
     m_message->setText(opts.message);
     m_cancel->setText(opts.annuler);
     m_confirm->setText(opts.confirmer);
+    m_confirm->setVisible(!opts.confirmer.isEmpty());
     setButtonRole(m_confirm, opts.danger ? ButtonRole::Danger : ButtonRole::Primary);
     open();
 }

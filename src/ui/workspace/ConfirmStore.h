@@ -11,6 +11,7 @@ struct ConfirmOptions {
     QString titre = QStringLiteral("Confirmation");
     QString message;
     QString annuler = QStringLiteral("Annuler");
+    // Empty: a notice, with the cancel button only.
     QString confirmer = QStringLiteral("Confirmer");
     // The confirm button is drawn as a destructive action.
     bool danger = false;

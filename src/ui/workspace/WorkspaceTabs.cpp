@@ -47,7 +47,11 @@ WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManag
     m_clean->setFixedSize(kButtonSide, kButtonSide);
 
     // Keyboard activation still reaches the dimmed "+": the manager then evicts a case.
-    connect(m_add, &QAbstractButton::clicked, &manager, [this] { m_manager.wsAdd(); });
+    connect(m_add, &QAbstractButton::clicked, &manager, [this] {
+        // Refused when every other case would lose something: the broker chooses what goes.
+        if (!m_manager.wsAdd())
+            m_confirm.demander(noRoomNotice(), [](bool) {});
+    });
     connect(m_clean, &QAbstractButton::clicked, this, &WorkspaceTabs::cleanUp);
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this,
             &WorkspaceTabs::refreshTabs);
@@ -74,8 +78,26 @@ void WorkspaceTabs::cleanUp() {
     m_confirm.demander(cleanupConfirmation(result.remainingUnsaved, result.localRemaining),
                        [this](bool confirmed) {
                            if (confirmed)
-                               m_manager.closeUnsaved();
+                               closeUnsaved();
                        });
+}
+
+void WorkspaceTabs::closeUnsaved() {
+    const std::vector<QString> kept = m_manager.closeUnsaved();
+    std::vector<const store::WorkspaceRecord*> cases;
+    for (const QString& wsId : kept) {
+        if (const store::WorkspaceRecord* ws = m_manager.getWs(wsId))
+            cases.push_back(ws);
+    }
+    if (cases.empty())
+        return;
+    // Those whose save failed stayed open: closing them now is the broker's decision.
+    m_confirm.demander(failedSaveConfirmation(cases), [this, kept](bool confirmed) {
+        if (!confirmed)
+            return;
+        for (const QString& wsId : kept)
+            m_manager.doClose(wsId);
+    });
 }
 
 WorkspaceTab* WorkspaceTabs::createTab(const QString& wsId) {

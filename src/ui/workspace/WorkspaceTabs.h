@@ -46,6 +46,7 @@ Q_SIGNALS:
     void closeRequested(const QString& wsId);
 
 private:
+    void closeUnsaved();
     void refreshTabs();
     void refreshActive();
     void refreshTab(const QString& wsId);

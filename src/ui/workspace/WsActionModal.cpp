@@ -60,11 +60,11 @@ void WsActionModal::refresh() {
         hide();
         return;
     }
-    const WsActionTexts texts = wsActionTexts(action->type, *ws);
+    const WsActionTexts texts = wsActionTexts(*action, *ws);
     const bool closing = action->type == WsAction::Type::Close;
     m_title->setText(texts.titre);
     m_text->setText(texts.text);
-    m_saveClose->setVisible(closing);
+    m_saveClose->setVisible(closing && texts.saveFirst);
     m_closeAnyway->setVisible(closing);
     m_saveFirst->setVisible(!closing && texts.saveFirst);
     m_clear->setVisible(!closing);
@@ -80,7 +80,9 @@ void WsActionModal::act(void (WsActionModal::*action)(const QString&)) {
 }
 
 void WsActionModal::saveThenClose(const QString& wsId) {
-    m_manager.closeAfterSave(wsId);
+    // A failed save keeps the case open in "error": the question comes back, saying so.
+    if (!m_manager.closeAfterSave(wsId))
+        m_requests.requestAfterFailedSave(WsAction::Type::Close, wsId);
 }
 
 void WsActionModal::closeWithoutSaving(const QString& wsId) {
@@ -88,11 +90,15 @@ void WsActionModal::closeWithoutSaving(const QString& wsId) {
 }
 
 void WsActionModal::saveThenClear(const QString& wsId) {
-    // A failed save leaves the case in "error"; it is cleared all the same.
-    if (store::WorkspaceRecord* ws = m_manager.getWs(wsId)) {
-        m_manager.saveWs(ws);
-        m_manager.doClear(m_manager.getWs(wsId));
-    }
+    m_manager.saveWs(m_manager.getWs(wsId));
+    store::WorkspaceRecord* ws = m_manager.getWs(wsId);
+    if (!ws)
+        return;
+    // A failed save keeps the case as it is, in "error": the question comes back, saying so.
+    if (ws->saveState == store::SaveState::Saved)
+        m_manager.doClear(ws);
+    else
+        m_requests.requestAfterFailedSave(WsAction::Type::Clear, wsId);
 }
 
 void WsActionModal::clear(const QString& wsId) {

@@ -18,9 +18,10 @@ void WsActionRequests::requestClose(const QString& wsId) {
     // Closing the only, empty case would just open another empty one.
     if (m_manager.count() == 1 && !hasInput)
         return;
-    // Only a change not yet in the contract store deserves a question; "local" content is
-    // closed without one, as the broker chose to close it.
-    if (!hasInput || !store::isUnsaved(ws)) {
+    // A change not yet in the contract store deserves a question, and so does a new case: its
+    // content exists only in the list of open cases and goes with it.
+    const bool loses = store::isUnsaved(ws) || ws->saveState == SaveState::Local;
+    if (!hasInput || !loses) {
         m_manager.doClose(wsId);
         return;
     }
@@ -32,6 +33,11 @@ void WsActionRequests::requestClear(const QString& wsId) {
     if (!ws || !WorkspaceManager::hasAnyInput(ws))
         return;
     setAction(WsAction{WsAction::Type::Clear, wsId});
+}
+
+void WsActionRequests::requestAfterFailedSave(WsAction::Type type, const QString& wsId) {
+    if (m_manager.getWs(wsId))
+        setAction(WsAction{type, wsId, true});
 }
 
 void WsActionRequests::dismiss() {

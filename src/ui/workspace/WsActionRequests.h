@@ -15,6 +15,8 @@ struct WsAction {
     enum class Type { Close, Clear };
     Type type;
     QString wsId;
+    // Asked again because the save that was to come first failed: the case stayed as it was.
+    bool saveFailed = false;
     friend bool operator==(const WsAction&, const WsAction&) = default;
 };
 
@@ -32,6 +34,8 @@ public:
     void requestClose(const QString& wsId);
     // From the case panel's "Effacer": always asks, when there is something to clear.
     void requestClear(const QString& wsId);
+    // The save before a close or clear failed: asks again, saying so.
+    void requestAfterFailedSave(WsAction::Type type, const QString& wsId);
     void dismiss();
 
 Q_SIGNALS:

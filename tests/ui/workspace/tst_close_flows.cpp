@@ -1,4 +1,5 @@
 #include "CaseScreen.h"
+#include "ui/appearance/IconButton.h"
 #include "ui/workspace/CloseTexts.h"
 
 #include <QLabel>
@@ -16,13 +17,18 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void closingTheOnlyEmptyCaseDoesNothing();
     void closingTheOnlyCaseWithContentOpensAFreshOne();
-    void closingALocalCaseNeedsNoQuestion();
+    void closingALocalCaseAsks();
     void closingADirtyCaseAsksThenSavesAndCloses();
     void closingWithoutSavingLosesTheChange();
     void dimmedLayerDismissesButTheCardDoesNot();
     void clearTexts_data();
     void clearTexts();
     void saveFirstSavesThenClears();
+    void failedSaveKeepsTheCaseOpen_data();
+    void failedSaveKeepsTheCaseOpen();
+    void cleanUpKeepsCasesWhoseSaveFails_data();
+    void cleanUpKeepsCasesWhoseSaveFails();
+    void noNewCaseWhenNoneCanMakeRoom();
     void aRequestWhoseCaseIsGoneIsNotShown();
 };
 
@@ -51,15 +57,29 @@ void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
     QVERIFY(screen.modal->isHidden());
 }
 
-void TestCloseFlows::closingALocalCaseNeedsNoQuestion() {
+void TestCloseFlows::closingALocalCaseAsks() {
     CaseScreen screen;
     store::WorkspaceRecord* local = screen.localCase();
     QCOMPARE(local->saveState, SaveState::Local);
     const QString id = local->id;
 
-    screen.requests.requestClose(id);
-    QVERIFY(!screen.requests.action());
+    screen.pointerClick(screen.tabs->tab(id)->closeButton());
+    QCOMPARE(screen.requests.action(), (WsAction{WsAction::Type::Close, id}));
+    QVERIFY(screen.modal->isVisible());
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+             QStringLiteral("Cette affaire nouvelle n'existe que sur cet appareil. Si vous fermez "
+                            "l'espace, sa saisie sera perdue définitivement."));
+    // Nothing to save it under: no reference.
+    QVERIFY(!screen.button("wsActionSaveClose")->isVisible());
+    QVERIFY(screen.button("wsActionCloseAnyway")->isVisible());
+
+    screen.pointerClick(screen.button("wsActionCancel"));
     QVERIFY(screen.modal->isHidden());
+    QCOMPARE(screen.manager.getWs(id), local);
+    QCOMPARE(local->saveState, SaveState::Local);
+
+    screen.pointerClick(screen.tabs->tab(id)->closeButton());
+    screen.pointerClick(screen.button("wsActionCloseAnyway"));
     QCOMPARE(screen.manager.getWs(id), nullptr);
     // Its periods lived only in the list of open cases: they are gone with it.
     QVERIFY(!screen.memory.stored(store::keys::workspaces)->contains(QStringLiteral("01/03/2021")));
@@ -193,6 +213,112 @@ void TestCloseFlows::saveFirstSavesThenClears() {
         QStringLiteral("local"), QStringLiteral("YZ-901-AB"));
     QVERIFY(record);
     QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("à garder"));
+}
+
+void TestCloseFlows::failedSaveKeepsTheCaseOpen_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Sauvegarder et fermer")
+        << true << QStringLiteral("Échec de l'enregistrement : le dossier reste ouvert.");
+    QTest::newRow("Sauvegarder d'abord")
+        << false << QStringLiteral("Échec de l'enregistrement : l'espace n'a pas été effacé.");
+}
+
+void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
+    QFETCH(bool, closing);
+    QFETCH(QString, text);
+    CaseScreen screen;
+    store::WorkspaceRecord* ws =
+        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
+    const QString id = ws->id;
+    const char* saveButton = closing ? "wsActionSaveClose" : "wsActionSaveFirst";
+    if (closing)
+        screen.requests.requestClose(id);
+    else
+        screen.requests.requestClear(id);
+
+    screen.memory.setRefusing(true);
+    screen.pointerClick(screen.button(saveButton));
+    QCOMPARE(screen.manager.getWs(id), ws);
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE(ws->ref, QStringLiteral("AB-123-CD"));
+    QCOMPARE(ws->data["commentaire"].get<std::string>(), std::string("relevé reçu"));
+    QVERIFY(screen.modal->isVisible());
+    QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), text);
+    QVERIFY(screen.button(saveButton)->isVisible());
+
+    // Tried again once the store accepts: saved, then closed or cleared.
+    screen.memory.setRefusing(false);
+    screen.pointerClick(screen.button(saveButton));
+    QVERIFY(screen.modal->isHidden());
+    if (closing)
+        QCOMPARE(screen.manager.getWs(id), nullptr);
+    else
+        QCOMPARE(ws->saveState, SaveState::Empty);
+    const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
+        QStringLiteral("local"), QStringLiteral("AB-123-CD"));
+    QVERIFY(record);
+    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("relevé reçu"));
+}
+
+void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails_data() {
+    QTest::addColumn<bool>("closeAnyway");
+    QTest::newRow("Annuler") << false;
+    QTest::newRow("Fermer sans enregistrer") << true;
+}
+
+void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails() {
+    QFETCH(bool, closeAnyway);
+    CaseScreen screen;
+    const QString dirty =
+        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("à garder"))->id;
+    const QString active = screen.manager.wsAdd()->id;
+    screen.memory.setRefusing(true);
+    screen.pointerClick(screen.tabs->cleanButton());
+    QCOMPARE(screen.button("confirmAccept")->text(), QStringLiteral("Sauvegarder et fermer"));
+
+    screen.pointerClick(screen.button("confirmAccept"));
+    QCOMPARE(screen.manager.getWs(dirty)->saveState, SaveState::Error);
+    QVERIFY(screen.dialog->isVisible());
+    QCOMPARE(screen.dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Échec de l'enregistrement"));
+    QCOMPARE(screen.dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+             QStringLiteral("Le dossier AB-123-CD n'a pas pu être enregistré : il reste ouvert. "
+                            "Un nouvel essai aura lieu automatiquement."));
+    QCOMPARE(screen.button("confirmAccept")->text(), QStringLiteral("Fermer sans enregistrer"));
+
+    screen.pointerClick(screen.button(closeAnyway ? "confirmAccept" : "confirmCancel"));
+    QVERIFY(screen.dialog->isHidden());
+    QCOMPARE(screen.manager.getWs(dirty) == nullptr, closeAnyway);
+    QCOMPARE(screen.manager.activeWsId(), active);
+}
+
+void TestCloseFlows::noNewCaseWhenNoneCanMakeRoom() {
+    CaseScreen screen;
+    const QString first = screen.manager.activeWsId();
+    while (screen.manager.count() < store::WorkspaceManager::MAX_WS)
+        screen.localCase();
+    screen.manager.activate(first);
+
+    // The dimmed "+" still answers the keyboard.
+    ui::IconButton* plus = screen.tabs->addButton();
+    plus->setFocus();
+    QTest::keyClick(plus, Qt::Key_Space);
+    QCOMPARE(screen.manager.count(), store::WorkspaceManager::MAX_WS);
+    QCOMPARE(screen.manager.activeWsId(), first);
+    for (const store::WorkspaceRecord* ws : screen.manager.workspaces())
+        QCOMPARE(ws->saveState, ws->id == first ? SaveState::Empty : SaveState::Local);
+    QVERIFY(screen.dialog->isVisible());
+    QCOMPARE(screen.dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Impossible d'ouvrir un nouvel espace"));
+    QCOMPARE(screen.dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+             QStringLiteral("10 espaces sont déjà ouverts et aucun autre ne peut être fermé sans "
+                            "perdre de saisie. Fermez vous-même un espace pour en ouvrir un "
+                            "nouveau."));
+    QVERIFY(screen.button("confirmAccept")->isHidden());
+    QCOMPARE(screen.button("confirmCancel")->text(), QStringLiteral("Compris"));
+    screen.pointerClick(screen.button("confirmCancel"));
+    QVERIFY(screen.dialog->isHidden());
 }
 
 void TestCloseFlows::aRequestWhoseCaseIsGoneIsNotShown() {
