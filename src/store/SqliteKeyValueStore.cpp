@@ -288,6 +288,11 @@ void SqliteKeyValueStore::openOnce() {
         fail("open", rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &SqliteKeyValueStore::onBusy, this);
+    // A file from a newer program is refused before anything is written to it.
+    if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
+        throw StoreError("the store has layout version " + std::to_string(version) +
+                             ", unknown to this program",
+                         kStoreFromNewerProgram);
     if (m_access == Access::ReadWrite) {
         // Asked first: switching needs a lock, and the file is in WAL mode from its first
         // opening on, so a second window never needs to switch it.
@@ -304,10 +309,6 @@ void SqliteKeyValueStore::openOnce() {
     exec("PRAGMA synchronous=FULL");
     if (m_access == Access::ReadWrite)
         migrate();
-    else if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
-        throw StoreError("the store has layout version " + std::to_string(version) +
-                             ", unknown to this program",
-                         kStoreFromNewerProgram);
 }
 
 void SqliteKeyValueStore::makeSideFilesWritable() const {

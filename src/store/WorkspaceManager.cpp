@@ -75,7 +75,12 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
         if (evenIfUnchanged || own != m_listWritten) {
             m_kv.transaction([&] {
                 std::string text = own;
-                const auto stored = m_kv.get(keys::workspaces);
+                std::optional<std::string> stored;
+                try {
+                    stored = m_kv.get(keys::workspaces);
+                } catch (const StoreError&) {
+                    // Unreadable: this window's list is all there is to write.
+                }
                 if (stored && *stored != m_listStored)
                     text = mergedWorkspaceListText(*stored, m_counter, m_activeWsId, m_workspaces,
                                                    m_closedIds);
@@ -282,7 +287,9 @@ std::vector<QString> WorkspaceManager::saveBeforeExit() {
     const bool listRefused = m_persistRetry != 0;
     std::vector<QString> losing;
     for (const auto& ws : m_workspaces) {
-        const bool unsaved = !ws->ref.isEmpty() && isUnsaved(ws.get());
+        // A record that could not be read, with nothing typed in it, has nothing to lose.
+        const bool unsaved =
+            !ws->ref.isEmpty() && isUnsaved(ws.get()) && holdsTypedContent(*ws);
         const bool localOnly = ws->ref.isEmpty() && ws->saveState == SaveState::Local;
         if (unsaved || (listRefused && localOnly))
             losing.push_back(ws->id);

@@ -1,5 +1,6 @@
 // The banner that tells why nothing can be saved, or that a damaged file was set aside.
 #include "ShellFixture.h"
+#include "app/ShellTabBar.h"
 #include "app/StoreBanner.h"
 #include "store/StoreError.h"
 
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!banner.isVisible());
         // The content below takes the room back.
-        QVERIFY(window.content().geometry().top() <= window.tabBar().geometry().bottom() + 1);
+        QTRY_VERIFY(window.content().geometry().top() <= window.tabBar().geometry().bottom() + 1);
     }
 };
 

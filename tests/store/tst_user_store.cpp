@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,12 @@ std::unique_ptr<LocalStores> openStores(const QString& path) {
 
 UserStore& userStore(LocalStores& stores) {
     return static_cast<UserStore&>(stores.kv());
+}
+
+// The manual clock the stores were made with, for the manager's timers.
+testing::ManualClock& clockOf(LocalStores& stores) {
+    return const_cast<testing::ManualClock&>(
+        static_cast<const testing::ManualClock&>(stores.clock()));
 }
 
 bool run(const QString& program, const QStringList& arguments) {
@@ -79,6 +86,15 @@ private:
     bool m_mounted = false;
 };
 
+// The stored comment of a reference.
+QString storedComment(LocalStores& stores, const char* reference) {
+    const auto record =
+        stores.contrats().getContrat(QStringLiteral("local"), QString::fromLatin1(reference));
+    if (!record)
+        return {};
+    return QString::fromStdString((*record)["data"].value("commentaire", std::string()));
+}
+
 // A case with a reference, saved once, then edited.
 WorkspaceRecord* savedCase(WorkspaceManager& manager, const char* reference) {
     WorkspaceRecord* ws = manager.wsAdd();
@@ -117,10 +133,8 @@ private Q_SLOTS:
         auto stores = openStores(file);
         QCOMPARE(stores->health().problem(), Problem::ReadOnly);
         QVERIFY(userStore(*stores).access().has_value());
-        QCOMPARE((*stores->contrats().getContrat(QStringLiteral("local"),
-                                                 QStringLiteral("AB1")))["data"]["commentaire"],
-                 Json("gardé"));
-        testing::ManualTimerScheduler timers(stores->clock());
+        QCOMPARE(storedComment(*stores, "AB1"), QStringLiteral("gardé"));
+        testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
         WorkspaceRecord* ws = manager.wsAdd();
         manager.loadByRef(ws, QStringLiteral("AB1"));
@@ -145,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(volume.mounted());
         const QString file = path(QStringLiteral("full/ravelune.sqlite3"));
         auto stores = openStores(file);
-        testing::ManualTimerScheduler timers(stores->clock());
+        testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
         WorkspaceRecord* ws = savedCase(manager, "AB1");
         QCOMPARE(ws->saveState, SaveState::Saved);
@@ -230,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(stores->health().problem(), Problem::Unavailable);
         QVERIFY(!userStore(*stores).access());
         QVERIFY(!stores->kv().get(keys::workspaces));
-        testing::ManualTimerScheduler timers(stores->clock());
+        testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
         QVERIFY(!manager.restoreFromLS());
         WorkspaceRecord* ws = manager.wsAdd();
@@ -265,7 +279,7 @@ private Q_SLOTS:
     void lockHeldElsewhereNeverFreezes() {
         const QString file = path(QStringLiteral("locked.sqlite3"));
         auto stores = openStores(file);
-        testing::ManualTimerScheduler timers(stores->clock());
+        testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
         WorkspaceRecord* ws = savedCase(manager, "AB1");
         QCOMPARE(ws->saveState, SaveState::Saved);
@@ -298,9 +312,7 @@ private Q_SLOTS:
         timers.advance(SAVE_RETRY_MS);
         QCOMPARE(ws->saveState, SaveState::Saved);
         QCOMPARE(stores->health().problem(), Problem::None);
-        QCOMPARE((*stores->contrats().getContrat(QStringLiteral("local"),
-                                                 QStringLiteral("AB1")))["data"]["commentaire"],
-                 Json("modifié 4"));
+        QCOMPARE(storedComment(*stores, "AB1"), QStringLiteral("modifié 4"));
     }
 };
 

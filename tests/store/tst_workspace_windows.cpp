@@ -25,7 +25,8 @@ WorkspaceRecord* caseWithComment(WorkspaceManager& manager, const char* comment)
 
 QStringList storedIds(WorkspaceFixture& f) {
     QStringList ids;
-    for (const Json& entry : f.storedList()["workspaces"])
+    const Json list = f.storedList();
+    for (const Json& entry : list["workspaces"])
         ids << QString::fromStdString(entry["id"].get<std::string>());
     return ids;
 }
@@ -69,8 +70,9 @@ private Q_SLOTS:
             b.persist();
             a.persist();
         }
-        const QStringList ids = storedIds(f);
-        QVERIFY2(ids.contains(onlyA) && ids.contains(onlyB), qPrintable(ids.join(u' ')));
+        QStringList ids = storedIds(f);
+        QVERIFY2(ids.contains(onlyA) && ids.contains(onlyB),
+                 qPrintable(ids.join(u' ') + u" / " + onlyA + u' ' + onlyB));
         QVERIFY(!ids.contains(closedInB));
         QCOMPARE(ids.removeDuplicates(), 0);
 
@@ -111,8 +113,8 @@ private Q_SLOTS:
         QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
                       "commentaire de A");
         QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(caseKeys::periodes));
-        QCOMPARE(other.manager.keptVersions(inB).front()["data"][caseKeys::periodes].size(),
-                 std::size_t(1));
+        QCOMPARE(int(other.manager.keptVersions(inB).front()["data"][caseKeys::periodes].size()),
+                 1);
     }
 };
 

@@ -209,11 +209,10 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
         QStringLiteral("Version 1 — enregistrée le ")));
     dialog->list()->setCurrentRow(1);
     QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
-    QCOMPARE(ws->data[store::caseKeys::commentaire], Json("premier"));
+    QVERIFY(ws->data[store::caseKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE((*f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123")))
-                 ["data"][store::caseKeys::commentaire],
-             Json("premier"));
+    QVERIFY((*f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123")))
+                ["data"][store::caseKeys::commentaire] == Json("premier"));
     QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
 }
 
@@ -222,6 +221,8 @@ void TestPanelEtat::noticeFollowsTheState() {
     store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     QVERIFY(status);
+    ws->data[store::caseKeys::commentaire] = "d'abord";
+    f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
     // Another window saves the same reference meanwhile.
     f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
