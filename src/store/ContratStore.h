@@ -18,7 +18,7 @@ class ContratStore {
 public:
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
 
-    // The record under the reference trimmed and upper-cased, or none.
+    // The record under the normalized reference, or none.
     // Throws StoreError when the store cannot be read.
     std::optional<Json> getContrat(const QString& userId, const QString& reference);
 
@@ -28,6 +28,7 @@ public:
     int saveContrat(const QString& userId, const QString& reference, const Json& data,
                     std::optional<int> knownVersion);
 
+    // The reference as a key: one clean line (FormatsFR::cleanLine), trimmed, upper-cased.
     static QString normalizedReference(const QString& reference);
 
 private:

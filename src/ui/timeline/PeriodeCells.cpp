@@ -45,7 +45,7 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* p
     setProperty("periode", true);
     setFrame(false);
     setPlaceholderText(placeholder);
-    setMaxLength(maxLength);
+    setMaxCharacters(maxLength);
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(periodesStyle::kRowHeight - 6);
     setAttribute(Qt::WA_MacShowFocusRect, false);
