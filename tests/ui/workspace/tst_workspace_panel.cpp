@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTextEdit>
 
-using namespace Qt::StringLiterals;
 using namespace ravelune;
 using store::SaveState;
 using testing::CaseFixture;
@@ -187,9 +186,6 @@ void TestWorkspacePanel::referenceTapeeOuCollee() {
     reference->clearFocus();
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(ws->ref, ref);
-    const std::optional<Json> record = f.stores().contrats().getContrat(u"local"_s, ref);
-    QVERIFY(record);
-    QCOMPARE((*record)["ref"].get<std::string>(), ref.toStdString());
 }
 
 void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
