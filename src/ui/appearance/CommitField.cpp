@@ -61,6 +61,7 @@ public:
     mutable bool rewritten = false;
 
     State validate(QString& text, int& pos) const override {
+        pos = std::clamp(pos, 0, static_cast<int>(text.size()));
         // Each side of the cursor is changed on its own, so that the cursor stays after the text
         // it followed even when a change alters the length ("ß" -> "SS", a dropped tab).
         const QString before = adapt(text.first(pos));
