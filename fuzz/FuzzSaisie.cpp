@@ -38,6 +38,7 @@ void verifierTexte(const QString& texte) {
     verifierStable(FormatsFR::normalizePlaque, texte);
     verifierStable(FormatsFR::normalizeEcheance, texte);
     verifierStable(FormatsFR::parseBonusMalus, texte);
+    verifierStable(FormatsFR::cleanLine, texte);
     exiger(!FormatsFR::esc(texte).contains(u'<'));
     if (const std::optional<double> nombre = lireNombre(texte)) {
         exiger(std::isfinite(*nombre));

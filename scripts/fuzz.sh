@@ -15,8 +15,13 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja --log-level=WARNING \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELUNE_FUZZ=ON -DRAVELUNE_CORE_ONLY=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_saisie
 
+# Memory must stay flat: the readers run all day in the broker's program. ASan holds freed
+# blocks back (256 MB by default) and so makes resident memory climb for millions of inputs;
+# with a smaller quarantine the run stays near 100 MB, and anything a reader kept per input
+# would cross the RSS limit and stop the run with an out-of-memory report.
 mkdir -p build-fuzz/corpus
+ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build-fuzz/fuzz/fuzz_saisie -max_total_time="$seconds" -max_len=256 -timeout=10 \
-  -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  -rss_limit_mb=384 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
   build-fuzz/corpus fuzz/corpus/saisie

@@ -73,7 +73,7 @@ DateOpt parseDateFR(QStringView texte) {
 DateOpt parseDateFR(std::string_view utf8) {
     if (utf8.empty())
         return std::nullopt;
-    return parseDateFR(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return parseDateFR(lecture::depuisUtf8(utf8));
 }
 
 QString formatDateFR(const DateOpt& date) {

@@ -42,6 +42,11 @@ QString normalizePlaque(const QString& texte);
 // Empty or null -> ""; unreadable -> unchanged.
 QString parseBonusMalus(const QString& texte);
 
+// The text of a one-line field: every line break (CR LF, LF, CR, VT, FF, NEL, U+2028, U+2029)
+// becomes a space, and the other control and invisible format characters (Unicode Cc and Cf:
+// tab, U+0001, zero-width space, byte-order mark, direction marks...) are dropped.
+QString cleanLine(const QString& texte);
+
 // Escapes &, <, > and " for markup; the apostrophe is left alone.
 QString esc(const QString& texte);
 

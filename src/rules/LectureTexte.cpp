@@ -1,5 +1,6 @@
 #include "rules/LectureTexte.h"
 
+#include <QStringDecoder>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -23,6 +24,12 @@ bool queDesChiffres(QStringView texte) {
             return false;
     }
     return true;
+}
+
+QString depuisUtf8(std::string_view utf8) {
+    QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+    return decodeur.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QString sansEspaces(QStringView texte) {

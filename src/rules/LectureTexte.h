@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // Low-level readers shared by the date, coefficient and number texts. Only ASCII digits count,
 // whatever the locale.
@@ -11,6 +12,10 @@ namespace ravelune::rules::lecture {
 
 bool estChiffre(QChar c);
 bool queDesChiffres(QStringView texte);
+
+// A stored UTF-8 text. A leading byte-order mark stays the character it is (QString::fromUtf8
+// drops it): it is not white space, so a stored text reads as the same text typed would.
+QString depuisUtf8(std::string_view utf8);
 
 // The text without any Unicode white space, inside or around it.
 QString sansEspaces(QStringView texte);

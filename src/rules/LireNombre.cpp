@@ -17,7 +17,7 @@ std::optional<double> lireNombre(QStringView texte) {
 std::optional<double> lireNombre(std::string_view utf8) {
     if (utf8.empty())
         return std::nullopt;
-    return lireNombre(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return lireNombre(lecture::depuisUtf8(utf8));
 }
 
 std::optional<double> lireNombreJson(const Json& valeur) {

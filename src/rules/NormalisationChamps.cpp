@@ -1,6 +1,8 @@
 #include "rules/FormatsFR.h"
 #include "rules/LectureTexte.h"
 
+#include <algorithm>
+
 namespace ravelune::rules::FormatsFR {
 
 namespace {
@@ -9,7 +11,45 @@ bool estLettreAZ(QChar c) {
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
+bool estSautDeLigne(char32_t c) {
+    return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool estInvisible(char32_t c) {
+    const QChar::Category categorie = QChar::category(c);
+    return categorie == QChar::Other_Control || categorie == QChar::Other_Format;
+}
+
 } // namespace
+
+QString cleanLine(const QString& texte) {
+    const auto aNettoyer = [](QChar c) {
+        // Every Cf character outside the BMP is written with a high surrogate.
+        return c.isHighSurrogate() || estSautDeLigne(c.unicode()) || estInvisible(c.unicode());
+    };
+    if (std::none_of(texte.begin(), texte.end(), aNettoyer))
+        return texte;
+    QString resultat;
+    resultat.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        char32_t c = texte[i].unicode();
+        qsizetype unites = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texte[i], texte[i + 1]);
+            unites = 2;
+        }
+        if (estSautDeLigne(c)) {
+            // CR LF is one break.
+            if (c == u'\r' && i + 1 < texte.size() && texte[i + 1] == u'\n')
+                ++i;
+            resultat.append(u' ');
+        } else if (!estInvisible(c)) {
+            resultat.append(QStringView(texte).sliced(i, unites));
+        }
+        i += unites - 1;
+    }
+    return resultat;
+}
 
 QString normalizeCRM(const QString& texte) {
     const QString t = lecture::premiereVirguleEnPoint(texte.trimmed());

@@ -2,6 +2,7 @@
 
 #include "rules/DureesFrise.h"
 #include "rules/FormatsFR.h"
+#include "rules/LectureTexte.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ Json& reparerPeriodes(Json& data) {
 
 QString champ(const Json& ligne, const char* cle) {
     const std::string* texte = texteMembre(ligne, cle);
-    return texte ? QString::fromStdString(*texte) : QString();
+    return texte ? lecture::depuisUtf8(*texte) : QString();
 }
 
 void ecrireChamp(Json& ligne, const char* cle, const QString& valeur) {

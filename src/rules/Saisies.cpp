@@ -1,6 +1,7 @@
 #include "rules/Saisies.h"
 
 #include "rules/FormatsFR.h"
+#include "rules/LectureTexte.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ const std::string* texteMembre(const Json& objet, const char* cle) {
 
 QString lireTexte(const Json& objet, const char* cle) {
     const std::string* texte = texteMembre(objet, cle);
-    return texte ? QString::fromStdString(*texte) : QString();
+    return texte ? lecture::depuisUtf8(*texte) : QString();
 }
 
 // The row types are nearly always one of two words: share their static text.
@@ -30,7 +31,7 @@ QString lireType(const Json& objet) {
         return QStringLiteral("auto");
     if (*texte == "moto")
         return QStringLiteral("moto");
-    return QString::fromStdString(*texte);
+    return lecture::depuisUtf8(*texte);
 }
 
 DateOpt lireDate(const Json& objet, const char* cle) {

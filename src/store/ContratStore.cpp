@@ -1,5 +1,6 @@
 #include "store/ContratStore.h"
 
+#include "rules/FormatsFR.h"
 #include "store/Clock.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
@@ -24,7 +25,9 @@ ContratStore::ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, 
     : m_store(store), m_migration(migration), m_clock(clock) {}
 
 QString ContratStore::normalizedReference(const QString& reference) {
-    return reference.trimmed().toUpper();
+    // A storage key: whatever reaches here (a paste, an old list of open cases) is one clean
+    // line, so that the same visible reference always names the same contract.
+    return rules::FormatsFR::cleanLine(reference).trimmed().toUpper();
 }
 
 std::optional<Json> ContratStore::getContrat(const QString&, const QString& reference) {

@@ -30,7 +30,7 @@ public:
 
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
 
-    // The record under the reference trimmed and upper-cased, or none.
+    // The record under the normalized reference, or none.
     // Throws StoreError when the store cannot be read.
     std::optional<Json> getContrat(const QString& userId, const QString& reference);
 
@@ -46,6 +46,7 @@ public:
     // Throws StoreError when the store cannot be read.
     std::vector<Json> previousContrats(const QString& userId, const QString& reference);
 
+    // The reference as a key: one clean line (FormatsFR::cleanLine), trimmed, upper-cased.
     static QString normalizedReference(const QString& reference);
 
 private:

@@ -1,12 +1,21 @@
 #include "rules/FormatsFR.h"
+#include "rules/LireNombre.h"
+#include "rules/PeriodesLignes.h"
+#include "rules/Responsabilite.h"
+#include "rules/Saisies.h"
 
 #include <QLocale>
 #include <QTest>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace ravelune::rules;
+using ravelune::Json;
 
 // Canonical forms of the coefficients, plates and anniversaries that brokers type.
 class TestNormalisation : public QObject {
@@ -16,6 +25,8 @@ private Q_SLOTS:
     void initTestCase();
     void deuxDecimales_data();
     void deuxDecimales();
+    void deuxDecimalesExactes_data();
+    void deuxDecimalesExactes();
     void normalizeCRM_data();
     void normalizeCRM();
     void normalizePlaque_data();
@@ -25,7 +36,39 @@ private Q_SLOTS:
     void esc();
     void normalizeEcheance_data();
     void normalizeEcheance();
+    void cleanLine_data();
+    void cleanLine();
+    void marqueDOrdreLueCommeTexte_data();
+    void marqueDOrdreLueCommeTexte();
 };
+
+namespace {
+
+// The nearest hundredth of the exact decimal expansion, ties away from zero, worked on the
+// digits: glibc's printf writes every digit of a double exactly (1074 fractional digits at
+// most).
+QString centiemeExact(double valeur) {
+    std::string chiffres(1500, '\0');
+    chiffres.resize(static_cast<std::size_t>(
+        std::snprintf(chiffres.data(), chiffres.size(), "%.1100f", std::fabs(valeur))));
+    const std::size_t point = chiffres.find('.');
+    std::string centiemes = chiffres.substr(0, point) + chiffres.substr(point + 1, 2);
+    // Half a hundredth or more goes up: the third decimal alone decides.
+    if (chiffres[point + 3] >= '5') {
+        std::size_t i = centiemes.size();
+        while (i > 0 && centiemes[i - 1] == '9')
+            centiemes[--i] = '0';
+        if (i == 0)
+            centiemes.insert(centiemes.begin(), '1');
+        else
+            ++centiemes[i - 1];
+    }
+    const bool nul = centiemes.find_first_not_of('0') == std::string::npos;
+    centiemes.insert(centiemes.size() - 2, 1, '.');
+    return QString::fromStdString((valeur < 0 && !nul ? "-" : "") + centiemes);
+}
+
+} // namespace
 
 // A French user locale must not turn the stored "0.85" into "0,85".
 void TestNormalisation::initTestCase() {
@@ -46,6 +89,9 @@ void TestNormalisation::deuxDecimales_data() {
     QTest::newRow("entier") << 1.0 << u"1.00"_s;
     QTest::newRow("négatif minuscule") << -0.001 << u"0.00"_s;
     QTest::newRow("grand") << 1e20 << u"100000000000000000000.00"_s;
+    QTest::newRow("moitié vers 10^14") << 100000000000000.125 << u"100000000000000.13"_s;
+    QTest::newRow("moitié négative vers 10^15")
+        << -788532001966075.8357433 << u"-788532001966075.88"_s;
     QTest::newRow("infini") << std::numeric_limits<double>::infinity() << QString();
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << QString();
 }
@@ -54,6 +100,41 @@ void TestNormalisation::deuxDecimales() {
     QFETCH(double, valeur);
     QFETCH(QString, texte);
     QCOMPARE(FormatsFR::deuxDecimales(valeur), texte);
+}
+
+void TestNormalisation::deuxDecimalesExactes_data() {
+    QTest::addColumn<double>("valeur");
+
+    // At every binary magnitude up to 2^53: values drawn at random, the exact halves (8 × value
+    // odd) with their two neighbours, and decimal hundredths and half-hundredths as typed.
+    std::mt19937_64 tirage(20240101);
+    for (int exposant = -8; exposant <= 53; ++exposant) {
+        const double base = std::ldexp(1.0, exposant);
+        for (int i = 0; i < 3; ++i) {
+            const double v = std::ldexp(double(tirage() >> 11), exposant - 52);
+            QTest::addRow("2^%d aléatoire %d", exposant, i) << v;
+            QTest::addRow("-2^%d aléatoire %d", exposant, i) << -v;
+        }
+        if (exposant >= -3 && exposant <= 49) {
+            const double moitie = base + 0.375;
+            QTest::addRow("2^%d + 3/8", exposant) << moitie;
+            QTest::addRow("-(2^%d + 3/8)", exposant) << -moitie;
+            QTest::addRow("2^%d + 3/8, double suivant", exposant)
+                << std::nextafter(moitie, 2 * moitie);
+            QTest::addRow("2^%d + 3/8, double précédent", exposant) << std::nextafter(moitie, 0.0);
+        }
+        const double centaines = std::floor(base * 100);
+        QTest::addRow("2^%d en centièmes", exposant) << (centaines + 7) / 100;
+        QTest::addRow("2^%d et demi-centième", exposant) << (centaines + 0.5) / 100;
+    }
+    QTest::newRow("2^53") << std::ldexp(1.0, 53);
+    QTest::newRow("plus grand double") << std::numeric_limits<double>::max();
+    QTest::newRow("plus petit double") << std::numeric_limits<double>::denorm_min();
+}
+
+void TestNormalisation::deuxDecimalesExactes() {
+    QFETCH(double, valeur);
+    QCOMPARE(FormatsFR::deuxDecimales(valeur), centiemeExact(valeur));
 }
 
 void TestNormalisation::normalizeCRM_data() {
@@ -164,6 +245,83 @@ void TestNormalisation::normalizeEcheance() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::normalizeEcheance(saisi), attendu);
+}
+
+void TestNormalisation::cleanLine_data() {
+    QTest::addColumn<QString>("saisi");
+    QTest::addColumn<QString>("attendu");
+
+    QTest::newRow("référence collée") << u"ab\tc\nd\u0001e\u001Bf\u007Fg\u200B"_s << u"abc defg"_s;
+    QTest::newRow("sauts de ligne")
+        << u"a\r\nb\rc\u2028d\u2029e\u0085f\u000Bg"_s << u"a b c d e f g"_s;
+    QTest::newRow("marques invisibles") << u"\uFEFFAB\u200E-\u200F12\u00AD3\u2060"_s << u"AB-123"_s;
+    QTest::newRow("format hors du plan de base") << u"A\U000E0041B"_s << u"AB"_s;
+    QTest::newRow("lettres, emoji et espaces gardés")
+        << u"Éa\u00A0ß 🚗 e\u0301 🇫🇷"_s << u"Éa\u00A0ß 🚗 e\u0301 🇫🇷"_s;
+    QTest::newRow("vide") << QString() << QString();
+}
+
+void TestNormalisation::cleanLine() {
+    QFETCH(QString, saisi);
+    QFETCH(QString, attendu);
+    QCOMPARE(FormatsFR::cleanLine(saisi), attendu);
+}
+
+void TestNormalisation::marqueDOrdreLueCommeTexte_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<double>("nombre");      // NaN: no number
+    QTest::addColumn<double>("pourcentage"); // NaN: no number
+
+    // U+FEFF is no white space: stored or typed, a text that starts with it reads nothing, and
+    // one that ends with it reads like any text followed by something else.
+    const double rien = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("date, devant") << u"\uFEFF01/01/2024"_s << QString() << rien << rien;
+    QTest::newRow("date, dedans") << u"01/\uFEFF01/2024"_s << QString() << 1.0 << 1.0;
+    QTest::newRow("date, derrière") << u"01/01/2024\uFEFF"_s << u"01/01/2024"_s << 1.0 << 1.0;
+    QTest::newRow("date, deux fois devant")
+        << u"\uFEFF\uFEFF01012024"_s << QString() << rien << rien;
+    QTest::newRow("responsabilité, devant") << u"\uFEFF100%"_s << QString() << rien << rien;
+    QTest::newRow("responsabilité, dedans") << u"10\uFEFF0%"_s << QString() << 10.0 << 10.0;
+    QTest::newRow("responsabilité, derrière") << u"100%\uFEFF"_s << QString() << 100.0 << 100.0;
+    QTest::newRow("nombre, devant") << u"\uFEFF0,85"_s << QString() << rien << rien;
+    QTest::newRow("seule") << u"\uFEFF"_s << QString() << rien << rien;
+}
+
+void TestNormalisation::marqueDOrdreLueCommeTexte() {
+    QFETCH(QString, texte);
+    QFETCH(QString, date);
+    QFETCH(double, nombre);
+    QFETCH(double, pourcentage);
+    const auto lu = [](const std::optional<double>& n) {
+        return n ? *n : std::numeric_limits<double>::quiet_NaN();
+    };
+    const std::string utf8 = texte.toStdString();
+    const Json stocke(utf8);
+
+    // Typed (UTF-16) and stored (UTF-8, case data) texts read the same.
+    QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(texte)), date);
+    QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(std::string_view(utf8))), date);
+    const Periode periode =
+        lirePeriode(Json{{"debut", stocke}, {"echeance", stocke}, {"indicatif", stocke}});
+    QCOMPARE(FormatsFR::formatDateFR(periode.debut), date);
+    QCOMPARE(periode.echeance.jourMois().has_value(),
+             CrmControles::lireEcheance(texte).has_value());
+    QCOMPARE(periodes::champ(Json{{"indicatif", stocke}}, periodes::INDICATIF), texte);
+
+    QCOMPARE(lu(lireNombre(texte)), nombre);
+    QCOMPARE(lu(lireNombre(std::string_view(utf8))), nombre);
+    QCOMPARE(lu(lireNombreJson(stocke)), nombre);
+
+    const std::optional<std::vector<Sinistre>> sinistres =
+        lireSinistres(Json::array({Json{{"date", stocke}, {"resp", stocke}}}));
+    QVERIFY(sinistres && sinistres->size() == 1);
+    QCOMPARE(FormatsFR::formatDateFR(sinistres->front().date), date);
+    QCOMPARE(sinistres->front().resp.texte(), texte);
+    QCOMPARE(lu(sinistres->front().resp.pourcentage()), pourcentage);
+    QCOMPARE(lu(CrmControles::lirePourcentage(texte)), pourcentage);
+    QCOMPARE(CrmControles::niveauResp(texte),
+             CrmControles::niveauDuPourcentage(sinistres->front().resp.pourcentage()));
 }
 
 QTEST_GUILESS_MAIN(TestNormalisation)

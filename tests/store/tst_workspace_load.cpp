@@ -17,7 +17,8 @@ private Q_SLOTS:
     void storedRecordIsSplitIntoFields();
     void motorcycleReferences_data();
     void motorcycleReferences();
-    void unicodeUpperCase();
+    void referenceKey_data();
+    void referenceKey();
     void sameReferenceLoadsNothing();
     void otherReferenceSavesTheOldOneFirst();
     void otherReferenceKeepsUnsavableContent();
@@ -132,11 +133,27 @@ void TestWorkspaceLoad::motorcycleReferences() {
     QCOMPARE(fresh->motoMode, ref.startsWith(QStringLiteral("MOT")));
 }
 
-void TestWorkspaceLoad::unicodeUpperCase() {
+void TestWorkspaceLoad::referenceKey_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ref");
+    QTest::newRow("accent") << QStringLiteral("éa-12") << QStringLiteral("ÉA-12");
+    QTest::newRow("sharp s") << QStringLiteral("straße-çà") << QStringLiteral("STRASSE-ÇÀ");
+    // Whatever reaches the store without the field's cleaning (a paste, an old entry).
+    QTest::newRow("pasted controls")
+        << QStringLiteral("ab\tc\nd\u0001e\u001Bf\u007Fg\u200B") << QStringLiteral("ABC DEFG");
+    QTest::newRow("invisible marks around")
+        << QStringLiteral("\uFEFF ab12\u200E\r\n") << QStringLiteral("AB12");
+}
+
+void TestWorkspaceLoad::referenceKey() {
+    QFETCH(QString, typed);
+    QFETCH(QString, ref);
     WorkspaceFixture f;
-    WorkspaceRecord* ws = f.manager().wsAdd();
-    f.manager().loadByRef(ws, QStringLiteral("éa-12"));
-    QCOMPARE(ws->ref, QStringLiteral("ÉA-12"));
+    WorkspaceRecord* ws = localCase(f);
+    f.manager().loadByRef(ws, typed);
+    QCOMPARE(ws->ref, ref);
+    QCOMPARE_JSON(f.contrat(ref)["ref"], ref.toStdString());
+    QCOMPARE_JSON(f.storedEntry(ws->id)["ref"], ref.toStdString());
 }
 
 void TestWorkspaceLoad::sameReferenceLoadsNothing() {

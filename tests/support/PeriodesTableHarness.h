@@ -71,14 +71,19 @@ public:
         return texts;
     }
 
-    // Key presses for every character, accented ones included (keyClicks takes only ASCII).
+    // Key presses for every character, accented ones and emoji included (keyClicks takes only
+    // ASCII, and would send an emoji as two halves).
     static void keyClicks(QWidget* widget, const QString& text) {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() < 128) {
                 QTest::keyClick(widget, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+                continue;
+            }
+            const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.sliced(i, units),
+                                Qt::NoModifier);
+            i += units - 1;
         }
     }
     // Types into the field as the keyboard would (focus first), without leaving it.

@@ -1,14 +1,133 @@
 #include "ui/appearance/CommitField.h"
 
+#include "rules/FormatsFR.h"
 #include "ui/appearance/StyleProperty.h"
 
 #include <QKeyEvent>
+#include <QTextBoundaryFinder>
+#include <QValidator>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ravelune::ui {
 
-CommitField::CommitField(QWidget* parent) : QLineEdit(parent) {
+namespace {
+
+bool isRegionalIndicator(const QString& text, qsizetype i) {
+    return i >= 0 && i + 1 < text.size() && text[i].isHighSurrogate() &&
+           text[i + 1].isLowSurrogate() &&
+           QChar::surrogateToUcs4(text[i], text[i + 1]) >= 0x1F1E6 &&
+           QChar::surrogateToUcs4(text[i], text[i + 1]) <= 0x1F1FF;
+}
+
+// Where the text may be cut: the starts of its user-perceived characters, then its end. Qt 6.4
+// pairs the regional indicators of a flag wrongly after an emoji ("🚗🇫🇷" gives three
+// clusters): runs of them are cut after every second one here.
+std::vector<qsizetype> characterBounds(const QString& text) {
+    std::vector<qsizetype> bounds;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype b = 0; b >= 0; b = finder.toNextBoundary()) {
+        if (!isRegionalIndicator(text, b) || !isRegionalIndicator(text, b - 2))
+            bounds.push_back(b);
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isRegionalIndicator(text, i)) {
+            ++i;
+            continue;
+        }
+        for (int count = 1; isRegionalIndicator(text, i); ++count) {
+            i += 2;
+            if (count % 2 == 0)
+                bounds.push_back(i);
+        }
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    return bounds;
+}
+
+} // namespace
+
+// The field's text as a whole after each change, with the cursor where the change left it.
+class CommitField::Input final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    int maxCharacters = 0;
+    bool upperCase = false;
+    // Set when a validation changed the text: QLineEdit then sets the text anew, which forgets
+    // that the broker modified it.
+    mutable bool rewritten = false;
+
+    State validate(QString& text, int& pos) const override {
+        pos = std::clamp(pos, 0, static_cast<int>(text.size()));
+        // Each side of the cursor is changed on its own, so that the cursor stays after the text
+        // it followed even when a change alters the length ("ß" -> "SS", a dropped tab).
+        const QString before = adapt(text.first(pos));
+        const QString after = adapt(text.sliced(pos));
+        QString result = before + after;
+        int resultPos = static_cast<int>(before.size());
+        limit(result, resultPos);
+        if (result != text)
+            rewritten = true;
+        text = result;
+        pos = resultPos;
+        return Acceptable;
+    }
+
+private:
+    QString adapt(const QString& part) const {
+        const QString line = rules::FormatsFR::cleanLine(part);
+        return upperCase ? line.toUpper() : line;
+    }
+
+    // Too many characters: the last ones before the cursor go, i.e. the end of what was just
+    // typed or pasted, as QLineEdit itself would; whole characters only.
+    void limit(QString& text, int& pos) const {
+        if (maxCharacters <= 0 || text.size() <= maxCharacters)
+            return;
+        const std::vector<qsizetype> bounds = characterBounds(text);
+        const auto characters = static_cast<qsizetype>(bounds.size()) - 1;
+        const qsizetype excess = characters - maxCharacters;
+        if (excess <= 0)
+            return;
+        // The first boundary at or after the cursor.
+        qsizetype end = 0;
+        while (bounds[static_cast<std::size_t>(end)] < pos)
+            ++end;
+        if (end < excess)
+            end = characters; // nothing typed before the cursor to take back: the end goes
+        const qsizetype from = bounds[static_cast<std::size_t>(end - excess)];
+        const qsizetype to = bounds[static_cast<std::size_t>(end)];
+        text.remove(from, to - from);
+        pos = static_cast<int>(std::min<qsizetype>(pos, from));
+    }
+};
+
+CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input(this)) {
     // References, dates and short codes: no predictions, no automatic capitals.
     setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    setValidator(m_input);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        // A text the broker is typing stays theirs once adapted.
+        if (std::exchange(m_input->rewritten, false) && hasFocus())
+            setModified(true);
+    });
+}
+
+void CommitField::setMaxCharacters(int count) {
+    m_input->maxCharacters = count;
+    setText(text());
+}
+
+int CommitField::maxCharacters() const {
+    return m_input->maxCharacters;
+}
+
+void CommitField::setUpperCase(bool upper) {
+    m_input->upperCase = upper;
+    setText(text());
 }
 
 void CommitField::setMark(const char* mark, bool on) {

@@ -40,12 +40,12 @@ void drawArrow(QPainter& painter, QPointF center, bool up) {
 
 // --- PeriodeField ----------------------------------------------------------------------------
 
-PeriodeField::PeriodeField(const QString& placeholder, int maxLength, QWidget* parent)
+PeriodeField::PeriodeField(const QString& placeholder, int maxCharacters, QWidget* parent)
     : CommitField(parent) {
     setProperty("periode", true);
     setFrame(false);
     setPlaceholderText(placeholder);
-    setMaxLength(maxLength);
+    setMaxCharacters(maxCharacters);
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(periodesStyle::kRowHeight - 6);
     setAttribute(Qt::WA_MacShowFocusRect, false);

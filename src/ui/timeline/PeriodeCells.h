@@ -17,7 +17,7 @@ class PeriodeField final : public CommitField {
 public:
     enum class State { Normal, Filled, Error };
 
-    PeriodeField(const QString& placeholder, int maxLength, QWidget* parent = nullptr);
+    PeriodeField(const QString& placeholder, int maxCharacters, QWidget* parent = nullptr);
 
     // Bold accent for a stored value, red for an unreadable date (red wins).
     void setState(State state);

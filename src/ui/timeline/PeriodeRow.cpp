@@ -83,8 +83,8 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
 }
 
 PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString& placeholder,
-                                   int width, int maxLength) {
-    auto* field = new PeriodeField(placeholder, maxLength, this);
+                                   int width, int maxCharacters) {
+    auto* field = new PeriodeField(placeholder, maxCharacters, this);
     field->setObjectName(QString::fromLatin1(name));
     field->setFont(st::police(font(), 12, QFont::Normal));
     if (width > 0)

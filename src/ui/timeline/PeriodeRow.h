@@ -50,7 +50,7 @@ protected:
 
 private:
     PeriodeField* addField(rules::periodes::Champ champ, const char* name,
-                           const QString& placeholder, int width, int maxLength);
+                           const QString& placeholder, int width, int maxCharacters);
     void commit(rules::periodes::Champ champ);
     void toggleType();
     void clearRow();

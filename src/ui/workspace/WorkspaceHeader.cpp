@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace ravelune::ui {
 
@@ -35,16 +34,6 @@ constexpr int kDateMaxLength = 10;
 constexpr int kRuleHeight = 34;
 constexpr int kActionsButton = 30;
 constexpr qreal kCompagnieTextPx = 13;
-
-// References are shown as they will be stored: in capitals (the placeholder keeps its case).
-class Majuscules final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& text, int&) const override {
-        text = text.toUpper();
-        return Acceptable;
-    }
-};
 
 // A label above its control, both centred.
 QWidget* block(const QString& title, QWidget* control, QWidget* parent) {
@@ -103,9 +92,10 @@ QWidget* WorkspaceHeader::buildFields() {
     m_reference = new CommitField(fields);
     m_reference->setObjectName(QStringLiteral("champReference"));
     m_reference->setFixedWidth(kReferenceWidth);
-    m_reference->setMaxLength(kReferenceMaxLength);
+    m_reference->setMaxCharacters(kReferenceMaxLength);
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
-    m_reference->setValidator(new Majuscules(m_reference));
+    // References are shown as they will be stored.
+    m_reference->setUpperCase(true);
     m_referenceIcon = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::commitReference);
     row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields));
@@ -113,7 +103,7 @@ QWidget* WorkspaceHeader::buildFields() {
     m_date = new CommitField(fields);
     m_date->setObjectName(QStringLiteral("champDateEffet"));
     m_date->setFixedWidth(kDateWidth);
-    m_date->setMaxLength(kDateMaxLength);
+    m_date->setMaxCharacters(kDateMaxLength);
     m_date->setAlignment(Qt::AlignCenter);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_dateIcon = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);

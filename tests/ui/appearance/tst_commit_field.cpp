@@ -1,8 +1,11 @@
 #include "ui/appearance/CommitField.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using ravelune::ui::CommitField;
 
 namespace {
@@ -25,6 +28,23 @@ struct FieldWindow {
     QLineEdit* other;
 };
 
+// Key presses for every character; a text of several units (an emoji) goes in one press.
+void typeKeys(QWidget* widget, const QStringList& keys) {
+    for (const QString& key : keys) {
+        if (key.size() == 1 && key[0].unicode() < 0x80)
+            QTest::keyClick(widget, key[0].toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, key, Qt::NoModifier);
+    }
+}
+
+QStringList keysOf(const QString& text) {
+    QStringList keys;
+    for (QChar c : text)
+        keys << QString(c);
+    return keys;
+}
+
 } // namespace
 
 class TestCommitField : public QObject {
@@ -37,6 +57,12 @@ private Q_SLOTS:
     void enterOnlyTakesTheFocus();
     void replacementIsOneUndo();
     void marksRestyle();
+    void cursorStaysAfterChangedText_data();
+    void cursorStaysAfterChangedText();
+    void pastedTextIsOneCleanLine_data();
+    void pastedTextIsOneCleanLine();
+    void limitKeepsWholeCharacters_data();
+    void limitKeepsWholeCharacters();
 };
 
 void TestCommitField::leavingCommits_data() {
@@ -94,6 +120,88 @@ void TestCommitField::marksRestyle() {
     QCOMPARE(colour(), QColor(0x1d, 0x4e, 0x89));
     w.field->setMark(CommitField::kFilled, false);
     QCOMPARE(colour(), QColor(Qt::black));
+}
+
+void TestCommitField::cursorStaysAfterChangedText_data() {
+    QTest::addColumn<QString>("before"); // the text, "|" marking the cursor
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("sharp s first") << u"|"_s << keysOf(u"ßab"_s) << u"SSAB|"_s;
+    QTest::newRow("street name") << u"|"_s << keysOf(u"straße-çà"_s) << u"STRASSE-ÇÀ|"_s;
+    QTest::newRow("inside the text") << u"A|B"_s << keysOf(u"ßc"_s) << u"ASSC|B"_s;
+    QTest::newRow("ligature") << u"|"_s << keysOf(u"ﬁx"_s) << u"FIX|"_s;
+}
+
+void TestCommitField::cursorStaysAfterChangedText() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, after);
+    FieldWindow w;
+    w.field->setUpperCase(true);
+    w.field->setText(QString(before).remove(u'|'));
+    w.field->setCursorPosition(int(before.indexOf(u'|')));
+    typeKeys(w.field, keys);
+    QCOMPARE(w.field->text(), QString(after).remove(u'|'));
+    QCOMPARE(w.field->cursorPosition(), after.indexOf(u'|'));
+    // Still the broker's edit: a refresh of the case must not replace it.
+    QVERIFY(w.field->isModified());
+}
+
+void TestCommitField::pastedTextIsOneCleanLine_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after"); // "X" and "Y" were around the cursor
+
+    QTest::newRow("controls") << u"ab\tc\nd\u0001e\u001Bf\u007Fg\u200B"_s << u"Xabc defg|Y"_s;
+    QTest::newRow("lines") << u"1\r\n2\u2028"_s << u"X1 2 |Y"_s;
+    QTest::newRow("marks only") << u"\uFEFF\u200E"_s << u"X|Y"_s;
+}
+
+void TestCommitField::pastedTextIsOneCleanLine() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    FieldWindow w;
+    w.field->setText(u"XY"_s);
+    w.field->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(w.field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.field->text(), QString(after).remove(u'|'));
+    QCOMPARE(w.field->cursorPosition(), after.indexOf(u'|'));
+    QVERIFY(w.field->isModified());
+}
+
+void TestCommitField::limitKeepsWholeCharacters_data() {
+    QTest::addColumn<QString>("before"); // "|" marks the cursor
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("after");
+
+    const QString a19(19, u'a');
+    // At most 20 characters as the broker sees them.
+    QTest::newRow("emoji as the 20th") << a19 + u'|' << QStringList{u"🚗"_s} << a19 + u"🚗|"_s;
+    QTest::newRow("flag as the 20th") << a19 + u'|' << QStringList{u"🇫🇷"_s} << a19 + u"🇫🇷|"_s;
+    QTest::newRow("flag after an emoji")
+        << QString(18, u'a') + u"🚗|"_s << QStringList{u"🇫🇷🇫🇷"_s} << QString(18, u'a') + u"🚗🇫🇷|"_s;
+    QTest::newRow("accent as the 20th")
+        << a19 + u'|' << QStringList{u"e\u0301"_s} << a19 + u"e\u0301|"_s;
+    QTest::newRow("emoji as the 21st") << a19 + u"b|"_s << QStringList{u"🚗"_s} << a19 + u"b|"_s;
+    QTest::newRow("full, typed inside")
+        << u"ab|"_s + QString(18, u'c') << QStringList{u"🚗"_s} << u"ab|"_s + QString(18, u'c');
+    QTest::newRow("long text, its start kept")
+        << QString(15, u'a') + u'|' << QStringList{u"🚗🚗🇫🇷e\u0301🚗🚗🚗"_s}
+        << QString(15, u'a') + u"🚗🚗🇫🇷e\u0301🚗|"_s;
+}
+
+void TestCommitField::limitKeepsWholeCharacters() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, after);
+    FieldWindow w;
+    w.field->setMaxCharacters(20);
+    w.field->setText(QString(before).remove(u'|'));
+    w.field->setCursorPosition(int(before.indexOf(u'|')));
+    typeKeys(w.field, keys);
+    QCOMPARE(w.field->text(), QString(after).remove(u'|'));
+    QCOMPARE(w.field->cursorPosition(), after.indexOf(u'|'));
 }
 
 QTEST_MAIN(TestCommitField)

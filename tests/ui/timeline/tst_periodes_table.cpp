@@ -92,11 +92,11 @@ void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     QCOMPARE(h.field(0, "debut")->state(), State::Filled);
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
     QCOMPARE(h.field(0, "echeance")->placeholderText(), u"JJ/MM"_s);
-    QCOMPARE(h.field(0, "immat")->maxLength(), 9);
+    QCOMPARE(h.field(0, "immat")->maxCharacters(), 9);
     QCOMPARE(h.field(0, "indicatif")->placeholderText(), u"—"_s);
-    QCOMPARE(h.field(0, "indicatif")->maxLength(), 20);
+    QCOMPARE(h.field(0, "indicatif")->maxCharacters(), 20);
     QCOMPARE(h.field(11, "debut")->placeholderText(), u"JJ/MM/AAAA"_s);
-    QCOMPARE(h.field(11, "fin")->maxLength(), 10);
+    QCOMPARE(h.field(11, "fin")->maxCharacters(), 10);
 }
 
 void TestPeriodesTable::dateCommit_data() {
@@ -190,6 +190,14 @@ void TestPeriodesTable::fieldCommit_data() {
     QTest::newRow("échéance blanche") << u"echeance"_s << u"   "_s << QString() << false;
     QTest::newRow("immat ab123cd") << u"immat"_s << u"ab123cd"_s << u"AB-123-CD"_s << true;
     QTest::newRow("indicatif") << u"indicatif"_s << u"  Allianz  "_s << u"Allianz"_s << false;
+    // At most 20 characters as the broker sees them, none cut in half.
+    const QString a19(19, u'a');
+    QTest::newRow("indicatif, emoji en 20e")
+        << u"indicatif"_s << a19 + u"🚗"_s << a19 + u"🚗"_s << false;
+    QTest::newRow("indicatif, emoji en 21e")
+        << u"indicatif"_s << a19 + u"b🚗"_s << a19 + u"b"_s << false;
+    QTest::newRow("indicatif, accent combiné en 20e")
+        << u"indicatif"_s << a19 + u"e\u0301"_s << a19 + u"e\u0301"_s << false;
 }
 
 void TestPeriodesTable::fieldCommit() {

@@ -8,6 +8,8 @@
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspaceHeader.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void dateVideSurAffaireNouvelleMontreLeCorps();
     void entreeRetireSeulementLeFocus();
     void referenceEnMajusculesValideeAuDepart();
+    void referenceTapeeOuCollee_data();
+    void referenceTapeeOuCollee();
     void referenceVideQuitteeGardeLaffaireNouvelle();
     void referenceEffaceeRemetLeDossierAZero();
     void champAvecFocusSansSaisieSuitLeDossier();
@@ -44,7 +48,7 @@ void TestWorkspacePanel::dateCourteReecrite() {
     ui::WorkspacePanel* panel = f.openPanel();
     auto* date = f.find<ui::CommitField>("champDateEffet");
     QCOMPARE(date->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
-    QCOMPARE(date->maxLength(), 10);
+    QCOMPARE(date->maxCharacters(), 10);
     testing::saisir(date, QStringLiteral("1/2/24"));
     QCOMPARE(date->text(), QStringLiteral("01/02/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
@@ -131,7 +135,7 @@ void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
     ui::WorkspacePanel* panel = f.openPanel();
     auto* reference = f.find<ui::CommitField>("champReference");
     QCOMPARE(reference->placeholderText(), QStringLiteral("Ex : 810MIA"));
-    QCOMPARE(reference->maxLength(), 40);
+    QCOMPARE(reference->maxCharacters(), 40);
     QCOMPARE(reference->width(), 140);
     QCOMPARE(f.find<QLineEdit>("champDateEffet")->width(), 108);
     reference->setFocus(Qt::TabFocusReason);
@@ -146,6 +150,42 @@ void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
     QVERIFY(reference->property("filled").toBool());
     QVERIFY(panel->isBodyShown());
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
+}
+
+void TestWorkspacePanel::referenceTapeeOuCollee_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("ref");
+
+    QTest::newRow("ß en tête") << QStringLiteral("ßab") << QString() << QStringLiteral("SSAB");
+    QTest::newRow("nom de rue") << QStringLiteral("straße-çà") << QString()
+                                << QStringLiteral("STRASSE-ÇÀ");
+    QTest::newRow("collée avec des contrôles")
+        << QString() << QStringLiteral("ab\tc\nd\u0001e\u001Bf\u007Fg\u200B")
+        << QStringLiteral("ABC DEFG");
+    QTest::newRow("tapée puis collée")
+        << QStringLiteral("ß") << QStringLiteral("\uFEFFx\r\ny") << QStringLiteral("SSX Y");
+}
+
+void TestWorkspacePanel::referenceTapeeOuCollee() {
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, ref);
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    auto* reference = f.find<ui::CommitField>("champReference");
+    reference->setFocus(Qt::TabFocusReason);
+    testing::taper(reference, typed);
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(reference, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(reference->text(), ref);
+    QCOMPARE(reference->cursorPosition(), ref.size());
+
+    reference->clearFocus();
+    const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    QCOMPARE(ws->ref, ref);
 }
 
 void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
