@@ -15,6 +15,7 @@ class WorkspaceManager;
 namespace ravelune::ui {
 class Appearance;
 class ConfirmStore;
+class FocusRing;
 class HoverTip;
 class WsActionRequests;
 class WorkspacePanels;
@@ -25,6 +26,7 @@ namespace ravelune::app {
 
 class AppHeader;
 class SettingsPlaceholder;
+class ShellKeyboard;
 class ShellTabBar;
 class UpdateState;
 
@@ -50,6 +52,9 @@ public:
     ContentArea& content() { return *m_content; }
     ShellTabBar& tabBar() { return *m_tabBar; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
+    // The ring around the control the keyboard brought the focus to.
+    ui::FocusRing& focusRing() { return *m_focusRing; }
+    ShellKeyboard& keyboard() { return *m_keyboard; }
     // What every case panel shares (column widths, column contents).
     ui::WorkspacePanels& panels() { return *m_panels; }
 
@@ -87,6 +92,8 @@ private:
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;
     SettingsPlaceholder* m_settings = nullptr;
+    ui::FocusRing* m_focusRing = nullptr;
+    ShellKeyboard* m_keyboard = nullptr;
     std::function<void()> m_updateCheck;
     bool m_started = false;
     bool m_persistOnHide = false;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +59,24 @@ Run finish(QProcess* process) {
 
 QString storePath(const QString& dataHome) {
     return dataHome + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3");
+}
+
+// How much ink a text leaves, black on white: grows with the weight of its outlines.
+qint64 inkOf(const QFont& font, const QString& text) {
+    QImage image(600, 80, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - line[x];
+    }
+    return ink;
 }
 
 } // namespace
@@ -144,10 +165,23 @@ void TestLaunch::builtInFontAndLicence() {
     const QFont font = ui::interfaceFont(QLatin1String(ui::kJakartaFontKey));
     QCOMPARE(font.families().value(0), QStringLiteral("Plus Jakarta Sans"));
     QCOMPARE(font.pixelSize(), 15);
-    // A variable font: the whole range of weights from one file.
-    QFont bold = font;
-    bold.setWeight(QFont::ExtraBold);
-    QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Plus Jakarta Sans"));
+    // Every weight from 200 to 800 is drawn with outlines of its own: each one inks more than
+    // the one before (a single file stretched to all weights would ink alike).
+    const QStringList styles = {QStringLiteral("ExtraLight"), QStringLiteral("Light"),
+                                QStringLiteral("Regular"),    QStringLiteral("Medium"),
+                                QStringLiteral("SemiBold"),   QStringLiteral("Bold"),
+                                QStringLiteral("ExtraBold")};
+    qint64 lighter = 0;
+    for (int step = 0; step < static_cast<int>(styles.size()); ++step) {
+        QFont weighted = font;
+        weighted.setWeight(static_cast<QFont::Weight>(200 + 100 * step));
+        const QFontInfo shown(weighted);
+        QCOMPARE(shown.family(), QStringLiteral("Plus Jakarta Sans"));
+        QCOMPARE(shown.styleName(), styles[step]);
+        const qint64 ink = inkOf(weighted, QStringLiteral("Référence Étendre"));
+        QVERIFY2(ink > lighter, qPrintable(styles[step]));
+        lighter = ink;
+    }
 
     QFile licence(QStringLiteral(":/fonts/plusjakartasans-OFL.txt"));
     QVERIFY(licence.open(QIODevice::ReadOnly));

@@ -57,10 +57,11 @@ std::optional<QColor> PrideMarker::colourOf(const QWidget* widget) {
 }
 
 bool PrideMarker::eventFilter(QObject* watched, QEvent* event) {
-    // A widget is polished before it is first drawn: marking it then styles it from the start.
+    // A widget is polished before it is first drawn. Its style has read the style sheet by the
+    // time the event arrives, so the mark is followed by a polish of its own.
     if (event->type() == QEvent::Polish) {
         if (auto* button = qobject_cast<QAbstractButton*>(watched))
-            mark(button, false);
+            mark(button, true);
     }
     return QObject::eventFilter(watched, event);
 }
