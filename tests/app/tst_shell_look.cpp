@@ -256,7 +256,11 @@ void TestShellLook::everyButtonTakesItsOwnColour() {
                              {"boutonMoto", 0.3},      {"boutonActions", 0.3},
                              {"periodesEtendre", 0.3}, {"periodeType", 0.1}};
     for (const Shown& shown : buttons) {
-        QWidget* button = shell.find<QWidget>(shown.name);
+        // The shown case's panel: each open case keeps its own.
+        QWidget* button = window.findChild<QWidget*>(QLatin1String(shown.name));
+        if (QWidget* inPanel =
+                window.content().panel()->findChild<QWidget*>(QLatin1String(shown.name)))
+            button = inPanel;
         QVERIFY2(button, shown.name);
         const std::optional<QColor> own = ui::PrideMarker::colourOf(button);
         QVERIFY2(own, shown.name);

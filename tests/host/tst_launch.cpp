@@ -1,17 +1,25 @@
+#include "MemoryStores.h"
+#include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceManager.h"
 #include "ui/appearance/InterfaceFont.h"
+#include "ui/workspace/WorkspaceTab.h"
+#include "ui/workspace/WorkspaceTabs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +97,8 @@ private Q_SLOTS:
     void storeThatCannotBeCreatedIsAStartupFailure();
     void twoStartsShareOneStore();
     void builtInFontAndLicence();
+    void builtInFontWeightsReachTheWidgets_data();
+    void builtInFontWeightsReachTheWidgets();
     void builtInIcon();
 };
 
@@ -186,6 +196,48 @@ void TestLaunch::builtInFontAndLicence() {
     QFile licence(QStringLiteral(":/fonts/plusjakartasans-OFL.txt"));
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.readAll().contains("SIL OPEN FONT LICENSE Version 1.1"));
+}
+
+void TestLaunch::builtInFontWeightsReachTheWidgets_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestLaunch::builtInFontWeightsReachTheWidgets() {
+    QFETCH(bool, dark);
+    QStandardPaths::setTestModeEnabled(true);
+    testing::MemoryStores memory;
+    memory.put(store::keys::police, QStringLiteral("jakarta"));
+    if (dark)
+        memory.put(store::keys::theme, QStringLiteral("dark"));
+    app::MainWindow window(memory.stores(), &memory.timers());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
+    QCoreApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(dark ? QStringLiteral("jakarta-dark.png")
+                                                   : QStringLiteral("jakarta-light.png")));
+
+    // The name, the field labels and the active tab in bold; the rest regular.
+    const auto style = [&window](const char* name) {
+        const QWidget* widget = window.findChild<QWidget*>(QLatin1String(name));
+        return widget ? QFontInfo(widget->font()).styleName() : QString();
+    };
+    QCOMPARE(QFontInfo(window.findChild<QLabel*>(QStringLiteral("brandName"))->font()).family(),
+             QStringLiteral("Plus Jakarta Sans"));
+    QCOMPARE(style("brandName"), QStringLiteral("Bold"));
+    QCOMPARE(style("brandVersion"), QStringLiteral("Regular"));
+    const auto* tabs = window.findChild<ui::WorkspaceTabs*>(QStringLiteral("workspaceTabs"));
+    const ui::WorkspaceTab* active = tabs->tab(window.manager().activeWsId());
+    QCOMPARE(QFontInfo(active->font()).styleName(), QStringLiteral("Bold"));
+    bool boldLabel = false;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Date d'effet"))
+            boldLabel = QFontInfo(label->font()).styleName() == QStringLiteral("Bold");
+    }
+    QVERIFY(boldLabel);
 }
 
 void TestLaunch::builtInIcon() {

@@ -57,11 +57,10 @@ std::optional<QColor> PrideMarker::colourOf(const QWidget* widget) {
 }
 
 bool PrideMarker::eventFilter(QObject* watched, QEvent* event) {
-    // A widget is polished before it is first drawn. Its style has read the style sheet by the
-    // time the event arrives, so the mark is followed by a polish of its own.
+    // A widget is polished before it is first drawn: marking it then styles it from the start.
     if (event->type() == QEvent::Polish) {
         if (auto* button = qobject_cast<QAbstractButton*>(watched))
-            mark(button, true);
+            mark(button, false);
     }
     return QObject::eventFilter(watched, event);
 }

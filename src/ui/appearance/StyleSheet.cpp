@@ -40,6 +40,8 @@ std::optional<QString> valueOf(const QString& name, const TokenSet& tokens,
     return std::nullopt;
 }
 
+// Buttons draw no focus box of the style ("outline: none"): the focus ring shows the focus the
+// keyboard brought, and a clicked button stays unmarked.
 constexpr char kBase[] = R"(
 QWidget#shellRoot { background: @bg@; }
 QWidget { color: @text@; }
@@ -74,7 +76,8 @@ QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: 
 QLabel#brandVersion { color: @versionText@; }
 )";
 
-// A marked button of the multicoloured mode shows its colour at rest too: its frame.
+// A marked button of the multicoloured mode shows its colour at rest too: its frame. After the
+// copies of the plain button rule, which it overrides.
 constexpr char kPrideRest[] = "QPushButton { border-color: @accentBorder@; }\n";
 
 // The selector of one button rule for the buttons marked with one colour: the mark goes before
@@ -143,9 +146,9 @@ QString buildStyleSheet(const TokenSet& tokens) {
     const QString versionText = cssColour(colors::withAlpha(tokens[Token::Muted], kVersionOpacity));
     return fillStyleSheet(QLatin1String(kBase), tokens,
                           {{"redText", redText}, {"versionText", versionText}}) +
-           prideButtonRules(QLatin1String(kPrideRest), tokens) +
            prideButtonRules(QLatin1String(kBase), tokens,
-                            {{"redText", redText}, {"versionText", versionText}});
+                            {{"redText", redText}, {"versionText", versionText}}) +
+           prideButtonRules(QLatin1String(kPrideRest), tokens);
 }
 
 QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,
