@@ -54,7 +54,6 @@ public:
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // The ring around the control the keyboard brought the focus to.
     ui::FocusRing& focusRing() { return *m_focusRing; }
-    ShellKeyboard& keyboard() { return *m_keyboard; }
     // What every case panel shares (column widths, column contents).
     ui::WorkspacePanels& panels() { return *m_panels; }
 

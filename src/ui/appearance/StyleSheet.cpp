@@ -93,6 +93,9 @@ QString markedSelector(const QString& selector, const QString& mark) {
 
 QString prideButtonRules(QLatin1String sheet, const TokenSet& tokens,
                          std::initializer_list<SheetValue> values) {
+    // Outside the mode no button is marked: no rules to match against every widget.
+    if (!tokens.isMulticoloured())
+        return {};
     // The button rules of the sheet, in their order, then copied once per colour: every copy
     // outweighs the unmarked rules, and the copies keep the order and weight among themselves
     // (a moto type button stays amber).

@@ -94,6 +94,7 @@ store::WorkspaceRecord* WorkspaceHeader::ws() const {
 }
 
 void WorkspaceHeader::buildFields() {
+    // Each field is an item of the card's wrapping row.
     QWidget* fields = this;
     m_reference = new CommitField(fields);
     m_reference->setObjectName(QStringLiteral("champReference"));
