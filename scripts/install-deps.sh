@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev minisign
   clang libclang-rt-14-dev clang-format
   fontconfig fonts-dejavu-core xauth xvfb
+  python3-fonttools python3-brotli
 )
 
 missing=()

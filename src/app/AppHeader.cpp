@@ -98,6 +98,10 @@ AppHeader::AppHeader(ui::Appearance& appearance, const UpdateState& update, QWid
     refreshThemeButton();
 }
 
+QList<QWidget*> AppHeader::focusOrder() const {
+    return {m_theme, m_settings};
+}
+
 void AppHeader::refreshStatus() {
     const HeaderStatus status =
         headerStatus(m_update.etat(), m_update.versionDisponible(), m_update.progression());

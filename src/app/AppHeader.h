@@ -26,6 +26,9 @@ public:
 
     AppHeader(ui::Appearance& appearance, const UpdateState& update, QWidget* parent = nullptr);
 
+    // Its controls in reading order, for the Tab chain.
+    QList<QWidget*> focusOrder() const;
+
 Q_SIGNALS:
     void settingsRequested();
 

@@ -2,6 +2,7 @@
 
 #include "app/AppHeader.h"
 #include "app/SettingsPlaceholder.h"
+#include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
 #include "app/StartupSequence.h"
 #include "app/StoreBanner.h"
@@ -10,6 +11,7 @@
 #include "store/LocalStores.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/workspace/CloseTexts.h"
@@ -93,6 +95,11 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     new ui::ConfirmDialog(*m_appearance, *m_confirm, root);
     m_hoverTip = new ui::HoverTip(*m_appearance, root);
     m_settings = new SettingsPlaceholder(*m_appearance, root);
+
+    // Shortcuts and the Tab order; focus shown only when the keyboard brought it.
+    // Both go with the widget tree, before the services they use.
+    m_keyboard = new ShellKeyboard(*root, *m_header, *m_tabs, *m_content, *m_manager, *m_requests);
+    m_focusRing = new ui::FocusRing(*m_appearance, root);
 
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
             &ui::WsActionRequests::requestClose);

@@ -15,6 +15,7 @@ class WorkspaceManager;
 namespace ravelune::ui {
 class Appearance;
 class ConfirmStore;
+class FocusRing;
 class HoverTip;
 class WsActionRequests;
 class WorkspacePanels;
@@ -25,6 +26,7 @@ namespace ravelune::app {
 
 class AppHeader;
 class SettingsPlaceholder;
+class ShellKeyboard;
 class ShellTabBar;
 class StoreBanner;
 class UpdateState;
@@ -52,6 +54,8 @@ public:
     ShellTabBar& tabBar() { return *m_tabBar; }
     StoreBanner& storeBanner() { return *m_storeBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
+    // The ring around the control the keyboard brought the focus to.
+    ui::FocusRing& focusRing() { return *m_focusRing; }
     // What every case panel shares (column widths, column contents).
     ui::WorkspacePanels& panels() { return *m_panels; }
 
@@ -93,6 +97,8 @@ private:
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;
     SettingsPlaceholder* m_settings = nullptr;
+    ui::FocusRing* m_focusRing = nullptr;
+    ShellKeyboard* m_keyboard = nullptr;
     std::function<void()> m_updateCheck;
     bool m_started = false;
     bool m_persistOnHide = false;

@@ -2,10 +2,16 @@
 #include "app/AppHeader.h"
 #include "app/ShellTabBar.h"
 #include "app/UpdateState.h"
+#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/workspace/WorkspaceTab.h"
+#include "ui/workspace/WorkspaceTabs.h"
+#include "ui/workspace/WsActionRequests.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using namespace ravelune;
@@ -13,7 +19,43 @@ using testing::ShellFixture;
 
 namespace {
 constexpr char kUsual[] = "Données enregistrées localement";
+
+// `count` cases without reference, "ws_1" to "ws_<count>", the one at `active` (0-based) active;
+// the window shown and active, so that its shortcuts and the Tab key reach it.
+app::MainWindow& startWithCases(ShellFixture& shell, int count, int active) {
+    const qint64 now = shell.memory.clock().nowMs();
+    Json cases = Json::array();
+    for (int i = 1; i <= count; ++i)
+        cases.push_back(ShellFixture::entry(("ws_" + std::to_string(i)).c_str(), "", now - i));
+    shell.storeOpenCases(Json{{"counter", count},
+                              {"activeId", "ws_" + std::to_string(active + 1)},
+                              {"workspaces", cases}});
+    app::MainWindow& window = shell.start();
+    window.activateWindow();
+    [&window] { QVERIFY(QTest::qWaitForWindowActive(&window)); }();
+    return window;
 }
+
+int activePosition(const app::MainWindow& window) {
+    store::WorkspaceManager& manager = const_cast<app::MainWindow&>(window).manager();
+    const std::vector<store::WorkspaceRecord*> cases = manager.workspaces();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i]->id == manager.activeWsId())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// What the focus is on, by name ("workspaceTab" is told apart by its case).
+QString focusName() {
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return {};
+    if (const auto* tab = qobject_cast<const ui::WorkspaceTab*>(focused))
+        return tab->wsId();
+    return focused->objectName();
+}
+} // namespace
 
 class TestShellHeader : public QObject {
     Q_OBJECT
@@ -27,6 +69,14 @@ private Q_SLOTS:
     void themeButtonIsInertUnderANamedTheme();
     void narrowWindowLeavesOutSubtitleAndUsualText();
     void settingsOpenAndClose();
+    void tabFollowsReadingOrder();
+    void caseShortcuts_data();
+    void caseShortcuts();
+    void closeShortcutGoesThroughTheCloseFlow_data();
+    void closeShortcutGoesThroughTheCloseFlow();
+    void referenceShortcuts_data();
+    void referenceShortcuts();
+    void tooltipsNameTheShortcuts();
 };
 
 void TestShellHeader::statusText_data() {
@@ -168,6 +218,127 @@ void TestShellHeader::settingsOpenAndClose() {
     QTest::mouseClick(shell.find<QWidget>("settingsClose"), Qt::LeftButton);
     QVERIFY(!window.ouvert());
     QVERIFY(dialog->isHidden());
+}
+
+void TestShellHeader::tabFollowsReadingOrder() {
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 10, 3);
+    shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
+    QStringList order{focusName()};
+    for (int step = 0; step < 16; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focusName();
+    }
+    QStringList expected{QStringLiteral("themeToggle"), QStringLiteral("settingsButton")};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("ws_%1").arg(i);
+    expected << QStringLiteral("newWorkspace") << QStringLiteral("cleanWorkspaces")
+             << QStringLiteral("champReference") << QStringLiteral("champDateEffet")
+             << QStringLiteral("boutonMoto");
+    QCOMPARE(order, expected);
+
+    // Back to the tenth tab: Space activates that very case.
+    for (int step = 0; step < 5; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("ws_10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_10"));
+}
+
+void TestShellHeader::caseShortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("count");
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+T opens a case") << int(Qt::Key_T) << ctrl << 1 << 4 << 5;
+    QTest::newRow("Ctrl+Tab next") << int(Qt::Key_Tab) << ctrl << 1 << 2 << 4;
+    QTest::newRow("Ctrl+Tab after the last") << int(Qt::Key_Tab) << ctrl << 3 << 0 << 4;
+    QTest::newRow("Ctrl+Shift+Tab previous") << int(Qt::Key_Backtab) << ctrlShift << 2 << 1 << 4;
+    QTest::newRow("Ctrl+Shift+Tab before the first")
+        << int(Qt::Key_Backtab) << ctrlShift << 0 << 3 << 4;
+    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << ctrl << 0 << 1 << 4;
+    QTest::newRow("Ctrl+9 the last") << int(Qt::Key_9) << ctrl << 0 << 3 << 4;
+    QTest::newRow("Ctrl+5 of four") << int(Qt::Key_5) << ctrl << 2 << 2 << 4;
+}
+
+void TestShellHeader::caseShortcuts() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, count);
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 4, from);
+    // From a field of the case: the shortcuts belong to the whole window.
+    shell.find<QWidget>("champDateEffet")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(window.manager().count(), count);
+    QCOMPARE(activePosition(window), to);
+}
+
+void TestShellHeader::closeShortcutGoesThroughTheCloseFlow_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("unsaved: asked first") << true;
+    QTest::newRow("saved: closed at once") << false;
+}
+
+void TestShellHeader::closeShortcutGoesThroughTheCloseFlow() {
+    QFETCH(bool, unsaved);
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 2, 1);
+    store::WorkspaceManager& manager = window.manager();
+    store::WorkspaceRecord* ws = manager.getWs(QStringLiteral("ws_2"));
+    manager.loadByRef(ws, QStringLiteral("AB123"));
+    if (unsaved) {
+        ws->data["commentaire"] = "à rappeler";
+        manager.markDirtyDebounced(ws);
+    }
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(manager.getWs(QStringLiteral("ws_2")) != nullptr, unsaved);
+    QCOMPARE(window.actionRequests().action().has_value(), unsaved);
+    if (unsaved) {
+        QCOMPARE(window.actionRequests().action()->wsId, QStringLiteral("ws_2"));
+        QVERIFY(shell.find<QWidget>("wsActionModal")->isVisible());
+    }
+}
+
+void TestShellHeader::referenceShortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F6") << int(Qt::Key_F6) << Qt::KeyboardModifiers();
+    QTest::newRow("Ctrl+L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestShellHeader::referenceShortcuts() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 2, 1);
+    window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
+    shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, static_cast<Qt::Key>(key), modifiers);
+    auto* reference = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(reference);
+    QCOMPARE(reference->objectName(), QStringLiteral("champReference"));
+    QVERIFY(window.content().panel()->isAncestorOf(reference));
+    // Ready to be typed over.
+    QCOMPARE(reference->selectedText(), QStringLiteral("AB123"));
+}
+
+void TestShellHeader::tooltipsNameTheShortcuts() {
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 2, 1);
+    auto* tabs = shell.find<ui::WorkspaceTabs>("workspaceTabs");
+    QCOMPARE(tabs->addButton()->toolTip(), QStringLiteral("Nouvel espace de travail (Ctrl+T)"));
+    QCOMPARE(tabs->tab(QStringLiteral("ws_2"))->closeButton()->toolTip(),
+             QStringLiteral("Fermer (Ctrl+W)"));
+    QCOMPARE(tabs->tab(QStringLiteral("ws_1"))->closeButton()->toolTip(), QStringLiteral("Fermer"));
+    QCOMPARE(
+        window.content().panel()->findChild<QWidget*>(QStringLiteral("champReference"))->toolTip(),
+        QStringLiteral("Référence contrat ou immat. (Ctrl+L)"));
 }
 
 QTEST_MAIN(TestShellHeader)

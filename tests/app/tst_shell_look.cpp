@@ -1,16 +1,20 @@
 #include "ShellFixture.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/PrideMarker.h"
+#include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace ravelune;
@@ -34,12 +38,46 @@ void storeTenCases(ShellFixture& shell) {
 
 // The window as it shows on screen, optionally written to RAVELUNE_GRAB_DIR for a look.
 QImage frameOf(QWidget& window, const char* name) {
+    // Each level of layouts asks the next one up in an event of its own.
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     const QImage frame = window.grab().toImage();
     const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
     if (!dir.isEmpty())
         frame.save(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".png")));
     return frame;
+}
+
+// `colour` at `alpha` over `under`, as a translucent fill or line shows it.
+QColor blend(const QColor& colour, qreal alpha, const QColor& under) {
+    return QColor::fromRgbF(colour.redF() * alpha + under.redF() * (1 - alpha),
+                            colour.greenF() * alpha + under.greenF() * (1 - alpha),
+                            colour.blueF() * alpha + under.blueF() * (1 - alpha));
+}
+
+// Whether some pixel of the image is within `tolerance` of `colour` on every channel.
+bool shows(const QImage& image, const QColor& colour, int tolerance = 6) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= tolerance &&
+                qAbs(pixel.green() - colour.green()) <= tolerance &&
+                qAbs(pixel.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The window started over one case with a reference and periods, shown and active.
+app::MainWindow& startWithOneCase(ShellFixture& shell) {
+    app::MainWindow& window = shell.start();
+    store::WorkspaceManager& manager = window.manager();
+    manager.loadByRef(manager.activeWs(), QStringLiteral("AB123"));
+    window.activateWindow();
+    [&window] { QVERIFY(QTest::qWaitForWindowActive(&window)); }();
+    return window;
 }
 
 } // namespace
@@ -51,6 +89,11 @@ private Q_SLOTS:
     void lightAndDarkFrames_data();
     void lightAndDarkFrames();
     void confirmationDimsTheScreen();
+    void focusRingOnlyFromTheKeyboard_data();
+    void focusRingOnlyFromTheKeyboard();
+    void everyButtonTakesItsOwnColour();
+    void headerCardWrapsAtTheMinimumWidth_data();
+    void headerCardWrapsAtTheMinimumWidth();
 };
 
 void TestShellLook::lightAndDarkFrames_data() {
@@ -141,6 +184,135 @@ void TestShellLook::confirmationDimsTheScreen() {
     const QPoint acceptPoint = accept->mapTo(&window, QPoint(6, accept->height() / 2));
     QCOMPARE(frame.pixelColor(acceptPoint).name(), QStringLiteral("#ef4444"));
     QVERIFY(ui::PrideMarker::colourOf(shell.find<QPushButton>("confirmCancel")));
+}
+
+void TestShellLook::focusRingOnlyFromTheKeyboard_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestShellLook::focusRingOnlyFromTheKeyboard() {
+    QFETCH(bool, dark);
+    ShellFixture shell;
+    if (dark)
+        shell.memory.put(store::keys::theme, QStringLiteral("dark"));
+    app::MainWindow& window = startWithOneCase(shell);
+    ui::FocusRing& ring = window.focusRing();
+    const QColor accent = window.appearance().color(Token::Accent);
+
+    // Tab onto the mode button: ringed, in the accent colour, inside its edges.
+    shell.find<QWidget>("champDateEffet")->setFocus(Qt::MouseFocusReason);
+    auto* moto = shell.find<QPushButton>("boutonMoto");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), moto);
+    QCOMPARE(ring.target(), moto);
+    QVERIFY(ring.ring()->isVisible());
+    QCOMPARE(ring.ring()->geometry(), moto->rect());
+    QImage frame = frameOf(window, dark ? "focus-ring-dark" : "focus-ring-light");
+    QCOMPARE(frame.pixelColor(moto->mapTo(&window, QPoint(1, moto->height() / 2))), accent);
+
+    // A click gives the focus without a ring, and leaves no focus box of the style.
+    QTest::mouseClick(moto, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), moto);
+    QVERIFY(!ring.target());
+    QVERIFY(!ring.ring()->isVisible());
+    frame = frameOf(window, dark ? "focus-clicked-dark" : "focus-clicked-light");
+    QVERIFY(frame.pixelColor(moto->mapTo(&window, QPoint(1, moto->height() / 2))) != accent);
+
+    // "Effacer" reached by a click on the actions button: no ring; by the keyboard: a ring.
+    auto* actions = shell.find<QPushButton>("boutonActions");
+    QTest::mouseClick(actions, Qt::LeftButton);
+    ui::ActionsMenu* menu = window.findChild<ui::ActionsMenu*>();
+    QVERIFY(menu && menu->isOpen());
+    QCOMPARE(QApplication::focusWidget(), menu->clearButton());
+    QVERIFY(!ring.target());
+    QTest::keyClick(menu->clearButton(), Qt::Key_Escape);
+    QVERIFY(!menu->isOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(menu->isOpen());
+    QCOMPARE(ring.target(), menu->clearButton());
+    frameOf(window, dark ? "focus-menu-dark" : "focus-menu-light");
+}
+
+void TestShellLook::everyButtonTakesItsOwnColour() {
+    ShellFixture shell;
+    shell.memory.put(store::keys::accent, QStringLiteral("pride"));
+    app::MainWindow& window = shell.start();
+    // Two cases, so that the clean-up button shows; the second with a reference and its table.
+    window.manager().wsAdd();
+    window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
+    QVERIFY(window.appearance().prideActive());
+    const QImage frame = frameOf(window, "shell-pride");
+    const QColor card = window.appearance().color(Token::Card);
+    // At rest, each button shows its own colour: its frame (the accent border), or its tint
+    // when it is drawn on the accent tint (the period type).
+    struct Shown {
+        const char* name;
+        qreal alpha;
+    };
+    const Shown buttons[] = {{"themeToggle", 0.3},     {"settingsButton", 0.3},
+                             {"newWorkspace", 0.3},    {"cleanWorkspaces", 0.3},
+                             {"boutonMoto", 0.3},      {"boutonActions", 0.3},
+                             {"periodesEtendre", 0.3}, {"periodeType", 0.1}};
+    for (const Shown& shown : buttons) {
+        // The shown case's panel: each open case keeps its own.
+        QWidget* button = window.findChild<QWidget*>(QLatin1String(shown.name));
+        if (QWidget* inPanel =
+                window.content().panel()->findChild<QWidget*>(QLatin1String(shown.name)))
+            button = inPanel;
+        QVERIFY2(button, shown.name);
+        const std::optional<QColor> own = ui::PrideMarker::colourOf(button);
+        QVERIFY2(own, shown.name);
+        const QImage drawn =
+            frame.copy(QRect(button->mapTo(&window, QPoint(0, 0)), button->size()));
+        QVERIFY2(shows(drawn, blend(*own, shown.alpha, card)), shown.name);
+    }
+}
+
+void TestShellLook::headerCardWrapsAtTheMinimumWidth_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestShellLook::headerCardWrapsAtTheMinimumWidth() {
+    QFETCH(bool, dark);
+    ShellFixture shell;
+    if (dark)
+        shell.memory.put(store::keys::theme, QStringLiteral("dark"));
+    app::MainWindow& window = shell.start();
+    window.resize(window.minimumSize());
+    // A company with a long name beside the fields: the card needs two lines.
+    shell.memory.stores().config().saveModule(
+        "ravelune",
+        Json{{"produits",
+              Json::array({Json{
+                  {"code", "P"},
+                  {"label", "Mutuelle des Artisans et Commerçants — Automobile Tous Risques Plus"},
+                  {"prefixes", Json::array({"AB"})}}})}});
+    window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
+    QCoreApplication::processEvents();
+    frameOf(window, dark ? "header-minimum-dark" : "header-minimum-light");
+
+    auto* card = shell.find<QWidget>("enteteDossier");
+    // Every label whole, every control inside the card, the status below the fields.
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->width() >= textWidth, qPrintable(label->text()));
+    }
+    const QRect inside = card->rect().adjusted(1, 1, -1, -1);
+    for (const char* name : {"champReference", "champDateEffet", "boutonMoto", "valeurCompagnie",
+                             "etatSauvegarde", "boutonActions"}) {
+        const QWidget* item = card->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(inside.contains(QRect(item->mapTo(card, QPoint(0, 0)), item->size())), name);
+    }
+    const QWidget* reference = card->findChild<QWidget*>(QStringLiteral("champReference"));
+    const QWidget* actions = card->findChild<QWidget*>(QStringLiteral("boutonActions"));
+    QVERIFY(actions->mapTo(card, QPoint(0, 0)).y() >
+            reference->mapTo(card, QPoint(0, reference->height())).y());
 }
 
 QTEST_MAIN(TestShellLook)

@@ -1,14 +1,25 @@
+#include "MemoryStores.h"
+#include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceManager.h"
 #include "ui/appearance/InterfaceFont.h"
+#include "ui/workspace/WorkspaceTab.h"
+#include "ui/workspace/WorkspaceTabs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +69,24 @@ QString storePath(const QString& dataHome) {
     return dataHome + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3");
 }
 
+// How much ink a text leaves, black on white: grows with the weight of its outlines.
+qint64 inkOf(const QFont& font, const QString& text) {
+    QImage image(600, 80, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - line[x];
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestLaunch : public QObject {
@@ -68,6 +97,8 @@ private Q_SLOTS:
     void storeThatCannotBeCreatedStillStarts();
     void twoStartsShareOneStore();
     void builtInFontAndLicence();
+    void builtInFontWeightsReachTheWidgets_data();
+    void builtInFontWeightsReachTheWidgets();
     void builtInIcon();
 };
 
@@ -144,14 +175,69 @@ void TestLaunch::builtInFontAndLicence() {
     const QFont font = ui::interfaceFont(QLatin1String(ui::kJakartaFontKey));
     QCOMPARE(font.families().value(0), QStringLiteral("Plus Jakarta Sans"));
     QCOMPARE(font.pixelSize(), 15);
-    // A variable font: the whole range of weights from one file.
-    QFont bold = font;
-    bold.setWeight(QFont::ExtraBold);
-    QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Plus Jakarta Sans"));
+    // Every weight from 200 to 800 is drawn with outlines of its own: each one inks more than
+    // the one before (a single file stretched to all weights would ink alike).
+    const QStringList styles = {QStringLiteral("ExtraLight"), QStringLiteral("Light"),
+                                QStringLiteral("Regular"),    QStringLiteral("Medium"),
+                                QStringLiteral("SemiBold"),   QStringLiteral("Bold"),
+                                QStringLiteral("ExtraBold")};
+    qint64 lighter = 0;
+    for (int step = 0; step < static_cast<int>(styles.size()); ++step) {
+        QFont weighted = font;
+        weighted.setWeight(static_cast<QFont::Weight>(200 + 100 * step));
+        const QFontInfo shown(weighted);
+        QCOMPARE(shown.family(), QStringLiteral("Plus Jakarta Sans"));
+        QCOMPARE(shown.styleName(), styles[step]);
+        const qint64 ink = inkOf(weighted, QStringLiteral("Référence Étendre"));
+        QVERIFY2(ink > lighter, qPrintable(styles[step]));
+        lighter = ink;
+    }
 
     QFile licence(QStringLiteral(":/fonts/plusjakartasans-OFL.txt"));
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.readAll().contains("SIL OPEN FONT LICENSE Version 1.1"));
+}
+
+void TestLaunch::builtInFontWeightsReachTheWidgets_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestLaunch::builtInFontWeightsReachTheWidgets() {
+    QFETCH(bool, dark);
+    QStandardPaths::setTestModeEnabled(true);
+    testing::MemoryStores memory;
+    memory.put(store::keys::police, QStringLiteral("jakarta"));
+    if (dark)
+        memory.put(store::keys::theme, QStringLiteral("dark"));
+    app::MainWindow window(memory.stores(), &memory.timers());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
+    QCoreApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(dark ? QStringLiteral("jakarta-dark.png")
+                                                   : QStringLiteral("jakarta-light.png")));
+
+    // The name, the field labels and the active tab in bold; the rest regular.
+    const auto style = [&window](const char* name) {
+        const QWidget* widget = window.findChild<QWidget*>(QLatin1String(name));
+        return widget ? QFontInfo(widget->font()).styleName() : QString();
+    };
+    QCOMPARE(QFontInfo(window.findChild<QLabel*>(QStringLiteral("brandName"))->font()).family(),
+             QStringLiteral("Plus Jakarta Sans"));
+    QCOMPARE(style("brandName"), QStringLiteral("Bold"));
+    QCOMPARE(style("brandVersion"), QStringLiteral("Regular"));
+    const auto* tabs = window.findChild<ui::WorkspaceTabs*>(QStringLiteral("workspaceTabs"));
+    const ui::WorkspaceTab* active = tabs->tab(window.manager().activeWsId());
+    QCOMPARE(QFontInfo(active->font()).styleName(), QStringLiteral("Bold"));
+    bool boldLabel = false;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Date d'effet"))
+            boldLabel = QFontInfo(label->font()).styleName() == QStringLiteral("Bold");
+    }
+    QVERIFY(boldLabel);
 }
 
 void TestLaunch::builtInIcon() {

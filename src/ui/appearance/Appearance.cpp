@@ -113,7 +113,7 @@ void Appearance::applyFont() {
 }
 
 void Appearance::recompute() {
-    TokenInputs inputs{.dark = m_dark, .theme = m_theme};
+    TokenInputs inputs{.dark = m_dark, .theme = m_theme, .multicoloured = m_pride.isActive()};
     if (m_runtimeAccent)
         inputs.runtimeAccent = renderable(*m_runtimeAccent);
     if (m_runtimeAccentText)

@@ -1,6 +1,8 @@
 #include "ui/appearance/IconButton.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
+#include "ui/appearance/PrideMarker.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -62,7 +64,8 @@ void IconButton::paintEvent(QPaintEvent*) {
     const bool hot = (underMouse() && !m_dimmed) || isDown() || m_keyboardFocus;
     QColor content = tokens[Token::Text];
     QColor fill = Qt::transparent;
-    QColor border = tokens[Token::Border];
+    // A button of the multicoloured mode shows its own colour at rest: its frame.
+    QColor border = tokens[PrideMarker::colourOf(this) ? Token::AccentBorder : Token::Border];
     if (hot) {
         content = tokens[m_danger ? Token::Red : Token::Accent];
         fill = tokens[m_danger ? Token::RedBg : Token::AccentBg];
@@ -105,8 +108,7 @@ void IconButton::enterEvent(QEnterEvent* event) {
 void IconButton::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
     // Shown only when the focus came by Tab: a window's first focus is nobody's choice.
-    m_keyboardFocus =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     update();
 }
 

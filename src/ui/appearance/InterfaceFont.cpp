@@ -29,9 +29,17 @@ bool isKnownFontKey(const QString& key) {
 QString registeredJakartaFamily() {
     // Loaded once per run: the font database keeps application fonts until the end.
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QLatin1String(kJakartaFontResource));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.constFirst();
+        QString regular;
+        for (const int weight : kJakartaWeights) {
+            const int id = QFontDatabase::addApplicationFont(
+                QString::fromLatin1(kJakartaFontResourcePattern).arg(weight));
+            // Each file also names a family of its own weight ("… Bold"); the shared family
+            // comes first.
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (weight == QFont::Normal && !families.isEmpty())
+                regular = families.constFirst();
+        }
+        return regular;
     }();
     return family;
 }

@@ -40,6 +40,8 @@ std::optional<QString> valueOf(const QString& name, const TokenSet& tokens,
     return std::nullopt;
 }
 
+// Buttons draw no focus box of the style ("outline: none"): the focus ring shows the focus the
+// keyboard brought, and a clicked button stays unmarked.
 constexpr char kBase[] = R"(
 QWidget#shellRoot { background: @bg@; }
 QWidget { color: @text@; }
@@ -52,7 +54,7 @@ QLabel#brandSubtitle, QLabel#statusText { font-size: 13px; }
 QLabel#brandVersion { font-size: 12px; }
 QLabel#dialogTitle { font-size: 16px; font-weight: 700; }
 QPushButton { background: transparent; color: @text@; border: 1px solid @border@;
-  border-radius: 8px; padding: 7px 14px; font-weight: 600; }
+  border-radius: 8px; padding: 7px 14px; font-weight: 600; outline: none; }
 QPushButton:hover { background: @accentBg@; border-color: @accentBorder@; }
 QPushButton[role="primary"] { background: @accent@; color: @accentText@; border-color: @accent@; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
@@ -62,6 +64,7 @@ QScrollBar::handle { background: @scrollThumb@; border-radius: 4px; min-height: 
 QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @scrollThumbFort@; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+QAbstractScrollArea::corner { background: transparent; border: none; }
 QToolTip { background: @text@; color: @card@; border: none; padding: 4px 8px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
   background: @bg@; color: @text@; border: 1px solid @border@; border-radius: 8px;
@@ -73,25 +76,72 @@ QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: 
 QLabel#brandVersion { color: @versionText@; }
 )";
 
-// Buttons of the multicoloured mode carry their own accent: what is drawn with the accent
-// inside them takes that colour.
-constexpr char kPrideRules[] = R"(@button@[role="secondary"]:hover { background: @accentBg@;
-  border-color: @accentBorder@; }
-@button@[role="primary"] { background: @accent@; border-color: @accent@; }
-)";
+// A marked button of the multicoloured mode shows its colour at rest too: its frame. After the
+// copies of the plain button rule, which it overrides.
+constexpr char kPrideRest[] = "QPushButton { border-color: @accentBorder@; }\n";
 
-QString prideRules(const TokenSet& tokens) {
-    QString rules;
-    const QLatin1String property(PrideMarker::kProperty);
-    for (std::size_t i = 0; i < kPrideColours.size(); ++i) {
-        const TokenSet own = tokens.withAccent(QColor::fromRgba(kPrideColours[i]));
-        const QString button = QStringLiteral("QPushButton[%1=\"%2\"]").arg(property).arg(i);
-        rules += fillStyleSheet(QLatin1String(kPrideRules), own, {{"button", button}});
-    }
-    return rules;
+// The selector of one button rule for the buttons marked with one colour: the mark goes before
+// the pseudo-states of the button's own part ("QPushButton#x[m=\"2\"]:hover").
+QString markedSelector(const QString& selector, const QString& mark) {
+    const qsizetype pseudo = selector.indexOf(QLatin1Char(':'));
+    if (pseudo < 0)
+        return selector + mark;
+    return selector.left(pseudo) + mark + selector.mid(pseudo);
 }
 
 } // namespace
+
+QString prideButtonRules(QLatin1String sheet, const TokenSet& tokens,
+                         std::initializer_list<SheetValue> values) {
+    // Outside the mode no button is marked: no rules to match against every widget.
+    if (!tokens.isMulticoloured())
+        return {};
+    // The button rules of the sheet, in their order, then copied once per colour: every copy
+    // outweighs the unmarked rules, and the copies keep the order and weight among themselves
+    // (a moto type button stays amber).
+    QString buttonRules;
+    const QString text = sheet;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        QStringList buttons;
+        for (const QString& selector : text.mid(from, open - from).split(QLatin1Char(','))) {
+            if (selector.trimmed().startsWith(QLatin1String("QPushButton")))
+                buttons << selector.trimmed();
+        }
+        if (!buttons.isEmpty())
+            buttonRules += buttons.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                           text.mid(open, close - open + 1) + QLatin1Char('\n');
+        from = close + 1;
+    }
+
+    QString rules;
+    const QLatin1String property(PrideMarker::kProperty);
+    for (std::size_t i = 0; i < kPrideColours.size(); ++i) {
+        const QString mark = QStringLiteral("[%1=\"%2\"]").arg(property).arg(i);
+        QString marked;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype open = buttonRules.indexOf(QLatin1Char('{'), at);
+            if (open < 0)
+                break;
+            const qsizetype close = buttonRules.indexOf(QLatin1Char('}'), open);
+            QStringList selectors;
+            for (const QString& selector : buttonRules.mid(at, open - at).split(QLatin1Char(',')))
+                selectors << markedSelector(selector.trimmed(), mark);
+            marked += selectors.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                      buttonRules.mid(open, close - open + 1) + QLatin1Char('\n');
+            at = close + 1;
+        }
+        const TokenSet own = tokens.withAccent(QColor::fromRgba(kPrideColours[i]));
+        const QByteArray latin = marked.toLatin1();
+        rules += fillStyleSheet(QLatin1String(latin), own, values);
+    }
+    return rules;
+}
 
 QString buildStyleSheet(const TokenSet& tokens) {
     // A destructive button is red with the text colour readable on it.
@@ -99,7 +149,9 @@ QString buildStyleSheet(const TokenSet& tokens) {
     const QString versionText = cssColour(colors::withAlpha(tokens[Token::Muted], kVersionOpacity));
     return fillStyleSheet(QLatin1String(kBase), tokens,
                           {{"redText", redText}, {"versionText", versionText}}) +
-           prideRules(tokens);
+           prideButtonRules(QLatin1String(kBase), tokens,
+                            {{"redText", redText}, {"versionText", versionText}}) +
+           prideButtonRules(QLatin1String(kPrideRest), tokens);
 }
 
 QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,

@@ -27,4 +27,10 @@ struct SheetValue {
 QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,
                        std::initializer_list<SheetValue> values = {});
 
+// The push-button rules of a sheet template for the buttons of the multicoloured mode: each
+// marked button takes its own accent in them, and its frame at rest in its own accent border.
+// Added after the sheet itself; empty outside the multicoloured mode.
+QString prideButtonRules(QLatin1String sheet, const TokenSet& tokens,
+                         std::initializer_list<SheetValue> values = {});
+
 } // namespace ravelune::ui

@@ -104,6 +104,7 @@ const NamedTheme* findNamedTheme(const QString& key) {
 TokenSet resolveTokens(const TokenInputs& inputs) {
     TokenSet set;
     set.m_dark = inputs.dark;
+    set.m_multicoloured = inputs.multicoloured;
     for (const PlainToken& row : kPlainTokens) {
         const QRgb value = inputs.dark && row.dark ? *row.dark : row.light;
         set.m_colours[static_cast<std::size_t>(row.token)] = colourOf(value);

@@ -77,6 +77,8 @@ struct TokenInputs {
     const NamedTheme* theme = nullptr;
     std::optional<QColor> runtimeAccent;
     std::optional<QColor> runtimeAccentText;
+    // The multicoloured accent mode runs: buttons carry colours of their own.
+    bool multicoloured = false;
 };
 
 class TokenSet {
@@ -84,6 +86,7 @@ public:
     QColor color(Token token) const { return m_colours[static_cast<std::size_t>(token)]; }
     QColor operator[](Token token) const { return color(token); }
     bool isDark() const { return m_dark; }
+    bool isMulticoloured() const { return m_multicoloured; }
     const Shadow& shadow() const { return m_shadow; }
     const Shadow& shadowMd() const { return m_shadowMd; }
 
@@ -97,6 +100,7 @@ private:
 
     std::array<QColor, kTokenCount> m_colours{};
     bool m_dark = false;
+    bool m_multicoloured = false;
     Shadow m_shadow;
     Shadow m_shadowMd;
 };

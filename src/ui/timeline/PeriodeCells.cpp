@@ -3,6 +3,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
+#include "ui/appearance/PrideMarker.h"
 #include "ui/timeline/PeriodesStyle.h"
 
 #include <QEnterEvent>
@@ -18,6 +19,7 @@ constexpr int kPadding = 5;
 constexpr int kArrow = 3;         // half width of a sort arrow
 constexpr qreal kFaintMark = 0.4; // the two arrows of an unsorted column
 constexpr int kFooterHeight = 30;
+constexpr int kFooterTextPx = 13;
 
 // A small filled triangle pointing up or down, centred on `center`.
 void drawArrow(QPainter& painter, QPointF center, bool up) {
@@ -175,6 +177,8 @@ ExpandButton::ExpandButton(const Appearance& appearance, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setText(QStringLiteral("Étendre (10 → 20 lignes)"));
+    // Small text: the longer label fits the table column at its narrowest (230 px).
+    setFont(periodesStyle::police(font(), kFooterTextPx, QFont::Normal));
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -191,11 +195,14 @@ QSize ExpandButton::sizeHint() const {
 
 void ExpandButton::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokensFor(this);
-    const bool hot = underMouse() || hasFocus() || isDown();
+    // Keyboard focus is shown by the focus ring; a click leaves no mark.
+    const bool hot = underMouse() || isDown();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(hot ? tokens[Token::AccentBorder] : tokens[Token::Border], 1));
+    // A button of the multicoloured mode shows its own colour at rest: its frame.
+    const bool ownAccent = PrideMarker::colourOf(this).has_value();
+    painter.setPen(QPen(hot || ownAccent ? tokens[Token::AccentBorder] : tokens[Token::Border], 1));
     painter.setBrush(hot ? tokens[Token::AccentBg] : QColor(Qt::transparent));
     painter.drawRoundedRect(frame, 8, 8);
 

@@ -34,7 +34,8 @@ QFont police(const QFont& base, int pixels, QFont::Weight weight, bool capitals)
 }
 
 QString styleSheet(const TokenSet& tokens) {
-    return fillStyleSheet(QLatin1String(kRules), tokens);
+    return fillStyleSheet(QLatin1String(kRules), tokens) +
+           prideButtonRules(QLatin1String(kRules), tokens);
 }
 
 } // namespace ravelune::ui::periodesStyle

@@ -1,6 +1,7 @@
 #include "ui/workspace/ColumnSeparator.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/workspace/LargeursColonnes.h"
 
 #include <QAccessible>
@@ -45,6 +46,8 @@ ColumnSeparator::ColumnSeparator(const Appearance& appearance, LargeursColonnes&
     setFixedWidth(kSeparatorWidth);
     setCursor(Qt::SplitHCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Its ring is square, around the whole strip.
+    setProperty(FocusRing::kOwnRing, true);
     setToolTip(QStringLiteral("Glisser pour régler la largeur. Double-clic pour rétablir."));
     setAccessibleName(separatorAccessibleName(key));
     connect(&largeurs, &LargeursColonnes::redimEnCoursChanged, this, qOverload<>(&QWidget::update));
@@ -113,9 +116,7 @@ void ColumnSeparator::keyPressEvent(QKeyEvent* event) {
 }
 
 void ColumnSeparator::focusInEvent(QFocusEvent* event) {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
-                      event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = isKeyboardFocusReason(event->reason());
     QWidget::focusInEvent(event);
     update();
 }

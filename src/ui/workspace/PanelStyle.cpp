@@ -54,10 +54,12 @@ QString panelStyleSheet(const TokenSet& tokens) {
     const auto faded = [&tokens](Token token, qreal factor) {
         return cssColour(colors::withAlpha(tokens[token], factor));
     };
-    return fillStyleSheet(QLatin1String(kRules), tokens,
-                          {{"accentHalf", faded(Token::Accent, kMarkBorderOpacity)},
-                           {"redHalf", faded(Token::Red, kMarkBorderOpacity)},
-                           {"redFaint", faded(Token::Red, kDisabledOpacity)}});
+    const std::initializer_list<SheetValue> values = {
+        {"accentHalf", faded(Token::Accent, kMarkBorderOpacity)},
+        {"redHalf", faded(Token::Red, kMarkBorderOpacity)},
+        {"redFaint", faded(Token::Red, kDisabledOpacity)}};
+    return fillStyleSheet(QLatin1String(kRules), tokens, values) +
+           prideButtonRules(QLatin1String(kRules), tokens, values);
 }
 
 QString panelRulesForWindow(const TokenSet& tokens) {

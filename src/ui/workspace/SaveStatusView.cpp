@@ -1,6 +1,7 @@
 #include "ui/workspace/SaveStatusView.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/WorkspaceTab.h"
 
@@ -14,6 +15,7 @@ namespace ravelune::ui {
 namespace {
 
 constexpr int kGap = 6;
+constexpr qreal kTextPx = 11.5;
 constexpr qreal kPulseMin = 0.3;
 constexpr int kRing = 14;
 constexpr qreal kRingStroke = 2;
@@ -48,6 +50,8 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
       m_text(new QLabel(this)), m_pulse(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("etatSauvegarde"));
     m_text->setObjectName(QStringLiteral("etatSauvegardeTexte"));
+    m_text->setProperty("tone", QStringLiteral("muted"));
+    setPixelSize(m_text, kTextPx);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kGap);

@@ -4,6 +4,7 @@
 #include "ui/workspace/LargeursColonnes.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,8 +42,13 @@ int wantedHeight(const QWidget& frame, const QScrollArea& scrollArea, int widthP
     if (!content)
         return 0;
     QMargins margins = scrollArea.contentsMargins();
-    if (&frame != &scrollArea)
+    if (&frame != &scrollArea) {
         margins += frame.contentsMargins();
+        // The card's border sits in its layout's margins: leaving them out made the area that
+        // much shorter than its content, which then scrolled by that much.
+        if (const QLayout* inner = frame.layout())
+            margins += inner->contentsMargins();
+    }
     const int inner = widthPx - margins.left() - margins.right();
     const int heightPx = content->hasHeightForWidth() ? content->heightForWidth(inner)
                                                       : content->sizeHint().height();

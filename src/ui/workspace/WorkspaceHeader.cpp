@@ -8,12 +8,13 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
+#include "ui/workspace/WrapRow.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,19 +60,17 @@ WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& w
                                  QWidget* parent)
     : QFrame(parent), m_services(services), m_editor(services.manager), m_wsId(wsId) {
     setObjectName(QStringLiteral("enteteDossier"));
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
-    m_grid->setHorizontalSpacing(kFieldGap);
-    m_grid->setVerticalSpacing(kStatusGap);
-    m_fields = buildFields();
-    m_right = buildStatus();
+    // The card wraps onto several lines when narrow; the status stays at the right end.
+    m_row = new WrapRow(kFieldGap, kStatusGap, this);
+    m_row->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
+    buildFields();
+    m_row->addWidget(buildStatus(), true);
     const store::WorkspaceRecord* dossier = ws();
     m_statusDelay = new SaveStatusDelay(
         services.timers, dossier ? dossier->saveState : store::SaveState::Empty, this);
     connect(m_statusDelay, &SaveStatusDelay::shownChanged, this, &WorkspaceHeader::showStatus);
     connect(&services.appearance, &Appearance::changed, this, &WorkspaceHeader::colorIcons);
     colorIcons();
-    layOut();
     refresh();
 }
 
@@ -84,11 +83,9 @@ store::WorkspaceRecord* WorkspaceHeader::ws() const {
     return m_services.manager.getWs(m_wsId);
 }
 
-QWidget* WorkspaceHeader::buildFields() {
-    auto* fields = new QWidget(this);
-    auto* row = new QHBoxLayout(fields);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kFieldGap);
+void WorkspaceHeader::buildFields() {
+    // Each field is an item of the card's wrapping row.
+    QWidget* fields = this;
     m_reference = new CommitField(fields);
     m_reference->setObjectName(QStringLiteral("champReference"));
     m_reference->setFixedWidth(kReferenceWidth);
@@ -96,9 +93,12 @@ QWidget* WorkspaceHeader::buildFields() {
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
     // References are shown as they will be stored.
     m_reference->setUpperCase(true);
+    m_reference->setToolTip(caseShortcuts::withShortcut(
+        QStringLiteral("Référence contrat ou immat."), caseShortcuts::kReference));
     m_referenceIcon = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::commitReference);
-    row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields));
+    m_row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields),
+                     false);
 
     m_date = new CommitField(fields);
     m_date->setObjectName(QStringLiteral("champDateEffet"));
@@ -108,7 +108,7 @@ QWidget* WorkspaceHeader::buildFields() {
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_dateIcon = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_date, &CommitField::committed, this, &WorkspaceHeader::commitDate);
-    row->addWidget(block(QStringLiteral("Date d'effet"), m_date, fields));
+    m_row->addWidget(block(QStringLiteral("Date d'effet"), m_date, fields), false);
 
     m_moto = new QPushButton(QStringLiteral("Moto"), fields);
     m_moto->setObjectName(QStringLiteral("boutonMoto"));
@@ -117,7 +117,7 @@ QWidget* WorkspaceHeader::buildFields() {
         if (store::WorkspaceRecord* dossier = ws())
             m_editor.toggleMoto(*dossier);
     });
-    row->addWidget(block(QStringLiteral("Mode"), m_moto, fields));
+    m_row->addWidget(block(QStringLiteral("Mode"), m_moto, fields), false);
 
     // Shown only when the stored reference belongs to a known product.
     m_compagnie = new QWidget(fields);
@@ -133,8 +133,7 @@ QWidget* WorkspaceHeader::buildFields() {
     setPixelSize(m_compagnieValue, kCompagnieTextPx);
     compagnie->addWidget(rule, 0, Qt::AlignVCenter);
     compagnie->addWidget(block(QStringLiteral("Compagnie"), m_compagnieValue, m_compagnie));
-    row->addWidget(m_compagnie);
-    return fields;
+    m_row->addWidget(m_compagnie, false);
 }
 
 QWidget* WorkspaceHeader::buildStatus() {
@@ -239,7 +238,6 @@ void WorkspaceHeader::refresh() {
     m_compagnie->setVisible(!compagnie.isEmpty());
     refreshActions();
     showStatus();
-    layOut();
 }
 
 void WorkspaceHeader::refreshActions() {
@@ -260,27 +258,6 @@ void WorkspaceHeader::showStatus() {
     m_status->setNotice(dossier ? dossier->notice : store::CaseNotice::None);
     m_save->setVisible(shown == store::SaveState::Dirty && dossier && !dossier->ref.isEmpty());
     m_ring->setVisible(shown == store::SaveState::Loading);
-}
-
-void WorkspaceHeader::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    layOut();
-}
-
-void WorkspaceHeader::layOut() {
-    // One line while everything fits; otherwise the status and actions go to a second line,
-    // still at the right end.
-    const int place = contentsRect().width() - kMarginH * 2;
-    const bool twoRows =
-        m_fields->sizeHint().width() + kFieldGap + m_right->sizeHint().width() > place;
-    if (twoRows == m_onTwoRows && m_grid->indexOf(m_fields) >= 0)
-        return;
-    m_onTwoRows = twoRows;
-    m_grid->removeWidget(m_fields);
-    m_grid->removeWidget(m_right);
-    m_grid->setColumnStretch(0, 1);
-    m_grid->addWidget(m_fields, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->addWidget(m_right, twoRows ? 1 : 0, twoRows ? 0 : 1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace ravelune::ui

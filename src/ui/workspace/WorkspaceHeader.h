@@ -9,7 +9,6 @@
 #include <QPointer>
 
 class QAction;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -19,6 +18,7 @@ class SaveStatusDelay;
 class CommitField;
 class LoadingRing;
 class SaveStatusView;
+class WrapRow;
 
 // The header card of a case panel: reference, effect date, motorcycle mode, the company of the
 // reference, the save status with its "Sauvegarder" button, and the actions menu. Fields commit
@@ -43,18 +43,14 @@ public:
     bool isMenuOpen() const;
     ActionsMenu* menu() const { return m_menu; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QWidget* buildFields();
+    void buildFields();
     QWidget* buildStatus();
     void colorIcons();
     void commitReference();
     void commitDate();
     void toggleMenu();
     void showStatus();
-    void layOut();
     store::WorkspaceRecord* ws() const;
 
     PanelServices m_services;
@@ -71,13 +67,10 @@ private:
     QPushButton* m_save = nullptr;
     LoadingRing* m_ring = nullptr;
     QPushButton* m_actions = nullptr;
-    QWidget* m_fields = nullptr;
-    QWidget* m_right = nullptr;
-    QGridLayout* m_grid = nullptr;
+    WrapRow* m_row = nullptr;
     SaveStatusDelay* m_statusDelay = nullptr;
     QPointer<ActionsMenu> m_menu;
     bool m_dateError = false;
-    bool m_onTwoRows = false;
 };
 
 } // namespace ravelune::ui

@@ -3,6 +3,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
+#include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/SlidingPill.h"
 
 #include <QPainter>
@@ -107,8 +108,25 @@ void WorkspaceTab::setCaseText(const QString& text) {
     if (text == this->text())
         return;
     setText(text);
-    setToolTip(text);
+    refreshToolTips();
     updateGeometry();
+}
+
+void WorkspaceTab::setShortcutDigit(std::optional<int> digit) {
+    m_digit = digit;
+    refreshToolTips();
+}
+
+void WorkspaceTab::refreshToolTips() {
+    // The tab's title is its case's text; its shortcut follows. The cross of the active case
+    // is the one Ctrl+W stands for.
+    namespace keys = caseShortcuts;
+    setToolTip(
+        m_digit ? keys::withShortcut(
+                      text(), QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + *m_digit)))
+                : text());
+    m_close->setToolTip(m_active ? keys::withShortcut(QStringLiteral("Fermer"), keys::kCloseCase)
+                                 : QStringLiteral("Fermer"));
 }
 
 void WorkspaceTab::setSaveState(store::SaveState state) {
@@ -129,6 +147,7 @@ bool WorkspaceTab::isPulsing() const {
 
 void WorkspaceTab::setActive(bool active) {
     m_active = active;
+    refreshToolTips();
     QFont tabFont = font();
     tabFont.setBold(active);
     setFont(tabFont);

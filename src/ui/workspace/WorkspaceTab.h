@@ -4,6 +4,7 @@
 #include "ui/appearance/Tokens.h"
 
 #include <QAbstractButton>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -32,6 +33,8 @@ public:
     QString wsId() const { return m_wsId; }
     // The case's reference, or its label when it has none.
     void setCaseText(const QString& text);
+    // The digit of its Ctrl+1 … 9 shortcut, named in its tooltip; none without one.
+    void setShortcutDigit(std::optional<int> digit);
     void setSaveState(store::SaveState state);
     store::SaveState saveState() const { return m_state; }
     void setActive(bool active);
@@ -57,8 +60,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void refreshToolTips();
+
     const Appearance& m_appearance;
     QString m_wsId;
+    std::optional<int> m_digit;
     store::SaveState m_state = store::SaveState::Empty;
     bool m_active = false;
     qreal m_pop = 1.0;

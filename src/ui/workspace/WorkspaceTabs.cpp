@@ -2,6 +2,7 @@
 
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/PillHighlight.h"
@@ -9,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace ravelune::ui {
 
@@ -69,6 +71,16 @@ WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManag
 WorkspaceTab* WorkspaceTabs::tab(const QString& wsId) const {
     const auto found = m_tabs.find(wsId);
     return found == m_tabs.end() ? nullptr : found->second;
+}
+
+QList<QWidget*> WorkspaceTabs::focusOrder() const {
+    QList<QWidget*> order;
+    for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
+        if (WorkspaceTab* found = tab(ws->id))
+            order << found;
+    }
+    order << m_add << m_clean;
+    return order;
 }
 
 void WorkspaceTabs::cleanUp() {
@@ -156,6 +168,10 @@ void WorkspaceTabs::refreshTab(const QString& wsId) {
         return;
     tab->setCaseText(caseText(*ws));
     tab->setSaveState(ws->saveState);
+    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    const auto position = std::find(cases.begin(), cases.end(), ws) - cases.begin();
+    tab->setShortcutDigit(
+        caseShortcuts::digitFor(static_cast<int>(position), static_cast<int>(cases.size())));
 }
 
 } // namespace ravelune::ui

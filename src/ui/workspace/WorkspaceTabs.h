@@ -38,6 +38,8 @@ public:
     IconButton* addButton() const { return m_add; }
     IconButton* cleanButton() const { return m_clean; }
     PillHighlight* highlight() const { return m_highlight; }
+    // The tabs in the cases' order, then "+" and the clean-up button: the Tab chain's order.
+    QList<QWidget*> focusOrder() const;
 
     // The clean-up button's work: closes what is safe, then asks about the rest.
     void cleanUp();

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void templateFilled();
     void everySheetFilled_data();
     void everySheetFilled();
+    void multicolouredButtonRules();
 };
 
 // The style sheet reads the new value at once, without the widget being shown again.
@@ -123,22 +124,49 @@ void TestStyleSheet::templateFilled() {
 void TestStyleSheet::everySheetFilled_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << false << QString();
-    QTest::newRow("dark") << true << QString();
-    QTest::newRow("named theme") << true << QStringLiteral("nightsky-daisy");
+    QTest::addColumn<bool>("multicoloured");
+    QTest::newRow("light") << false << QString() << false;
+    QTest::newRow("dark") << true << QString() << false;
+    QTest::newRow("named theme") << true << QStringLiteral("nightsky-daisy") << false;
+    QTest::newRow("multicoloured") << false << QString() << true;
 }
 
 void TestStyleSheet::everySheetFilled() {
     QFETCH(bool, dark);
     QFETCH(QString, theme);
-    const ui::TokenSet tokens =
-        ui::resolveTokens({.dark = dark, .theme = ui::findNamedTheme(theme)});
+    QFETCH(bool, multicoloured);
+    const ui::TokenSet tokens = ui::resolveTokens(
+        {.dark = dark, .theme = ui::findNamedTheme(theme), .multicoloured = multicoloured});
     QTest::failOnWarning(QRegularExpression(QStringLiteral("style sheet")));
     for (const QString& sheet : {ui::buildStyleSheet(tokens), ui::panelStyleSheet(tokens),
                                  ui::periodesStyle::styleSheet(tokens)}) {
         QVERIFY(!sheet.contains(QLatin1Char('@')));
         QVERIFY(sheet.contains(ui::cssColour(tokens[ui::Token::Accent])));
     }
+}
+
+// In the multicoloured mode, every button rule is copied for each colour, the mark before the
+// pseudo-state, the accent replaced by the colour; other widgets' rules are not copied.
+void TestStyleSheet::multicolouredButtonRules() {
+    constexpr char sheet[] =
+        "QLabel { color: @accent@; }\n"
+        "QPushButton#type { color: @accent@; }\n"
+        "QPushButton#type[moto=\"true\"]:hover, QLabel#x { color: @amber@; }\n";
+    const ui::TokenSet plain = ui::resolveTokens({});
+    QVERIFY(ui::prideButtonRules(QLatin1String(sheet), plain).isEmpty());
+
+    const QString rules =
+        ui::prideButtonRules(QLatin1String(sheet), ui::resolveTokens({.multicoloured = true}));
+    QVERIFY(!rules.contains(QStringLiteral("QLabel")));
+    QVERIFY(rules.contains(
+        QStringLiteral("QPushButton#type[prideAccent=\"0\"] { color: rgba(228, 3, 3, 255); }")));
+    QVERIFY(rules.contains(
+        QStringLiteral("QPushButton#type[prideAccent=\"5\"] { color: rgba(117, 7, 135, 255); }")));
+    QVERIFY(
+        rules.contains(QStringLiteral("QPushButton#type[moto=\"true\"][prideAccent=\"3\"]:hover { "
+                                      "color: ") +
+                       ui::cssColour(plain[ui::Token::Amber])));
+    QCOMPARE(rules.count(QStringLiteral("prideAccent")), 12);
 }
 
 QTEST_MAIN(TestStyleSheet)

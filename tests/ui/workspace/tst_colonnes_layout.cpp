@@ -1,6 +1,7 @@
 #include "rules/FormatsFR.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/ColumnLayout.h"
+#include "ui/workspace/WrapRow.h"
 
 #include <QTest>
 #include <cmath>
@@ -13,6 +14,8 @@ using ui::SeparatorKey;
 Q_DECLARE_METATYPE(ravelune::ui::ColumnWidths)
 Q_DECLARE_METATYPE(ravelune::ui::SeparatorKey)
 Q_DECLARE_METATYPE(std::optional<ravelune::ui::ColumnWidths>)
+Q_DECLARE_METATYPE(std::vector<ravelune::ui::WrapItem>)
+Q_DECLARE_METATYPE(std::vector<QRect>)
 
 namespace {
 
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void ecrireColonnesRelitLesMemesLargeurs();
     void positionMenu_data();
     void positionMenu();
+    void carteQuiPasseALaLigne_data();
+    void carteQuiPasseALaLigne();
 };
 
 void TestColonnesLayout::pasDeRedim_data() {
@@ -253,6 +258,50 @@ void TestColonnesLayout::positionMenu() {
     QFETCH(int, hauteur);
     QFETCH(QPoint, attendu);
     QCOMPARE(ui::actionsMenuPosition(bouton, menu, hauteur), attendu);
+}
+
+void TestColonnesLayout::carteQuiPasseALaLigne_data() {
+    // The header card's items: reference (190 wide), date, mode, then the status pushed right;
+    // 20 px apart, lines 12 px apart.
+    QTest::addColumn<std::vector<ui::WrapItem>>("items");
+    QTest::addColumn<int>("largeur");
+    QTest::addColumn<std::vector<QRect>>("attendu");
+    QTest::addColumn<int>("hauteur");
+    const std::vector<ui::WrapItem> card = {
+        {QSize(190, 50)}, {QSize(120, 50)}, {QSize(70, 46)}, {QSize(200, 30), true}};
+    QTest::newRow("all on one line, the status at the right end")
+        << card << 1000
+        << std::vector<QRect>{{0, 0, 190, 50},
+                              {210, 0, 120, 50},
+                              {350, 2, 70, 46},
+                              {800, 10, 200, 30}}
+        << 50;
+    QTest::newRow("the status alone on a second line, still at the right end")
+        << card << 600
+        << std::vector<QRect>{{0, 0, 190, 50},
+                              {210, 0, 120, 50},
+                              {350, 2, 70, 46},
+                              {400, 62, 200, 30}}
+        << 92;
+    QTest::newRow("narrower: the mode goes down with the status")
+        << card << 400
+        << std::vector<QRect>{{0, 0, 190, 50},
+                              {210, 0, 120, 50},
+                              {0, 62, 70, 46},
+                              {200, 70, 200, 30}}
+        << 108;
+    QTest::newRow("an item wider than the row stays alone")
+        << std::vector<ui::WrapItem>{{QSize(300, 20)}, {QSize(50, 20)}} << 200
+        << std::vector<QRect>{{0, 0, 300, 20}, {0, 32, 50, 20}} << 52;
+}
+
+void TestColonnesLayout::carteQuiPasseALaLigne() {
+    QFETCH(std::vector<ui::WrapItem>, items);
+    QFETCH(int, largeur);
+    QFETCH(std::vector<QRect>, attendu);
+    QFETCH(int, hauteur);
+    QCOMPARE(ui::wrapPlaces(items, largeur, 20, 12), attendu);
+    QCOMPARE(ui::wrapHeight(items, largeur, 20, 12), hauteur);
 }
 
 QTEST_GUILESS_MAIN(TestColonnesLayout)

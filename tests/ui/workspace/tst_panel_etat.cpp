@@ -20,6 +20,21 @@ using testing::CaseFixture;
 
 Q_DECLARE_METATYPE(ravelune::store::SaveState)
 
+namespace {
+
+// The state's text drawn whole: its label as wide as the text once the layouts followed.
+void checkWholeText(const QLabel* label) {
+    // Each level of layouts asks the next one up in an event of its own.
+    for (int level = 0; level < 6; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(label->sizeHint().width() >= textWidth, qPrintable(label->text()));
+    QVERIFY2(label->width() >= textWidth, qPrintable(label->text()));
+    QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+}
+
+} // namespace
+
 // The save status of the case panel and its actions menu.
 class TestPanelEtat : public QObject {
     Q_OBJECT
@@ -92,6 +107,10 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
     testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(f.texteEtat(), QStringLiteral("Échec — réessai…"));
     QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
+    // The longer text of the error is not cut to the width of the earlier one.
+    checkWholeText(f.find<QLabel>("etatSauvegardeTexte"));
+    if (QTest::currentTestFailed())
+        return;
     f.memoire().setRefusing(false);
     f.timers().advance(5000);
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
@@ -179,6 +198,11 @@ void TestPanelEtat::etatAfficheDesLaConstruction() {
     QCOMPARE(f.find<QWidget>("anneauChargement")->isVisible(), anneau);
     QCOMPARE(f.find<QPushButton>("boutonSauvegarder")->isVisible(), sauvegarder);
     QCOMPARE(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse(), pulse);
+    // Small and muted, whole.
+    auto* label = f.find<QLabel>("etatSauvegardeTexte");
+    QCOMPARE(label->font().pointSizeF() * label->logicalDpiY() / 72.0, 11.5);
+    QCOMPARE(label->palette().color(QPalette::WindowText), f.appearance().color(ui::Token::Muted));
+    checkWholeText(label);
 }
 
 // "Versions précédentes…" lists the replaced records of the reference, newest first, and puts

@@ -1,5 +1,6 @@
 #include "CaseScreen.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 
@@ -18,6 +19,8 @@ class TestWorkspaceTabs : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void oneTabPerCaseInOrder();
+    void tabShortcutDigits_data();
+    void tabShortcutDigits();
     void saveDots_data();
     void saveDots();
     void onlyTheErrorDotPulses();
@@ -40,14 +43,17 @@ void TestWorkspaceTabs::oneTabPerCaseInOrder() {
     QCOMPARE(tabs.size(), 3);
     // Left to right in the manager's order, then "+".
     int previousRight = -1;
+    int digit = 0;
     for (const store::WorkspaceRecord* ws : cases) {
         ui::WorkspaceTab* tab = screen.tabs->tab(ws->id);
         QVERIFY(tab);
         QVERIFY(tab->x() > previousRight);
         previousRight = tab->geometry().right();
         QCOMPARE(tab->height(), 30);
-        QCOMPARE(tab->toolTip(), tab->text());
-        QCOMPARE(tab->closeButton()->toolTip(), QStringLiteral("Fermer"));
+        // Its title, then the shortcut that reaches it; the active case's cross names Ctrl+W.
+        QCOMPARE(tab->toolTip(), tab->text() + QStringLiteral(" (Ctrl+%1)").arg(++digit));
+        QCOMPARE(tab->closeButton()->toolTip(),
+                 tab->isActive() ? QStringLiteral("Fermer (Ctrl+W)") : QStringLiteral("Fermer"));
     }
     QVERIFY(screen.tabs->addButton()->x() > previousRight);
     QCOMPARE(screen.tabs->tab(cases[0]->id)->text(), QStringLiteral("Nouveau"));
@@ -57,6 +63,30 @@ void TestWorkspaceTabs::oneTabPerCaseInOrder() {
     // A reference typed later renames the tab.
     screen.manager.loadByRef(cases[2], QStringLiteral("mot-42"));
     QCOMPARE(screen.tabs->tab(cases[2]->id)->text(), QStringLiteral("MOT-42"));
+}
+
+void TestWorkspaceTabs::tabShortcutDigits_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("digits"); // 0: no shortcut
+    QTest::newRow("three") << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("nine: the ninth is also the last") << 9 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("ten: Ctrl+9 is the last") << 10 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 0, 9};
+}
+
+void TestWorkspaceTabs::tabShortcutDigits() {
+    QFETCH(int, count);
+    QFETCH(QList<int>, digits);
+    CaseScreen screen;
+    while (screen.manager.count() < count)
+        screen.manager.wsAdd();
+    const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
+    for (int i = 0; i < count; ++i) {
+        const ui::WorkspaceTab* tab = screen.tabs->tab(cases[static_cast<std::size_t>(i)]->id);
+        const int digit = digits[i];
+        QCOMPARE(tab->toolTip(), digit ? QStringLiteral("Nouveau (Ctrl+%1)").arg(digit)
+                                       : QStringLiteral("Nouveau"));
+        QCOMPARE(ui::caseShortcuts::positionFor(digit, count).value_or(-1), digit ? i : -1);
+    }
 }
 
 void TestWorkspaceTabs::saveDots_data() {

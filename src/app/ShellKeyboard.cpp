@@ -1,0 +1,106 @@
+#include "app/ShellKeyboard.h"
+
+#include "app/AppHeader.h"
+#include "app/ContentArea.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/IconButton.h"
+#include "ui/workspace/CaseShortcuts.h"
+#include "ui/workspace/WorkspaceTabs.h"
+#include "ui/workspace/WsActionRequests.h"
+
+#include <QLineEdit>
+#include <QShortcut>
+
+namespace ravelune::app {
+
+namespace keys = ui::caseShortcuts;
+
+namespace {
+
+constexpr char kReferenceField[] = "champReference";
+
+} // namespace
+
+ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::WorkspaceTabs& tabs,
+                             ContentArea& content, store::WorkspaceManager& manager,
+                             ui::WsActionRequests& requests)
+    : QObject(&window), m_window(window), m_header(header), m_tabs(tabs), m_content(content),
+      m_manager(manager), m_requests(requests) {
+    const auto bind = [this](QKeySequence keys, auto action) {
+        auto* shortcut = new QShortcut(keys, &m_window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // "+" itself, so that a new case opens the way a click opens it (an eviction at MAX_WS).
+    bind(keys::kNewCase, [this] { m_tabs.addButton()->click(); });
+    // The usual close flow: a case with unsaved changes still asks first.
+    bind(keys::kCloseCase, [this] { m_requests.requestClose(m_manager.activeWsId()); });
+    bind(keys::kNextCase, [this] { stepCase(1); });
+    bind(keys::kPreviousCase, [this] { stepCase(-1); });
+    for (int digit = 1; digit <= 9; ++digit)
+        bind(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit)),
+             [this, digit] { goToDigit(digit); });
+    bind(keys::kReference, [this] { focusReference(); });
+    bind(keys::kReferenceAlt, [this] { focusReference(); });
+
+    m_tabs.addButton()->setToolTip(
+        keys::withShortcut(m_tabs.addButton()->toolTip(), keys::kNewCase));
+
+    connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &ShellKeyboard::orderTabs);
+    connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &ShellKeyboard::orderTabs);
+    orderTabs();
+}
+
+void ShellKeyboard::stepCase(int step) {
+    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    const int count = static_cast<int>(cases.size());
+    if (count == 0)
+        return;
+    int position = 0;
+    for (int i = 0; i < count; ++i) {
+        if (cases[static_cast<std::size_t>(i)]->id == m_manager.activeWsId())
+            position = i;
+    }
+    // Round the row: after the last case comes the first.
+    const int next = ((position + step) % count + count) % count;
+    m_manager.activate(cases[static_cast<std::size_t>(next)]->id);
+}
+
+void ShellKeyboard::goToDigit(int digit) {
+    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    if (const std::optional<int> position =
+            keys::positionFor(digit, static_cast<int>(cases.size())))
+        m_manager.activate(cases[static_cast<std::size_t>(*position)]->id);
+}
+
+void ShellKeyboard::focusReference() {
+    QWidget* panel = m_content.panel();
+    auto* field = panel ? panel->findChild<QLineEdit*>(QLatin1String(kReferenceField)) : nullptr;
+    if (!field || !field->isVisible())
+        return;
+    field->setFocus(Qt::ShortcutFocusReason);
+    // Ready to be typed over, as an address bar is.
+    field->selectAll();
+}
+
+QList<QWidget*> ShellKeyboard::panelFocusables() const {
+    QList<QWidget*> focusables;
+    QWidget* panel = m_content.panel();
+    if (!panel)
+        return focusables;
+    // The panel orders its own controls; they are taken in the order it gave them.
+    for (QWidget* widget = panel->nextInFocusChain(); widget && widget != panel;
+         widget = widget->nextInFocusChain()) {
+        if (panel->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            focusables << widget;
+    }
+    return focusables;
+}
+
+void ShellKeyboard::orderTabs() {
+    const QList<QWidget*> order = m_header.focusOrder() + m_tabs.focusOrder() + panelFocusables();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace ravelune::app
