@@ -220,18 +220,21 @@ void TestShellLook::focusRingOnlyFromTheKeyboard() {
     frame = frameOf(window, dark ? "focus-clicked-dark" : "focus-clicked-light");
     QVERIFY(frame.pixelColor(moto->mapTo(&window, QPoint(1, moto->height() / 2))) != accent);
 
-    // "Effacer" reached by a click on the actions button: no ring; by the keyboard: a ring.
+    // The menu's first item reached by a click on the actions button: no ring; by the
+    // keyboard: a ring.
     auto* actions = shell.find<QPushButton>("boutonActions");
     QTest::mouseClick(actions, Qt::LeftButton);
     ui::ActionsMenu* menu = window.findChild<ui::ActionsMenu*>();
     QVERIFY(menu && menu->isOpen());
-    QCOMPARE(QApplication::focusWidget(), menu->clearButton());
+    QPushButton* firstItem =
+        menu->versionsButton()->isEnabled() ? menu->versionsButton() : menu->clearButton();
+    QCOMPARE(QApplication::focusWidget(), firstItem);
     QVERIFY(!ring.target());
-    QTest::keyClick(menu->clearButton(), Qt::Key_Escape);
+    QTest::keyClick(firstItem, Qt::Key_Escape);
     QVERIFY(!menu->isOpen());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(menu->isOpen());
-    QCOMPARE(ring.target(), menu->clearButton());
+    QCOMPARE(ring.target(), firstItem);
     frameOf(window, dark ? "focus-menu-dark" : "focus-menu-light");
 }
 
