@@ -106,9 +106,9 @@ void StoreBanner::refresh() {
         m_health.setAsidePath() == m_dismissed ? QString() : m_health.setAsidePath();
     const StoreBannerText shown = storeBannerText(m_health.problem(), setAside);
     m_text->setText(shown.text);
-    m_text->setToolTip(m_health.detail().isEmpty() ? m_health.path()
-                                                   : m_health.path() + QStringLiteral(" — ") +
-                                                         m_health.detail());
+    m_text->setToolTip(m_health.detail().isEmpty()
+                           ? m_health.path()
+                           : m_health.path() + QStringLiteral(" — ") + m_health.detail());
     m_close->setVisible(shown.closable);
     setAccessibleName(shown.text);
     if (shown.problem != m_problem || !property("styled").toBool()) {
@@ -122,10 +122,10 @@ void StoreBanner::applyLook() {
     setProperty("styled", true);
     const auto& tokens = m_appearance.tokens();
     auto name = [&tokens](ui::Token token) { return tokens.color(token).name(QColor::HexArgb); };
-    setStyleSheet(ui::fillStyleSheet(
-        kSheet, tokens,
-        {{"back", name(m_problem ? ui::Token::RedBg : ui::Token::AmberBg)},
-         {"line", name(m_problem ? ui::Token::Red : ui::Token::Amber)}}));
+    setStyleSheet(
+        ui::fillStyleSheet(kSheet, tokens,
+                           {{"back", name(m_problem ? ui::Token::RedBg : ui::Token::AmberBg)},
+                            {"line", name(m_problem ? ui::Token::Red : ui::Token::Amber)}}));
 }
 
 } // namespace ravelune::app

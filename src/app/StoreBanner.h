@@ -21,8 +21,7 @@ struct StoreBannerText {
     bool closable = false; // a notice the user may put away; a problem stays while it lasts
 };
 
-StoreBannerText storeBannerText(store::StoreHealth::Problem problem,
-                                const QString& setAsidePath);
+StoreBannerText storeBannerText(store::StoreHealth::Problem problem, const QString& setAsidePath);
 
 // A strip across the window under the tabs, shown while the store cannot save (why, and that
 // the edits are kept and retried) and after a damaged file was set aside at opening.

@@ -12,9 +12,8 @@ namespace ravelune::store {
 LocalStores::LocalStores(std::unique_ptr<KeyValueStore> backend, std::unique_ptr<Clock> clock,
                          std::unique_ptr<StoreHealth> health)
     : m_health(std::move(health)), m_backend(std::move(backend)), m_clock(std::move(clock)),
-      m_migration(*m_backend),
-      m_config(*m_backend, m_migration), m_contrats(*m_backend, m_migration, *m_clock),
-      m_preferences(*m_backend, m_migration) {}
+      m_migration(*m_backend), m_config(*m_backend, m_migration),
+      m_contrats(*m_backend, m_migration, *m_clock), m_preferences(*m_backend, m_migration) {}
 
 QString LocalStores::userStorePath() {
     // Named by the identifier rather than the product so that a renamed product keeps its data.

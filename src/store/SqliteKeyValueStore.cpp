@@ -231,7 +231,7 @@ void SqliteKeyValueStore::open() {
     } catch (const StoreError& error) {
         // The destructor will not run after a throwing constructor: release the handle here.
         close();
-            if (!isDamagedFile(error.code()) || m_access != Access::ReadWrite)
+        if (!isDamagedFile(error.code()) || m_access != Access::ReadWrite)
             throw;
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
         const QString stamp =

@@ -16,13 +16,13 @@ class StoreHealth final : public QObject {
 
 public:
     enum class Problem {
-        None,          // the last write reached the file
-        ReadOnly,      // the file or its folder cannot be written
-        DiskFull,      // no space left where the file lives
-        Locked,        // another program holds the file
-        NewerProgram,  // written by a newer version of the program; left untouched
-        Unavailable,   // the file could not be opened at all: nothing saved is shown
-        Failed,        // any other refusal; `detail` says which
+        None,         // the last write reached the file
+        ReadOnly,     // the file or its folder cannot be written
+        DiskFull,     // no space left where the file lives
+        Locked,       // another program holds the file
+        NewerProgram, // written by a newer version of the program; left untouched
+        Unavailable,  // the file could not be opened at all: nothing saved is shown
+        Failed,       // any other refusal; `detail` says which
     };
 
     explicit StoreHealth(QObject* parent = nullptr) : QObject(parent) {}

@@ -40,8 +40,7 @@ void UserStore::openReadable() {
             break;
         try {
             m_store = std::make_unique<SqliteKeyValueStore>(m_path, m_splitKeys, access);
-            qCWarning(lcStore).noquote()
-                << "database opened for reading only:" << detail;
+            qCWarning(lcStore).noquote() << "database opened for reading only:" << detail;
             return;
         } catch (const StoreError& error) {
             qCWarning(lcStore).noquote() << "database not readable either:" << error.what();
@@ -81,8 +80,7 @@ SqliteKeyValueStore& UserStore::writable() {
     return *m_store;
 }
 
-template <typename Write>
-void UserStore::write(const Write& work) {
+template <typename Write> void UserStore::write(const Write& work) {
     SqliteKeyValueStore& store = writable();
     // Only the outermost write reports: a nested one is part of the same unit.
     const bool outermost = m_writeDepth == 0;
@@ -121,8 +119,7 @@ void UserStore::remove(const std::string& key) {
     write([&](SqliteKeyValueStore& store) { store.remove(key); });
 }
 
-std::optional<std::string> UserStore::getMember(const std::string& key,
-                                                const std::string& member) {
+std::optional<std::string> UserStore::getMember(const std::string& key, const std::string& member) {
     if (!m_store)
         return std::nullopt;
     return m_store->getMember(key, member);

@@ -49,8 +49,7 @@ private:
     bool openWritable();
     void openReadable();
     SqliteKeyValueStore& writable();
-    template <typename Write>
-    void write(const Write& work);
+    template <typename Write> void write(const Write& work);
 
     QString m_path;
     std::set<std::string> m_splitKeys;

@@ -79,7 +79,6 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
     return ws;
 }
 
-
 std::string listText(qint64 counter, const QString& activeId, const WorkspaceList& workspaces,
                      const std::vector<std::string>& otherEntries) {
     std::string list = "[";

@@ -288,8 +288,7 @@ std::vector<QString> WorkspaceManager::saveBeforeExit() {
     std::vector<QString> losing;
     for (const auto& ws : m_workspaces) {
         // A record that could not be read, with nothing typed in it, has nothing to lose.
-        const bool unsaved =
-            !ws->ref.isEmpty() && isUnsaved(ws.get()) && holdsTypedContent(*ws);
+        const bool unsaved = !ws->ref.isEmpty() && isUnsaved(ws.get()) && holdsTypedContent(*ws);
         const bool localOnly = ws->ref.isEmpty() && ws->saveState == SaveState::Local;
         if (unsaved || (listRefused && localOnly))
             losing.push_back(ws->id);

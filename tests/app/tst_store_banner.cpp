@@ -28,8 +28,8 @@ private Q_SLOTS:
             << QStringLiteral("Rien ne peut être enregistré : le fichier des dossiers est en "
                               "lecture seule.")
             << false;
-        QTest::newRow("full disk") << Problem::DiskFull << QString()
-                                   << QStringLiteral(": le disque est plein.") << false;
+        QTest::newRow("full disk")
+            << Problem::DiskFull << QString() << QStringLiteral(": le disque est plein.") << false;
         QTest::newRow("locked") << Problem::Locked << QString()
                                 << QStringLiteral("verrouillé par un autre programme") << false;
         QTest::newRow("unavailable") << Problem::Unavailable << QString()

@@ -54,8 +54,7 @@ private Q_SLOTS:
         QTest::newRow("stored 4, none known") << R"({"AB123":{"version":4}})" << -1 << 5 << false;
         QTest::newRow("stored without version")
             << R"({"AB123":{"ref":"AB123"}})" << -1 << 0 << false;
-        QTest::newRow("version not a number")
-            << R"({"AB123":{"version":"4"}})" << -1 << 0 << false;
+        QTest::newRow("version not a number") << R"({"AB123":{"version":"4"}})" << -1 << 0 << false;
         // Another window saved meanwhile: the save follows its version and says so.
         QTest::newRow("known older than stored") << R"({"AB123":{"version":9}})" << 2 << 10 << true;
         QTest::newRow("known newer than stored")

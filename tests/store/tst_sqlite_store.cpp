@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -143,6 +143,33 @@ std::string randomWholeValue(QRandomGenerator& rng, const std::vector<std::strin
         return text + "}";
     }
     }
+}
+
+// Runs the work in this process and in a forked one at the same moment; the errors each one met
+// (empty when none), this process's first.
+std::pair<std::string, std::string> inTwoProcesses(const std::function<std::string()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {"pipe failed", {}};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::string error = work();
+        if (!error.empty() && write(fds[1], error.data(), error.size()) < 0)
+            _exit(2);
+        _exit(error.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    const std::string error = work();
+    int status = 0;
+    waitpid(child, &status, 0);
+    char childError[256] = {};
+    const auto size = read(fds[0], childError, sizeof childError - 1);
+    close(fds[0]);
+    std::string other = size > 0 ? std::string(childError, std::size_t(size)) : std::string();
+    if (other.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        other = "ended abnormally";
+    return {error, other};
 }
 
 } // namespace
@@ -388,29 +415,13 @@ private Q_SLOTS:
                 }
                 return {};
             };
-            int fds[2];
-            QVERIFY(pipe(fds) == 0);
-            const pid_t child = fork();
-            if (child == 0) {
-                close(fds[0]);
-                const std::string error = openAndSave();
-                if (!error.empty() && write(fds[1], error.data(), error.size()) < 0)
-                    _exit(2);
-                _exit(error.empty() ? 0 : 1);
-            }
-            close(fds[1]);
-            const std::string error = openAndSave();
-            int status = 0;
-            waitpid(child, &status, 0);
-            char childError[256] = {};
-            const auto childErrorSize = read(fds[0], childError, sizeof childError - 1);
-            close(fds[0]);
-            QVERIFY2(error.empty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(
-                                        QString::fromStdString(error))));
-            QVERIFY2(childErrorSize <= 0,
-                     qPrintable(QStringLiteral("run %1, other process: %2").arg(run).arg(
-                         QString::fromUtf8(childError))));
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            const auto [error, otherError] = inTwoProcesses(openAndSave);
+            QVERIFY2(error.empty(),
+                     qPrintable(
+                         QStringLiteral("run %1: %2").arg(run).arg(QString::fromStdString(error))));
+            QVERIFY2(otherError.empty(), qPrintable(QStringLiteral("run %1, other process: %2")
+                                                        .arg(run)
+                                                        .arg(QString::fromStdString(otherError))));
         }
     }
 
@@ -442,27 +453,9 @@ private Q_SLOTS:
             }
             return {};
         };
-        int fds[2];
-        QVERIFY(pipe(fds) == 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const std::string error = saveMany();
-            if (!error.empty() && write(fds[1], error.data(), error.size()) < 0)
-                _exit(2);
-            _exit(error.empty() ? 0 : 1);
-        }
-        close(fds[1]);
-        const std::string error = saveMany();
-        int status = 0;
-        waitpid(child, &status, 0);
-        char childError[256] = {};
-        const auto childErrorSize = read(fds[0], childError, sizeof childError - 1);
-        close(fds[0]);
+        const auto [error, otherError] = inTwoProcesses(saveMany);
         QVERIFY2(error.empty(), error.c_str());
-        QVERIFY2(childErrorSize <= 0, childError);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY2(otherError.empty(), otherError.c_str());
         LocalStores stores(LocalStores::openSqlite(file));
         const auto record =
             stores.contrats().getContrat(QStringLiteral("local"), QStringLiteral("SHARED"));

@@ -29,9 +29,8 @@ std::unique_ptr<LocalStores> openStores(const QString& path) {
     auto health = std::make_unique<StoreHealth>();
     auto backend =
         std::make_unique<UserStore>(path, std::set<std::string>{keys::contrats}, *health, 0);
-    return std::make_unique<LocalStores>(std::move(backend),
-                                         std::make_unique<testing::ManualClock>(),
-                                         std::move(health));
+    return std::make_unique<LocalStores>(
+        std::move(backend), std::make_unique<testing::ManualClock>(), std::move(health));
 }
 
 UserStore& userStore(LocalStores& stores) {
@@ -54,10 +53,10 @@ class ScratchVolume {
 public:
     ScratchVolume(const QString& where, const char* size) : m_where(where) {
         QDir().mkpath(where);
-        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                  QStringLiteral("-o"),
-                                                  QStringLiteral("size=") + QLatin1String(size),
-                                                  QStringLiteral("tmpfs"), where});
+        m_mounted =
+            run(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=") + QLatin1String(size), QStringLiteral("tmpfs"), where});
     }
     ~ScratchVolume() {
         if (m_mounted)

@@ -335,10 +335,12 @@ void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped() {
     QCOMPARE(ws->notice, CaseNotice::None);
     const QString expected = typed ? QStringLiteral("saisi") : QStringLiteral("stocké");
     QCOMPARE(QString::fromStdString(ws->data[caseKeys::commentaire].get<std::string>()), expected);
-    const auto record = f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB1"));
+    const auto record =
+        f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB1"));
     QCOMPARE(QString::fromStdString((*record)["data"][caseKeys::commentaire].get<std::string>()),
              expected);
-    const auto previous = f.stores().contrats().previousContrats(QStringLiteral("local"), QStringLiteral("AB1"));
+    const auto previous =
+        f.stores().contrats().previousContrats(QStringLiteral("local"), QStringLiteral("AB1"));
     QCOMPARE(previous.size(), std::size_t(typed ? 1 : 0));
 }
 

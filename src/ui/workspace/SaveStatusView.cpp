@@ -94,9 +94,9 @@ void SaveStatusView::setNotice(store::CaseNotice notice) {
 
 void SaveStatusView::showText() {
     const CaseNoticeText notice = caseNoticeText(m_notice);
-    m_text->setText(notice.brief.isEmpty() ? saveStateText(m_state)
-                                           : saveStateText(m_state) + QStringLiteral(" — ") +
-                                                 notice.brief);
+    m_text->setText(notice.brief.isEmpty()
+                        ? saveStateText(m_state)
+                        : saveStateText(m_state) + QStringLiteral(" — ") + notice.brief);
     setToolTip(notice.detail);
     setAccessibleName(m_text->text());
     setAccessibleDescription(notice.detail);

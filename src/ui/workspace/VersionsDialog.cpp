@@ -21,10 +21,10 @@ constexpr ModalLayer::Look kLook{Token::OverlayStrong, 520, 24, 20, 14};
 
 QString keptVersionLabel(const Json& record) {
     const auto version = record.find("version");
-    QString label = QStringLiteral("Version ") +
-                    (version != record.end() && version->is_number_integer()
-                         ? QString::number(version->get<int>())
-                         : QStringLiteral("?"));
+    QString label =
+        QStringLiteral("Version ") + (version != record.end() && version->is_number_integer()
+                                          ? QString::number(version->get<int>())
+                                          : QStringLiteral("?"));
     const auto updated = record.find("updated_at");
     if (updated != record.end() && updated->is_string()) {
         const QDateTime at = QDateTime::fromString(

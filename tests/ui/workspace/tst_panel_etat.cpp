@@ -229,14 +229,15 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     QVERIFY(dialog && dialog->isVisible());
     // Replaced by the later saves: "deuxième" (version 1), then "premier" (version 0).
     QCOMPARE(dialog->list()->count(), 2);
-    QVERIFY(dialog->list()->item(0)->text().startsWith(
-        QStringLiteral("Version 1 — enregistrée le ")));
+    QVERIFY(
+        dialog->list()->item(0)->text().startsWith(QStringLiteral("Version 1 — enregistrée le ")));
     dialog->list()->setCurrentRow(1);
     QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
     QVERIFY(ws->data[store::caseKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QVERIFY((*f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123")))
-                ["data"][store::caseKeys::commentaire] == Json("premier"));
+    QVERIFY((*f.stores().contrats().getContrat(
+                QStringLiteral("local"),
+                QStringLiteral("AB123")))["data"][store::caseKeys::commentaire] == Json("premier"));
     QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
 }
 
