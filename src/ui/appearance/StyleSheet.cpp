@@ -72,6 +72,12 @@ QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @accent@; }
 QMenu { background: @card@; color: @text@; border: 1px solid @border@; }
 QMenu::item:selected { background: @accentBg@; color: @accent@; }
+QListWidget { background: @bg@; color: @text@; border: 1px solid @border@; border-radius: 8px;
+  padding: 4px; outline: none; }
+QListWidget:focus { border-color: @accent@; }
+QListWidget::item { padding: 6px 8px; border-radius: 6px; }
+QListWidget::item:hover { background: @accentBg@; }
+QListWidget::item:selected { background: @accentBg@; color: @accent@; }
 QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: @red@; }
 QLabel#brandVersion { color: @versionText@; }
 )";
