@@ -94,6 +94,7 @@ StoreBanner::StoreBanner(const ui::Appearance& appearance, const store::StoreHea
     });
     connect(&health, &store::StoreHealth::changed, this, &StoreBanner::refresh);
     connect(&appearance, &ui::Appearance::changed, this, &StoreBanner::applyLook);
+    applyLook();
     refresh();
 }
 
@@ -111,7 +112,7 @@ void StoreBanner::refresh() {
                            : m_health.path() + QStringLiteral(" — ") + m_health.detail());
     m_close->setVisible(shown.closable);
     setAccessibleName(shown.text);
-    if (shown.problem != m_problem || !property("styled").toBool()) {
+    if (shown.problem != m_problem) {
         m_problem = shown.problem;
         applyLook();
     }
@@ -119,7 +120,6 @@ void StoreBanner::refresh() {
 }
 
 void StoreBanner::applyLook() {
-    setProperty("styled", true);
     const auto& tokens = m_appearance.tokens();
     auto name = [&tokens](ui::Token token) { return tokens.color(token).name(QColor::HexArgb); };
     setStyleSheet(

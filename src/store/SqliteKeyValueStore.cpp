@@ -83,6 +83,7 @@ enum class SqliteKeyValueStore::StatementId : int {
     SelectMember,
     UpsertMember,
     KeepPrevious,
+    KeepPreviousMemberRow,
     PrunePrevious,
     SelectPrevious,
     DeletePrevious,
@@ -117,6 +118,11 @@ constexpr StatementText kStatements[] = {
     {StatementId::KeepPrevious,
      "INSERT INTO kv_previous (key, member, seq, value) VALUES (?1, ?2, "
      "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), ?3)"},
+    // The same, copied inside the database from a member row (no read into the program).
+    {StatementId::KeepPreviousMemberRow,
+     "INSERT INTO kv_previous (key, member, seq, value) SELECT key, member, "
+     "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), value "
+     "FROM kv_member WHERE key = ?1 AND member = ?2"},
     {StatementId::PrunePrevious,
      "DELETE FROM kv_previous WHERE key = ?1 AND member = ?2 AND seq <= "
      "(SELECT max(seq) FROM kv_previous WHERE key = ?1 AND member = ?2) - ?3"},
@@ -543,16 +549,23 @@ void SqliteKeyValueStore::setMemberKeepingPrevious(const std::string& key,
                                                    const std::string& member,
                                                    const std::string& jsonValue, int keep) {
     transaction([&] {
-        // The stored text is kept as it is (member rows hold compact JSON already).
-        if (auto current = getMember(key, member)) {
-            {
-                auto& st = statement(StatementId::KeepPrevious);
-                Use use(st);
-                st.bind(1, key);
-                st.bind(2, member);
+        // Whether a previous value was kept (none when the member is absent).
+        auto keepPrevious = [&](StatementId id, const std::string* current) {
+            auto& st = statement(id);
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, member);
+            if (current)
                 st.bind(3, *current);
-                st.step();
-            }
+            st.step();
+            return sqlite3_changes(m_db) > 0;
+        };
+        bool kept = false;
+        if (readHead(key, nullptr) == Head::Split)
+            kept = keepPrevious(StatementId::KeepPreviousMemberRow, nullptr);
+        else if (const auto current = getMember(key, member))
+            kept = keepPrevious(StatementId::KeepPrevious, &*current);
+        if (kept) {
             auto& st = statement(StatementId::PrunePrevious);
             Use use(st);
             st.bind(1, key);

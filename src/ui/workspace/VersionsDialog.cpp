@@ -49,8 +49,8 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
     setAttribute(Qt::WA_DeleteOnClose);
     auto* title = makeDialogTitle(card());
     title->setText(QStringLiteral("Versions précédentes"));
-    auto* close = makeDialogButton(QStringLiteral("Fermer"), ButtonRole::Secondary,
-                                   QStringLiteral("versionsClose"), card());
+    auto* closeButton = makeDialogButton(QStringLiteral("Fermer"), ButtonRole::Secondary,
+                                         QStringLiteral("versionsClose"), card());
     m_list->setObjectName(QStringLiteral("versionsList"));
     m_list->setAccessibleName(QStringLiteral("Versions précédentes"));
     m_list->setMinimumHeight(220);
@@ -77,24 +77,24 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(close);
+    buttons->addWidget(closeButton);
     buttons->addWidget(m_restore);
     cardLayout()->addWidget(title);
     cardLayout()->addWidget(m_message);
     cardLayout()->addWidget(m_list);
     cardLayout()->addLayout(buttons);
 
-    connect(close, &QPushButton::clicked, this, &VersionsDialog::dismiss);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_restore, &QPushButton::clicked, this, &VersionsDialog::restoreChosen);
     connect(m_list, &QListWidget::itemActivated, this, &VersionsDialog::restoreChosen);
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { m_restore->setEnabled(row >= 0); });
-    connect(this, &ModalLayer::escapePressed, this, &VersionsDialog::dismiss);
-    connect(this, &ModalLayer::backdropClicked, this, &VersionsDialog::dismiss);
+    connect(this, &ModalLayer::escapePressed, this, &QWidget::close);
+    connect(this, &ModalLayer::backdropClicked, this, &QWidget::close);
     // The case may close while the list is open (another window's eviction, a shortcut).
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this, [this] {
         if (!m_manager.getWs(m_wsId))
-            dismiss();
+            close();
     });
 }
 
@@ -102,10 +102,6 @@ void VersionsDialog::restoreChosen() {
     const int row = m_list->currentRow();
     if (row >= 0 && row < int(m_versions.size()))
         m_manager.restoreVersion(m_manager.getWs(m_wsId), m_versions[std::size_t(row)]);
-    dismiss();
-}
-
-void VersionsDialog::dismiss() {
     close();
 }
 

@@ -36,7 +36,6 @@ public:
 
 private:
     void restoreChosen();
-    void dismiss();
 
     store::WorkspaceManager& m_manager;
     QString m_wsId;
