@@ -16,6 +16,13 @@ inline constexpr char commentaire[] = "commentaire";
 inline constexpr char validationHidden[] = "validationHidden";
 } // namespace caseKeys
 
+// Fields whose uncommitted text is kept as a draft (WorkspaceRecord::drafts). A period cell's
+// key is made by PeriodesEditor::draftKey.
+namespace draftKeys {
+inline constexpr char reference[] = "ref";
+inline constexpr char dateEffet[] = "dateEffet";
+} // namespace draftKeys
+
 // The parts of a case an edit can change. Change notifications carry them so that a listener
 // recomputes only what it shows.
 enum class CaseSection : unsigned {

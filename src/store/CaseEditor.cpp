@@ -5,8 +5,18 @@
 
 namespace ravelune::store {
 
+namespace {
+
+QString draftKey(CaseEditor::Field field) {
+    return QString::fromLatin1(field == CaseEditor::Field::Reference ? draftKeys::reference
+                                                                     : draftKeys::dateEffet);
+}
+
+} // namespace
+
 void CaseEditor::commitReference(WorkspaceRecord& ws, const QString& typed) const {
     m_manager.loadByRef(&ws, typed);
+    m_manager.dropDraft(&ws, draftKey(Field::Reference));
 }
 
 CaseEditor::DateCommit CaseEditor::commitDateEffet(WorkspaceRecord& ws,
@@ -16,7 +26,19 @@ CaseEditor::DateCommit CaseEditor::commitDateEffet(WorkspaceRecord& ws,
         ws.dateEffet = saisie.date;
         m_manager.markDirty(&ws, CaseSection::DateEffet);
     }
+    m_manager.dropDraft(&ws, draftKey(Field::DateEffet));
     return {saisie.affiche, saisie.erreur};
+}
+
+void CaseEditor::keepDraft(WorkspaceRecord& ws, Field field, const QString& typed) const {
+    m_manager.keepDraft(&ws, draftKey(field), typed);
+}
+
+std::optional<QString> CaseEditor::draft(const WorkspaceRecord& ws, Field field) {
+    const auto it = ws.drafts.find(draftKey(field));
+    if (it == ws.drafts.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void CaseEditor::toggleMoto(WorkspaceRecord& ws) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace ravelune::store {
 
@@ -25,6 +26,13 @@ public:
     // The effect-date field was left: a blank text clears the date, a readable one sets it,
     // anything else keeps the previous date.
     DateCommit commitDateEffet(WorkspaceRecord& ws, const QString& typed) const;
+
+    // The two fields above: what is typed and not committed yet is kept as a draft of the case
+    // (dropped by their commit), so that a kill does not lose it.
+    enum class Field { Reference, DateEffet };
+    void keepDraft(WorkspaceRecord& ws, Field field, const QString& typed) const;
+    // The field's draft, shown in place of the stored value until it is committed.
+    static std::optional<QString> draft(const WorkspaceRecord& ws, Field field);
 
     void toggleMoto(WorkspaceRecord& ws) const;
     // "Sauvegarder": the case is written now, whatever its state.

@@ -13,7 +13,11 @@ QString CommentaireEditor::commentaire(const WorkspaceRecord& ws) {
 
 void CommentaireEditor::setCommentaire(WorkspaceRecord& ws, const QString& text) const {
     ws.data[caseKeys::commentaire] = text.toStdString();
-    if (ws.saveState != SaveState::Empty)
+    // A new case whose first input is its comment keeps it like any other local content: an
+    // "empty" case is closed without a question and its content is in no list.
+    const bool firstInput =
+        ws.saveState == SaveState::Empty && ws.ref.isEmpty() && !text.trimmed().isEmpty();
+    if (ws.saveState != SaveState::Empty || firstInput)
         m_manager.markDirtyDebounced(&ws, CaseSection::Commentaire);
     else
         m_manager.noteChanged(&ws, CaseSection::Commentaire);

@@ -15,8 +15,9 @@ public:
     // The comment as typed (absent or not a text: empty).
     static QString commentaire(const WorkspaceRecord& ws);
 
-    // Each keystroke: the text is kept at once and written after the debounce delay (a case
-    // still "empty" only keeps it).
+    // Each keystroke: the text is kept at once and written after the debounce delay. A case
+    // still "empty" becomes "local" with a comment that is not blank; with a reference (one that
+    // could not be read) it only keeps it.
     void setCommentaire(WorkspaceRecord& ws, const QString& text) const;
     // The field was left: what waits for the debounce is written now.
     void leave(WorkspaceRecord& ws) const;

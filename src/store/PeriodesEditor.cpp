@@ -37,6 +37,10 @@ void PeriodesEditor::clearPeriodeRow(WorkspaceRecord& ws, int position) const {
         return;
     *row = periodes::ligneParDefaut();
     onPeriodeChange(ws);
+    for (const periodes::Champ champ :
+         {periodes::Champ::Debut, periodes::Champ::Fin, periodes::Champ::Echeance,
+          periodes::Champ::Immat, periodes::Champ::Indicatif})
+        m_manager.dropDraft(&ws, draftKey(position, champ));
 }
 
 bool PeriodesEditor::isExpanded(const WorkspaceRecord& ws) {
@@ -72,17 +76,39 @@ PeriodesEditor::Commit PeriodesEditor::commitField(WorkspaceRecord& ws, int posi
                                                    periodes::Champ champ,
                                                    const QString& tape) const {
     Json* row = ligne(ws, position);
-    if (!row)
-        return {};
-    const char* cle = periodes::cleChamp(champ);
-    const QString stocke = periodes::champ(*row, cle);
-    const periodes::Saisie saisie = periodes::valeurSaisie(champ, tape, stocke);
-    const bool changed = saisie.valeur != stocke;
-    if (changed) {
-        periodes::ecrireChamp(*row, cle, saisie.valeur);
-        onPeriodeChange(ws);
+    Commit commit;
+    if (row) {
+        const char* cle = periodes::cleChamp(champ);
+        const QString stocke = periodes::champ(*row, cle);
+        const periodes::Saisie saisie = periodes::valeurSaisie(champ, tape, stocke);
+        commit = {saisie.valeur, saisie.erreur, saisie.valeur != stocke};
+        if (commit.changed) {
+            periodes::ecrireChamp(*row, cle, saisie.valeur);
+            onPeriodeChange(ws);
+        }
     }
-    return {saisie.valeur, saisie.erreur, changed};
+    m_manager.dropDraft(&ws, draftKey(position, champ));
+    return commit;
+}
+
+QString PeriodesEditor::draftKey(int position, periodes::Champ champ) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(QLatin1String(periodes::PERIODES))
+        .arg(position)
+        .arg(QLatin1String(periodes::cleChamp(champ)));
+}
+
+void PeriodesEditor::keepDraft(WorkspaceRecord& ws, int position, periodes::Champ champ,
+                               const QString& typed) const {
+    m_manager.keepDraft(&ws, draftKey(position, champ), typed);
+}
+
+std::optional<QString> PeriodesEditor::draft(const WorkspaceRecord& ws, int position,
+                                             periodes::Champ champ) {
+    const auto it = ws.drafts.find(draftKey(position, champ));
+    if (it == ws.drafts.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void PeriodesEditor::toggleType(WorkspaceRecord& ws, int position) const {

@@ -54,6 +54,15 @@ public:
     // Stores the field's value by the row rules and reports the change when there is one.
     Commit commitField(WorkspaceRecord& ws, int position, rules::periodes::Champ champ,
                        const QString& tape) const;
+    // What is typed in a cell and not committed yet is kept as a draft of the case (dropped by
+    // commitField), so that a kill does not lose it; the cell shows it until it is committed.
+    void keepDraft(WorkspaceRecord& ws, int position, rules::periodes::Champ champ,
+                   const QString& typed) const;
+    static std::optional<QString> draft(const WorkspaceRecord& ws, int position,
+                                        rules::periodes::Champ champ);
+    // The draft's key among WorkspaceRecord::drafts: "periodes/<position>/<cell key>".
+    static QString draftKey(int position, rules::periodes::Champ champ);
+
     // Flips the row between "auto" and "moto" and reports the change.
     void toggleType(WorkspaceRecord& ws, int position) const;
 

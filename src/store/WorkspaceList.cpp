@@ -23,6 +23,12 @@ std::string entryText(const WorkspaceRecord& ws) {
         entry.add("localData", dumpCompact(ws.data));
     if (!ws.ref.isEmpty() && isUnsaved(&ws) && holdsTypedContent(ws))
         entry.add("pendingData", dumpCompact(ws.data));
+    if (!ws.drafts.empty()) {
+        Json drafts = Json::object();
+        for (const auto& [field, text] : ws.drafts)
+            drafts[field.toStdString()] = text.toStdString();
+        entry.add("drafts", dumpCompact(drafts));
+    }
     return entry.finish();
 }
 
@@ -75,6 +81,13 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
         if (const Json* pending = objectMember(entry, "pendingData"))
             ws->_pendingData = *pending;
     }
+    if (const Json* drafts = objectMember(entry, "drafts")) {
+        for (const auto& [field, text] : drafts->items()) {
+            if (text.is_string())
+                ws->drafts[QString::fromStdString(field)] =
+                    QString::fromStdString(text.get<std::string>());
+        }
+    }
     ws->data[caseKeys::validationHidden] = false;
     return ws;
 }
@@ -115,7 +128,7 @@ qint64 storedListCounter(std::string_view text) {
 
 std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
                                     const QString& activeId, const WorkspaceList& workspaces,
-                                    const std::set<QString>& closedHere) {
+                                    const std::set<QString>& closedHere, bool* keptOthers) {
     std::vector<std::string> otherEntries;
     const auto stored = parseJson(storedText);
     if (stored && stored->is_object()) {
@@ -134,6 +147,8 @@ std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
             }
         }
     }
+    if (keptOthers)
+        *keptOthers = !otherEntries.empty();
     return listText(counter, activeId, workspaces, otherEntries);
 }
 

@@ -9,6 +9,7 @@
 #include "store/WorkspaceDiagnostics.h"
 #include "store/WorkspaceList.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 
 namespace ravelune::store {
@@ -30,6 +31,8 @@ WorkspaceManager::~WorkspaceManager() {
         m_scheduler.cancel(timer);
     if (m_persistRetry)
         m_scheduler.cancel(m_persistRetry);
+    if (m_draftWrite)
+        m_scheduler.cancel(m_draftWrite);
 }
 
 std::vector<WorkspaceRecord*> WorkspaceManager::workspaces() const {
@@ -81,9 +84,14 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
                 } catch (const StoreError&) {
                     // Unreadable: this window's list is all there is to write.
                 }
-                if (stored && *stored != m_listStored)
+                // Another window's cases stay in the list: those it wrote since, and those an
+                // earlier merge kept (the store may still hold that very text).
+                if (stored && (*stored != m_listStored || m_listHasOthers)) {
                     text = mergedWorkspaceListText(*stored, m_counter, m_activeWsId, m_workspaces,
-                                                   m_closedIds);
+                                                   m_closedIds, &m_listHasOthers);
+                    // The text written carries the larger counter: go on from it.
+                    m_counter = std::max(m_counter, storedListCounter(*stored));
+                }
                 m_kv.set(keys::workspaces, text);
                 m_listStored = std::move(text);
             });
@@ -106,6 +114,32 @@ void WorkspaceManager::schedulePersistRetry() {
     });
 }
 
+void WorkspaceManager::keepDraft(WorkspaceRecord* ws, const QString& field, const QString& text) {
+    if (!isOpen(ws))
+        return;
+    const auto [kept, added] = ws->drafts.try_emplace(field, text);
+    if (!added) {
+        if (kept->second == text)
+            return;
+        kept->second = text;
+    }
+    if (m_draftWrite)
+        return;
+    m_draftWrite = m_scheduler.start(SAVE_DEBOUNCE_MS, [this] {
+        m_draftWrite = 0;
+        Batch batch(*this);
+        writeList();
+    });
+}
+
+void WorkspaceManager::dropDraft(WorkspaceRecord* ws, const QString& field) {
+    if (!isOpen(ws) || ws->drafts.erase(field) == 0)
+        return;
+    Batch batch(*this);
+    // Written only when the stored list held the draft: a restart must not show stale text.
+    writeList();
+}
+
 void WorkspaceManager::activate(QString wsId) {
     Batch batch(*this);
     setActive(wsId);
@@ -118,12 +152,35 @@ WorkspaceRecord* WorkspaceManager::wsAdd() {
     Batch batch(*this);
     if (count() >= MAX_WS && !evictOne())
         return nullptr;
-    auto ws = std::make_unique<WorkspaceRecord>();
-    ws->id = nextId();
-    WorkspaceRecord* added = ws.get();
-    m_workspaces.push_back(std::move(ws));
-    m_listChanged = true;
-    activate(added->id);
+    WorkspaceRecord* added = nullptr;
+    const auto open = [&](bool listedAtOnce) {
+        auto ws = std::make_unique<WorkspaceRecord>();
+        ws->id = nextId();
+        // Without the list written at once, another window may take the same number meanwhile:
+        // the identifier gets a mark that two windows do not share.
+        if (!listedAtOnce)
+            ws->id += u'_' + QString::number(QRandomGenerator::global()->generate(), 36);
+        added = ws.get();
+        m_workspaces.push_back(std::move(ws));
+        m_listChanged = true;
+        activate(added->id);
+    };
+    // The identifier is taken and the list naming it written in one unit: another window
+    // opening a case at the same moment would otherwise read the same counter.
+    try {
+        m_kv.transaction([&] { open(true); });
+    } catch (const StoreError& error) {
+        if (!added) {
+            // The store takes no write now: the case opens all the same, its list write retried.
+            open(false);
+        } else {
+            // Undone after the list was written: write it again.
+            diagnostics::persistFailed(error);
+            m_listWritten.clear();
+            m_listStored.clear();
+            schedulePersistRetry();
+        }
+    }
     return added;
 }
 
@@ -206,6 +263,7 @@ void WorkspaceManager::doClear(WorkspaceRecord* ws) {
     ws->dateEffet.reset();
     ws->motoMode = false;
     ws->data = Json::object();
+    ws->drafts.clear();
     // The next reference typed is a fresh start: its first save must not follow this one's.
     ws->_version.reset();
     ws->_pendingData.reset();

@@ -111,6 +111,18 @@ public:
     // Switches motorcycle mode; saved like any change unless the case is "empty".
     void toggleMoto(WorkspaceRecord* ws);
 
+    // --- Drafts ------------------------------------------------------------------------------
+    // Text typed in a field that commits on leaving (WorkspaceRecord::drafts). It is written with
+    // the list of open cases at most SAVE_DEBOUNCE_MS after the first key not yet written (later
+    // keys do not push the write back), so a kill loses at most that much typing.
+    void keepDraft(WorkspaceRecord* ws, const QString& field, const QString& text);
+    // The field was committed: its draft goes, and the list is written when it held it.
+    void dropDraft(WorkspaceRecord* ws, const QString& field);
+    // Whether kept drafts still wait for their write.
+    bool hasPendingDraftWrite() const { return m_draftWrite != 0; }
+    // Whether the list of open cases was refused and waits for its retry.
+    bool hasPendingListWrite() const { return m_persistRetry != 0; }
+
     // --- Kept versions ----------------------------------------------------------------------
     // The records that saves of the case's reference replaced (another window's included),
     // newest first; empty when there are none or the store cannot be read.
@@ -195,10 +207,12 @@ private:
     qint64 m_counter = 0;
     std::map<QString, TimerScheduler::TimerId> m_timers;
     TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
+    TimerScheduler::TimerId m_draftWrite = 0;   // 0: none pending
     std::string m_listWritten; // this window's list text as last written; empty before the first
     // The stored list's text as this window last wrote or read it: when the store holds another
     // text, another window wrote it, and its cases are kept in the next write.
     std::string m_listStored;
+    bool m_listHasOthers = false;  // m_listStored holds another window's cases
     std::set<QString> m_closedIds; // cases this window closed: never kept from the stored list
 
     // Notifications gathered during an operation, sent when the outermost one ends.

@@ -211,6 +211,7 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     ws->motoMode = stored->motoMode;
     ws->data = std::move(stored->data);
     ws->data[caseKeys::validationHidden] = false;
+    ws->drafts.clear();
     ws->_loadFailed = false;
     setNotice(*ws, CaseNotice::None);
     noteContent(*ws, kWholeCase);

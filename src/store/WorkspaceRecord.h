@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <map>
 #include <optional>
 
 namespace ravelune::store {
@@ -57,6 +58,10 @@ struct WorkspaceRecord {
     // Always an object; a member is absent until its editor creates it.
     Json data = Json::object();
     qint64 lastActivated = 0; // ms since the epoch; 0 when never activated
+    // Text typed in a field that commits on leaving and not committed yet, by field (draftKeys).
+    // It goes into the list of open cases with the case, so a kill does not take it away; the
+    // field shows it again until it is committed.
+    std::map<QString, QString> drafts;
 
     // Never written to the list of open cases.
     std::optional<int> _version;      // contract-store version last read or written

@@ -1,11 +1,15 @@
 // A scripted editing session over the real SQLite store, for the crash test: several cases,
 // local ones and ones with references, immediate and debounced edits, references given and
-// changed, delayed saves falling due. Once an edit is durable, one line "E <wsId> <n>" is
-// written (unbuffered) to stdout: edit n of that case must survive a kill from then on. An
-// immediate edit is durable when markDirty returns; a debounced one once the case has no
-// delayed write left (its delay ended, or a later operation wrote the case).
+// changed, delayed saves falling due, text typed into fields that commit on leaving. Once an
+// edit is durable, one line "E <case> <n>" is written (unbuffered) to stdout: edit n of that case
+// must survive a kill from then on. An edit is durable once neither its case nor the list of
+// open cases waits for a write (a delay or a retry): alone on its store, an immediate edit is so
+// when markDirty returns; two windows may refuse each other's writes for a moment. Likewise
+// "D <case> <n>" once draft n of the case is written.
 //
-// Usage: child_workspace_session <database> <seed>
+// Usage: child_workspace_session <database> <seed> [<window>]
+// With a window name the session is one more window on a store another session is using: it
+// opens new cases instead of restoring the list, and names its cases "<window>:<id>".
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "store/LocalStores.h"
@@ -13,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -24,8 +29,8 @@ using namespace ravelune::testing;
 
 namespace {
 
-void report(const QString& wsId, int n) {
-    const std::string line = "E " + wsId.toStdString() + ' ' + std::to_string(n) + '\n';
+void report(char kind, const QString& caseName, int n) {
+    const std::string line = kind + (' ' + caseName.toStdString()) + ' ' + std::to_string(n) + '\n';
     // Straight to the pipe: a line written is a line the parent can read after the kill.
     if (::write(STDOUT_FILENO, line.data(), line.size()) < 0)
         std::_Exit(3);
@@ -33,7 +38,7 @@ void report(const QString& wsId, int n) {
 
 // Changes the case's content the way the panels do: rows, form values, the comment; stamps the
 // case and the edit number so that the parent can find the latest edit wherever it was kept.
-void editContent(WorkspaceRecord& ws, int n, std::mt19937& rng) {
+void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt19937& rng) {
     Json& data = ws.data;
     if (!data.contains("periodes"))
         data["periodes"] = Json::array();
@@ -51,9 +56,9 @@ void editContent(WorkspaceRecord& ws, int n, std::mt19937& rng) {
     if (!corrections.is_object())
         corrections = Json::object();
     corrections["crm_declare"] = "0." + std::to_string(50 + n % 50);
-    corrections["case"] = ws.id.toStdString();
+    corrections["case"] = caseName.toStdString();
     corrections["n"] = n;
-    data["commentaire"] = "édition " + std::to_string(n) + " de " + ws.id.toStdString();
+    data["commentaire"] = "édition " + std::to_string(n) + " de " + caseName.toStdString();
 }
 
 } // namespace
@@ -69,19 +74,32 @@ int main(int argc, char** argv) {
     WorkspaceManager manager(stores, timers);
     std::mt19937 rng(static_cast<unsigned>(std::stoul(argv[2])));
 
-    if (!manager.restoreFromLS())
+    const QString window = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (!window.isEmpty() || !manager.restoreFromLS())
         manager.wsAdd();
+    const auto caseName = [&](const QString& wsId) {
+        return window.isEmpty() ? wsId : window + u':' + wsId;
+    };
     std::map<QString, int> edits;
     std::map<QString, int> waiting; // debounced edits not yet durable, by case
+    std::map<QString, int> drafts;
+    std::map<QString, int> draftsWaiting; // drafts not yet written, by case
     std::map<QString, int> refsGiven;
     const auto reportDurable = [&] {
+        if (manager.hasPendingListWrite())
+            return;
         for (auto it = waiting.begin(); it != waiting.end();) {
             if (manager.getWs(it->first) && manager.hasPendingTimer(it->first)) {
                 ++it;
                 continue;
             }
-            report(it->first, it->second);
+            report('E', caseName(it->first), it->second);
             it = waiting.erase(it);
+        }
+        if (!manager.hasPendingDraftWrite()) {
+            for (const auto& [wsId, n] : draftsWaiting)
+                report('D', caseName(wsId), n);
+            draftsWaiting.clear();
         }
     };
     for (int step = 0; step < 400; ++step) {
@@ -102,16 +120,24 @@ int main(int argc, char** argv) {
             manager.activate(ws->id);
         } else if (dice < 34) {
             timers.advance(rng() % 1200);
+        } else if (dice < 44) {
+            // A key typed into a field that commits on leaving; the text names its case.
+            const int n = ++drafts[ws->id];
+            manager.keepDraft(ws, QStringLiteral("periodes/0/indicatif"),
+                              caseName(ws->id) + u'#' + QString::number(n));
+            draftsWaiting[ws->id] = n;
         } else if (ws->saveState != SaveState::Empty || ws->ref.isEmpty()) {
             const int n = ++edits[ws->id];
-            editContent(*ws, n, rng);
-            if (dice < 60) {
+            editContent(*ws, caseName(ws->id), n, rng);
+            waiting[ws->id] = n;
+            if (dice < 65) {
                 manager.markDirtyDebounced(ws);
-                waiting[ws->id] = n;
             } else {
                 manager.markDirty(ws);
-                waiting.erase(ws->id);
-                report(ws->id, n);
+                if (window.isEmpty() &&
+                    (manager.hasPendingTimer(ws->id) || manager.hasPendingListWrite()))
+                    std::_Exit(4); // alone on its store, an immediate edit is durable at once
+                reportDurable();
             }
         }
     }

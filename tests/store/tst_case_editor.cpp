@@ -4,6 +4,7 @@
 #include "rules/FormatsFR.h"
 #include "store/CaseEditor.h"
 #include "store/CommentaireEditor.h"
+#include "store/PeriodesEditor.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +22,10 @@ private Q_SLOTS:
     void commitDateEffet();
     void blankDateMakesANewCaseLocal();
     void commentWaitsForThePauseOrTheLeave();
-    void commentOfAnEmptyCaseIsOnlyKept();
+    void commentMakesANewCaseLocal_data();
+    void commentMakesANewCaseLocal();
+    void draftsSurviveARestartUntilCommitted();
+    void clearedCaseDropsItsDrafts();
 };
 
 void TestCaseEditor::commitDateEffet_data() {
@@ -103,15 +107,79 @@ void TestCaseEditor::commentWaitsForThePauseOrTheLeave() {
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
-void TestCaseEditor::commentOfAnEmptyCaseIsOnlyKept() {
+void TestCaseEditor::commentMakesANewCaseLocal_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a note") << "note" << true;
+    QTest::newRow("blank") << "  " << false;
+}
+
+// A comment typed into a new case is content like any other: it is in the list of open cases
+// once its pause ends, so a kill or a close does not take it.
+void TestCaseEditor::commentMakesANewCaseLocal() {
+    QFETCH(QString, typed);
+    QFETCH(bool, kept);
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     const CommentaireEditor editor(f.manager());
-    editor.setCommentaire(*ws, QStringLiteral("note"));
-    editor.leave(*ws);
-    QCOMPARE(ws->saveState, SaveState::Empty);
-    QCOMPARE(CommentaireEditor::commentaire(*ws), QStringLiteral("note"));
-    QVERIFY(!f.storedEntry(ws->id).contains("localData"));
+    editor.setCommentaire(*ws, typed);
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QCOMPARE(ws->saveState, kept ? SaveState::Local : SaveState::Empty);
+    QCOMPARE(f.storedEntry(ws->id).contains("localData"), kept);
+    QCOMPARE(CommentaireEditor::commentaire(*ws), typed);
+    if (!kept)
+        return;
+    // The reference typed next carries it to the new record.
+    CaseEditor(f.manager()).commitReference(*ws, QStringLiteral("AB1"));
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], typed.toStdString());
+}
+
+// Text typed in a commit-on-leave field reaches the list of open cases within the debounce
+// delay, even while keys keep coming, comes back after a restart and goes once committed.
+void TestCaseEditor::draftsSurviveARestartUntilCommitted() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    const CaseEditor header(f.manager());
+    const PeriodesEditor periodes(f.manager(), rules::DureesFrise());
+    using Field = CaseEditor::Field;
+    using rules::periodes::Champ;
+
+    header.keepDraft(*ws, Field::Reference, QStringLiteral("AB"));
+    QVERIFY(!f.storedEntry(ws->id).contains("drafts"));
+    f.timers().advance(SAVE_DEBOUNCE_MS / 2);
+    header.keepDraft(*ws, Field::Reference, QStringLiteral("AB12"));
+    periodes.keepDraft(*ws, 3, Champ::Debut, QStringLiteral("01/02/20"));
+    f.timers().advance(SAVE_DEBOUNCE_MS / 2);
+    QCOMPARE_JSON(f.storedEntry(ws->id)["drafts"],
+                  Json({{"periodes/3/debut", "01/02/20"}, {"ref", "AB12"}}));
+
+    QVERIFY(f.restart());
+    ws = f.manager().getWs(QStringLiteral("ws_1"));
+    QVERIFY(ws);
+    QCOMPARE(CaseEditor::draft(*ws, Field::Reference).value_or(QString()), QStringLiteral("AB12"));
+    QCOMPARE(PeriodesEditor::draft(*ws, 3, Champ::Debut).value_or(QString()),
+             QStringLiteral("01/02/20"));
+    QVERIFY(!PeriodesEditor::draft(*ws, 3, Champ::Fin));
+
+    // Committing drops the draft at once: a restart must not bring back stale text.
+    const PeriodesEditor again(f.manager(), rules::DureesFrise());
+    again.commitField(*ws, 3, Champ::Debut, QStringLiteral("01/02/2020"));
+    QCOMPARE_JSON(f.storedEntry(ws->id)["drafts"], Json({{"ref", "AB12"}}));
+    CaseEditor(f.manager()).commitReference(*ws, QStringLiteral("AB12"));
+    QVERIFY(ws->drafts.empty());
+    QVERIFY(!f.storedEntry(ws->id).contains("drafts"));
+    QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+void TestCaseEditor::clearedCaseDropsItsDrafts() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    CaseEditor(f.manager()).keepDraft(*ws, CaseEditor::Field::DateEffet, QStringLiteral("3/4"));
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QVERIFY(f.storedEntry(ws->id).contains("drafts"));
+    f.manager().doClear(ws);
+    QVERIFY(ws->drafts.empty());
+    QVERIFY(!f.storedEntry(ws->id).contains("drafts"));
 }
 
 QTEST_GUILESS_MAIN(TestCaseEditor)

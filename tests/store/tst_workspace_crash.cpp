@@ -1,6 +1,7 @@
-// Crash test: a child process edits cases over the real SQLite store and is killed (SIGKILL) at
-// random points; a fresh manager must then find every edit whose markDirty had returned, in the
-// contract store or in the restored list of open cases.
+// Crash test: child processes edit cases over the real SQLite store, alone or as two windows on
+// one store, and are killed (SIGKILL) at random points; a fresh manager must then find every
+// edit whose markDirty had returned and every draft reported written, in the contract store or
+// in the restored list of open cases.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "store/JsonObjectText.h"
@@ -22,25 +23,32 @@ class TestWorkspaceCrash : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void killedSessionsLoseNoEdit_data();
     void killedSessionsLoseNoEdit();
 };
 
 namespace {
 
-using EditCounts = std::map<QString, int>; // case identifier -> latest edit number
+using EditCounts = std::map<QString, int>; // case -> latest edit or draft number
 
-// Reads the complete "E <wsId> <n>" lines of the buffer, keeping an unfinished last line.
-int takeLines(QByteArray& buffer, EditCounts& reported) {
+struct Reported {
+    EditCounts edits;
+    EditCounts drafts;
+};
+
+// Reads the complete "E|D <case> <n>" lines of the buffer, keeping an unfinished last line.
+int takeLines(QByteArray& buffer, Reported& reported) {
     int lines = 0;
     qsizetype end;
     while ((end = buffer.indexOf('\n')) >= 0) {
         const QList<QByteArray> parts = buffer.left(end).split(' ');
         buffer.remove(0, end + 1);
-        if (parts.size() == 3 && parts[0] == "E") {
-            int& latest = reported[QString::fromLatin1(parts[1])];
-            latest = std::max(latest, parts[2].toInt());
-            ++lines;
-        }
+        if (parts.size() != 3 || (parts[0] != "E" && parts[0] != "D"))
+            continue;
+        EditCounts& counts = parts[0] == "E" ? reported.edits : reported.drafts;
+        int& latest = counts[QString::fromLatin1(parts[1])];
+        latest = std::max(latest, parts[2].toInt());
+        ++lines;
     }
     return lines;
 }
@@ -55,78 +63,142 @@ void noteEdit(const Json& data, EditCounts& found) {
     latest = std::max(latest, corrections["n"].get<int>());
 }
 
+// A draft's text is "<case>#<n>".
+void noteDraft(const WorkspaceRecord& ws, EditCounts& found) {
+    for (const auto& [field, text] : ws.drafts) {
+        const qsizetype mark = text.lastIndexOf(u'#');
+        if (mark < 0)
+            continue;
+        int& latest = found[text.left(mark)];
+        latest = std::max(latest, text.mid(mark + 1).toInt());
+    }
+}
+
 // What the next start of the program finds: restored cases, then every contract record.
-EditCounts restoredEdits(const QString& path, bool* restored) {
+Reported restored(const QString& path, bool* listRestored) {
     auto clock = std::make_unique<ManualClock>();
     ManualClock& time = *clock;
     LocalStores stores(LocalStores::openSqlite(path), std::move(clock));
     ManualTimerScheduler timers(time);
     WorkspaceManager manager(stores, timers);
-    *restored = manager.restoreFromLS();
-    EditCounts found;
-    for (const WorkspaceRecord* ws : manager.workspaces())
-        noteEdit(ws->data, found);
+    *listRestored = manager.restoreFromLS();
+    Reported found;
+    for (const WorkspaceRecord* ws : manager.workspaces()) {
+        noteEdit(ws->data, found.edits);
+        noteDraft(*ws, found.drafts);
+    }
     if (const auto map = stores.kv().get(keys::contrats)) {
         forEachObjectMember(*map, [&](std::string, std::string record) {
             if (const auto parsed = parseJson(record); parsed && parsed->is_object())
-                noteEdit(parsed->value("data", Json()), found);
+                noteEdit(parsed->value("data", Json()), found.edits);
         });
     }
     return found;
 }
 
+// How many reported numbers are missing from what was found.
+int lost(const EditCounts& reported, const EditCounts& found, const char* what, int run) {
+    int missing = 0;
+    for (const auto& [name, latest] : reported) {
+        const auto it = found.find(name);
+        const int kept = it == found.end() ? 0 : it->second;
+        if (kept < latest) {
+            missing += latest - kept;
+            qWarning("run %d: %s %s %d reported, %d found", run, qPrintable(name), what, latest,
+                     kept);
+        }
+    }
+    return missing;
+}
+
+struct Session {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    int killAfter = 0;
+    int lines = 0;
+    QByteArray buffer;
+};
+
 } // namespace
 
+void TestWorkspaceCrash::killedSessionsLoseNoEdit_data() {
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("one window") << 1 << 50;
+    QTest::newRow("two windows on one store") << 2 << 30;
+}
+
 void TestWorkspaceCrash::killedSessionsLoseNoEdit() {
+    QFETCH(int, windows);
+    QFETCH(int, runs);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    std::mt19937 rng(20261215);
-    const int runs = 50;
+    std::mt19937 rng(20261215 + windows);
     int editsReported = 0;
+    int draftsReported = 0;
     int lostEdits = 0;
     int killedMidSession = 0;
     for (int run = 0; run < runs; ++run) {
         const QString path = dir.filePath(QStringLiteral("run%1.sqlite3").arg(run));
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(WORKSPACE_SESSION_CHILD), {path, QString::number(run + 1)});
-        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-
-        // Kill after a random number of returned edits: the child is then somewhere inside
-        // the following operations.
-        const int killAfter = 1 + static_cast<int>(rng() % 30);
-        EditCounts reported;
-        QByteArray buffer;
-        int lines = 0;
-        while (lines < killAfter && child.state() == QProcess::Running) {
-            child.waitForReadyRead(20'000);
-            buffer += child.readAllStandardOutput();
-            lines += takeLines(buffer, reported);
+        std::vector<Session> sessions(static_cast<std::size_t>(windows));
+        for (int w = 0; w < windows; ++w) {
+            Session& session = sessions[static_cast<std::size_t>(w)];
+            QStringList arguments{path, QString::number(run * windows + w + 1)};
+            if (windows > 1)
+                arguments << QStringLiteral("w%1").arg(w + 1);
+            session.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            session.process->start(QStringLiteral(WORKSPACE_SESSION_CHILD), arguments);
+            QVERIFY2(session.process->waitForStarted(), qPrintable(session.process->errorString()));
+            // Killed after a random number of returned edits: somewhere inside the following
+            // operations. Two windows refuse each other's writes now and then, so fewer edits
+            // return before the session's end.
+            session.killAfter = 1 + static_cast<int>(rng() % (windows > 1 ? 15 : 30));
         }
-        if (child.state() == QProcess::Running)
-            ++killedMidSession;
-        child.kill();
-        QVERIFY(child.waitForFinished(20'000));
-        buffer += child.readAllStandardOutput();
-        takeLines(buffer, reported);
 
-        bool restored = false;
-        const EditCounts found = restoredEdits(path, &restored);
-        QVERIFY2(restored || reported.empty(), qPrintable(path));
-        for (const auto& [wsId, latest] : reported) {
-            editsReported += latest;
-            const auto it = found.find(wsId);
-            const int kept = it == found.end() ? 0 : it->second;
-            if (kept < latest) {
-                lostEdits += latest - kept;
-                qWarning("run %d: %s edit %d reported, %d found", run, qPrintable(wsId), latest,
-                         kept);
+        Reported reported;
+        const auto read = [&](Session& session) {
+            session.buffer += session.process->readAllStandardOutput();
+            session.lines += takeLines(session.buffer, reported);
+        };
+        for (bool waiting = true; waiting;) {
+            waiting = false;
+            for (Session& session : sessions) {
+                if (session.lines >= session.killAfter ||
+                    session.process->state() != QProcess::Running)
+                    continue;
+                waiting = true;
+                session.process->waitForReadyRead(windows > 1 ? 5 : 20'000);
+                read(session);
+                if (session.lines >= session.killAfter) {
+                    ++killedMidSession;
+                    session.process->kill();
+                }
             }
         }
+        for (Session& session : sessions) {
+            if (session.process->state() != QProcess::NotRunning) {
+                session.process->kill();
+                QVERIFY(session.process->waitForFinished(20'000));
+            }
+            // A session that ended on its own before the kill must have ended well.
+            QVERIFY(session.process->exitStatus() == QProcess::CrashExit ||
+                    session.process->exitCode() == 0);
+            read(session);
+        }
+
+        bool listRestored = false;
+        const Reported found = restored(path, &listRestored);
+        QVERIFY2(listRestored || reported.edits.empty(), qPrintable(path));
+        for (const auto& [name, latest] : reported.edits)
+            editsReported += latest;
+        for (const auto& [name, latest] : reported.drafts)
+            draftsReported += latest;
+        lostEdits += lost(reported.edits, found.edits, "edit", run);
+        lostEdits += lost(reported.drafts, found.drafts, "draft", run);
     }
-    qInfo("crash test: %d runs, %d killed mid-session, %d edits returned, %d lost", runs,
-          killedMidSession, editsReported, lostEdits);
-    QVERIFY(killedMidSession >= runs * 9 / 10);
+    qInfo("crash test, %d window(s): %d runs, %d sessions killed mid-session, %d edits and %d "
+          "drafts returned, %d lost",
+          windows, runs, killedMidSession, editsReported, draftsReported, lostEdits);
+    QVERIFY(killedMidSession >= runs * windows * 9 / 10);
     QCOMPARE(lostEdits, 0);
 }
 

@@ -84,6 +84,26 @@ private Q_SLOTS:
 
     // A and B edit the same case: the second save does not silently replace the first; it
     // says so, and the first stays available as a previous version.
+    // A window that merged the other's cases in keeps them in its next writes, also when the
+    // store still holds its own last text; identifiers go on from the larger counter it wrote.
+    void mergedCasesStayInLaterWrites() {
+        WorkspaceFixture f;
+        WorkspaceManager& a = f.manager();
+        const QString inA = caseWithComment(a, "dans A")->id;
+        OtherWindow other(f);
+        WorkspaceManager& b = other.manager;
+        caseWithComment(b, "dans B");        // merges A's case in
+        caseWithComment(b, "encore dans B"); // B's own text is what the store holds
+        const QStringList before = storedIds(f);
+        QVERIFY(before.contains(inA));
+        const QString next = a.wsAdd()->id;
+        QVERIFY(!before.contains(next));
+        b.persist();
+        const QStringList ids = storedIds(f);
+        QVERIFY(ids.contains(inA) && ids.contains(next));
+        QCOMPARE(QStringList(ids).removeDuplicates(), 0);
+    }
+
     void concurrentSavesKeepBothVersions() {
         WorkspaceFixture f;
         f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "départ"}});

@@ -114,6 +114,10 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
         if (std::exchange(m_input->rewritten, false) && hasFocus())
             setModified(true);
     });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!m_replacing)
+            Q_EMIT typed(text);
+    });
 }
 
 void CommitField::setMaxCharacters(int count) {
@@ -139,8 +143,10 @@ void CommitField::setMark(const char* mark, bool on) {
 void CommitField::replaceText(const QString& value) {
     if (value == text())
         return;
+    const bool replacing = std::exchange(m_replacing, true);
     selectAll();
     insert(value);
+    m_replacing = replacing;
     // A value put back is read from its start.
     setCursorPosition(0);
 }

@@ -38,6 +38,8 @@ public:
 
 Q_SIGNALS:
     void committed();
+    // The broker changed the text (typing, pasting, undo); not sent by replaceText.
+    void typed(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,6 +48,7 @@ protected:
 private:
     class Input;
     Input* m_input;
+    bool m_replacing = false;
 };
 
 } // namespace ravelune::ui

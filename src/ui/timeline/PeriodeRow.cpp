@@ -92,6 +92,10 @@ PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString&
     if (champ == Champ::Debut || champ == Champ::Fin)
         field->setAlignment(Qt::AlignCenter);
     connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
+    connect(field, &CommitField::typed, this, [this, champ](const QString& text) {
+        if (store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId))
+            m_editor.keepDraft(*ws, m_index, champ, text);
+    });
     static_cast<QHBoxLayout*>(layout())->addWidget(field);
     return field;
 }
@@ -178,7 +182,10 @@ void PeriodeRow::refresh(bool force) {
 void PeriodeRow::showField(Champ champ, bool force) {
     PeriodeField* f = field(champ);
     const QString value = periodes::champ(stored(), periodes::cleChamp(champ));
-    f->showText(value, force);
+    // Text typed before a restart and not committed comes back in its cell.
+    const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
+    const auto draft = ws ? store::PeriodesEditor::draft(*ws, m_index, champ) : std::nullopt;
+    f->showText(draft.value_or(value), force);
     if (champ == Champ::Indicatif)
         return;
     if (hasError(champ))

@@ -97,6 +97,10 @@ void WorkspaceHeader::buildFields() {
         QStringLiteral("Référence contrat ou immat."), caseShortcuts::kReference));
     m_referenceIcon = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::commitReference);
+    connect(m_reference, &CommitField::typed, this, [this](const QString& text) {
+        if (store::WorkspaceRecord* dossier = ws())
+            m_editor.keepDraft(*dossier, store::CaseEditor::Field::Reference, text);
+    });
     m_row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields),
                      false);
 
@@ -108,6 +112,10 @@ void WorkspaceHeader::buildFields() {
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_dateIcon = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_date, &CommitField::committed, this, &WorkspaceHeader::commitDate);
+    connect(m_date, &CommitField::typed, this, [this](const QString& text) {
+        if (store::WorkspaceRecord* dossier = ws())
+            m_editor.keepDraft(*dossier, store::CaseEditor::Field::DateEffet, text);
+    });
     m_row->addWidget(block(QStringLiteral("Date d'effet"), m_date, fields), false);
 
     m_moto = new QPushButton(QStringLiteral("Moto"), fields);
@@ -225,10 +233,15 @@ void WorkspaceHeader::refresh() {
         return;
     // A field the broker is typing in keeps its text; the same value is not put in again
     // (that would forget the undo history).
-    if (!isBeingEdited(m_reference) && m_reference->text() != dossier->ref)
-        m_reference->setText(dossier->ref);
+    // Text typed before a restart and not committed comes back in its field.
+    using Field = store::CaseEditor::Field;
+    const QString reference =
+        store::CaseEditor::draft(*dossier, Field::Reference).value_or(dossier->ref);
+    if (!isBeingEdited(m_reference) && m_reference->text() != reference)
+        m_reference->setText(reference);
     m_reference->setMark("filled", !dossier->ref.isEmpty());
-    const QString date = rules::FormatsFR::formatDateFR(dossier->dateEffet);
+    const QString date = store::CaseEditor::draft(*dossier, Field::DateEffet)
+                             .value_or(rules::FormatsFR::formatDateFR(dossier->dateEffet));
     if (!isBeingEdited(m_date) && m_date->text() != date)
         m_date->setText(date);
     m_date->setMark("filled", dossier->dateEffet.has_value());

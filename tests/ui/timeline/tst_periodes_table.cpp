@@ -59,6 +59,7 @@ private Q_SLOTS:
     void headerSortsAndMarks();
     void motoModeHidesPlates();
     void caseWithoutReferenceKeepsRowsInList();
+    void uncommittedCellTextIsKeptAndShownAgain();
     void followsReloadedCase();
 };
 
@@ -480,6 +481,31 @@ void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
     PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(text(f.storedLocalData(ws->id)["periodes"][0]["debut"]), u"\"01/02/2024\""_s);
+}
+
+// What is typed in a cell is kept on the case before the cell is left, and a table built for a
+// case holding such text (restored after a kill) shows it until the cell commits it.
+void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
+    using store::PeriodesEditor;
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(3)}});
+    {
+        PeriodesTableHarness h(f, ws->id);
+        QVERIFY(h.isActive());
+        PeriodesTableHarness::typeInto(h.field(1, "fin"), u"3/4/2"_s);
+        QCOMPARE(PeriodesEditor::draft(*ws, 1, rules::periodes::Champ::Fin).value_or(QString()),
+                 u"3/4/2"_s);
+        PeriodesTableHarness::leave(h.field(1, "fin"));
+        QVERIFY(ws->drafts.empty());
+    }
+    f.manager().keepDraft(ws, PeriodesEditor::draftKey(2, rules::periodes::Champ::Immat),
+                          u"AB-1"_s);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    QCOMPARE(h.field(2, "immat")->text(), u"AB-1"_s);
+    PeriodesTableHarness::typeAndLeave(h.field(2, "immat"), u"ab-123-cd"_s);
+    QCOMPARE(h.field(2, "immat")->text(), u"AB-123-CD"_s);
+    QVERIFY(ws->drafts.empty());
 }
 
 void TestPeriodesTable::followsReloadedCase() {

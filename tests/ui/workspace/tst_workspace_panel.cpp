@@ -1,5 +1,6 @@
 #include "CaseFixture.h"
 #include "rules/FormatsFR.h"
+#include "store/CaseEditor.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void referenceTapeeOuCollee();
     void referenceVideQuitteeGardeLaffaireNouvelle();
     void referenceEffaceeRemetLeDossierAZero();
+    void saisieNonValideeGardeeEtRemontree();
     void champAvecFocusSansSaisieSuitLeDossier();
     void compagnieDeLaReferenceEnregistree();
     void motoBasculeEtReconstruitLeFormulaire();
@@ -199,6 +201,32 @@ void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
     QVERIFY(panel->isBodyShown());
+}
+
+// Reference and date typed but not left are kept on the case (a kill does not lose them) and a
+// panel built for a case holding them (restored) shows them until they are committed.
+void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
+    CaseFixture f;
+    ui::WorkspacePanel* panel = f.openPanel();
+    store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
+    auto* reference = f.find<ui::CommitField>("champReference");
+    reference->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(reference, QStringLiteral("ab12"));
+    using Field = store::CaseEditor::Field;
+    QCOMPARE(store::CaseEditor::draft(*ws, Field::Reference).value_or(QString()),
+             QStringLiteral("AB12"));
+    QTest::keyClick(reference, Qt::Key_Return);
+    QCOMPARE(ws->ref, QStringLiteral("AB12"));
+    QVERIFY(ws->drafts.empty());
+
+    f.manager().keepDraft(ws, QStringLiteral("ref"), QStringLiteral("AB"));
+    f.manager().keepDraft(ws, QStringLiteral("dateEffet"), QStringLiteral("1/9/2"));
+    f.showPanel(*ws);
+    QCOMPARE(f.find<QLineEdit>("champReference")->text(), QStringLiteral("AB"));
+    QCOMPARE(f.find<QLineEdit>("champDateEffet")->text(), QStringLiteral("1/9/2"));
+    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("1/9/25"));
+    QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
+    QVERIFY(!store::CaseEditor::draft(*ws, Field::DateEffet));
 }
 
 void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
