@@ -25,10 +25,10 @@ struct ChampCoefficient {
     const char16_t* label;
 };
 
-constexpr ChampCoefficient kCrmDeclare{cles::crmDeclare, cles::datePermis, cles::sinistresSaisis,
-                                       {}, u"CRM déclaré"};
-constexpr ChampCoefficient kCrmAuto{cles::crmDeclare, cles::datePermisAuto,
-                                    cles::sinistresSaisis, u"auto", u"CRM auto"};
+constexpr ChampCoefficient kCrmDeclare{
+    cles::crmDeclare, cles::datePermis, cles::sinistresSaisis, {}, u"CRM déclaré"};
+constexpr ChampCoefficient kCrmAuto{cles::crmDeclare, cles::datePermisAuto, cles::sinistresSaisis,
+                                    u"auto", u"CRM auto"};
 constexpr ChampCoefficient kCrmMoto{cles::crmDeclareMoto, cles::datePermisMoto,
                                     cles::sinistresSaisisMoto, u"moto", u"CRM moto"};
 
@@ -93,12 +93,13 @@ LignesFrise lignesFrise(const std::optional<Couverture>& couverture, int moisFen
         return {};
     const int manque = std::max(0, moisFenetre - couverture->total);
     return {QString::number(couverture->total) + QStringLiteral(" mois"),
-            manque == 0 ? QStringLiteral("Aucune") : QString::number(manque) + QStringLiteral(" mois")};
+            manque == 0 ? QStringLiteral("Aucune")
+                        : QString::number(manque) + QStringLiteral(" mois")};
 }
 
-Antecedents calcAntecedents(const Json& periodes, const Json& corrections,
-                            const DateOpt& dateEffet, bool motoMode,
-                            const ReglesAntecedents& regles, const DureesFrise& durees) {
+Antecedents calcAntecedents(const Json& periodes, const Json& corrections, const DateOpt& dateEffet,
+                            bool motoMode, const ReglesAntecedents& regles,
+                            const DureesFrise& durees) {
     const std::vector<Periode> lignes = lirePeriodes(periodes).value_or(std::vector<Periode>{});
     const Contexte contexte{lignes, corrections, dateEffet, regles.interruptionMois, durees};
     const std::vector<Sinistre> sinistresAuto = sinistres(corrections, cles::sinistresSaisis);

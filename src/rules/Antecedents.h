@@ -51,8 +51,8 @@ struct Antecedents {
 // Everything the form of the case's mode shows, from the stored period rows and corrections
 // record (values that are not a list, or not an object, count as empty). The rows and each
 // claims list are read once.
-Antecedents calcAntecedents(const Json& periodes, const Json& corrections,
-                            const DateOpt& dateEffet, bool motoMode,
-                            const ReglesAntecedents& regles, const DureesFrise& durees);
+Antecedents calcAntecedents(const Json& periodes, const Json& corrections, const DateOpt& dateEffet,
+                            bool motoMode, const ReglesAntecedents& regles,
+                            const DureesFrise& durees);
 
 } // namespace ravelune::rules

@@ -39,11 +39,10 @@ struct SinistreSaisi {
 class CorrectionsEditor final {
 public:
     static constexpr std::array<std::u16string_view, 7> TYPES_SINISTRE{
-        u"Matériel", u"Corporel", u"Incendie", u"Bris de glace", u"Vol", u"Tentative de vol",
-        u"Autres"};
+        u"Matériel", u"Corporel",         u"Incendie", u"Bris de glace",
+        u"Vol",      u"Tentative de vol", u"Autres"};
     // The types that carry a responsibility.
-    static constexpr std::array<std::u16string_view, 2> TYPES_AVEC_RESP{u"Matériel",
-                                                                        u"Corporel"};
+    static constexpr std::array<std::u16string_view, 2> TYPES_AVEC_RESP{u"Matériel", u"Corporel"};
     static bool porteResp(const QString& type);
     static QStringList typesSinistre();
 

@@ -119,8 +119,8 @@ void TestAntecedents::histoires_data() {
         << u"{}"_s << QStringList{u"36 mois"_s, u"Aucune"_s, QString(), QString()} << rien;
     QTest::newRow("CRM vide, sinistre non pris en compte")
         << u"01/09/2025"_s << false << QString::fromUtf8(kLigneD)
-        << uR"({"date_permis":"15/06/2015","sinistres_saisis":)"_s +
-               QString::fromUtf8(kSinistreD) + u'}'
+        << uR"({"date_permis":"15/06/2015","sinistres_saisis":)"_s + QString::fromUtf8(kSinistreD) +
+               u'}'
         << QStringList{u"24 mois"_s, u"12 mois"_s, u"amber"_s, kAmbreD} << rien;
     QTest::newRow("sinistre retiré: ignoré")
         << u"01/09/2025"_s << false << QString::fromUtf8(kLigneD)
@@ -131,8 +131,7 @@ void TestAntecedents::histoires_data() {
         << u"01/09/2025"_s << false << QString::fromUtf8(kLigneD)
         << uR"({"crm_declare":"0.64","date_permis":"15/06/2015","sinistres_saisis":)"_s +
                QString::fromUtf8(kSinistreD) + u'}'
-        << QStringList{u"24 mois"_s, u"12 mois"_s, u"red"_s, kRougeD + u"\n\n"_s + kAmbreD}
-        << rien;
+        << QStringList{u"24 mois"_s, u"12 mois"_s, u"red"_s, kRougeD + u"\n\n"_s + kAmbreD} << rien;
     QTest::newRow("perte du bonus")
         << u"01/03/2025"_s << false
         << uR"([{"type":"auto","debut":"01/01/2020","fin":"20/03/2022"}])"_s
@@ -172,8 +171,8 @@ void TestAntecedents::histoires_data() {
     QTest::newRow("moto: sinistre de la liste moto, filtre moto")
         << u"01/09/2025"_s << true
         << uR"([{"type":"moto","debut":"01/09/2019","fin":"31/08/2024","echeance":"01/09"}])"_s
-        << uR"({"sinistres_saisis_moto":)"_s + QString::fromUtf8(kSinistreD) + u'}'
-        << rien << QStringList{u"12 mois"_s, u"12 mois"_s, u"amber"_s, kAmbreD};
+        << uR"({"sinistres_saisis_moto":)"_s + QString::fromUtf8(kSinistreD) + u'}' << rien
+        << QStringList{u"12 mois"_s, u"12 mois"_s, u"amber"_s, kAmbreD};
 }
 
 void TestAntecedents::histoires() {
@@ -184,10 +183,9 @@ void TestAntecedents::histoires() {
     QFETCH(QStringList, auto_);
     QFETCH(QStringList, moto_);
 
-    const Antecedents a =
-        calcAntecedents(json(periodes.toUtf8().constData()),
-                        json(corrections.toUtf8().constData()), FormatsFR::parseDateFR(dateEffet),
-                        moto, ReglesAntecedents{}, DureesFrise());
+    const Antecedents a = calcAntecedents(
+        json(periodes.toUtf8().constData()), json(corrections.toUtf8().constData()),
+        FormatsFR::parseDateFR(dateEffet), moto, ReglesAntecedents{}, DureesFrise());
     const auto resume = [](const HistoireCalculee& h) {
         return QStringList{h.lignes.mois, h.lignes.interruption, niveau(h.vigil),
                            h.vigil ? h.vigil->title : QString()};

@@ -40,10 +40,11 @@ void run(const CorrectionsEditor& editor, WorkspaceRecord& ws, const QString& st
         editor.delSinistre(ws, key.constData(), value.toInt());
     else if (op == u"add") {
         const QStringList parts = value.split(u'|');
-        editor.addSinistre(ws, key.constData(),
-                           SinistreSaisi{parts[0], parts[1],
-                                         parts[2].isEmpty() ? std::nullopt : std::optional(parts[2]),
-                                         parts[3] == u"r"});
+        editor.addSinistre(
+            ws, key.constData(),
+            SinistreSaisi{parts[0], parts[1],
+                          parts[2].isEmpty() ? std::nullopt : std::optional(parts[2]),
+                          parts[3] == u"r"});
     } else
         QTest::qFail("unknown step", __FILE__, __LINE__);
 }
@@ -79,8 +80,8 @@ void TestCorrectionsEditor::edits_data() {
         << uR"({"nom_cg":"Dupont","cylindree":"125"})"_s
         << QStringList{u"input nom_cg="_s, u"input cylindree=   "_s} << u"{}"_s << 2;
     QTest::newRow("rien à effacer, rien d'écrit")
-        << QString() << QStringList{u"input nom_cg="_s, u"select usage_vehicule="_s}
-        << u"null"_s << 0;
+        << QString() << QStringList{u"input nom_cg="_s, u"select usage_vehicule="_s} << u"null"_s
+        << 0;
     QTest::newRow("même texte, rien d'écrit")
         << uR"({"nom_cg":"Dupont"})"_s << QStringList{u"input nom_cg=Dupont"_s}
         << uR"({"nom_cg":"Dupont"})"_s << 0;
@@ -90,7 +91,8 @@ void TestCorrectionsEditor::edits_data() {
                        u"tri mode_financement=Leasing"_s}
         << uR"({"mode_financement":"Leasing"})"_s << 3;
     QTest::newRow("liste: choisir puis « — »")
-        << QString() << QStringList{u"select usage_vehicule=Professionnel"_s, u"select usage_vehicule="_s}
+        << QString()
+        << QStringList{u"select usage_vehicule=Professionnel"_s, u"select usage_vehicule="_s}
         << u"{}"_s << 2;
     QTest::newRow("sinistres ajoutés, puis le premier retiré")
         << uR"({"sinistres_saisis":"rien"})"_s
@@ -106,8 +108,8 @@ void TestCorrectionsEditor::edits_data() {
                        u"del sinistres_saisis_moto=0"_s}
         << uR"({"sinistres_saisis":[{"type":"Vol","date":""}]})"_s << 0;
     QTest::newRow("enregistrement non objet remplacé")
-        << u"[1,2]"_s << QStringList{u"input crm_declare=0.85"_s}
-        << uR"({"crm_declare":"0.85"})"_s << 1;
+        << u"[1,2]"_s << QStringList{u"input crm_declare=0.85"_s} << uR"({"crm_declare":"0.85"})"_s
+        << 1;
 }
 
 void TestCorrectionsEditor::edits() {
@@ -191,8 +193,8 @@ void TestCorrectionsEditor::caseStates() {
 
 void TestCorrectionsEditor::readsStoredEntries() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(
-        kRef, *parseJson(R"({"corrections":{"nom_cg":"Dupont","cylindree":125,
+    WorkspaceRecord* ws =
+        f.caseWithRef(kRef, *parseJson(R"({"corrections":{"nom_cg":"Dupont","cylindree":125,
         "sinistres_saisis":[{"type":"Matériel","date":"","resp":null},null,
         {"type":"Vol","date":"","retire":true},{"type":"Corporel","date":"x","resp":"50%"}]}})"));
 
@@ -226,8 +228,8 @@ void TestCorrectionsEditor::antecTabIsNotSaved() {
 
 void TestCorrectionsEditor::antecedentsFollowSettings() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(
-        kRef, *parseJson(R"({"periodes":[{"type":"auto","debut":"01/01/2020",
+    WorkspaceRecord* ws =
+        f.caseWithRef(kRef, *parseJson(R"({"periodes":[{"type":"auto","debut":"01/01/2020",
         "fin":"01/03/2025"}]})"));
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     QCOMPARE(CorrectionsEditor::antecedents(*ws, f.stores().config()).automobile.lignes,
