@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -142,15 +143,45 @@ void TriButtons::refresh(const store::WorkspaceRecord& ws) {
         setStyleProperty(m_buttons[i], "actif", !stored.isEmpty() && stored == m_opts[i].label);
 }
 
-// --- CorrSelect ------------------------------------------------------------------------------
+// --- ChoiceList ------------------------------------------------------------------------------
 
-CorrSelect::CorrSelect(CorrBinding binding, const QStringList& opts, QWidget* parent)
-    : QComboBox(parent), m_binding(std::move(binding)),
-      m_optionCount(static_cast<int>(opts.size())) {
+ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent) {
     setProperty("corr", true);
     setFixedHeight(st::kRowHeight);
     setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     setPixelSize(this, st::kControlPx);
+}
+
+void ChoiceList::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    // The sheet's frame leaves the arrow out: a small chevron in the text's colour instead.
+    constexpr qreal kHalf = 3.5;
+    constexpr qreal kRight = 12;
+    const QPointF centre(width() - st::kHalo - kRight, height() / 2.0);
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - kHalf, centre.y() - kHalf / 2);
+    chevron.lineTo(centre.x(), centre.y() + kHalf / 2);
+    chevron.lineTo(centre.x() + kHalf, centre.y() - kHalf / 2);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::PlaceholderText), 1.5, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+}
+
+void ChoiceList::wheelEvent(QWheelEvent* event) {
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+// --- CorrSelect ------------------------------------------------------------------------------
+
+CorrSelect::CorrSelect(CorrBinding binding, const QStringList& opts, QWidget* parent)
+    : ChoiceList(parent), m_binding(std::move(binding)),
+      m_optionCount(static_cast<int>(opts.size())) {
     addItem(QStringLiteral("—"));
     addItems(opts);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -173,13 +204,6 @@ void CorrSelect::refresh(const store::WorkspaceRecord& ws) {
     if (currentIndex() != index)
         setCurrentIndex(index);
     setStyleProperty(this, "rempli", index > 0);
-}
-
-void CorrSelect::wheelEvent(QWheelEvent* event) {
-    if (hasFocus())
-        QComboBox::wheelEvent(event);
-    else
-        event->ignore();
 }
 
 } // namespace ravelune::ui

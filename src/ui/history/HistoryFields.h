@@ -110,18 +110,28 @@ private:
     std::vector<QPushButton*> m_buttons;
 };
 
+// A drop-down list of the forms, at the rows' height, with its chevron in the text's colour.
+// The wheel scrolls the column; it changes the choice only once the list has the focus.
+class ChoiceList : public QComboBox {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ChoiceList)
+
+public:
+    explicit ChoiceList(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+};
+
 // A drop-down whose first choice "—" means no value; a stored value is shown in amber.
-class CorrSelect final : public QComboBox {
+class CorrSelect final : public ChoiceList {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CorrSelect)
 
 public:
     CorrSelect(CorrBinding binding, const QStringList& opts, QWidget* parent = nullptr);
     void refresh(const store::WorkspaceRecord& ws);
-
-protected:
-    // The wheel scrolls the column; it changes the choice only once the list has the focus.
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     CorrBinding m_binding;

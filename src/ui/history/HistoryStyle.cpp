@@ -28,7 +28,8 @@ QComboBox[corr="true"] { background: @bg@; color: @text@; border: 1px solid @bor
 QComboBox[corr="true"]:focus { border-color: @accent@; }
 QComboBox[corr="true"][rempli="true"] { color: @amber@; border-color: @amberHalf@;
   font-weight: 600; }
-QComboBox[corr="true"]::drop-down { border: none; width: 18px; }
+QComboBox[corr="true"]::drop-down { border: none; width: 20px; }
+QComboBox[corr="true"]::down-arrow { image: none; width: 0; height: 0; }
 QComboBox[corr="true"] QAbstractItemView { background: @card@; color: @text@;
   border: 1px solid @border@; selection-background-color: @accentBg@;
   selection-color: @accent@; outline: none; }

@@ -4,6 +4,7 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -47,12 +48,8 @@ QPushButton* entryButton(const QString& text, const char* name, const QString& t
 
 QComboBox* entryList(const QString& first, const QStringList& items, const char* name,
                      QWidget* parent) {
-    auto* list = new QComboBox(parent);
+    auto* list = new ChoiceList(parent);
     list->setObjectName(QString::fromLatin1(name));
-    list->setProperty("corr", true);
-    list->setFixedHeight(st::kRowHeight);
-    list->setFocusPolicy(Qt::StrongFocus);
-    setPixelSize(list, st::kControlPx);
     list->addItem(first);
     list->addItems(items);
     return list;
@@ -86,7 +83,11 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnMinimumWidth(3, kRemoveSide);
     m_table->hide();
-    column->addWidget(m_table);
+    // In line with the controls' frames, inside the room kept for their halo.
+    auto* tableRow = new QHBoxLayout;
+    tableRow->setContentsMargins(st::kHalo, 0, st::kHalo, 0);
+    tableRow->addWidget(m_table);
+    column->addLayout(tableRow);
 
     auto* entry = new QHBoxLayout;
     entry->setContentsMargins(0, 0, 0, 0);

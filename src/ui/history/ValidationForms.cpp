@@ -110,10 +110,6 @@ void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vecto
         case Controle::Interruption: {
             const bool interruption = ligne.controle == Controle::Interruption;
             auto* result = new FriseValResult(interruption);
-            const QString suffix =
-                ligne.histoire == Moto ? QStringLiteral("_moto") : QStringLiteral("_auto");
-            result->setObjectName(
-                (interruption ? QStringLiteral("interruption") : QStringLiteral("mois")) + suffix);
             (interruption ? m_interruptions : m_mois)[ligne.histoire] = result;
             control = result;
             break;

@@ -10,8 +10,10 @@
 #include "ui/history/HistoryFields.h"
 #include "ui/history/SinistreSaisieForm.h"
 #include "ui/history/ValidationForms.h"
+#include "ui/workspace/PillHighlight.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,10 +30,20 @@ public:
             fixture.stores().kv().set(store::keys::theme, "dark");
         m_appearance.init();
         m_window.setObjectName(QStringLiteral("shellRoot"));
-        m_window.setStyleSheet(ui::buildStyleSheet(m_appearance.tokens()));
-        m_window.resize(380, 980);
-        m_layout = new QVBoxLayout(&m_window);
-        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_window.setStyleSheet(
+            ui::buildStyleSheet(m_appearance.tokens()) +
+            ui::fillStyleSheet(QLatin1String("QFrame#carteHistorique { background: @card@; "
+                                             "border: 1px solid @border@; border-radius: 12px; }"),
+                               m_appearance.tokens()));
+        m_window.resize(400, 1000);
+        auto* outer = new QVBoxLayout(&m_window);
+        outer->setContentsMargins(10, 10, 10, 10);
+        // On a card, as the panel's column shows it.
+        m_card = new QFrame(&m_window);
+        m_card->setObjectName(QStringLiteral("carteHistorique"));
+        outer->addWidget(m_card);
+        m_layout = new QVBoxLayout(m_card);
+        m_layout->setContentsMargins(1, 1, 1, 1);
         build();
         m_window.show();
         m_window.activateWindow();
@@ -40,6 +52,7 @@ public:
 
     bool isActive() const { return m_active; }
     QWidget& window() { return m_window; }
+    QWidget& card() { return *m_card; }
     ui::Appearance& appearance() { return m_appearance; }
     ui::ValidationForm& form() { return *m_form; }
     ui::ValidationMoto* moto() { return qobject_cast<ui::ValidationMoto*>(m_form); }
@@ -89,6 +102,7 @@ private:
     QString m_wsId;
     ui::Appearance m_appearance;
     QWidget m_window;
+    QFrame* m_card = nullptr;
     QVBoxLayout* m_layout = nullptr;
     ui::ValidationForm* m_form = nullptr;
     bool m_active = false;

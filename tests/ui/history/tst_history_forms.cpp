@@ -1,6 +1,5 @@
 #include "HistoryHarness.h"
 #include "store/PeriodesEditor.h"
-#include "ui/workspace/PillHighlight.h"
 
 #include <QLabel>
 #include <QTest>
