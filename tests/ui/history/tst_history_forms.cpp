@@ -1,3 +1,4 @@
+#include "CaseFixture.h"
 #include "HistoryHarness.h"
 #include "store/PeriodesEditor.h"
 
@@ -376,22 +377,35 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
 }
 
 void TestHistoryForms::switchingToMotoKeepsValues() {
-    PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, uR"({"crm_declare":"0.50","date_permis":"01/06/2020",
-                    "sinistres_saisis":[{"type":"Vol","date":"02/02/2022","resp":null}]})"_s);
-    H h(f, ws->id);
-    QVERIFY(h.isActive());
-    QVERIFY(h.form().crmRow(ui::ValidationForm::Automobile)->badge()->isVisible());
+    // In the case panel, whose header switches the mode and which builds the form again.
+    CaseFixture f;
+    f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
+    WorkspaceRecord* ws = f.dossierAvecReference(kRef);
+    ws->dateEffet = rules::DateCivile{2025, 3, 1};
+    f.showPanel(*ws);
+    const auto form = [&] {
+        return f.find<ui::ValidationForm>(ws->motoMode ? "validationMoto" : "validationAuto");
+    };
+    QVERIFY(form() && !form()->isMoto());
+    saisir(form()->input("date_permis"), u"01/06/2020"_s);
+    saisir(form()->input("crm_declare"), u"0,5"_s);
+    ui::SinistreSaisieForm* claims = form()->sinistres("sinistres_saisis");
+    H::choose(claims->typeInput(), u"Vol"_s);
+    QTest::mouseClick(claims->addButton(), Qt::LeftButton);
+    QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isVisible());
 
-    f.manager().toggleMoto(ws);
-    h.build();
-    QVERIFY(h.moto());
-    QCOMPARE(h.input("crm_declare")->text(), u"0.50"_s);
-    QCOMPARE(h.claims()->rowTexts(0), (QStringList{u"Vol"_s, u"02/02/2022"_s, u"—"_s}));
+    QTest::mouseClick(f.find<QPushButton>("boutonMoto"), Qt::LeftButton);
+    QVERIFY(ws->motoMode);
+    QTRY_VERIFY(form() && form()->isMoto());
+    QCOMPARE(form()->input("crm_declare")->text(), u"0.50"_s);
+    QCOMPARE(form()->sinistres("sinistres_saisis")->rowTexts(0),
+             (QStringList{u"Vol"_s, u"—"_s, u"—"_s}));
     // The car licence of the car form is not the motorcycle form's "Permis auto".
-    QCOMPARE(h.input("date_permis_auto")->text(), QString());
-    QVERIFY(h.form().crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
+    QCOMPARE(form()->input("date_permis_auto")->text(), QString());
+    QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
     QCOMPARE(text(ws->data["corrections"]["date_permis"]), uR"("01/06/2020")"_s);
+    QCOMPARE(text(f.stores().contrats().getContrat(u"local"_s, kRef)->at("data")["corrections"]),
+             corrections(ws));
 }
 
 void TestHistoryForms::tabRunsDownTheForm() {
