@@ -94,7 +94,7 @@ FriseValResult::FriseValResult(bool isInterrupt, QWidget* parent)
 }
 
 void FriseValResult::setValue(const QString& value) {
-    if (value == m_value && !text().isEmpty())
+    if (value == m_value)
         return;
     m_value = value;
     setText(value.isEmpty() ? QStringLiteral("—") : value);
@@ -146,6 +146,9 @@ void TriButtons::refresh(const store::WorkspaceRecord& ws) {
 // --- ChoiceList ------------------------------------------------------------------------------
 
 ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent) {
+    // Narrow columns cut the shown choice rather than widen the form.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(3);
     setProperty("corr", true);
     setFixedHeight(st::kRowHeight);
     setFocusPolicy(Qt::StrongFocus);

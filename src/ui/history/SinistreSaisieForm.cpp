@@ -22,8 +22,10 @@ namespace st = historyStyle;
 namespace {
 
 constexpr int kRemoveSide = 20;
-constexpr int kRespWidth = 74;
-constexpr int kDateWidth = 96;
+constexpr int kRespWidth = 64;
+constexpr int kDateMinWidth = 82;
+constexpr int kDateWidth = 100;
+constexpr int kTypeMinWidth = 40;
 constexpr qreal kHeaderPx = 10;
 
 QLabel* cell(QWidget* parent) {
@@ -99,9 +101,11 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_date->setObjectName(QStringLiteral("sinistreDate"));
     m_date->setProperty("corr", true);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-    m_date->setFixedSize(kDateWidth, st::kRowHeight);
+    m_date->setFixedHeight(st::kRowHeight);
+    m_date->setMinimumWidth(kDateMinWidth);
+    m_date->setMaximumWidth(kDateWidth);
     setPixelSize(m_date, st::kControlPx);
-    entry->addWidget(m_date);
+    entry->addWidget(m_date, 1);
     m_resp = entryList(QStringLiteral("Resp."),
                        {QStringLiteral("0%"), QStringLiteral("50%"), QStringLiteral("100%")},
                        "sinistreResp", this);
@@ -138,6 +142,8 @@ SinistreSaisieForm::Row SinistreSaisieForm::makeRow(int index) {
     typeLayout->setContentsMargins(0, 0, 0, 0);
     typeLayout->setSpacing(6);
     row.type = cell(typeCell);
+    // A narrow column cuts the type rather than widen the form.
+    row.type->setMinimumWidth(kTypeMinWidth);
     row.tag = new QLabel(QStringLiteral("à retirer"), typeCell);
     row.tag->setObjectName(QStringLiteral("tagRetire"));
     setPixelSize(row.tag, kHeaderPx, QFont::DemiBold);

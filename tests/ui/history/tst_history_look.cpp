@@ -1,4 +1,6 @@
+#include "CaseFixture.h"
 #include "HistoryHarness.h"
+#include "ui/workspace/WorkspaceBody.h"
 
 #include <QLabel>
 #include <QTest>
@@ -54,6 +56,7 @@ class TestHistoryLook : public QObject {
 private Q_SLOTS:
     void look_data();
     void look();
+    void inPanel();
 };
 
 void TestHistoryLook::look_data() {
@@ -115,6 +118,23 @@ void TestHistoryLook::look() {
     QCOMPARE(crmMoto->placeholderText(), u"⚠ 0.00"_s);
     QCOMPARE(crmMoto->palette().color(QPalette::PlaceholderText), tokens[ui::Token::Amber]);
     grab(h.card(), u"formulaire_"_s + suffix + u"_onglet_moto"_s);
+}
+
+void TestHistoryLook::inPanel() {
+    // The form in its column of the case panel, beside the stand-ins of the other columns.
+    CaseFixture f;
+    f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
+    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    ws->data = parseJson(kData).value_or(Json());
+    ws->dateEffet = rules::DateCivile{2025, 9, 1};
+    ui::WorkspacePanel* panel = f.showPanel(*ws);
+    QWidget* history = panel->body()->column(ui::WorkspaceBody::History);
+    const auto* form = f.find<ui::ValidationForm>("validationAuto");
+    QVERIFY(form && form->isVisible());
+    // The whole form fits its column at the window's size.
+    QVERIFY(form->width() <= history->width());
+    QVERIFY(form->row("nom_cg")->control()->width() > 100);
+    grab(f.window(), u"panneau_auto_clair"_s);
 }
 
 QTEST_MAIN(TestHistoryLook)
