@@ -374,6 +374,17 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
 
     h.build();
     QVERIFY(h.moto()->page(ui::ValidationForm::Moto)->isVisible());
+
+    // By the keyboard: from the tabs into the shown tab's rows.
+    moto = h.moto();
+    moto->tabButton(ui::ValidationForm::Moto)->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), moto->tabButton(ui::ValidationForm::Automobile));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), h.input("crm_declare"));
 }
 
 void TestHistoryForms::switchingToMotoKeepsValues() {
