@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,8 +29,24 @@ constexpr int kDateWidth = 100;
 constexpr int kTypeMinWidth = 40;
 constexpr qreal kHeaderPx = 10;
 
-QLabel* cell(QWidget* parent) {
-    auto* label = new QLabel(parent);
+// A claim type cut with an ellipsis when its column is narrow; the label keeps the whole text.
+class TypeCell final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+QLabel* cell(QWidget* parent, bool type = false) {
+    QLabel* label = type ? new TypeCell(parent) : new QLabel(parent);
     label->setObjectName(QStringLiteral("celluleSinistre"));
     setPixelSize(label, st::kClaimsPx);
     return label;
@@ -141,7 +158,7 @@ SinistreSaisieForm::Row SinistreSaisieForm::makeRow(int index) {
     auto* typeLayout = new QHBoxLayout(typeCell);
     typeLayout->setContentsMargins(0, 0, 0, 0);
     typeLayout->setSpacing(6);
-    row.type = cell(typeCell);
+    row.type = cell(typeCell, true);
     // A narrow column cuts the type rather than widen the form.
     row.type->setMinimumWidth(kTypeMinWidth);
     row.tag = new QLabel(QStringLiteral("à retirer"), typeCell);
