@@ -6,6 +6,7 @@
 #include "store/WorkspaceManager.h"
 
 #include <algorithm>
+#include <span>
 
 namespace ravelune::store {
 
