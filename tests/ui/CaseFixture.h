@@ -62,7 +62,7 @@ public:
                 .largeurs = *m_largeurs,
                 .timers = timers(),
                 .requestClear = [this](const QString& id) { clearRequests << id; },
-                .colonnes = {},
+                .colonnes = colonnes,
                 .clipboard =
                     [this](const QString& texte) {
                         if (refusingClipboard)
@@ -120,6 +120,8 @@ public:
     ui::LargeursColonnes& largeurs() { return *m_largeurs; }
     QWidget& window() { return *m_window; }
 
+    // The columns' components; empty ones show the stand-in cards.
+    ui::PanelColumns colonnes;
     QStringList clearRequests;
     QString clipboard;
     bool refusingClipboard = false;

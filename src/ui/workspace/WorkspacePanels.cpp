@@ -2,6 +2,7 @@
 
 #include "store/LocalStores.h"
 #include "store/TimerScheduler.h"
+#include "ui/history/HistoryColumn.h"
 #include "ui/timeline/PeriodesColonne.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/WorkspacePanel.h"
@@ -33,7 +34,8 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
                  .requestClear = std::move(requestClear),
                  .colonnes = {},
                  .clipboard = {}} {
-    // The period table fills the middle column of every panel.
+    // The history form fills the left column of every panel, the period table the middle one.
+    m_services.colonnes.history = historyFormFactory(appearance, manager, stores.config());
     m_services.colonnes.periodes = periodesTableFactory(appearance, manager, stores.config());
 }
 

@@ -1,0 +1,189 @@
+// Typing one character in the car coefficient field of a full motorcycle-mode case (20 period
+// rows, 10 car and 10 motorcycle claims, both coefficient warnings computed), the case saved at
+// every keystroke into a SQLite contract store of 100,000 contracts. Measured from the key press
+// until the stored value, the computed rows, the warnings and the badge are up to date and the
+// window has been repainted. Budget: under 16 ms median (one frame). The same with only the
+// case, in memory, shows the form's own share.
+#include "RealisticCase.h"
+#include "store/LocalStores.h"
+#include "store/MemoryKeyValueStore.h"
+#include "store/StoreKeys.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/StyleSheet.h"
+#include "ui/history/CorrInput.h"
+#include "ui/history/HistoryColumn.h"
+#include "ui/history/HistoryFields.h"
+#include "ui/history/ValidationForms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace ravelune;
+
+namespace {
+
+void press(QWidget* widget, int key, const QString& text = QString()) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+}
+
+bool activate(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window.isActiveWindow();
+}
+
+const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-history.sqlite3");
+constexpr int kContracts = 100'000;
+const QString kRef = QStringLiteral("REF42");
+
+// Ten claims a year apart from `annee`, engaging ones among them, as the claims form writes them.
+Json claims(int annee, const char* jourMois) {
+    const char* const types[] = {"Matériel", "Corporel", "Bris de glace", "Vol", "Matériel"};
+    const char* const resps[] = {"100%", "50%", nullptr, nullptr, "0%"};
+    Json list = Json::array();
+    for (int i = 0; i < 10; ++i) {
+        Json entry = Json::object();
+        entry["type"] = types[i % 5];
+        entry["date"] = std::string(jourMois) + '/' + std::to_string(annee + i);
+        entry["resp"] = resps[i % 5] ? Json(resps[i % 5]) : Json();
+        list.push_back(entry);
+    }
+    return list;
+}
+
+// The realistic case in motorcycle mode with both histories filled in the form.
+Json historyCase(const std::string& ref, int seed) {
+    Json record = bench::realisticContractRecord(ref, seed);
+    Json& data = record["data"];
+    data["motoMode"] = true;
+    Json& corrections = data["corrections"];
+    corrections["crm_declare"] = "0.6";
+    corrections["date_permis_auto"] = "12/09/2011";
+    corrections["crm_declare_moto"] = "0.64";
+    corrections["date_permis_moto"] = "03/05/2016";
+    corrections["sinistres_saisis"] = claims(2014, "14/09");
+    corrections["sinistres_saisis_moto"] = claims(2016, "20/05");
+    return record;
+}
+
+std::unique_ptr<store::LocalStores> filledSqlite() {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(kPath + QLatin1String(suffix));
+    auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
+    Json record = historyCase("REF0", 0);
+    stores->kv().transaction([&] {
+        for (int i = 0; i < kContracts; ++i) {
+            const std::string ref = "REF" + std::to_string(i);
+            record["ref"] = ref;
+            stores->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
+        }
+    });
+    return stores;
+}
+
+std::unique_ptr<store::LocalStores> caseInMemory() {
+    auto stores =
+        std::make_unique<store::LocalStores>(std::make_unique<store::MemoryKeyValueStore>());
+    stores->kv().setMember(store::keys::contrats, kRef.toStdString(),
+                           dumpCompact(historyCase(kRef.toStdString(), 0)));
+    return stores;
+}
+
+void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
+    store::WorkspaceManager manager(*stores);
+    ui::Appearance appearance(stores->kv());
+    appearance.init();
+    store::WorkspaceRecord* ws = manager.wsAdd();
+    manager.loadByRef(ws, kRef);
+    if (ws->saveState != store::SaveState::Saved || !ws->motoMode || !ws->dateEffet) {
+        state.SkipWithError("the case did not load");
+        return;
+    }
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("shellRoot"));
+    window.setStyleSheet(ui::buildStyleSheet(appearance.tokens()));
+    window.resize(400, 1000);
+    auto* layout = new QVBoxLayout(&window);
+    auto* form = static_cast<ui::ValidationForm*>(
+        ui::historyFormFactory(appearance, manager, stores->config())(*ws, &window));
+    layout->addWidget(form);
+    if (!activate(window)) {
+        state.SkipWithError("no active window");
+        return;
+    }
+    ui::CorrInput* crm = form->input("crm_declare");
+    ui::VigilBadge* badge = form->crmRow(ui::ValidationForm::Automobile)->badge();
+    crm->setFocus(Qt::TabFocusReason);
+
+    std::vector<double> micros;
+    int i = 0;
+    for (auto _ : state) {
+        // "0." then one digit: the coefficient goes above and below what the claims allow.
+        crm->selectAll();
+        press(crm, Qt::Key_Backspace);
+        press(crm, Qt::Key_0, QStringLiteral("0"));
+        press(crm, Qt::Key_Period, QStringLiteral("."));
+        QCoreApplication::processEvents();
+        const int digit = 3 + i++ % 7;
+
+        const auto start = std::chrono::steady_clock::now();
+        press(crm, Qt::Key_0 + digit, QString::number(digit));
+        QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+
+        const QString expected = QStringLiteral("0.%1").arg(digit);
+        const std::optional<rules::Vigil> vigil =
+            store::CorrectionsEditor::antecedents(*ws, stores->config()).automobile.vigil;
+        const bool upToDate = crm->text() == expected &&
+                              store::CorrectionsEditor::value(*ws, "crm_declare") == expected &&
+                              badge->vigil() == vigil && badge->isVisible() == vigil.has_value() &&
+                              ws->saveState == store::SaveState::Saved;
+        if (!upToDate) {
+            state.SkipWithError("the form was not up to date after the keystroke");
+            return;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["max_us"] = micros.back();
+    state.counters["version"] = ws->_version.value_or(-1);
+}
+
+void BM_typeInCrm_sqlite(benchmark::State& state) {
+    static const std::unique_ptr<store::LocalStores> stores = filledSqlite();
+    typeInCrm(state, stores.get());
+}
+
+void BM_typeInCrm_memory(benchmark::State& state) {
+    static const std::unique_ptr<store::LocalStores> stores = caseInMemory();
+    typeInCrm(state, stores.get());
+}
+
+} // namespace
+
+BENCHMARK(BM_typeInCrm_sqlite)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_typeInCrm_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,212 @@
+#include "ui/history/HistoryFields.h"
+
+#include "store/CorrectionsEditor.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
+#include "ui/appearance/StyleProperty.h"
+#include "ui/history/HistoryStyle.h"
+#include "ui/workspace/PanelStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QWheelEvent>
+
+namespace ravelune::ui {
+
+namespace st = historyStyle;
+
+// --- VigilBadge ------------------------------------------------------------------------------
+
+VigilBadge::VigilBadge(const Appearance& appearance, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance) {
+    setObjectName(QStringLiteral("badgeVigil"));
+    setFixedSize(st::kBadgeSide, st::kBadgeSide);
+    setCursor(Qt::WhatsThisCursor);
+    setHidden(true);
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void VigilBadge::setVigil(const std::optional<rules::Vigil>& vigil) {
+    if (vigil == m_vigil)
+        return;
+    m_vigil = vigil;
+    setToolTip(vigil ? st::tipMarkup(vigil->title) : QString());
+    setAccessibleDescription(vigil ? vigil->title : QString());
+    setHidden(!vigil);
+    update();
+}
+
+void VigilBadge::paintEvent(QPaintEvent*) {
+    const QColor fond = st::vigilColour(m_appearance.tokens(), m_vigil);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fond);
+    painter.drawEllipse(QRectF(rect()));
+    QFont police = font();
+    police.setPixelSize(10);
+    police.setWeight(QFont::Bold);
+    painter.setFont(police);
+    painter.setPen(QColor(colors::textOnAccent(fond.name())));
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
+}
+
+// --- ValField --------------------------------------------------------------------------------
+
+ValField::ValField(const Appearance& appearance, const QString& label, QWidget* control,
+                   QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(label)), m_badge(new VigilBadge(appearance)),
+      m_control(control) {
+    setObjectName(QStringLiteral("ligneChamp"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QWidget(this);
+    column->setFixedWidth(st::kLabelWidth);
+    auto* inside = new QHBoxLayout(column);
+    inside->setContentsMargins(0, 0, 4, 0);
+    inside->setSpacing(4);
+    m_label->setObjectName(QStringLiteral("libelleChamp"));
+    m_label->setParent(column);
+    setPixelSize(m_label, st::kLabelPx);
+    inside->addWidget(m_label);
+    m_badge->setParent(column);
+    inside->addWidget(m_badge);
+    inside->addStretch(1);
+    row->addWidget(column);
+    // The control after the label, so that Tab reaches the rows in order.
+    control->setParent(this);
+    row->addWidget(control, 1);
+}
+
+// --- FriseValResult --------------------------------------------------------------------------
+
+FriseValResult::FriseValResult(bool isInterrupt, QWidget* parent)
+    : QLabel(parent), m_isInterrupt(isInterrupt) {
+    setObjectName(QStringLiteral("friseValeur"));
+    setFixedHeight(st::kRowHeight);
+    setPixelSize(this, st::kControlPx);
+    setText(QStringLiteral("—"));
+    setProperty("etat", QStringLiteral("vide"));
+}
+
+void FriseValResult::setValue(const QString& value) {
+    if (value == m_value)
+        return;
+    m_value = value;
+    setText(value.isEmpty() ? QStringLiteral("—") : value);
+    setStyleProperty(this, "etat",
+                     value.isEmpty() ? QStringLiteral("vide")
+                     : m_isInterrupt ? QStringLiteral("interruption")
+                                     : QStringLiteral("valeur"));
+}
+
+// --- CorrBinding -----------------------------------------------------------------------------
+
+store::WorkspaceRecord* CorrBinding::ws() const {
+    return editor.manager().getWs(wsId);
+}
+
+// --- TriButtons ------------------------------------------------------------------------------
+
+TriButtons::TriButtons(CorrBinding binding, std::vector<Option> opts, QWidget* parent)
+    : QWidget(parent), m_binding(std::move(binding)), m_opts(std::move(opts)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const Option& option : m_opts) {
+        auto* button = new QPushButton(option.label, this);
+        button->setObjectName(QStringLiteral("triBouton"));
+        button->setFixedHeight(st::kRowHeight);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        setPixelSize(button, st::kControlPx, QFont::DemiBold);
+        button->setProperty("couleur", option.colour == Colour::Amber   ? QStringLiteral("amber")
+                                       : option.colour == Colour::Green ? QStringLiteral("green")
+                                                                        : QStringLiteral("accent"));
+        button->setProperty("actif", false);
+        connect(button, &QPushButton::clicked, this, [this, label = option.label] {
+            if (store::WorkspaceRecord* ws = m_binding.ws())
+                m_binding.editor.setTriBtn(*ws, m_binding.key, label);
+        });
+        row->addWidget(button, 1);
+        m_buttons.push_back(button);
+    }
+}
+
+void TriButtons::refresh(const store::WorkspaceRecord& ws) {
+    const QString stored = store::CorrectionsEditor::value(ws, m_binding.key);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        setStyleProperty(m_buttons[i], "actif", !stored.isEmpty() && stored == m_opts[i].label);
+}
+
+// --- ChoiceList ------------------------------------------------------------------------------
+
+ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent) {
+    // Narrow columns cut the shown choice rather than widen the form.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(3);
+    setProperty("corr", true);
+    setFixedHeight(st::kRowHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setPixelSize(this, st::kControlPx);
+}
+
+void ChoiceList::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    // The sheet's frame leaves the arrow out: a small chevron in the text's colour instead.
+    constexpr qreal kHalf = 3.5;
+    constexpr qreal kRight = 12;
+    const QPointF centre(width() - st::kHalo - kRight, height() / 2.0);
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - kHalf, centre.y() - kHalf / 2);
+    chevron.lineTo(centre.x(), centre.y() + kHalf / 2);
+    chevron.lineTo(centre.x() + kHalf, centre.y() - kHalf / 2);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::PlaceholderText), 1.5, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+}
+
+void ChoiceList::wheelEvent(QWheelEvent* event) {
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+// --- CorrSelect ------------------------------------------------------------------------------
+
+CorrSelect::CorrSelect(CorrBinding binding, const QStringList& opts, QWidget* parent)
+    : ChoiceList(parent), m_binding(std::move(binding)),
+      m_optionCount(static_cast<int>(opts.size())) {
+    addItem(QStringLiteral("—"));
+    addItems(opts);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (store::WorkspaceRecord* ws = m_binding.ws())
+            m_binding.editor.setSelect(*ws, m_binding.key,
+                                       index <= 0 ? QString() : itemText(index));
+    });
+}
+
+void CorrSelect::refresh(const store::WorkspaceRecord& ws) {
+    const QString stored = store::CorrectionsEditor::value(ws, m_binding.key);
+    // A stored value that is not among the options (an older list) is shown all the same.
+    while (count() > m_optionCount + 1)
+        removeItem(count() - 1);
+    int index = stored.isEmpty() ? 0 : findText(stored, Qt::MatchExactly);
+    if (index < 0) {
+        addItem(stored);
+        index = count() - 1;
+    }
+    if (currentIndex() != index)
+        setCurrentIndex(index);
+    setStyleProperty(this, "rempli", index > 0);
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "store/CorrectionsEditor.h"
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace ravelune::ui {
+
+class Appearance;
+class CommitField;
+
+// The claims of one list: a table of the entries (a withdrawn one red and struck through, each
+// with its "×") above the entry row, whose type, date and responsibility belong to the screen
+// only until "+" or "−" adds the claim.
+class SinistreSaisieForm final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SinistreSaisieForm)
+
+public:
+    SinistreSaisieForm(store::CorrectionsEditor& editor, const QString& wsId,
+                       const char* sinKey = store::correctionKeys::sinistresSaisis,
+                       QWidget* parent = nullptr);
+
+    const char* sinKey() const { return m_sinKey; }
+    // Shows the stored list again when it changed.
+    void refresh(const store::WorkspaceRecord& ws);
+
+    // The table (hidden while the list is empty) and its shown texts, row by row:
+    // type (with " à retirer" for a withdrawn entry), date, responsibility.
+    QWidget* table() const { return m_table; }
+    QStringList rowTexts(int row) const;
+    bool rowWithdrawn(int row) const;
+    QPushButton* removeButton(int row) const;
+    int rowCount() const { return static_cast<int>(m_shown.size()); }
+
+    QComboBox* typeInput() const { return m_type; }
+    CommitField* dateInput() const { return m_date; }
+    QComboBox* respInput() const { return m_resp; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* withdrawButton() const { return m_withdraw; }
+
+private:
+    struct Row {
+        QLabel* type;
+        QLabel* tag;
+        QLabel* date;
+        QLabel* resp;
+        QPushButton* remove;
+    };
+
+    void add(bool retire);
+    void remove(int row);
+    void followType();
+    void clearInputs();
+    Row makeRow(int index);
+    store::WorkspaceRecord* ws() const;
+
+    store::CorrectionsEditor& m_editor;
+    QString m_wsId;
+    const char* m_sinKey;
+    QWidget* m_table;
+    QGridLayout* m_grid;
+    std::vector<Row> m_rows; // made as needed, never fewer
+    std::vector<store::CorrectionsEditor::SinistreLu> m_shown;
+    QComboBox* m_type;
+    CommitField* m_date;
+    QComboBox* m_resp;
+    QPushButton* m_add;
+    QPushButton* m_withdraw;
+};
+
+} // namespace ravelune::ui
