@@ -18,7 +18,7 @@ namespace {
 
 // Room around the card for its shadow, deeper below since the shadow falls down.
 constexpr QMargins kShadowRoom(14, 10, 14, 18);
-constexpr int kPadding = 12;
+constexpr int kPadding = 10;
 constexpr int kSpacing = 8;
 constexpr qreal kRadius = 10;
 constexpr qreal kTitlePixels = 11;

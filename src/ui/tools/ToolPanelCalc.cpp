@@ -12,6 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,8 @@ constexpr int kEntryPadding = 8;
 constexpr qreal kExpressionPixels = 11;
 constexpr qreal kResultPixels = 14;
 constexpr qreal kEmptyNotePixels = 11.5;
+constexpr qreal kEmptyPixels = 13;
+constexpr qreal kClearPixels = 12.5;
 
 // The keypad, row by row: text shown, key sent, columns spanned, kind.
 struct KeyCell {
@@ -62,6 +65,22 @@ constexpr KeyCell kKeypad[5][4] = {
 };
 
 constexpr char kKeyProperty[] = "calcKey";
+
+// The key's text, or the plain equals sign where no font of the system draws the wide one.
+QString shownLabel(const QString& label) {
+    if (label != u"\uff1d")
+        return label;
+    static const bool drawn = [] {
+        for (const QFontDatabase::WritingSystem system :
+             {QFontDatabase::Japanese, QFontDatabase::SimplifiedChinese,
+              QFontDatabase::TraditionalChinese, QFontDatabase::Korean}) {
+            if (!QFontDatabase::families(system).isEmpty())
+                return true;
+        }
+        return QFontMetrics(QApplication::font()).inFont(QChar(0xff1d));
+    }();
+    return drawn ? label : QStringLiteral("=");
+}
 
 // Focus in one of these means the keys are typed for it, not for the calculator.
 bool isTypingTarget(const QWidget* widget) {
@@ -258,6 +277,7 @@ ToolPanelCalc::ToolPanelCalc(const Appearance& appearance, store::KeyValueStore&
     auto* none = new QLabel(QStringLiteral("Aucun calcul enregistré."), m_empty);
     none->setObjectName(QStringLiteral("calcHistoriqueVide"));
     none->setAlignment(Qt::AlignCenter);
+    setPixelSize(none, kEmptyPixels);
     auto* note =
         new QLabel(QStringLiteral("Les ") + QString::number(store::kCalcHistoryMax) +
                        QStringLiteral(" derniers calculs sont conservés ") +
@@ -283,6 +303,7 @@ ToolPanelCalc::ToolPanelCalc(const Appearance& appearance, store::KeyValueStore&
     m_scroll->setWidget(m_entries);
     historyColumn->addWidget(m_scroll);
     m_clearHistory->setObjectName(QStringLiteral("calcEffacerHistorique"));
+    setPixelSize(m_clearHistory, kClearPixels, QFont::DemiBold);
     m_clearHistory->setCursor(Qt::PointingHandCursor);
     m_clearHistory->setFocusPolicy(Qt::TabFocus);
     historyColumn->addWidget(m_clearHistory, 0, Qt::AlignHCenter);
@@ -315,8 +336,9 @@ void ToolPanelCalc::buildKeypad(QWidget* page) {
         for (const KeyCell& cell : kKeypad[row]) {
             if (!cell.label)
                 break;
-            auto* button = new QPushButton(QString::fromUtf16(cell.label), page);
             const QString key = QString::fromUtf16(cell.key);
+            auto* button = new QPushButton(shownLabel(QString::fromUtf16(cell.label)), page);
+            button->setAccessibleName(QString::fromUtf16(cell.label));
             button->setObjectName(QStringLiteral("calcTouche"));
             button->setProperty(kKeyProperty, key);
             button->setProperty("calcKind", QLatin1String(cell.kind));

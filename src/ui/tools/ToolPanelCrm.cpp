@@ -41,11 +41,14 @@ constexpr Factor kFactors[] = {
     {u"SR 50% responsable", u"\u00d7 1,125"},
 };
 
-constexpr int kRowHeight = 22;
-constexpr int kCellPadding = 6;
-constexpr int kCrmColumn = 44;
-constexpr int kVarColumn = 82;
-constexpr qreal kHeaderPixels = 11;
+constexpr int kRowHeight = 21;
+constexpr int kCellPadding = 2;
+constexpr int kSidePadding = 2;
+constexpr int kAnneesColumn = 74;
+constexpr int kCrmColumn = 34;
+constexpr int kFactorColumn = 56;
+constexpr qreal kHeaderPixels = 10;
+constexpr qreal kRowPixels = 12.5;
 constexpr qreal kSmallPixels = 11.5;
 constexpr qreal kRowRadius = 5;
 
@@ -57,13 +60,17 @@ public:
           m_layout(new QHBoxLayout(this)) {
         setObjectName(QStringLiteral("crmRow"));
         setFixedHeight(kRowHeight);
-        m_layout->setContentsMargins(kCellPadding, 0, kCellPadding, 0);
+        m_layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
         m_layout->setSpacing(kCellPadding);
     }
 
-    QLabel* add(const QString& text, int width, Qt::Alignment alignment, const char* name) {
+    // A cell; a width of 0 takes the room left. Its font is set here: a label under a style
+    // sheet does not take its parent's.
+    QLabel* add(const QString& text, int width, Qt::Alignment alignment, const char* name,
+                QFont::Weight weight = QFont::Normal) {
         auto* label = new QLabel(text, this);
         label->setObjectName(QLatin1String(name));
+        setPixelSize(label, kRowPixels, weight);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             label->setFixedWidth(width);
@@ -107,31 +114,35 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     table->setSpacing(0);
 
     auto* header = new CrmRow(appearance, false, this);
+    QLabel* annees = header->add(QStringLiteral("Années sans sinistre"), kAnneesColumn,
+                                 Qt::AlignLeft, "crmHeader");
+    annees->setWordWrap(true);
     for (QLabel* label :
-         {header->add(QStringLiteral("Années sans sinistre"), 0, Qt::AlignLeft, "crmHeader"),
-          header->add(QStringLiteral("CRM"), kCrmColumn, Qt::AlignRight, "crmHeader"),
-          header->add(QStringLiteral("Var."), kVarColumn, Qt::AlignRight, "crmHeader")}) {
+         {annees, header->add(QStringLiteral("CRM"), kCrmColumn, Qt::AlignRight, "crmHeader"),
+          header->add(QStringLiteral("Var."), 0, Qt::AlignRight, "crmHeader")}) {
         setPixelSize(label, kHeaderPixels, QFont::DemiBold);
         label->setProperty("crm", QStringLiteral("muted"));
+        label->setAlignment(label->alignment() | Qt::AlignBottom);
     }
+    header->setFixedHeight(kRowHeight + 10);
     table->addWidget(header);
 
     const std::size_t last = std::size(kSteps) - 1;
     for (std::size_t i = 0; i < std::size(kSteps); ++i) {
         const CrmStep& step = kSteps[i];
         auto* row = new CrmRow(appearance, true, this);
-        row->add(QString::fromUtf16(step.annees), 0, Qt::AlignLeft, "crmAnnees");
-        QLabel* crm =
-            row->add(QString::fromUtf16(step.crm), kCrmColumn, Qt::AlignRight, "crmValeur");
+        row->add(QString::fromUtf16(step.annees), kAnneesColumn, Qt::AlignLeft, "crmAnnees");
+        QLabel* crm = row->add(QString::fromUtf16(step.crm), kCrmColumn, Qt::AlignRight,
+                               "crmValeur", QFont::Bold);
         QLabel* variation =
-            row->add(QString::fromUtf16(step.variation), kVarColumn, Qt::AlignRight, "crmVar");
-        setPixelSize(crm, 13, QFont::Bold);
+            row->add(QString::fromUtf16(step.variation), 0, Qt::AlignRight, "crmVar");
         if (i == 0) {
             variation->setProperty("crm", QStringLiteral("muted"));
         } else if (i == last) {
             crm->setProperty("crm", QStringLiteral("floor"));
             variation->setProperty("crm", QStringLiteral("floor"));
-            setPixelSize(variation, 13, QFont::Bold);
+            // The floor's words, a little smaller so that they hold in the column.
+            setPixelSize(variation, kSmallPixels, QFont::Bold);
         }
         table->addWidget(row);
     }
@@ -148,9 +159,8 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     for (const Factor& factor : kFactors) {
         auto* row = new CrmRow(appearance, true, this);
         row->add(QString::fromUtf16(factor.label), 0, Qt::AlignLeft, "crmFacteurLibelle");
-        QLabel* coefficient = row->add(QString::fromUtf16(factor.coefficient), kVarColumn,
-                                       Qt::AlignRight, "crmFacteur");
-        setPixelSize(coefficient, 13, QFont::Bold);
+        QLabel* coefficient = row->add(QString::fromUtf16(factor.coefficient), kFactorColumn,
+                                       Qt::AlignRight, "crmFacteur", QFont::Bold);
         coefficient->setProperty("crm", QStringLiteral("factor"));
         factors->addWidget(row);
     }
@@ -160,7 +170,7 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     maximum->setObjectName(QStringLiteral("crmMaximum"));
     maximum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     maximum->setProperty("crm", QStringLiteral("muted"));
-    maximum->setContentsMargins(0, 0, kCellPadding, 0);
+    maximum->setContentsMargins(0, 0, kSidePadding, 0);
     setPixelSize(maximum, kSmallPixels);
     body()->addWidget(maximum);
 

@@ -19,12 +19,14 @@ namespace {
 constexpr int kDateLength = 10;
 constexpr qreal kDatePixels = 16;
 constexpr qreal kSmallPixels = 12;
+constexpr qreal kFieldPixels = 14;
 
 constexpr char kSheet[] = R"(
 QLineEdit#hamonEnvoi[hamonState="valid"] { border-color: @green@; }
 QLineEdit#hamonEnvoi[hamonState="error"] { border-color: @red@; }
 QLabel#hamonDateEffet { color: @accent@; }
-QLabel#hamonSaisir, QLabel#hamonDelai, QLabel#hamonEffetLibelle { color: @muted@; }
+QLabel#hamonSaisir, QLabel#hamonDelai, QLabel#hamonEffetLibelle, QLabel#hamonEnvoiLibelle {
+  color: @muted@; }
 )";
 
 } // namespace
@@ -38,12 +40,13 @@ ToolPanelHamon::ToolPanelHamon(const Appearance& appearance, store::ConfigStore&
     setObjectName(QStringLiteral("toolPanelHamon"));
     auto* label = new QLabel(QStringLiteral("Date d'envoi"), this);
     label->setObjectName(QStringLiteral("hamonEnvoiLibelle"));
-    styleFieldLabel(label);
+    setPixelSize(label, kSmallPixels, QFont::DemiBold);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("hamonEnvoi"));
     m_field->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
     m_field->setMaxCharacters(kDateLength);
     m_field->setAccessibleName(QStringLiteral("Date d'envoi"));
+    setPixelSize(m_field, kFieldPixels);
     // A date: no input method suggestions.
     m_field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     body()->addWidget(label);
