@@ -2,6 +2,7 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CommitField.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/tools/ToolButton.h"
 #include "ui/tools/ToolPanelCalc.h"
 #include "ui/tools/ToolPanelHamon.h"
@@ -48,6 +49,7 @@ class TestShellTools : public QObject {
 private Q_SLOTS:
     void toolsBeforeTheTabs();
     void caseFieldKeysNeverReachTheCalculator();
+    void reachedByTheKeyboard();
     void panelsDrawnFromTheTokens_data();
     void panelsDrawnFromTheTokens();
 };
@@ -83,6 +85,37 @@ void TestShellTools::caseFieldKeysNeverReachTheCalculator() {
     QCOMPARE(calc.displayText(), QStringLiteral("42"));
     QTest::mouseClick(reference, Qt::LeftButton);
     QCOMPARE(window.tools().openTool(), Tool::None);
+}
+
+void TestShellTools::reachedByTheKeyboard() {
+    ShellFixture shell;
+    app::MainWindow& window = startActive(shell);
+    ui::ToolsBar& tools = window.tools();
+    shell.find<QWidget>("settingsButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tools.button(Tool::Calc));
+    QCOMPARE(window.focusRing().target(), tools.button(Tool::Calc));
+    // Space opens the tool; Tab goes on into its panel, ringed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(tools.openTool(), Tool::Calc);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tools.calcPanel()->historyButton());
+    QCOMPARE(window.focusRing().target(), tools.calcPanel()->historyButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(tools.calcPanel()->isHistoryShown());
+    // Escape: the keypad again, then the panel closes and its button has the focus back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!tools.calcPanel()->isHistoryShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(tools.openTool(), Tool::None);
+    QCOMPARE(QApplication::focusWidget(), tools.button(Tool::Calc));
+    // Past the closed panel straight to the next tool.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tools.button(Tool::Hamon));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tools.hamonPanel()->field());
 }
 
 void TestShellTools::panelsDrawnFromTheTokens_data() {

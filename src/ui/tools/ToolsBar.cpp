@@ -75,7 +75,6 @@ ToolsBar::ToolsBar(const Appearance& appearance, store::LocalStores& stores, QWi
     connect(m_hamonButton, &QAbstractButton::clicked, this, [this] { toggle(Tool::Hamon); });
     connect(m_calc, &ToolPanelCalc::closeRequested, this, &ToolsBar::close);
     connect(m_calc, &ToolPanelCalc::focusOrderChanged, this, &ToolsBar::focusOrderChanged);
-    qApp->installEventFilter(this);
 }
 
 ToolsBar::~ToolsBar() {
@@ -128,6 +127,8 @@ void ToolsBar::open(Tool tool) {
         return;
     m_open = tool;
     opener->setActive(true);
+    // Clicks are watched only while a panel is open.
+    qApp->installEventFilter(this);
     const QRect buttonRect(opener->mapTo(&m_window, QPoint(0, 0)), opener->size());
     opened->openAt(toolPanelPosition(buttonRect, opened->cardWidth(), m_window.width()));
     m_calc->setActive(tool == Tool::Calc);
@@ -140,6 +141,7 @@ void ToolsBar::close() {
     ToolButton* opener = button(m_open);
     ToolPanel* closing = panel(m_open);
     m_open = Tool::None;
+    qApp->removeEventFilter(this);
     m_calc->setActive(false);
     opener->setActive(false);
     // The focus inside the panel goes back to the button that opened it.
