@@ -1,7 +1,6 @@
 #include "ui/tools/ToolPanel.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/appearance/ColorMath.h"
 #include "ui/appearance/InterfaceFont.h"
 #include "ui/workspace/PanelStyle.h"
 

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
