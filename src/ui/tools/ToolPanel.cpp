@@ -85,6 +85,7 @@ QRect ToolPanel::cardGeometry() const {
 void ToolPanel::openAt(const QPoint& at) {
     m_target = at;
     opened();
+    keepSystemFamily();
     adjustSize();
     raise();
     show();
@@ -92,6 +93,19 @@ void ToolPanel::openAt(const QPoint& at) {
         setGraphicsEffect(new QGraphicsOpacityEffect(this));
     step(0.0);
     m_opening->start();
+}
+
+void ToolPanel::keepSystemFamily() {
+    // Under the window's style sheet a widget does not take its parent's font: each one is
+    // given the system family, keeping its own size and weight.
+    const QStringList families = interfaceFont(QLatin1String(kSystemFontKey)).families();
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (widget->font().families() == families)
+            continue;
+        QFont own = widget->font();
+        own.setFamilies(families);
+        widget->setFont(own);
+    }
 }
 
 void ToolPanel::close() {

@@ -52,6 +52,9 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
 
+    // Gives every widget of the panel the system font family (widgets added later too).
+    void keepSystemFamily();
+
 private:
     void step(qreal progress);
 

@@ -473,6 +473,7 @@ void ToolPanelCalc::refreshHistory() {
     m_empty->setVisible(entries.empty());
     m_scroll->setVisible(!entries.empty());
     m_clearHistory->setVisible(!entries.empty());
+    keepSystemFamily();
     // The list as tall as its entries, up to its limit.
     m_entries->adjustSize();
     m_scroll->setFixedHeight(std::min(kHistoryMaxHeight, m_entries->sizeHint().height()));

@@ -3,6 +3,7 @@
 #include "store/StoreKeys.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CommitField.h"
+#include "ui/appearance/InterfaceFont.h"
 #include "ui/tools/CalcKeyMap.h"
 #include "ui/tools/ToolButton.h"
 #include "ui/tools/ToolPanelCalc.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void escapeLeavesTheHistoryThenCloses();
     void historyReadAtEachOpening();
     void historyEntryTakenBack();
+    void panelsKeepTheSystemFamily();
     void hamonEstimate_data();
     void hamonEstimate();
     void hamonFollowsTheConfiguration();
@@ -340,6 +342,21 @@ void TestToolsBar::historyEntryTakenBack() {
     QTest::mouseClick(screen.calc().clearHistoryButton(), Qt::LeftButton);
     QVERIFY(screen.calc().historyEntries().isEmpty());
     QCOMPARE(screen.memory.stored(store::keys::calcHistorique), std::optional(u"[]"_s));
+}
+
+void TestToolsBar::panelsKeepTheSystemFamily() {
+    const QFont before = QApplication::font();
+    QFont other = before;
+    other.setFamilies({u"DejaVu Serif"_s});
+    QApplication::setFont(other);
+    Screen screen;
+    screen.openCalc();
+    for (const QString& key : {u"1"_s, u"+"_s, u"1"_s, u"="_s})
+        screen.calc().press(key);
+    const QStringList system = ui::interfaceFont(QLatin1String(ui::kSystemFontKey)).families();
+    QCOMPARE(screen.calc().historyEntries().front()->font().families(), system);
+    QCOMPARE(screen.calc().titleLabel()->font().families(), system);
+    QApplication::setFont(before);
 }
 
 void TestToolsBar::hamonEstimate_data() {
