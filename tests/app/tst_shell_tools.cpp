@@ -7,6 +7,7 @@
 #include "ui/tools/ToolPanelCalc.h"
 #include "ui/tools/ToolPanelHamon.h"
 #include "ui/tools/ToolsBar.h"
+#include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void toolsBeforeTheTabs();
     void caseFieldKeysNeverReachTheCalculator();
     void reachedByTheKeyboard();
+    void questionOnScreenKeepsItsKeys();
     void panelsDrawnFromTheTokens_data();
     void panelsDrawnFromTheTokens();
 };
@@ -116,6 +118,21 @@ void TestShellTools::reachedByTheKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tools.hamonPanel()->field());
+}
+
+void TestShellTools::questionOnScreenKeepsItsKeys() {
+    ShellFixture shell;
+    app::MainWindow& window = startActive(shell);
+    QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);
+    bool answered = false;
+    // A question that comes without a click (a shortcut): the calculator stays open under it.
+    window.confirmStore().demander(QStringLiteral("Fermer ?"),
+                                   [&answered](bool) { answered = true; });
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(answered);
+    QCOMPARE(window.tools().calcPanel()->displayText(), QStringLiteral("0"));
+    QCOMPARE(window.tools().openTool(), Tool::Calc);
 }
 
 void TestShellTools::panelsDrawnFromTheTokens_data() {

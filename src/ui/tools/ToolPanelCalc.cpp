@@ -6,6 +6,7 @@
 #include "ui/appearance/StyleSheet.h"
 #include "ui/tools/CalcKeyMap.h"
 #include "ui/tools/ToolGlyphs.h"
+#include "ui/workspace/ModalLayer.h"
 #include "ui/workspace/PanelStyle.h"
 
 #include <QAbstractItemView>
@@ -427,7 +428,15 @@ bool ToolPanelCalc::takesKeysFrom(QObject* receiver) const {
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!m_active || !widget || widget->window() != window())
         return false;
-    return !isTypingTarget(QApplication::focusWidget());
+    QWidget* focused = QApplication::focusWidget();
+    if (isTypingTarget(focused))
+        return false;
+    // A question on screen answers its own keys (Escape, Enter).
+    for (QWidget* up = focused; up; up = up->parentWidget()) {
+        if (qobject_cast<ModalLayer*>(up))
+            return false;
+    }
+    return true;
 }
 
 bool ToolPanelCalc::eventFilter(QObject* watched, QEvent* event) {
