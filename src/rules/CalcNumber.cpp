@@ -92,6 +92,9 @@ QString writeShortest(double magnitude) {
 
 std::optional<double> readLeadingNumber(QStringView text) {
     qsizetype at = 0;
+    // A taken-back result may come from elsewhere: white space before the number is passed.
+    while (at < text.size() && (text[at].isSpace() || text[at] == u'\ufeff'))
+        ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
         negative = text[at] == u'-';

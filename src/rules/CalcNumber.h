@@ -15,9 +15,9 @@ inline constexpr QChar kDivide = u'\u00f7';
 
 inline constexpr char16_t kDivisionByZero[] = u"Err \u00f7 0";
 
-// The number at the start of the text: an optional sign, then either the word Infinity or
-// digits with an optional point and fraction and an optional exponent ("12." reads 12, "1e"
-// reads 1). Nothing when no number starts the text ("NaN", "Err ÷ 0", "", "-", ".").
+// The number at the start of the text, after any white space: an optional sign, then either the
+// word Infinity or digits with an optional point and fraction and an optional exponent ("12." reads
+// 12, "1e" reads 1). Nothing when no number starts the text ("NaN", "Err ÷ 0", "", "-", ".").
 std::optional<double> readLeadingNumber(QStringView text);
 
 // The value rounded to 12 significant digits (ties away from zero, on the exact binary value),

@@ -54,6 +54,7 @@ void TestCalc::evaluate_data() {
     QTest::newRow("trailing point") << u"12."_s << u"+"_s << u"1"_s << u"13"_s;
     QTest::newRow("exponent operand") << u"1.5e+21"_s << u"÷"_s << u"1.5"_s << u"1e+21"_s;
     QTest::newRow("text after the number") << u"4abc"_s << u"×"_s << u"2"_s << u"8"_s;
+    QTest::newRow("white space before") << u" \u00a05"_s << u"+"_s << u"1"_s << u"6"_s;
     QTest::newRow("exponent letter alone") << u"3e"_s << u"×"_s << u"2"_s << u"6"_s;
 }
 
