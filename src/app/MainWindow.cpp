@@ -14,6 +14,7 @@
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
@@ -71,6 +72,9 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_header = new AppHeader(*m_appearance, *m_update, root);
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
+    // The quick tools before the tabs; their panels float over the whole window.
+    m_tools = new ui::ToolsBar(*m_appearance, stores, *root);
+    m_tabBar->addTools(m_tools);
     m_content = new ContentArea(*m_manager, root);
     m_storeBanner = new StoreBanner(*m_appearance, stores.health(), root);
     auto* column = new QVBoxLayout(root);
@@ -98,7 +102,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
 
     // Shortcuts and the Tab order; focus shown only when the keyboard brought it.
     // Both go with the widget tree, before the services they use.
-    m_keyboard = new ShellKeyboard(*root, *m_header, *m_tabs, *m_content, *m_manager, *m_requests);
+    m_keyboard =
+        new ShellKeyboard(*root, *m_header, *m_tools, *m_tabs, *m_content, *m_manager, *m_requests);
     m_focusRing = new ui::FocusRing(*m_appearance, root);
 
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),

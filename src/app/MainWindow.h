@@ -17,6 +17,7 @@ class Appearance;
 class ConfirmStore;
 class FocusRing;
 class HoverTip;
+class ToolsBar;
 class WsActionRequests;
 class WorkspacePanels;
 class WorkspaceTabs;
@@ -52,6 +53,7 @@ public:
     ui::WsActionRequests& actionRequests() { return *m_requests; }
     ContentArea& content() { return *m_content; }
     ShellTabBar& tabBar() { return *m_tabBar; }
+    ui::ToolsBar& tools() { return *m_tools; }
     StoreBanner& storeBanner() { return *m_storeBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // The ring around the control the keyboard brought the focus to.
@@ -92,6 +94,7 @@ private:
     AppHeader* m_header = nullptr;
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
+    ui::ToolsBar* m_tools = nullptr;
     StoreBanner* m_storeBanner = nullptr;
     ContentArea* m_content = nullptr;
     ui::WorkspacePanels* m_panels = nullptr;

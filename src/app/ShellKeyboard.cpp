@@ -4,6 +4,7 @@
 #include "app/ContentArea.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionRequests.h"
@@ -21,11 +22,11 @@ constexpr char kReferenceField[] = "champReference";
 
 } // namespace
 
-ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::WorkspaceTabs& tabs,
-                             ContentArea& content, store::WorkspaceManager& manager,
-                             ui::WsActionRequests& requests)
-    : QObject(&window), m_window(window), m_header(header), m_tabs(tabs), m_content(content),
-      m_manager(manager), m_requests(requests) {
+ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& tools,
+                             ui::WorkspaceTabs& tabs, ContentArea& content,
+                             store::WorkspaceManager& manager, ui::WsActionRequests& requests)
+    : QObject(&window), m_window(window), m_header(header), m_tools(tools), m_tabs(tabs),
+      m_content(content), m_manager(manager), m_requests(requests) {
     const auto bind = [this](QKeySequence keys, auto action) {
         auto* shortcut = new QShortcut(keys, &m_window);
         shortcut->setContext(Qt::WindowShortcut);
@@ -48,6 +49,7 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::WorkspaceTa
 
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &ShellKeyboard::orderTabs);
     connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &ShellKeyboard::orderTabs);
+    connect(&tools, &ui::ToolsBar::focusOrderChanged, this, &ShellKeyboard::orderTabs);
     orderTabs();
 }
 
@@ -98,7 +100,8 @@ QList<QWidget*> ShellKeyboard::panelFocusables() const {
 }
 
 void ShellKeyboard::orderTabs() {
-    const QList<QWidget*> order = m_header.focusOrder() + m_tabs.focusOrder() + panelFocusables();
+    const QList<QWidget*> order =
+        m_header.focusOrder() + m_tools.focusOrder() + m_tabs.focusOrder() + panelFocusables();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -19,9 +19,11 @@ public:
 
     // The toolbar of quick tools; empty until its tools are added.
     QWidget* toolbar() const { return m_toolbar; }
+    void addTools(QWidget* tools);
 
 private:
     QWidget* m_toolbar;
+    QHBoxLayout* m_toolbarRow;
 };
 
 } // namespace ravelune::app

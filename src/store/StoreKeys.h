@@ -11,6 +11,7 @@ inline constexpr char theme[] = "velmar_theme";
 inline constexpr char accent[] = "velmar_accent";
 inline constexpr char themePerso[] = "velmar_theme_perso";
 inline constexpr char police[] = "velmar_police";
+inline constexpr char calcHistorique[] = "velmar_calc_historique";
 
 inline constexpr char legacyConfig[] = "ostrel_portable_config_v1";
 inline constexpr char legacyContrats[] = "ostrel_portable_contrats_v1";

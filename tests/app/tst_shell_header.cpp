@@ -225,11 +225,14 @@ void TestShellHeader::tabFollowsReadingOrder() {
     app::MainWindow& window = startWithCases(shell, 10, 3);
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
     QStringList order{focusName()};
-    for (int step = 0; step < 16; ++step) {
+    for (int step = 0; step < 19; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << focusName();
     }
-    QStringList expected{QStringLiteral("themeToggle"), QStringLiteral("settingsButton")};
+    // The closed tools' panels are passed over.
+    QStringList expected{QStringLiteral("themeToggle"), QStringLiteral("settingsButton"),
+                         QStringLiteral("toolCrm"), QStringLiteral("toolCalc"),
+                         QStringLiteral("toolHamon")};
     for (int i = 1; i <= 10; ++i)
         expected << QStringLiteral("ws_%1").arg(i);
     expected << QStringLiteral("newWorkspace") << QStringLiteral("cleanWorkspaces")

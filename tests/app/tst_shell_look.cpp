@@ -123,7 +123,8 @@ void TestShellLook::lightAndDarkFrames() {
 
     // Header and tab bar on the card colour, each with its bottom border; the rest background.
     QCOMPARE(frame.pixelColor(760, 26).name(), card);
-    QCOMPARE(frame.pixelColor(1460, 52 + 22).name(), card);
+    // In the bar's right padding: ten tabs after the tools reach the clean-up button close by.
+    QCOMPARE(frame.pixelColor(1494, 52 + 22).name(), card);
     QVERIFY(frame.pixelColor(760, 51) != frame.pixelColor(760, 50));
     QVERIFY(frame.pixelColor(1460, 95) != frame.pixelColor(1460, 94));
     QCOMPARE(frame.pixelColor(760, 600).name(), background);

@@ -6,6 +6,8 @@
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/InterfaceFont.h"
+#include "ui/tools/ToolPanelCrm.h"
+#include "ui/tools/ToolsBar.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 
@@ -238,6 +240,11 @@ void TestLaunch::builtInFontWeightsReachTheWidgets() {
             boldLabel = QFontInfo(label->font()).styleName() == QStringLiteral("Bold");
     }
     QVERIFY(boldLabel);
+    // The quick tools keep the system font whatever the interface's.
+    window.tools().open(ui::ToolsBar::Tool::Crm);
+    const QLabel* floor = window.tools().crmPanel()->findChild<QLabel*>(QStringLiteral("crmVar"));
+    QVERIFY(floor);
+    QVERIFY(QFontInfo(floor->font()).family() != QStringLiteral("Plus Jakarta Sans"));
 }
 
 void TestLaunch::builtInIcon() {

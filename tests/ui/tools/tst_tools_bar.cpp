@@ -1,0 +1,412 @@
+#include "MemoryStores.h"
+#include "store/CalcHistory.h"
+#include "store/StoreKeys.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/CommitField.h"
+#include "ui/appearance/InterfaceFont.h"
+#include "ui/tools/CalcKeyMap.h"
+#include "ui/tools/ToolButton.h"
+#include "ui/tools/ToolPanelCalc.h"
+#include "ui/tools/ToolPanelCrm.h"
+#include "ui/tools/ToolPanelHamon.h"
+#include "ui/tools/ToolPlacement.h"
+#include "ui/tools/ToolsBar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ravelune;
+using namespace Qt::StringLiterals;
+using ui::ToolsBar;
+using Tool = ToolsBar::Tool;
+
+namespace {
+
+// A window with the tool bar at its top, a case's text field and a plain button below.
+struct Screen {
+    Screen() {
+        appearance.init();
+        window.resize(1000, 600);
+        auto* column = new QVBoxLayout(&window);
+        bar = new ToolsBar(appearance, memory.stores(), window);
+        caseField = new QLineEdit(&window);
+        other = new QPushButton(u"Autre"_s, &window);
+        column->addWidget(bar, 0, Qt::AlignLeft);
+        column->addWidget(caseField);
+        column->addWidget(other);
+        column->addStretch(1);
+        window.show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+    }
+    ui::ToolPanelCalc& calc() { return *bar->calcPanel(); }
+    ui::ToolPanelHamon& hamon() { return *bar->hamonPanel(); }
+    void click(Tool tool) { QTest::mouseClick(bar->button(tool), Qt::LeftButton); }
+    void openCalc() {
+        if (bar->openTool() != Tool::Calc)
+            click(Tool::Calc);
+    }
+    // Keys typed wherever the focus is.
+    void type(const QString& keys) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClicks(target, keys);
+    }
+
+    testing::MemoryStores memory;
+    ui::Appearance appearance{memory.kv()};
+    QWidget window;
+    ToolsBar* bar = nullptr;
+    QLineEdit* caseField = nullptr;
+    QPushButton* other = nullptr;
+};
+
+} // namespace
+
+// The quick tools: their bar, panels and the calculator's keyboard.
+class TestToolsBar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placement_data();
+    void placement();
+    void keyMap_data();
+    void keyMap();
+    void panels_data();
+    void panels();
+    void oneToolAtATime();
+    void contentKeptWhenClosed();
+    void outsideClickCloses();
+    void pulledBackAtTheRightEdge();
+    void calculatorTakesTheWindowsKeys();
+    void keyClosesTheHistoryView();
+    void escapeLeavesTheHistoryThenCloses();
+    void historyReadAtEachOpening();
+    void historyEntryTakenBack();
+    void panelsKeepTheSystemFamily();
+    void hamonEstimate_data();
+    void hamonEstimate();
+    void hamonFollowsTheConfiguration();
+};
+
+void TestToolsBar::placement_data() {
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<int>("panelWidth");
+    QTest::addColumn<int>("innerWidth");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("under the button") << QRect(12, 8, 60, 28) << 240 << 1000 << QPoint(12, 42);
+    QTest::newRow("right edge exactly 8 px inside")
+        << QRect(752, 8, 60, 28) << 240 << 1000 << QPoint(752, 42);
+    QTest::newRow("pulled back from the right edge")
+        << QRect(900, 8, 60, 28) << 240 << 1000 << QPoint(752, 42);
+    QTest::newRow("never left of 8 px") << QRect(100, 8, 60, 28) << 240 << 200 << QPoint(8, 42);
+}
+
+void TestToolsBar::placement() {
+    QFETCH(QRect, button);
+    QFETCH(int, panelWidth);
+    QFETCH(int, innerWidth);
+    QFETCH(QPoint, expected);
+    QCOMPARE(ui::toolPanelPosition(button, panelWidth, innerWidth), expected);
+}
+
+void TestToolsBar::keyMap_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("calcKey"); // empty: not the calculator's
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << u"7"_s << u"7"_s;
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << int(Qt::KeypadModifier) << u"7"_s << u"7"_s;
+    QTest::newRow("point") << int(Qt::Key_Period) << none << u"."_s << u"."_s;
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << u","_s << u"."_s;
+    QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << u"+"_s << u"+"_s;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << u"-"_s << u"−"_s;
+    QTest::newRow("star") << int(Qt::Key_Asterisk) << none << u"*"_s << u"×"_s;
+    QTest::newRow("slash") << int(Qt::Key_Slash) << none << u"/"_s << u"÷"_s;
+    QTest::newRow("equals") << int(Qt::Key_Equal) << none << u"="_s << u"="_s;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << u"\r"_s << u"="_s;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << u"\r"_s
+                                  << u"="_s;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << u"\b"_s << u"⌫"_s;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << u"\x7f"_s << u"C"_s;
+    QTest::newRow("lower-case c") << int(Qt::Key_C) << none << u"c"_s << u"C"_s;
+    QTest::newRow("upper-case C") << int(Qt::Key_C) << int(Qt::ShiftModifier) << u"C"_s
+                                  << QString();
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << u"c"_s << QString();
+    QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << u"1"_s << QString();
+    QTest::newRow("letter") << int(Qt::Key_A) << none << u"a"_s << QString();
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << u"\x1b"_s << QString();
+}
+
+void TestToolsBar::keyMap() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, calcKey);
+    QCOMPARE(ui::calcKeyFor(key, Qt::KeyboardModifiers(modifiers), text).value_or(QString()),
+             calcKey);
+}
+
+void TestToolsBar::panels_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("panelTitle");
+    QTest::addColumn<int>("width");
+    QTest::newRow("CRM") << int(Tool::Crm) << u"CRM"_s << u"Tableau CRM bonus-malus"_s
+                         << u"Évolution CRM auto"_s << 240;
+    QTest::newRow("Calc") << int(Tool::Calc) << u"Calc"_s << u"Calculatrice"_s << u"Calculatrice"_s
+                          << 196;
+    QTest::newRow("Hamon") << int(Tool::Hamon) << u"Hamon"_s << u"Loi Hamon — date d'effet"_s
+                           << u"Loi Hamon"_s << 220;
+}
+
+void TestToolsBar::panels() {
+    QFETCH(int, tool);
+    QFETCH(QString, word);
+    QFETCH(QString, title);
+    QFETCH(QString, panelTitle);
+    QFETCH(int, width);
+    Screen screen;
+    ui::ToolButton* button = screen.bar->button(Tool(tool));
+    QCOMPARE(button->text(), word);
+    QCOMPARE(button->toolTip(), title);
+    screen.click(Tool(tool));
+    ui::ToolPanel* panel = screen.bar->panel(Tool(tool));
+    panel->finishOpening();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->titleLabel()->text(), panelTitle);
+    QCOMPARE(panel->cardWidth(), width);
+    // Under its button, left edges aligned, 6 px lower.
+    const QRect buttonRect(button->mapTo(&screen.window, QPoint()), button->size());
+    QCOMPARE(panel->cardGeometry().topLeft(), buttonRect.bottomLeft() + QPoint(0, 7));
+}
+
+void TestToolsBar::oneToolAtATime() {
+    Screen screen;
+    screen.click(Tool::Crm);
+    QCOMPARE(screen.bar->openTool(), Tool::Crm);
+    QVERIFY(screen.bar->button(Tool::Crm)->isActive());
+    screen.click(Tool::Hamon);
+    QCOMPARE(screen.bar->openTool(), Tool::Hamon);
+    QVERIFY(!screen.bar->panel(Tool::Crm)->isVisible());
+    QVERIFY(!screen.bar->button(Tool::Crm)->isActive());
+    QVERIFY(screen.bar->button(Tool::Hamon)->isActive());
+    screen.click(Tool::Hamon);
+    QCOMPARE(screen.bar->openTool(), Tool::None);
+    QVERIFY(!screen.bar->panel(Tool::Hamon)->isVisible());
+    QVERIFY(!screen.bar->button(Tool::Hamon)->isActive());
+}
+
+void TestToolsBar::contentKeptWhenClosed() {
+    Screen screen;
+    screen.openCalc();
+    screen.calc().press(u"1"_s);
+    screen.calc().press(u"+"_s);
+    screen.calc().press(u"2"_s);
+    screen.click(Tool::Hamon);
+    QTest::keyClicks(screen.hamon().field(), u"01/03/2025"_s);
+    screen.click(Tool::Calc);
+    QCOMPARE(screen.calc().displayText(), u"2"_s);
+    screen.calc().press(u"="_s);
+    QCOMPARE(screen.calc().displayText(), u"3"_s);
+    screen.click(Tool::Hamon);
+    QCOMPARE(screen.hamon().field()->text(), u"01/03/2025"_s);
+}
+
+void TestToolsBar::outsideClickCloses() {
+    Screen screen;
+    screen.click(Tool::Hamon);
+    screen.hamon().finishOpening();
+    QTest::mouseClick(screen.hamon().field(), Qt::LeftButton);
+    QCOMPARE(screen.bar->openTool(), Tool::Hamon);
+    QTest::mouseClick(screen.other, Qt::LeftButton);
+    QCOMPARE(screen.bar->openTool(), Tool::None);
+}
+
+void TestToolsBar::pulledBackAtTheRightEdge() {
+    Screen screen;
+    // The bar pushed to the right edge of a narrow window.
+    screen.window.resize(300, 600);
+    QVBoxLayout* column = static_cast<QVBoxLayout*>(screen.window.layout());
+    column->setAlignment(screen.bar, Qt::AlignRight);
+    column->activate();
+    screen.click(Tool::Crm);
+    const QRect card = screen.bar->panel(Tool::Crm)->cardGeometry();
+    QCOMPARE(card.left(), 300 - 240 - 8);
+}
+
+void TestToolsBar::calculatorTakesTheWindowsKeys() {
+    Screen screen;
+    screen.openCalc();
+    screen.other->setFocus();
+    screen.type(u"12+3="_s);
+    QCOMPARE(screen.calc().displayText(), u"15"_s);
+    QTest::keyClick(screen.other, Qt::Key_Backspace);
+    QCOMPARE(screen.calc().displayText(), u"1"_s);
+    // Typed into a text field: the field's, never the calculator's.
+    screen.caseField->setFocus();
+    screen.type(u"5*2"_s);
+    QTest::keyClick(screen.caseField, Qt::Key_Escape);
+    QCOMPARE(screen.caseField->text(), u"5*2"_s);
+    QCOMPARE(screen.calc().displayText(), u"1"_s);
+    QCOMPARE(screen.bar->openTool(), Tool::Calc);
+    // Closed: the keys go where they always went.
+    screen.click(Tool::Calc);
+    screen.other->setFocus();
+    screen.type(u"9"_s);
+    QCOMPARE(screen.calc().displayText(), u"1"_s);
+}
+
+void TestToolsBar::keyClosesTheHistoryView() {
+    Screen screen;
+    screen.openCalc();
+    QTest::mouseClick(screen.calc().historyButton(), Qt::LeftButton);
+    QVERIFY(screen.calc().isHistoryShown());
+    QCOMPARE(screen.calc().historyButton()->toolTip(), u"Revenir au clavier"_s);
+    screen.other->setFocus();
+    screen.type(u"5"_s);
+    QVERIFY(!screen.calc().isHistoryShown());
+    QCOMPARE(screen.calc().historyButton()->toolTip(), u"Historique"_s);
+    QCOMPARE(screen.calc().displayText(), u"5"_s);
+}
+
+void TestToolsBar::escapeLeavesTheHistoryThenCloses() {
+    Screen screen;
+    screen.openCalc();
+    screen.calc().setHistoryShown(true);
+    screen.other->setFocus();
+    QTest::keyClick(screen.other, Qt::Key_Escape);
+    QVERIFY(!screen.calc().isHistoryShown());
+    QCOMPARE(screen.bar->openTool(), Tool::Calc);
+    QTest::keyClick(screen.other, Qt::Key_Escape);
+    QCOMPARE(screen.bar->openTool(), Tool::None);
+    // The history view is not what the next opening shows.
+    screen.openCalc();
+    screen.calc().setHistoryShown(true);
+    screen.click(Tool::Calc);
+    screen.openCalc();
+    QVERIFY(!screen.calc().isHistoryShown());
+}
+
+void TestToolsBar::historyReadAtEachOpening() {
+    Screen screen;
+    screen.openCalc();
+    for (const QString& key : {u"2"_s, u"×"_s, u"3"_s, u"="_s})
+        screen.calc().press(key);
+    screen.calc().setHistoryShown(true);
+    QCOMPARE(screen.calc().historyEntries().size(), 1);
+    QCOMPARE(screen.calc().historyEntries().front()->expression(), u"2 × 3"_s);
+    QVERIFY(!screen.calc().historyEmpty()->isVisible());
+    // A division by zero is not kept.
+    for (const QString& key : {u"7"_s, u"÷"_s, u"0"_s, u"="_s})
+        screen.calc().press(key);
+    QCOMPARE(screen.calc().displayText(), u"Err ÷ 0"_s);
+    QCOMPARE(screen.calc().historyEntries().size(), 1);
+    screen.click(Tool::Calc);
+
+    // Thirty days later to the millisecond, the next opening finds it gone.
+    screen.memory.clock().advance(store::kCalcHistoryMaxAgeMs);
+    screen.openCalc();
+    screen.calc().setHistoryShown(true);
+    QVERIFY(screen.calc().historyEntries().isEmpty());
+    QVERIFY(screen.calc().historyEmpty()->isVisible());
+    const QList<QLabel*> texts = screen.calc().historyEmpty()->findChildren<QLabel*>();
+    QStringList shown;
+    for (QLabel* label : texts)
+        shown << label->text();
+    QCOMPARE(shown, (QStringList{u"Aucun calcul enregistré."_s,
+                                 u"Les 10 derniers calculs sont conservés 30 jours."_s}));
+}
+
+void TestToolsBar::historyEntryTakenBack() {
+    Screen screen;
+    screen.openCalc();
+    for (const QString& key : {u"1"_s, u"0"_s, u"÷"_s, u"4"_s, u"="_s, u"C"_s})
+        screen.calc().press(key);
+    screen.calc().setHistoryShown(true);
+    QCOMPARE(screen.calc().historyEntries().front()->toolTip(), u"Reprendre ce résultat"_s);
+    QTest::mouseClick(screen.calc().historyEntries().front(), Qt::LeftButton);
+    QVERIFY(!screen.calc().isHistoryShown());
+    QCOMPARE(screen.calc().displayText(), u"2.5"_s);
+    // A fresh operand: the next digit replaces the result.
+    screen.calc().press(u"7"_s);
+    QCOMPARE(screen.calc().displayText(), u"7"_s);
+
+    screen.calc().setHistoryShown(true);
+    QCOMPARE(screen.calc().clearHistoryButton()->text(), u"Effacer l'historique"_s);
+    QTest::mouseClick(screen.calc().clearHistoryButton(), Qt::LeftButton);
+    QVERIFY(screen.calc().historyEntries().isEmpty());
+    QCOMPARE(screen.memory.stored(store::keys::calcHistorique), std::optional(u"[]"_s));
+}
+
+void TestToolsBar::panelsKeepTheSystemFamily() {
+    const QFont before = QApplication::font();
+    QFont other = before;
+    other.setFamilies({u"DejaVu Serif"_s});
+    QApplication::setFont(other);
+    Screen screen;
+    screen.openCalc();
+    for (const QString& key : {u"1"_s, u"+"_s, u"1"_s, u"="_s})
+        screen.calc().press(key);
+    const QStringList system = ui::interfaceFont(QLatin1String(ui::kSystemFontKey)).families();
+    QCOMPARE(screen.calc().historyEntries().front()->font().families(), system);
+    QCOMPARE(screen.calc().titleLabel()->font().families(), system);
+    QApplication::setFont(before);
+}
+
+void TestToolsBar::hamonEstimate_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("effect"); // empty: no result shown
+    QTest::addColumn<QString>("afterLeaving");
+    QTest::newRow("31/01/2025") << u"31/01/2025"_s << u"valid"_s << u"05/03/2025"_s
+                                << u"31/01/2025"_s;
+    QTest::newRow("01/03/2025") << u"01/03/2025"_s << u"valid"_s << u"03/04/2025"_s
+                                << u"01/03/2025"_s;
+    QTest::newRow("short form") << u"1/3/25"_s << u"valid"_s << u"03/04/2025"_s << u"01/03/2025"_s;
+    QTest::newRow("no such day") << u"32/01/2025"_s << u"error"_s << QString() << u"32/01/2025"_s;
+}
+
+void TestToolsBar::hamonEstimate() {
+    QFETCH(QString, typed);
+    QFETCH(QString, state);
+    QFETCH(QString, effect);
+    QFETCH(QString, afterLeaving);
+    Screen screen;
+    screen.click(Tool::Hamon);
+    ui::ToolPanelHamon& hamon = screen.hamon();
+    QCOMPARE(hamon.field()->placeholderText(), u"JJ/MM/AAAA"_s);
+    hamon.field()->setFocus();
+    QTest::keyClicks(hamon.field(), typed);
+    QCOMPARE(hamon.field()->property(ui::ToolPanelHamon::kStateProperty).toString(), state);
+    QCOMPARE(hamon.result()->isVisible(), !effect.isEmpty());
+    QCOMPARE(hamon.promptLabel()->isVisible(), effect.isEmpty());
+    if (!effect.isEmpty()) {
+        QCOMPARE(hamon.dateLabel()->text(), effect);
+        QCOMPARE(hamon.delayLabel()->text(), u"= envoi + 33 jours"_s);
+    } else {
+        QCOMPARE(hamon.promptLabel()->text(), u"Saisir une date d'envoi"_s);
+    }
+    // Enter leaves the field.
+    QTest::keyClick(hamon.field(), Qt::Key_Return);
+    QVERIFY(!hamon.field()->hasFocus());
+    QCOMPARE(hamon.field()->text(), afterLeaving);
+    QCOMPARE(hamon.field()->property(ui::ToolPanelHamon::kStateProperty).toString(), state);
+}
+
+void TestToolsBar::hamonFollowsTheConfiguration() {
+    Screen screen;
+    screen.click(Tool::Hamon);
+    QTest::keyClicks(screen.hamon().field(), u"31/01/2025"_s);
+    screen.memory.stores().config().saveModule("ravelune", Json{{"hamon", {{"jours", 1}}}});
+    QCOMPARE(screen.hamon().dateLabel()->text(), u"01/02/2025"_s);
+    QCOMPARE(screen.hamon().delayLabel()->text(), u"= envoi + 1 jour"_s);
+}
+
+QTEST_MAIN(TestToolsBar)
+#include "tst_tools_bar.moc"
