@@ -2,6 +2,7 @@
 
 #include "store/LocalStores.h"
 #include "store/TimerScheduler.h"
+#include "ui/timeline/FriseSection.h"
 #include "ui/timeline/PeriodesColonne.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/WorkspacePanel.h"
@@ -35,6 +36,9 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
                  .clipboard = {}} {
     // The period table fills the middle column of every panel.
     m_services.colonnes.periodes = periodesTableFactory(appearance, manager, stores.config());
+    // The timeline fills the right column, above the comment.
+    m_services.colonnes.frise =
+        friseSectionFactory(appearance, manager, stores.config(), m_services.timers);
 }
 
 WorkspacePanels::~WorkspacePanels() = default;
