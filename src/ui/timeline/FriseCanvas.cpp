@@ -2,6 +2,7 @@
 
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
+#include "ui/timeline/FriseFormes.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -54,14 +55,22 @@ QPen tirets(const QColor& couleur, double largeur) {
     return pen;
 }
 
+// A vertical line of the current pen. A solid one with flat ends is its own rectangle: filled
+// as such it skips the stroker.
 void ligneVerticale(QPainter& painter, double x, double y1, double y2) {
-    painter.drawLine(QPointF(x, y1), QPointF(x, y2));
+    const QPen& pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap) {
+        painter.drawLine(QPointF(x, y1), QPointF(x, y2));
+        return;
+    }
+    const double largeur = pen.widthF();
+    painter.fillRect(QRectF(x - largeur / 2, std::min(y1, y2), largeur, std::abs(y2 - y1)),
+                     pen.color());
 }
 
 void texteCentre(QPainter& painter, const FrisePolices& polices, Police police, double centre,
                  double base, const QString& texte) {
-    painter.setFont(polices.font(police));
-    painter.drawText(QPointF(centre - polices.largeur(police, texte) / 2, base), texte);
+    polices.dessiner(painter, police, centre, base, texte);
 }
 
 QColor couleurNiveau(const FrisePalette& palette, rules::CrmControles::NiveauResp niveau) {
@@ -101,6 +110,23 @@ double FrisePolices::largeur(Police police, const QString& texte) const {
     const double largeur = m_metrics[index(police)].horizontalAdvance(texte);
     cache.insert(texte, largeur);
     return largeur;
+}
+
+void FrisePolices::dessiner(QPainter& painter, Police police, double centre, double base,
+                            const QString& texte) const {
+    QHash<QString, QStaticText>& cache = m_textes[index(police)];
+    auto it = cache.find(texte);
+    if (it == cache.end()) {
+        QStaticText statique(texte);
+        statique.setTextFormat(Qt::PlainText);
+        it = cache.insert(texte, statique);
+    }
+    const QFont& font = m_fonts[index(police)];
+    if (painter.font() != font)
+        painter.setFont(font);
+    painter.drawStaticText(
+        QPointF(centre - largeur(police, texte) / 2, base - m_metrics[index(police)].ascent()),
+        *it);
 }
 
 frise::Mesure FrisePolices::mesure() const {
@@ -146,7 +172,8 @@ void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePal
     // Track.
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.piste);
-    painter.drawRoundedRect(QRectF(gauche, T, L, frise::kHauteurPiste), kRayonPiste, kRayonPiste);
+    painter.drawPolygon(
+        frise::rectangleArrondi(QRectF(gauche, T, L, frise::kHauteurPiste), kRayonPiste));
 
     // Ticks.
     painter.setBrush(Qt::NoBrush);
@@ -165,9 +192,8 @@ void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePal
     painter.setBrush(barColor);
     for (const frise::Barre& barre : d.barres) {
         if (const std::optional<frise::Segment> s = frise::barreVisible(barre, p, L))
-            painter.drawRoundedRect(
-                QRectF(s->gauche, T, s->droite - s->gauche, frise::kHauteurPiste), kRayonBarre,
-                kRayonBarre);
+            painter.drawPolygon(frise::rectangleArrondi(
+                QRectF(s->gauche, T, s->droite - s->gauche, frise::kHauteurPiste), kRayonBarre));
     }
     painter.setBrush(Qt::NoBrush);
 
@@ -229,27 +255,35 @@ void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePal
         }
     }
 
+    painter.setPen(Qt::NoPen);
     if (p > 0) {
-        painter.setPen(plume(palette.pointBord, kTraitPoint));
-        painter.setBrush(palette.pointFond);
-        for (const frise::LabelPeriode& label : d.labels)
-            painter.drawEllipse(QPointF(label.point, d.M), frise::kRayonPoint, frise::kRayonPoint);
-        painter.setBrush(Qt::NoBrush);
+        // A white dot with its outline: the outline's disc, then the white inside it.
+        for (const frise::LabelPeriode& label : d.labels) {
+            const QPointF centre(label.point, d.M);
+            painter.setBrush(palette.pointBord);
+            painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint + kTraitPoint / 2));
+            painter.setBrush(palette.pointFond);
+            painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint - kTraitPoint / 2));
+        }
     }
 
     if (p >= 1) {
         const double b = frise::kBrancheCroix;
-        const auto croix = [&](double x) {
-            painter.drawLine(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b));
-            painter.drawLine(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b));
+        // Each stroke of a cross is the area its round-ended line covers.
+        const auto croix = [&](double x, double largeur) {
+            painter.drawPolygon(
+                frise::stade(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
+            painter.drawPolygon(
+                frise::stade(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
         };
         for (const frise::MarqueSinistre& marque : d.sinistres) {
-            painter.setPen(plume(palette.halo, kHaloCroix, Qt::RoundCap));
-            croix(marque.x);
-            painter.setPen(plume(couleurNiveau(palette, marque.niveau), kTraitCroix, Qt::RoundCap));
-            croix(marque.x);
+            painter.setBrush(palette.halo);
+            croix(marque.x, kHaloCroix);
+            painter.setBrush(couleurNiveau(palette, marque.niveau));
+            croix(marque.x, kTraitCroix);
         }
     }
+    painter.setBrush(Qt::NoBrush);
 
     // Window edges.
     painter.setPen(tirets(palette.debutFenetre, kTraitTirets));

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     const QFont& font(frise::Police police) const { return m_fonts[index(police)]; }
     double largeur(frise::Police police, const QString& texte) const;
     frise::Mesure mesure() const;
+    // Draws the text centred on `centre` with its baseline at `base`, laid out once per text.
+    void dessiner(QPainter& painter, frise::Police police, double centre, double base,
+                  const QString& texte) const;
 
 private:
     static std::size_t index(frise::Police police) { return static_cast<std::size_t>(police); }
@@ -45,6 +49,7 @@ private:
     std::array<QFont, 4> m_fonts;
     std::array<QFontMetricsF, 4> m_metrics;
     mutable std::array<QHash<QString, double>, 4> m_cache;
+    mutable std::array<QHash<QString, QStaticText>, 4> m_textes;
 };
 
 // What a strip draws.

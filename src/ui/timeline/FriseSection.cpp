@@ -12,9 +12,9 @@
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WrapRow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -28,6 +28,7 @@ constexpr int kBlocGap = 10;
 constexpr int kCarteMargeX = 14;
 constexpr int kCarteMargeY = 12;
 constexpr int kCarteGap = 8;
+constexpr qreal kCarteRayon = 12;
 constexpr qreal kTitrePx = 11;
 constexpr qreal kTitreEspacement = 0.6;
 constexpr qreal kInvitePx = 12;
@@ -98,7 +99,7 @@ QWidget* elementLegende(const QString& plaque, const QColor& couleur, QWidget* p
     point->setFixedSize(kPointLegende, kPointLegende);
     point->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                              .arg(cssColour(colors::withAlpha(couleur, kOpacitePointLegende)))
-                             .arg(kPointLegende / 2.0));
+                             .arg(kPointLegende / 2));
     ligne->addWidget(point);
     QLabel* nom = texte(plaque, kLegendePx, QFont::Normal, element);
     nom->setObjectName(QStringLiteral("texteLegende"));
@@ -181,10 +182,8 @@ FriseSection::Bloc& FriseSection::addBloc(const QString& titre) {
         label->setFont(police);
         contenu->addWidget(label);
     }
-    auto* ombre = new QGraphicsDropShadowEffect(carte);
-    carte->setGraphicsEffect(ombre);
     m_column->addWidget(carte);
-    m_blocs.push_back(Bloc{carte, ombre, {}});
+    m_blocs.push_back(Bloc{carte, {}});
     return m_blocs.back();
 }
 
@@ -337,11 +336,27 @@ void FriseSection::refresh() {
 }
 
 void FriseSection::applyColors() {
+    // Room under the last card for its shadow.
     const Shadow& ombre = m_appearance.tokens().shadow();
-    for (Bloc& bloc : m_blocs) {
-        bloc.ombre->setOffset(0, ombre.offsetY);
-        bloc.ombre->setBlurRadius(ombre.blur);
-        bloc.ombre->setColor(ombre.colour);
+    m_column->setContentsMargins(0, 0, 0, ombre.offsetY + ombre.blur / 2);
+    update();
+}
+
+void FriseSection::paintEvent(QPaintEvent*) {
+    // The cards' shadow is painted here rather than by a graphics effect: an effect renders and
+    // blurs its whole card again at every frame of a strip's growing.
+    const Shadow& ombre = m_appearance.tokens().shadow();
+    const int pas = std::max(1, ombre.blur / 2);
+    QColor couche = ombre.colour;
+    couche.setAlphaF(ombre.colour.alphaF() / pas);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(couche);
+    for (const Bloc& bloc : m_blocs) {
+        const QRectF carte = QRectF(bloc.carte->geometry()).translated(0, ombre.offsetY);
+        for (int i = 1; i <= pas; ++i)
+            painter.drawRoundedRect(carte.adjusted(-i, -i, i, i), kCarteRayon + i, kCarteRayon + i);
     }
 }
 

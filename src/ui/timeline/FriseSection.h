@@ -11,7 +11,6 @@
 #include <vector>
 
 class QLabel;
-class QGraphicsDropShadowEffect;
 class QVBoxLayout;
 
 namespace ravelune::store {
@@ -45,6 +44,9 @@ public:
     std::vector<FriseCanvas*> canvases() const;
     std::vector<FriseTotal*> totals() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     // What decides which blocks and strips are built.
     struct Forme {
@@ -64,7 +66,6 @@ private:
     };
     struct Bloc {
         QFrame* carte;
-        QGraphicsDropShadowEffect* ombre;
         std::vector<Strip> strips;
         QLabel* debut = nullptr;
         QLabel* fin = nullptr;
