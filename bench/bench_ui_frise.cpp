@@ -1,7 +1,7 @@
 // Redrawing the timeline. Budgets: one still drawing of a strip — 20 periods with labels inside
 // the window, 10 claims, 1,500 px wide at pixel ratio 2, layout and painting into its picture —
 // under 4 ms median; the whole timeline section of a motorcycle-mode case redrawn after an edit
-// (both strips drawn again, both totals recomputed, the window repainted) under 8 ms median.
+// (both strips drawn again, both totals recomputed, the section repainted) under 8 ms median.
 // One frame of the growing animation costs one still drawing, so the first budget is also what
 // keeps the animation at the display's frame rate.
 #include "../tests/support/ManualTimerScheduler.h"
@@ -146,7 +146,7 @@ void BM_stripLayout(benchmark::State& state) {
 }
 
 // An anniversary edited in a motorcycle-mode case: the section reads the case again, the
-// strips wait their quiet time and draw still, the totals count again, the window repaints.
+// strips wait their quiet time and draw still, the totals count again, the section repaints.
 void BM_sectionMotoRedraw(benchmark::State& state) {
     testing::ManualClock* clock = nullptr;
     const auto stores = memoryStores(clock);
@@ -185,7 +185,7 @@ void BM_sectionMotoRedraw(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         manager.noteChanged(ws, store::CaseSection::Periodes);
         timers.advance(ui::kFriseQuietMs);
-        window.repaint();
+        section->repaint();
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
         if (section->canvases()[0]->drawings() != before + 1) {

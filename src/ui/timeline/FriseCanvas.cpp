@@ -21,6 +21,8 @@ constexpr int kPixelsDate = 8;
 constexpr int kPixelsIndicatif = 9;
 constexpr int kPixelsSinistre = 8;
 constexpr int kLargeurParDefaut = 600;
+// Texts of one font whose width and layout a strip remembers.
+constexpr qsizetype kTextesRetenus = 1000;
 
 constexpr double kRayonPiste = 4;
 constexpr double kRayonBarre = 2;
@@ -108,6 +110,9 @@ double FrisePolices::largeur(Police police, const QString& texte) const {
     if (it != cache.constEnd())
         return *it;
     const double largeur = m_metrics[index(police)].horizontalAdvance(texte);
+    // Every text typed in a label passes through here: start afresh now and then.
+    if (cache.size() >= kTextesRetenus)
+        cache.clear();
     cache.insert(texte, largeur);
     return largeur;
 }
@@ -117,6 +122,8 @@ void FrisePolices::dessiner(QPainter& painter, Police police, double centre, dou
     QHash<QString, QStaticText>& cache = m_textes[index(police)];
     auto it = cache.find(texte);
     if (it == cache.end()) {
+        if (cache.size() >= kTextesRetenus)
+            cache.clear();
         QStaticText statique(texte);
         statique.setTextFormat(Qt::PlainText);
         it = cache.insert(texte, statique);

@@ -98,6 +98,8 @@ void FriseTotal::applyStyle() {
 
 void FriseTotal::setInputs(FriseTotalInputs inputs) {
     m_inputs = std::move(inputs);
+    const std::vector<frise::Badge> avant = std::move(m_totaux.badges);
+    const QString aideAvant = m_totaux.aideFinale;
     m_totaux =
         frise::calcTotaux(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
                           m_inputs.totalMonths, m_inputs.reliquatJours, m_inputs.interruptionMois);
@@ -108,7 +110,9 @@ void FriseTotal::setInputs(FriseTotalInputs inputs) {
     } else {
         m_shown = std::min(m_shown, m_totaux.couverture.total);
     }
-    rebuildBadges();
+    // Most edits leave the gaps as they were: their badges stay.
+    if (m_totaux.badges != avant || m_totaux.aideFinale != aideAvant)
+        rebuildBadges();
     refresh();
 }
 

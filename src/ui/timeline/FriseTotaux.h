@@ -17,6 +17,7 @@ struct Badge {
     QString dates;       // "JJ/MM/AAAA → JJ/MM/AAAA"
     QString duree;       // "2m 5j"
     bool finale = false; // the interruption that costs the bonus
+    friend bool operator==(const Badge&, const Badge&) = default;
 };
 
 struct Totaux {

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void plateOnlyOnUnreadableRow();
     void decorationRedrawsStillShapeGrows();
     void darkModeRedrawsAtOnce();
+    void widthChangeRedrawsStill();
+    void timersGoWithTheSection();
     void totalsTexts_data();
     void totalsTexts();
     void finalGap_data();
@@ -279,6 +281,40 @@ void TestFriseSection::darkModeRedrawsAtOnce() {
     QCOMPARE(canvas->drawings(), before + 1);
     QCOMPARE(canvas->lastProgress(), 1.0);
     QCOMPARE(track(), 36);
+}
+
+void TestFriseSection::widthChangeRedrawsStill() {
+    SectionFixture f;
+    f.setDateEffet("15/06/2024");
+    f.setRows({row("01/01/2022", "01/01/2023")});
+    f.show();
+    FriseCanvas* canvas = f.section->canvases()[0];
+    // A resize stops the growing and draws at the new width, still.
+    QVERIFY(canvas->animating());
+    f.section->window()->resize(900, 900);
+    QCoreApplication::processEvents();
+    QVERIFY(!canvas->animating());
+    QCOMPARE(canvas->lastProgress(), 1.0);
+    QCOMPARE(canvas->disposition().largeur, double(canvas->width()));
+    QCOMPARE(canvas->image().width(), qRound(canvas->width() * canvas->image().devicePixelRatio()));
+    // Once the window stops changing size it is drawn once more.
+    const int before = canvas->drawings();
+    f.timers().advance(ui::kFriseResizeQuietMs - 1);
+    QCOMPARE(canvas->drawings(), before);
+    f.timers().advance(1);
+    QCOMPARE(canvas->drawings(), before + 1);
+}
+
+void TestFriseSection::timersGoWithTheSection() {
+    SectionFixture f;
+    f.setDateEffet("15/06/2024");
+    f.setRows({row("01/01/2022", "01/01/2023")});
+    const int pending = f.timers().pendingCount();
+    f.show();
+    f.setField(0, "fin", "01/06/2023");
+    QVERIFY(f.timers().pendingCount() > pending);
+    delete f.section;
+    QCOMPARE(f.timers().pendingCount(), pending);
 }
 
 void TestFriseSection::totalsTexts_data() {
