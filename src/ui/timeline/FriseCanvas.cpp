@@ -313,6 +313,7 @@ FriseCanvas::~FriseCanvas() {
     stopGrowing();
     cancel(m_quietTimer);
     cancel(m_resizeTimer);
+    cancel(m_densityTimer);
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
 }
@@ -427,9 +428,14 @@ void FriseCanvas::draw(double p) {
 }
 
 void FriseCanvas::paintEvent(QPaintEvent*) {
-    // Moved to a screen of another density: drawn again, still, for the new one.
-    if (!m_image.isNull() && !animating() && m_image.devicePixelRatio() != devicePixelRatioF())
-        draw(1);
+    // Moved to a screen of another density: drawn again, still, for the new one, once this
+    // paint is over; until then the old picture is shown scaled.
+    if (!m_image.isNull() && !animating() && m_densityTimer == 0 &&
+        m_image.devicePixelRatio() != devicePixelRatioF())
+        m_densityTimer = m_timers.start(0, [this] {
+            m_densityTimer = 0;
+            draw(1);
+        });
     if (m_image.isNull())
         return;
     QPainter painter(this);

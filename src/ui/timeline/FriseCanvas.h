@@ -136,6 +136,7 @@ private:
     store::TimerScheduler::TimerId m_quietTimer = 0;
     store::TimerScheduler::TimerId m_resizeTimer = 0;
     store::TimerScheduler::TimerId m_frameTimer = 0;
+    store::TimerScheduler::TimerId m_densityTimer = 0;
     QWidget* m_watchedWindow = nullptr;
 };
 
