@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -354,9 +355,17 @@ void FriseSection::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(couche);
     for (const Bloc& bloc : m_blocs) {
-        const QRectF carte = QRectF(bloc.carte->geometry()).translated(0, ombre.offsetY);
-        for (int i = 1; i <= pas; ++i)
-            painter.drawRoundedRect(carte.adjusted(-i, -i, i, i), kCarteRayon + i, kCarteRayon + i);
+        const QRectF carte(bloc.carte->geometry());
+        const QRectF decalee = carte.translated(0, ombre.offsetY);
+        // Only the ring around the card: the card hides the rest, and filling it would blend
+        // the card's whole area once per layer.
+        for (int i = 1; i <= pas; ++i) {
+            QPainterPath anneau;
+            anneau.setFillRule(Qt::OddEvenFill);
+            anneau.addRoundedRect(decalee.adjusted(-i, -i, i, i), kCarteRayon + i, kCarteRayon + i);
+            anneau.addRoundedRect(carte, kCarteRayon, kCarteRayon);
+            painter.drawPath(anneau);
+        }
     }
 }
 
