@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace ravelune::ui {

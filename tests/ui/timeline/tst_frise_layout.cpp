@@ -1,4 +1,5 @@
 #include "rules/FormatsFR.h"
+#include "ui/timeline/FriseFormes.h"
 #include "ui/timeline/FriseLayout.h"
 
 #include <QTest>
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void echeanceLabelsShareOneRow();
     void growingBars_data();
     void growingBars();
+    void roundedShapes_data();
+    void roundedShapes();
 };
 
 void TestFriseLayout::windowAndTicks() {
@@ -469,6 +472,38 @@ void TestFriseLayout::growingBars() {
         QCOMPARE(segment->droite, droite);
     }
     QCOMPARE(progression(0.5), 0.875);
+}
+
+void TestFriseLayout::roundedShapes_data() {
+    QTest::addColumn<QPolygonF>("forme");
+    QTest::addColumn<QRectF>("cadre");
+
+    QTest::newRow("a bar") << rectangleArrondi(QRectF(10, 32, 100, 20), 2)
+                           << QRectF(10, 32, 100, 20);
+    QTest::newRow("a bar narrower than its corners")
+        << rectangleArrondi(QRectF(10, 32, 1, 20), 2) << QRectF(10, 32, 1, 20);
+    QTest::newRow("a dot") << cercle(QPointF(50, 42), 4.25) << QRectF(45.75, 37.75, 8.5, 8.5);
+    QTest::newRow("a round-ended stroke")
+        << stade(QPointF(0, 0), QPointF(10, 0), 4) << QRectF(-2, -2, 14, 4);
+    QTest::newRow("a diagonal stroke reaches its end circles")
+        << stade(QPointF(10, 10), QPointF(0, 0), 2) << QRectF(-1, -1, 12, 12);
+}
+
+void TestFriseLayout::roundedShapes() {
+    QFETCH(QPolygonF, forme);
+    QFETCH(QRectF, cadre);
+    const QRectF vu = forme.boundingRect();
+    // The arcs are cut in pieces; the extremes fall on their ends.
+    const double tolerance = 1e-9;
+    QVERIFY2(std::abs(vu.left() - cadre.left()) < tolerance &&
+                 std::abs(vu.top() - cadre.top()) < tolerance &&
+                 std::abs(vu.right() - cadre.right()) < tolerance &&
+                 std::abs(vu.bottom() - cadre.bottom()) < tolerance,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(vu.left())
+                            .arg(vu.top())
+                            .arg(vu.width())
+                            .arg(vu.height())));
 }
 
 QTEST_GUILESS_MAIN(TestFriseLayout)
