@@ -3,6 +3,7 @@
 #include "store/LocalStores.h"
 #include "store/TimerScheduler.h"
 #include "ui/history/HistoryColumn.h"
+#include "ui/timeline/FriseSection.h"
 #include "ui/timeline/PeriodesColonne.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/WorkspacePanel.h"
@@ -37,6 +38,9 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
     // The history form fills the left column of every panel, the period table the middle one.
     m_services.colonnes.history = historyFormFactory(appearance, manager, stores.config());
     m_services.colonnes.periodes = periodesTableFactory(appearance, manager, stores.config());
+    // The timeline fills the right column, above the comment.
+    m_services.colonnes.frise =
+        friseSectionFactory(appearance, manager, stores.config(), m_services.timers);
 }
 
 WorkspacePanels::~WorkspacePanels() = default;

@@ -1,0 +1,337 @@
+#include "ui/timeline/FriseLayout.h"
+
+#include "rules/AbrevSinistre.h"
+#include "rules/DateCalcul.h"
+#include "rules/Echeances.h"
+#include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace ravelune::ui::frise {
+
+namespace periodes = rules::periodes;
+using rules::DateCivile;
+
+namespace {
+
+// Label kinds that keep their extents apart.
+struct Etendue {
+    double a;
+    double b;
+};
+using Rangee = std::vector<Etendue>;
+
+bool libre(const std::vector<Rangee>& voie, int premier, int n, double a, double b) {
+    for (int r = premier; r < premier + n; ++r) {
+        if (r >= static_cast<int>(voie.size()))
+            continue;
+        for (const Etendue& prise : voie[static_cast<std::size_t>(r)]) {
+            if (a < prise.b + kEcartMin && b > prise.a - kEcartMin)
+                return false;
+        }
+    }
+    return true;
+}
+
+void prendre(std::vector<Rangee>& voie, int premier, int n, double a, double b) {
+    if (static_cast<int>(voie.size()) < premier + n)
+        voie.resize(static_cast<std::size_t>(premier + n));
+    for (int r = premier; r < premier + n; ++r)
+        voie[static_cast<std::size_t>(r)].push_back({a, b});
+}
+
+// Rows used in a lane: the highest row holding an extent, plus one.
+int rangsUtilises(const std::vector<Rangee>& voie) {
+    for (int r = static_cast<int>(voie.size()); r > 0; --r) {
+        if (!voie[static_cast<std::size_t>(r - 1)].empty())
+            return r;
+    }
+    return 0;
+}
+
+struct Echelle {
+    std::int64_t debut;
+    std::int64_t duree;
+    double L;
+
+    double x(DateCivile date) const {
+        const double f =
+            static_cast<double>(rules::numeroJour(date) - debut) / static_cast<double>(duree);
+        return kMarge + std::clamp(f, 0.0, 1.0) * L;
+    }
+
+    // A text of half-extent `h` wanted at `c`, kept over the track.
+    double centre(double c, double h) const {
+        if (2 * h > L)
+            return kMarge + h;
+        return std::clamp(c, kMarge + h, kMarge + L - h);
+    }
+};
+
+bool retenue(const LigneFrise& ligne, const Entrees& entrees) {
+    if (!ligne.debut || !ligne.fin || !(*ligne.fin > *ligne.debut))
+        return false;
+    if (!entrees.filterType.isEmpty() && ligne.type != entrees.filterType)
+        return false;
+    if (entrees.immatFilter == QLatin1String(kImmatDefaut))
+        return ligne.immat.isEmpty();
+    if (!entrees.immatFilter.isEmpty())
+        return ligne.immat == entrees.immatFilter.toUpper();
+    return true;
+}
+
+QString legendeSinistre(const rules::Sinistre& sinistre) {
+    QString texte = rules::FormatsFR::formatDateShort(*sinistre.date) + u' ' +
+                    rules::CrmControles::abrevSinistre(sinistre.type);
+    const QString resp = sinistre.resp.texte().trimmed();
+    if (!resp.isEmpty())
+        texte += u' ' + resp;
+    return texte;
+}
+
+} // namespace
+
+std::vector<LigneFrise> lireLignes(const Json& lignes) {
+    std::vector<LigneFrise> lues;
+    if (!lignes.is_array())
+        return lues;
+    lues.reserve(lignes.size());
+    for (const Json& ligne : lignes) {
+        const rules::Periode periode = rules::lirePeriode(ligne);
+        lues.push_back({periode.type, periode.debut, periode.fin,
+                        periodes::champ(ligne, periodes::INDICATIF), periode.echeance,
+                        periodes::champ(ligne, periodes::IMMAT).trimmed().toUpper()});
+    }
+    return lues;
+}
+
+QStringList couperLignes(const QString& texte,
+                         const std::function<double(const QString&)>& mesure) {
+    static const QRegularExpression blancs(QStringLiteral("\\s+"));
+    const QStringList mots = texte.split(blancs, Qt::SkipEmptyParts);
+    QStringList lignes;
+    QString courante;
+    for (const QString& mot : mots) {
+        if (courante.isEmpty()) {
+            courante = mot;
+        } else {
+            const QString essai = courante + u' ' + mot;
+            if (mesure(essai) <= kLargeurLigne) {
+                courante = essai;
+            } else {
+                lignes << courante;
+                courante = mot;
+            }
+        }
+        // A word wider than a line is broken inside.
+        while (courante.size() > 1 && mesure(courante) > kLargeurLigne) {
+            qsizetype n = courante.size() - 1;
+            while (n > 1 && mesure(courante.left(n)) > kLargeurLigne)
+                --n;
+            lignes << courante.left(n);
+            courante = courante.mid(n);
+        }
+    }
+    if (!courante.isEmpty())
+        lignes << courante;
+    if (lignes.size() <= kLignesMax)
+        return lignes;
+    lignes.resize(kLignesMax);
+    QString& derniere = lignes.last();
+    while (derniere.size() > 1 && mesure(derniere + kEllipse) > kLargeurLigne)
+        derniere.chop(1);
+    derniere += kEllipse;
+    return lignes;
+}
+
+Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) {
+    Disposition d;
+    d.largeur = largeur;
+    d.L = largeur - 2 * kMarge;
+    const DateCivile fin = entrees.dateEffet;
+    const DateCivile debut = rules::reculerMois(fin, entrees.totalMonths);
+    d.debutFenetre = debut;
+    if (!(fin > debut))
+        return d;
+    d.vide = false;
+    const Echelle echelle{rules::numeroJour(debut),
+                          rules::numeroJour(fin) - rules::numeroJour(debut), d.L};
+
+    // Periods inside the window, with their ends clipped to it.
+    struct Dessinee {
+        const LigneFrise* ligne;
+        DateCivile debut;
+        DateCivile fin;
+    };
+    std::vector<Dessinee> dessinees;
+    for (const LigneFrise& ligne : entrees.periodes) {
+        if (!retenue(ligne, entrees) || !(*ligne.fin > debut) || !(*ligne.debut < fin))
+            continue;
+        dessinees.push_back({&ligne, std::max(*ligne.debut, debut), std::min(*ligne.fin, fin)});
+        d.barres.push_back({echelle.x(dessinees.back().debut), echelle.x(dessinees.back().fin)});
+    }
+
+    // Claims inside the window, both ends included, earliest first. A declared claim to
+    // withdraw is only listed in the form.
+    std::vector<const rules::Sinistre*> sinistres;
+    for (const rules::Sinistre& sinistre : entrees.sinistres) {
+        if (!sinistre.retire && sinistre.date && debut <= *sinistre.date && *sinistre.date <= fin)
+            sinistres.push_back(&sinistre);
+    }
+    std::stable_sort(
+        sinistres.begin(), sinistres.end(),
+        [](const rules::Sinistre* a, const rules::Sinistre* b) { return *a->date < *b->date; });
+
+    // Period start and end dates, first come first served on one row.
+    std::vector<Rangee> voieDates;
+    const auto poserDate = [&](DateCivile date) {
+        const QString texte = rules::FormatsFR::formatDateShort(date);
+        const double h = mesure(Police::Date, texte) / 2 + 2;
+        const double x = echelle.x(date);
+        const double c = echelle.centre(x, h);
+        if (!libre(voieDates, 0, 1, c - h, c + h))
+            return;
+        prendre(voieDates, 0, 1, c - h, c + h);
+        d.dates.push_back({x, c, texte});
+    };
+    for (const Dessinee& periode : dessinees) {
+        const DateCivile de = *periode.ligne->debut;
+        const DateCivile a = *periode.ligne->fin;
+        if (debut <= de && de < fin)
+            poserDate(de);
+        if (debut < a && a <= fin)
+            poserDate(a);
+    }
+
+    // Anniversaries: the mark always, its label when there is room.
+    std::vector<Rangee> voieEcheances;
+    for (const Dessinee& periode : dessinees) {
+        for (const DateCivile date : rules::CrmControles::echeancesDansPeriode(
+                 periode.debut, periode.fin, periode.ligne->echeance.jourMois())) {
+            MarqueEcheance marque{echelle.x(date), std::nullopt,
+                                  rules::FormatsFR::formatDateShort(date)};
+            const double h = mesure(Police::Date, marque.texte) / 2 + 2;
+            const double c = echelle.centre(marque.x, h);
+            if (libre(voieEcheances, 0, 1, c - h, c + h)) {
+                prendre(voieEcheances, 0, 1, c - h, c + h);
+                marque.centre = c;
+            }
+            d.echeances.push_back(std::move(marque));
+        }
+    }
+
+    // Period labels: below then above, rank after rank.
+    std::vector<Rangee> voieDessus;
+    std::vector<Rangee> voieDessous;
+    const auto mesureIndicatif = [&mesure](const QString& texte) {
+        return mesure(Police::Indicatif, texte);
+    };
+    for (const Dessinee& periode : dessinees) {
+        const QString indicatif = periode.ligne->indicatif.trimmed();
+        if (indicatif.isEmpty())
+            continue;
+        LabelPeriode label;
+        label.point = echelle.x(periode.fin);
+        label.lignes = couperLignes(indicatif, mesureIndicatif);
+        double plusLarge = 0;
+        for (const QString& ligne : label.lignes)
+            plusLarge = std::max(plusLarge, mesureIndicatif(ligne));
+        const double h = plusLarge / 2 + 3;
+        label.centre = echelle.centre(label.point, h);
+        const int n = static_cast<int>(label.lignes.size());
+        bool place = false;
+        for (int essai = 0; essai < 2 * kRangs && !place; ++essai) {
+            const int rang = essai / 2;
+            const bool dessus = essai % 2 == 1;
+            std::vector<Rangee>& voie = dessus ? voieDessus : voieDessous;
+            if (!libre(voie, rang, n, label.centre - h, label.centre + h))
+                continue;
+            prendre(voie, rang, n, label.centre - h, label.centre + h);
+            label.dessus = dessus;
+            label.rang = rang;
+            place = true;
+        }
+        if (place)
+            d.labels.push_back(std::move(label));
+    }
+
+    // Claim captions on the first free row; the cross is drawn in any case.
+    std::vector<Rangee> voieSinistres;
+    for (const rules::Sinistre* sinistre : sinistres) {
+        MarqueSinistre marque;
+        marque.x = echelle.x(*sinistre->date);
+        marque.niveau = rules::CrmControles::niveauDuPourcentage(sinistre->resp.pourcentage());
+        marque.texte = legendeSinistre(*sinistre);
+        const double h = mesure(Police::Sinistre, marque.texte) / 2 + 3;
+        const double c = echelle.centre(marque.x, h);
+        for (int rang = 0; rang < kRangs; ++rang) {
+            if (!libre(voieSinistres, rang, 1, c - h, c + h))
+                continue;
+            prendre(voieSinistres, rang, 1, c - h, c + h);
+            marque.centre = c;
+            marque.rang = rang;
+            break;
+        }
+        d.sinistres.push_back(std::move(marque));
+    }
+
+    // Vertical layout: the label rows above push the track down, those below make it taller.
+    const int A = rangsUtilises(voieDessus);
+    const int B = rangsUtilises(voieDessous);
+    const int K = rangsUtilises(voieSinistres);
+    d.U0 = kHaut + kPas * A;
+    d.baseAnnees = d.U0 + 9;
+    d.baseDates = d.U0 + 21;
+    d.T = d.U0 + 29;
+    d.M = d.T + kHauteurPiste / 2;
+    d.baseEcheances = d.T + 36;
+    d.D0 = d.T + 50;
+    d.B0 = d.T + 42 + kPas * B;
+    d.K0 = d.B0 + 11;
+    const double bas = K > 0 ? d.K0 - 8 + kPas * K : d.B0;
+    d.H = static_cast<int>(std::lround(std::max<double>(kHauteurMin, bas + 6)));
+
+    for (LabelPeriode& label : d.labels) {
+        const int n = static_cast<int>(label.lignes.size());
+        for (int i = 0; i < n; ++i) {
+            label.bases.push_back(label.dessus ? d.U0 - kPas * (label.rang + n - 1 - i) - 2
+                                               : d.D0 + kPas * (label.rang + i));
+        }
+        label.connecteurDe = label.dessus ? d.M - kRayonPoint : d.M + kRayonPoint;
+        label.connecteurA = label.dessus ? d.U0 - kPas * label.rang : d.D0 + kPas * label.rang - 8;
+    }
+    for (MarqueSinistre& marque : d.sinistres) {
+        marque.base = d.K0 + kPas * marque.rang;
+        marque.connecteurA = marque.base - 7;
+    }
+
+    // Month ticks from the first of the month after the window's first month, up to the effect
+    // date excluded.
+    for (DateCivile jour = rules::dateRoulee(debut.annee, debut.mois + 1, 1); jour < fin;
+         jour = rules::dateRoulee(jour.annee, jour.mois + 1, 1)) {
+        const bool janvier = jour.mois == 1;
+        d.graduations.push_back({echelle.x(jour), janvier, janvier ? jour.annee : 0});
+    }
+    return d;
+}
+
+std::optional<Segment> barreVisible(const Barre& barre, double p, double L) {
+    if (barre.x2 - barre.x1 < 1)
+        return std::nullopt;
+    const double c = (barre.x1 + barre.x2) / 2;
+    const double moitie = (barre.x2 - barre.x1) / 2 * p;
+    const Segment segment{std::max(kMarge, c - moitie), std::min(kMarge + L, c + moitie)};
+    if (segment.droite - segment.gauche < 0.5)
+        return std::nullopt;
+    return segment;
+}
+
+double progression(double t) {
+    const double u = 1 - std::clamp(t, 0.0, 1.0);
+    return 1 - u * u * u;
+}
+
+} // namespace ravelune::ui::frise

@@ -1,0 +1,207 @@
+#include "ui/timeline/FriseTotal.h"
+
+#include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/ColorMath.h"
+#include "ui/appearance/HoverTip.h"
+#include "ui/appearance/StyleSheet.h"
+#include "ui/timeline/FriseCanvas.h"
+#include "ui/workspace/WrapRow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ravelune::ui {
+
+namespace periodes = rules::periodes;
+
+namespace {
+
+constexpr int kBadgeGap = 4;
+constexpr int kLigneInterruption = 2;
+constexpr int kAvantBadges = 4;
+constexpr int kAvantAlerte = 5;
+constexpr qreal kOpaciteDuree = 0.75;
+constexpr qreal kOpaciteBordAmbre = 0.3;
+
+constexpr char kRules[] = R"(
+QLabel#badgeTrou { color: @amber@; background: @amberBg@; border: 1px solid @amberFaint@;
+  border-radius: 5px; padding: 1px 6px; font-size: 10.5px; }
+QLabel#badgeTrou[finale="true"] { color: @red@; background: @redBg@; border-color: @red@;
+  font-weight: bold; }
+QLabel#alertePerte { color: @red@; background: @redBg@; border: 1px solid @red@;
+  border-radius: 6px; padding: 4px 8px; font-size: 11px; font-weight: bold; }
+)";
+
+QString span(const QColor& couleur, qreal pixels, bool gras, const QString& texte) {
+    return QStringLiteral("<span style=\"color:%1; font-size:%2px;%3\">%4</span>")
+        .arg(cssColour(couleur), QString::number(pixels),
+             gras ? QStringLiteral(" font-weight:bold;") : QString(), texte.toHtmlEscaped());
+}
+
+// The stored texts the coverage reads, with the window and the threshold.
+QString cleCouverture(const FriseTotalInputs& e) {
+    QString cle = rules::FormatsFR::formatDateFR(e.dateEffet) + u'|' +
+                  QString::number(e.totalMonths) + u'|' + e.filterType + u'|' +
+                  QString::number(e.reliquatJours);
+    if (e.periodes.is_array()) {
+        for (const Json& ligne : e.periodes)
+            cle += u'|' + periodes::champ(ligne, periodes::TYPE) + u';' +
+                   periodes::champ(ligne, periodes::DEBUT) + u';' +
+                   periodes::champ(ligne, periodes::FIN);
+    }
+    return cle;
+}
+
+} // namespace
+
+FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& timers, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance), m_timers(timers), m_couverture(new QLabel(this)),
+      m_interruption(new QLabel(this)), m_badges(new QWidget(this)),
+      m_badgeRow(new WrapRow(kBadgeGap, kBadgeGap, m_badges)), m_alerte(new QLabel(this)) {
+    setObjectName(QStringLiteral("friseTotal"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_couverture->setObjectName(QStringLiteral("couvertureTexte"));
+    m_interruption->setObjectName(QStringLiteral("interruptionTexte"));
+    m_alerte->setObjectName(QStringLiteral("alertePerte"));
+    m_alerte->setWordWrap(true);
+    m_badgeRow->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_couverture);
+    column->addSpacing(kLigneInterruption);
+    column->addWidget(m_interruption);
+    column->addSpacing(kAvantBadges);
+    column->addWidget(m_badges);
+    column->addSpacing(kAvantAlerte);
+    column->addWidget(m_alerte);
+    connect(&appearance, &Appearance::changed, this, [this] {
+        applyStyle();
+        rebuildBadges();
+        refresh();
+    });
+    applyStyle();
+    hide();
+}
+
+FriseTotal::~FriseTotal() {
+    cancelClimb();
+}
+
+void FriseTotal::applyStyle() {
+    const TokenSet& tokens = m_appearance.tokens();
+    setStyleSheet(fillStyleSheet(
+        QLatin1String(kRules), tokens,
+        {{"amberFaint", cssColour(colors::withAlpha(tokens[Token::Amber], kOpaciteBordAmbre))}}));
+}
+
+void FriseTotal::setInputs(FriseTotalInputs inputs) {
+    m_inputs = std::move(inputs);
+    const std::vector<frise::Badge> avant = std::move(m_totaux.badges);
+    const QString aideAvant = m_totaux.aideFinale;
+    m_totaux =
+        frise::calcTotaux(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
+                          m_inputs.totalMonths, m_inputs.reliquatJours, m_inputs.interruptionMois);
+    QString cle = cleCouverture(m_inputs);
+    if (cle != m_cle) {
+        m_cle = std::move(cle);
+        restartClimb();
+    } else {
+        m_shown = std::min(m_shown, m_totaux.couverture.total);
+    }
+    // Most edits leave the gaps as they were: their badges stay.
+    if (m_totaux.badges != avant || m_totaux.aideFinale != aideAvant)
+        rebuildBadges();
+    refresh();
+}
+
+void FriseTotal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_wasShown)
+        return;
+    m_wasShown = true;
+    restartClimb();
+    refresh();
+}
+
+void FriseTotal::cancelClimb() {
+    ++m_token;
+    if (m_timer != 0)
+        m_timers.cancel(m_timer);
+    m_timer = 0;
+}
+
+void FriseTotal::restartClimb() {
+    cancelClimb();
+    m_shown = 0;
+    if (m_totaux.couverture.total <= 0)
+        return;
+    const quint64 token = m_token;
+    m_timer = m_timers.start(kFrameMs, [this, token] { step(token); });
+}
+
+void FriseTotal::step(quint64 token) {
+    m_timer = 0;
+    if (token != m_token)
+        return;
+    const int total = m_totaux.couverture.total;
+    m_shown = std::min(total, m_shown + frise::pasCompteur(total));
+    refresh();
+    if (m_shown < total)
+        m_timer = m_timers.start(kFrameMs, [this, token] { step(token); });
+}
+
+void FriseTotal::rebuildBadges() {
+    const frise::Totaux& t = m_totaux;
+    const TokenSet& tokens = m_appearance.tokens();
+    while (QLayoutItem* item = m_badgeRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const frise::Badge& badge : t.badges) {
+        auto* label = new QLabel(m_badges);
+        label->setObjectName(QStringLiteral("badgeTrou"));
+        label->setProperty("finale", badge.finale);
+        const QColor encre = tokens[badge.finale ? Token::Red : Token::Amber];
+        label->setText(badge.dates.toHtmlEscaped() + u' ' +
+                       QStringLiteral("<span style=\"color:%1\">(%2)</span>")
+                           .arg(cssColour(colors::withAlpha(encre, kOpaciteDuree)),
+                                badge.duree.toHtmlEscaped()));
+        if (badge.finale)
+            label->setProperty(HoverTip::kTextProperty, t.aideFinale);
+        m_badgeRow->addWidget(label, false);
+    }
+}
+
+void FriseTotal::refresh() {
+    const frise::Totaux& t = m_totaux;
+    const TokenSet& tokens = m_appearance.tokens();
+    // A panel over nothing covered would only say so: it is not shown at all.
+    setVisible(t.couverture.total > 0);
+    if (t.couverture.total <= 0)
+        return;
+    const QColor muted = tokens[Token::Muted];
+    const bool fini = complete();
+
+    QString ligne =
+        span(muted, 11, false, QStringLiteral("Couverture : ")) +
+        span(tokens[Token::Accent], 13, true, QString::number(m_shown) + QStringLiteral(" mois"));
+    if (fini && !t.reliquat.isEmpty())
+        ligne += span(muted, 10.5, false,
+                      QStringLiteral(" — ") + QString::number(t.couverture.pleins) +
+                          QStringLiteral(" mois pleins + ") + t.reliquat);
+    m_couverture->setText(ligne);
+
+    m_interruption->setVisible(fini);
+    m_interruption->setText(span(muted, 11, false, QStringLiteral("Interruption : ")) +
+                            span(tokens[t.manquants > 0 ? Token::Amber : Token::Green], 13, true,
+                                 QString::number(t.manquants) + QStringLiteral(" mois")));
+
+    m_badges->setVisible(fini && !t.badges.empty());
+
+    m_alerte->setText(t.alerte);
+    m_alerte->setVisible(fini && t.perteBonus);
+}
+
+} // namespace ravelune::ui

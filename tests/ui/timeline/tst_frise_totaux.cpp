@@ -1,0 +1,121 @@
+#include "rules/FormatsFR.h"
+#include "ui/timeline/FriseTotaux.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ravelune;
+using namespace ravelune::ui::frise;
+
+namespace {
+
+rules::DateCivile jour(const char* texte) {
+    return *rules::FormatsFR::parseDateFR(std::string_view(texte));
+}
+
+Json lignes(std::initializer_list<std::pair<const char*, const char*>> periodes) {
+    Json rows = Json::array();
+    for (const auto& [debut, fin] : periodes)
+        rows.push_back({{"type", "auto"}, {"debut", debut}, {"fin", fin}});
+    return rows;
+}
+
+} // namespace
+
+// What the totals under a timeline say: remainder texts, missing months, gap badges and the
+// bonus loss after a long final interruption.
+class TestFriseTotaux : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void remainder_data();
+    void remainder();
+    void fullWindow();
+    void finalGap_data();
+    void finalGap();
+    void climbStep_data();
+    void climbStep();
+};
+
+void TestFriseTotaux::remainder_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("pleins");
+    QTest::addColumn<int>("joursR");
+    QTest::addColumn<QString>("texte");
+
+    QTest::newRow("counted") << 36 << 35 << 20 << u"20j reliquat → +1"_s;
+    QTest::newRow("on the threshold") << 36 << 35 << 15 << u"15j reliquat → +1"_s;
+    QTest::newRow("not counted") << 35 << 35 << 10 << u"10j reliquat non comptabilisé"_s;
+    QTest::newRow("none") << 35 << 35 << 0 << QString();
+}
+
+void TestFriseTotaux::remainder() {
+    QFETCH(int, total);
+    QFETCH(int, pleins);
+    QFETCH(int, joursR);
+    QFETCH(QString, texte);
+    QCOMPARE(texteReliquat({total, pleins, joursR, {}}, 15), texte);
+}
+
+void TestFriseTotaux::fullWindow() {
+    const Totaux totaux =
+        calcTotaux(lignes({{"01/01/2020", "31/12/2024"}}), jour("15/06/2024"), {}, 36, 15, 24);
+    QCOMPARE(totaux.couverture.total, 36);
+    QCOMPARE(totaux.manquants, 0);
+    QVERIFY(totaux.badges.empty());
+    QVERIFY(!totaux.perteBonus);
+}
+
+void TestFriseTotaux::finalGap_data() {
+    QTest::addColumn<QString>("finCouverture");
+    QTest::addColumn<bool>("perte");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("duree");
+
+    QTest::newRow("30 months before the effect date")
+        << u"15/12/2021"_s << true << u"15/12/2021 → 15/06/2024"_s << u"30m 13j"_s;
+    QTest::newRow("20 months before the effect date")
+        << u"15/10/2022"_s << false << u"15/10/2022 → 15/06/2024"_s << u"20m 9j"_s;
+}
+
+void TestFriseTotaux::finalGap() {
+    QFETCH(QString, finCouverture);
+    QFETCH(bool, perte);
+    QFETCH(QString, badge);
+    QFETCH(QString, duree);
+    const Json rows = lignes({{"01/01/2019", finCouverture.toLatin1().constData()}});
+    const Totaux totaux = calcTotaux(rows, jour("15/06/2024"), u"auto"_s, 36, 15, 24);
+    QCOMPARE(totaux.badges.size(), std::size_t(1));
+    QCOMPARE(totaux.badges.back().dates, badge);
+    QCOMPARE(totaux.badges.back().duree, duree);
+    QCOMPARE(totaux.badges.back().finale, perte);
+    QCOMPARE(totaux.perteBonus, perte);
+    QCOMPARE(totaux.alerte,
+             perte ? u"Interruption de plus de 24 mois jusqu'à la date d'effet — perte du bonus "
+                     u"(CRM à 1,00)"_s
+                   : QString());
+    QCOMPARE(totaux.aideFinale,
+             perte ? u"Interruption de plus de 24 mois courant jusqu'à la date d'effet → perte "
+                     u"du bonus (coefficient ramené à 1,00). Sans effet sur un malus."_s
+                   : QString());
+    QCOMPARE(totaux.manquants, 36 - totaux.couverture.total);
+}
+
+void TestFriseTotaux::climbStep_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("pas");
+
+    QTest::newRow("small") << 5 << 1;
+    QTest::newRow("twenty") << 20 << 1;
+    QTest::newRow("twenty-one") << 21 << 2;
+    QTest::newRow("a full window") << 36 << 2;
+}
+
+void TestFriseTotaux::climbStep() {
+    QFETCH(int, total);
+    QFETCH(int, pas);
+    QCOMPARE(pasCompteur(total), pas);
+}
+
+QTEST_GUILESS_MAIN(TestFriseTotaux)
+#include "tst_frise_totaux.moc"
