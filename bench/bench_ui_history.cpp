@@ -5,9 +5,8 @@
 // window has been repainted. Budget: under 16 ms median (one frame). The same with only the
 // case, in memory, shows the form's own share.
 #include "RealisticCase.h"
+#include "UiBench.h"
 #include "store/LocalStores.h"
-#include "store/MemoryKeyValueStore.h"
-#include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
@@ -17,11 +16,7 @@
 #include "ui/history/ValidationForms.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QKeyEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -29,23 +24,6 @@ using namespace ravelune;
 
 namespace {
 
-void press(QWidget* widget, int key, const QString& text = QString()) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &up);
-}
-
-bool activate(QWidget& window) {
-    window.show();
-    QApplication::setActiveWindow(&window);
-    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return window.isActiveWindow();
-}
-
-const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-history.sqlite3");
-constexpr int kContracts = 100'000;
 const QString kRef = QStringLiteral("REF42");
 
 // Ten claims a year apart from `annee`, engaging ones among them, as the claims form writes them.
@@ -78,29 +56,6 @@ Json historyCase(const std::string& ref, int seed) {
     return record;
 }
 
-std::unique_ptr<store::LocalStores> filledSqlite() {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(kPath + QLatin1String(suffix));
-    auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
-    Json record = historyCase("REF0", 0);
-    stores->kv().transaction([&] {
-        for (int i = 0; i < kContracts; ++i) {
-            const std::string ref = "REF" + std::to_string(i);
-            record["ref"] = ref;
-            stores->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
-        }
-    });
-    return stores;
-}
-
-std::unique_ptr<store::LocalStores> caseInMemory() {
-    auto stores =
-        std::make_unique<store::LocalStores>(std::make_unique<store::MemoryKeyValueStore>());
-    stores->kv().setMember(store::keys::contrats, kRef.toStdString(),
-                           dumpCompact(historyCase(kRef.toStdString(), 0)));
-    return stores;
-}
-
 void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
     store::WorkspaceManager manager(*stores);
     ui::Appearance appearance(stores->kv());
@@ -120,7 +75,7 @@ void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
     auto* form = static_cast<ui::ValidationForm*>(
         ui::historyFormFactory(appearance, manager, stores->config())(*ws, &window));
     layout->addWidget(form);
-    if (!activate(window)) {
+    if (!bench::activate(window)) {
         state.SkipWithError("no active window");
         return;
     }
@@ -133,14 +88,14 @@ void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
     for (auto _ : state) {
         // "0." then one digit: the coefficient goes above and below what the claims allow.
         crm->selectAll();
-        press(crm, Qt::Key_Backspace);
-        press(crm, Qt::Key_0, QStringLiteral("0"));
-        press(crm, Qt::Key_Period, QStringLiteral("."));
+        bench::press(crm, Qt::Key_Backspace);
+        bench::press(crm, Qt::Key_0, QStringLiteral("0"));
+        bench::press(crm, Qt::Key_Period, QStringLiteral("."));
         QCoreApplication::processEvents();
         const int digit = 3 + i++ % 7;
 
         const auto start = std::chrono::steady_clock::now();
-        press(crm, Qt::Key_0 + digit, QString::number(digit));
+        bench::press(crm, Qt::Key_0 + digit, QString::number(digit));
         QCoreApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
 
@@ -157,20 +112,19 @@ void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
         }
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["max_us"] = micros.back();
+    bench::reportMicros(state, std::move(micros));
     state.counters["version"] = ws->_version.value_or(-1);
 }
 
 void BM_typeInCrm_sqlite(benchmark::State& state) {
-    static const std::unique_ptr<store::LocalStores> stores = filledSqlite();
+    static const std::unique_ptr<store::LocalStores> stores =
+        bench::filledSqlite(QStringLiteral("ravelune-bench-history.sqlite3"), historyCase);
     typeInCrm(state, stores.get());
 }
 
 void BM_typeInCrm_memory(benchmark::State& state) {
-    static const std::unique_ptr<store::LocalStores> stores = caseInMemory();
+    static const std::unique_ptr<store::LocalStores> stores =
+        bench::caseInMemory(kRef.toStdString(), historyCase);
     typeInCrm(state, stores.get());
 }
 
@@ -180,10 +134,5 @@ BENCHMARK(BM_typeInCrm_sqlite)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_typeInCrm_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

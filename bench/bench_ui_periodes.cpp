@@ -4,10 +4,9 @@
 // repainted. Budget: under 16 ms (one frame). The same with only the case, in memory, shows the
 // table's own share.
 #include "RealisticCase.h"
+#include "UiBench.h"
 #include "rules/DureesFrise.h"
 #include "store/LocalStores.h"
-#include "store/MemoryKeyValueStore.h"
-#include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
@@ -17,11 +16,8 @@
 #include "ui/timeline/PeriodesTable.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -29,55 +25,7 @@ using namespace ravelune;
 
 namespace {
 
-// Key presses as the keyboard sends them to the focused field.
-void press(QWidget* widget, int key, const QString& text = QString()) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &up);
-}
-
-void typeText(QWidget* widget, const QString& text) {
-    for (QChar c : text)
-        press(widget, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
-}
-
-bool activate(QWidget& window) {
-    window.show();
-    QApplication::setActiveWindow(&window);
-    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return window.isActiveWindow();
-}
-
-const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-periodes.sqlite3");
-constexpr int kContracts = 100'000;
 const QString kRef = QStringLiteral("REF42");
-
-// The user's SQLite file grown to 100,000 realistic contracts, written in one transaction.
-std::unique_ptr<store::LocalStores> filledSqlite() {
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(kPath + QLatin1String(suffix));
-    auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
-    Json record = bench::realisticContractRecord("REF0", 0);
-    stores->kv().transaction([&] {
-        for (int i = 0; i < kContracts; ++i) {
-            const std::string ref = "REF" + std::to_string(i);
-            record["ref"] = ref;
-            stores->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
-        }
-    });
-    return stores;
-}
-
-// Only the case, in memory: what is left to measure is the table's own work.
-std::unique_ptr<store::LocalStores> caseInMemory() {
-    auto stores =
-        std::make_unique<store::LocalStores>(std::make_unique<store::MemoryKeyValueStore>());
-    stores->kv().setMember(store::keys::contrats, kRef.toStdString(),
-                           dumpCompact(bench::realisticContractRecord(kRef.toStdString(), 0)));
-    return stores;
-}
 
 void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
     store::WorkspaceManager manager(*stores);
@@ -98,7 +46,7 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
     auto* table = new ui::PeriodesTable(appearance, manager, rules::DureesFrise(), ws->id, &window);
     layout->addWidget(table);
     new ui::HoverTip(appearance, &window);
-    if (!activate(window)) {
+    if (!bench::activate(window)) {
         state.SkipWithError("no active window");
         return;
     }
@@ -112,11 +60,11 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         const int year = 2030 + i % 7;
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
-        typeText(field, QStringLiteral("3112") + QString::number(year));
+        bench::typeText(field, QStringLiteral("3112") + QString::number(year));
         ++i;
 
         const auto start = std::chrono::steady_clock::now();
-        press(field, Qt::Key_Tab);
+        bench::press(field, Qt::Key_Tab);
         QCoreApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
 
@@ -128,20 +76,19 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         }
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["max_us"] = micros.back();
+    bench::reportMicros(state, std::move(micros));
     state.counters["version"] = ws->_version.value_or(-1);
 }
 
 void BM_typeDateAndLeave_sqlite(benchmark::State& state) {
-    static const std::unique_ptr<store::LocalStores> stores = filledSqlite();
+    static const std::unique_ptr<store::LocalStores> stores = bench::filledSqlite(
+        QStringLiteral("ravelune-bench-periodes.sqlite3"), bench::realisticContractRecord);
     typeDateAndLeave(state, stores.get());
 }
 
 void BM_typeDateAndLeave_memory(benchmark::State& state) {
-    static const std::unique_ptr<store::LocalStores> stores = caseInMemory();
+    static const std::unique_ptr<store::LocalStores> stores =
+        bench::caseInMemory(kRef.toStdString(), bench::realisticContractRecord);
     typeDateAndLeave(state, stores.get());
 }
 
@@ -151,10 +98,5 @@ BENCHMARK(BM_typeDateAndLeave_sqlite)->Iterations(300)->Unit(benchmark::kMicrose
 BENCHMARK(BM_typeDateAndLeave_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }
