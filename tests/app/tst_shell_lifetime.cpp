@@ -40,10 +40,9 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes_data() {
         const char* field;
         const char* typed;
     } fields[] = {
-        {"champReference", "CD2"},
-        {"champDateEffet", "01/02/2025"},
-        {"debut", "01/01/2020"},
-        {"zoneCommentaire", "rappel client"},
+        {"champReference", "CD2"},      {"champDateEffet", "01/02/2025"},
+        {"debut", "01/01/2020"},        {"zoneCommentaire", "rappel client"},
+        {"nom_souscripteur", "Dupont"},
     };
     for (const auto& [field, typed] : fields) {
         QTest::addRow("%s, window closed", field) << field << typed << true;
@@ -86,6 +85,9 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
         QVERIFY(data.value("dateEffet", Json()).is_string());
     } else if (field == QLatin1String("debut")) {
         QCOMPARE(QString::fromStdString(data["periodes"][0]["debut"].get<std::string>()), typed);
+    } else if (field == QLatin1String("nom_souscripteur")) {
+        QCOMPARE(QString::fromStdString(data["corrections"]["nom_souscripteur"].get<std::string>()),
+                 typed);
     } else {
         QCOMPARE(QString::fromStdString(data["commentaire"].get<std::string>()), typed);
     }
