@@ -35,10 +35,7 @@ void CaseEditor::keepDraft(WorkspaceRecord& ws, Field field, const QString& type
 }
 
 std::optional<QString> CaseEditor::draft(const WorkspaceRecord& ws, Field field) {
-    const auto it = ws.drafts.find(draftKey(field));
-    if (it == ws.drafts.end())
-        return std::nullopt;
-    return it->second;
+    return draftOf(ws, draftKey(field));
 }
 
 void CaseEditor::toggleMoto(WorkspaceRecord& ws) const {

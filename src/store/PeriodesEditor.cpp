@@ -105,10 +105,7 @@ void PeriodesEditor::keepDraft(WorkspaceRecord& ws, int position, periodes::Cham
 
 std::optional<QString> PeriodesEditor::draft(const WorkspaceRecord& ws, int position,
                                              periodes::Champ champ) {
-    const auto it = ws.drafts.find(draftKey(position, champ));
-    if (it == ws.drafts.end())
-        return std::nullopt;
-    return it->second;
+    return draftOf(ws, draftKey(position, champ));
 }
 
 void PeriodesEditor::toggleType(WorkspaceRecord& ws, int position) const {

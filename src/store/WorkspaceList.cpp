@@ -126,9 +126,10 @@ qint64 storedListCounter(std::string_view text) {
     return parsed && parsed->is_object() ? numberMember(*parsed, "counter") : 0;
 }
 
-std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
-                                    const QString& activeId, const WorkspaceList& workspaces,
-                                    const std::set<QString>& closedHere, bool* keptOthers) {
+MergedWorkspaceList mergedWorkspaceListText(std::string_view storedText, qint64 counter,
+                                            const QString& activeId,
+                                            const WorkspaceList& workspaces,
+                                            const std::set<QString>& closedHere) {
     std::vector<std::string> otherEntries;
     const auto stored = parseJson(storedText);
     if (stored && stored->is_object()) {
@@ -147,9 +148,7 @@ std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
             }
         }
     }
-    if (keptOthers)
-        *keptOthers = !otherEntries.empty();
-    return listText(counter, activeId, workspaces, otherEntries);
+    return {listText(counter, activeId, workspaces, otherEntries), counter, !otherEntries.empty()};
 }
 
 std::optional<StoredWorkspaceList> readWorkspaceList(std::string_view text) {

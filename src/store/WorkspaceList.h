@@ -22,12 +22,16 @@ std::string workspaceListText(qint64 counter, const QString& activeId,
 
 // The list text for this window when another window wrote the stored list since: this window's
 // cases in its order, then the stored cases that are neither open here nor closed here (another
-// window's), as they were stored; the larger counter; this window's active case. `keptOthers`,
-// when given, tells whether any other window's case was kept.
-std::string mergedWorkspaceListText(std::string_view storedText, qint64 counter,
-                                    const QString& activeId, const WorkspaceList& workspaces,
-                                    const std::set<QString>& closedHere,
-                                    bool* keptOthers = nullptr);
+// window's), as they were stored; the larger counter; this window's active case.
+struct MergedWorkspaceList {
+    std::string text;
+    qint64 counter = 0;      // the counter written: the larger of the two
+    bool keptOthers = false; // another window's cases are in the text
+};
+MergedWorkspaceList mergedWorkspaceListText(std::string_view storedText, qint64 counter,
+                                            const QString& activeId,
+                                            const WorkspaceList& workspaces,
+                                            const std::set<QString>& closedHere);
 
 // The counter of a stored list text; 0 when it has none.
 qint64 storedListCounter(std::string_view text);

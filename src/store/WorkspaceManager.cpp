@@ -87,10 +87,12 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
                 // Another window's cases stay in the list: those it wrote since, and those an
                 // earlier merge kept (the store may still hold that very text).
                 if (stored && (*stored != m_listStored || m_listHasOthers)) {
-                    text = mergedWorkspaceListText(*stored, m_counter, m_activeWsId, m_workspaces,
-                                                   m_closedIds, &m_listHasOthers);
+                    MergedWorkspaceList merged = mergedWorkspaceListText(
+                        *stored, m_counter, m_activeWsId, m_workspaces, m_closedIds);
+                    text = std::move(merged.text);
                     // The text written carries the larger counter: go on from it.
-                    m_counter = std::max(m_counter, storedListCounter(*stored));
+                    m_counter = merged.counter;
+                    m_listHasOthers = merged.keptOthers;
                 }
                 m_kv.set(keys::workspaces, text);
                 m_listStored = std::move(text);

@@ -78,4 +78,11 @@ bool holdsTypedContent(const WorkspaceRecord& ws) {
     return false;
 }
 
+std::optional<QString> draftOf(const WorkspaceRecord& ws, const QString& field) {
+    const auto it = ws.drafts.find(field);
+    if (it == ws.drafts.end())
+        return std::nullopt;
+    return it->second;
+}
+
 } // namespace ravelune::store

@@ -77,6 +77,9 @@ struct WorkspaceRecord {
 // row with a start, an end or an indicative text. Form values do not count. False for no case.
 bool hasAnyInput(const WorkspaceRecord* ws);
 
+// The case's draft of the field (WorkspaceRecord::drafts), or nothing.
+std::optional<QString> draftOf(const WorkspaceRecord& ws, const QString& field);
+
 // True when closing the case loses nothing: "empty", or "saved" with a reference.
 bool isSafeToClose(const WorkspaceRecord* ws);
 
