@@ -4,6 +4,7 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/history/ClaimEntryLayout.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
@@ -27,6 +28,7 @@ constexpr int kRespWidth = 64;
 constexpr int kDateMinWidth = 82;
 constexpr int kDateWidth = 100;
 constexpr int kTypeMinWidth = 40;
+constexpr int kTypeEntryMinWidth = 72;
 constexpr qreal kHeaderPx = 10;
 
 // A claim type cut with an ellipsis when its column is narrow; the label keeps the whole text.
@@ -88,8 +90,8 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_table->setObjectName(QStringLiteral("tableSinistres"));
     m_table->setAttribute(Qt::WA_StyledBackground);
     m_grid = new QGridLayout(m_table);
-    m_grid->setContentsMargins(8, 4, 4, 4);
-    m_grid->setHorizontalSpacing(8);
+    m_grid->setContentsMargins(6, 4, 2, 4);
+    m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(2);
     const QString headers[] = {QStringLiteral("Type"), QStringLiteral("Date"),
                                QStringLiteral("Resp.")};
@@ -108,12 +110,10 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     tableRow->addWidget(m_table);
     column->addLayout(tableRow);
 
-    auto* entry = new QHBoxLayout;
-    entry->setContentsMargins(0, 0, 0, 0);
-    entry->setSpacing(0);
     m_type = entryList(QStringLiteral("Type…"), store::CorrectionsEditor::typesSinistre(),
                        "sinistreType", this);
-    entry->addWidget(m_type, 1);
+    // Enough for "Type…" and the arrow: a longer type is cut rather than widen the row.
+    m_type->setMinimumWidth(kTypeEntryMinWidth);
     m_date = new CommitField(this);
     m_date->setObjectName(QStringLiteral("sinistreDate"));
     m_date->setProperty("corr", true);
@@ -122,20 +122,17 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_date->setMinimumWidth(kDateMinWidth);
     m_date->setMaximumWidth(kDateWidth);
     setPixelSize(m_date, st::kControlPx);
-    entry->addWidget(m_date, 1);
     m_resp = entryList(QStringLiteral("Resp."),
                        {QStringLiteral("0%"), QStringLiteral("50%"), QStringLiteral("100%")},
                        "sinistreResp", this);
     m_resp->setFixedWidth(kRespWidth);
     m_resp->hide();
-    entry->addWidget(m_resp);
     m_add = entryButton(QStringLiteral("+"), "sinistreAjouter",
                         QStringLiteral("Ajouter ce sinistre"), this);
-    entry->addWidget(m_add);
     m_withdraw = entryButton(QStringLiteral("−"), "sinistreDeclarer",
                              QStringLiteral("Sinistre déclaré à retirer (sans date)"), this);
-    entry->addWidget(m_withdraw);
-    column->addLayout(entry);
+    column->addLayout(
+        new ClaimEntryLayout(m_type, m_date, m_resp, m_add, m_withdraw, st::kClaimsGap));
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &SinistreSaisieForm::followType);
     connect(m_date, &CommitField::committed, this, [this] {

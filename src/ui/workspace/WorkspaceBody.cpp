@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,7 +18,8 @@ QScrollArea* newScrollArea(QWidget* parent) {
     auto* scrollArea = new QScrollArea(parent);
     scrollArea->setObjectName(QStringLiteral("zoneColonne"));
     scrollArea->setWidgetResizable(true);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Content narrower than its least width scrolls sideways rather than being cut.
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setFrameShape(QFrame::NoFrame);
     // The keyboard goes through the content, not the frame.
     scrollArea->setFocusPolicy(Qt::NoFocus);
@@ -50,8 +52,11 @@ int wantedHeight(const QWidget& frame, const QScrollArea& scrollArea, int widthP
             margins += inner->contentsMargins();
     }
     const int inner = widthPx - margins.left() - margins.right();
-    const int heightPx = content->hasHeightForWidth() ? content->heightForWidth(inner)
-                                                      : content->sizeHint().height();
+    const int laidOut = std::max(inner, content->minimumSizeHint().width());
+    int heightPx = content->hasHeightForWidth() ? content->heightForWidth(laidOut)
+                                                : content->sizeHint().height();
+    if (laidOut > inner)
+        heightPx += scrollArea.horizontalScrollBar()->sizeHint().height();
     return heightPx + margins.top() + margins.bottom();
 }
 

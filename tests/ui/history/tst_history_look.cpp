@@ -1,8 +1,11 @@
 #include "CaseFixture.h"
 #include "HistoryHarness.h"
+#include "ui/history/ClaimEntryLayout.h"
 #include "ui/workspace/WorkspaceBody.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +60,10 @@ private Q_SLOTS:
     void look_data();
     void look();
     void inPanel();
+    void claimEntryPlacement_data();
+    void claimEntryPlacement();
+    void claimEntryFits_data();
+    void claimEntryFits();
 };
 
 void TestHistoryLook::look_data() {
@@ -135,6 +142,98 @@ void TestHistoryLook::inPanel() {
     QVERIFY(form->width() <= history->width());
     QVERIFY(form->row("nom_cg")->control()->width() > 100);
     grab(f.window(), u"panneau_auto_clair"_s);
+}
+
+void TestHistoryLook::claimEntryPlacement_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("respWidth");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<int>("typeWidth");
+    QTest::addColumn<int>("dateWidth");
+    // Type ≥ 72, date 82 to 100, responsibility 64, buttons 28, 4 px between lines.
+    QTest::newRow("large : date à son maximum") << 500 << 64 << false << 280 << 100;
+    QTest::newRow("juste assez") << 274 << 64 << false << 72 << 82;
+    QTest::newRow("un pixel de moins") << 273 << 64 << true << 173 << 100;
+    QTest::newRow("sans responsabilité") << 210 << 0 << false << 72 << 82;
+    QTest::newRow("étroit") << 160 << 64 << true << 78 << 82;
+}
+
+void TestHistoryLook::claimEntryPlacement() {
+    QFETCH(int, width);
+    QFETCH(int, respWidth);
+    QFETCH(bool, wrapped);
+    QFETCH(int, typeWidth);
+    QFETCH(int, dateWidth);
+    const ui::ClaimEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
+    const ui::ClaimEntryPlacement p = ui::placeClaimEntry(width, sizes);
+    QCOMPARE(p.wrapped, wrapped);
+    QCOMPARE(p.type, QRect(0, 0, typeWidth, 28));
+    QCOMPARE(p.date, QRect(typeWidth, 0, dateWidth, 28));
+    // The fixed part ends at the right edge, on the first line or below it.
+    const int top = wrapped ? 32 : 0;
+    QCOMPARE(p.withdraw, QRect(width - 28, top, 28, 28));
+    QCOMPARE(p.add.right() + 1, p.withdraw.left());
+    QCOMPARE(p.resp, QRect(width - 56 - respWidth, top, respWidth, 28));
+    QCOMPARE(p.height, top + 28);
+}
+
+void TestHistoryLook::claimEntryFits_data() {
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("withResp");
+    // Keyboard steps of the separator from the default widths: the narrowest history column up
+    // to one that holds the whole row on one line.
+    for (const int steps : {-40, 0, 20})
+        for (const bool withResp : {false, true})
+            QTest::addRow("%d pas%s", steps, withResp ? ", responsabilité" : "")
+                << steps << withResp;
+}
+
+void TestHistoryLook::claimEntryFits() {
+    QFETCH(int, steps);
+    QFETCH(bool, withResp);
+    CaseFixture f;
+    f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
+    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    ws->data = parseJson(kData).value_or(Json());
+    ws->dateEffet = rules::DateCivile{2025, 9, 1};
+    ui::WorkspacePanel* panel = f.showPanel(*ws);
+    const double ppu = panel->body()->width() / ui::kWidthSum;
+    for (int i = 0; i < std::abs(steps); ++i)
+        f.largeurs().redimClavier(ui::SeparatorKey::History,
+                                  steps < 0 ? Qt::Key_Left : Qt::Key_Right, ppu);
+    auto* history = panel->body()->column(ui::WorkspaceBody::History)->findChild<QScrollArea*>();
+    QVERIFY(history);
+    auto* claims = f.find<ui::SinistreSaisieForm>("sinistres_sinistres_saisis");
+    QVERIFY(claims && claims->isVisible());
+    if (withResp)
+        claims->typeInput()->setCurrentIndex(claims->typeInput()->findText(u"Matériel"_s));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(claims->respInput()->isVisible(), withResp);
+    grab(*panel->body()->column(ui::WorkspaceBody::History),
+         u"sinistres_%1pas%2"_s.arg(steps).arg(withResp ? u"_resp"_s : QString()));
+    // What the column can show: its content, scrolled sideways when wider than the column.
+    QWidget* content = history->widget();
+    const int overflow = content->width() - history->viewport()->width();
+    if (overflow > 0)
+        QVERIFY(history->horizontalScrollBar()->isVisible() &&
+                history->horizontalScrollBar()->maximum() >= overflow);
+    const QRect seen = content->rect();
+    QList<QRect> taken;
+    for (QWidget* control :
+         {static_cast<QWidget*>(claims->typeInput()), static_cast<QWidget*>(claims->dateInput()),
+          static_cast<QWidget*>(claims->respInput()), static_cast<QWidget*>(claims->addButton()),
+          static_cast<QWidget*>(claims->withdrawButton())}) {
+        if (!control->isVisible())
+            continue;
+        const QRect place(control->mapTo(content, QPoint(0, 0)), control->size());
+        // Whole, and apart from the others.
+        QVERIFY2(place.left() >= seen.left() && place.right() <= seen.right(),
+                 qPrintable(control->objectName()));
+        QVERIFY(place.width() >= control->minimumWidth());
+        for (const QRect& other : taken)
+            QVERIFY2(!other.intersects(place), qPrintable(control->objectName()));
+        taken << place;
+    }
 }
 
 QTEST_MAIN(TestHistoryLook)
