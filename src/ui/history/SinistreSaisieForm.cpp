@@ -24,7 +24,7 @@ namespace st = historyStyle;
 namespace {
 
 constexpr int kRemoveSide = 20;
-constexpr int kRespWidth = 64;
+constexpr int kRespWidth = 74;
 constexpr int kDateMinWidth = 82;
 constexpr int kDateWidth = 100;
 constexpr int kTypeMinWidth = 40;
