@@ -118,6 +118,9 @@ void BM_stripStill(benchmark::State& state) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     state.counters["labels_placed"] = labels;
+    // The last drawing, to be looked at.
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
+        image.save(dir + QStringLiteral("/bande_banc.png"));
     report(state, micros, cpu);
 }
 

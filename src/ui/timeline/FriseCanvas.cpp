@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace ravelune::ui {
@@ -56,8 +57,9 @@ QPen tirets(const QColor& couleur, double largeur) {
     return pen;
 }
 
-// A vertical line of the current pen. A solid one with flat ends is its own rectangle: filled
-// as such it skips the stroker.
+// A vertical line of the current pen. A solid one with flat ends is its own rectangle: snapped
+// to whole device pixels and filled without antialiasing, it is crisp and the raster engine fills
+// it at once, where a fractional one goes through coverage spans handed to worker threads.
 void ligneVerticale(QPainter& painter, double x, double y1, double y2) {
     const QPen& pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap) {
@@ -65,8 +67,21 @@ void ligneVerticale(QPainter& painter, double x, double y1, double y2) {
         return;
     }
     const double largeur = pen.widthF();
-    painter.fillRect(QRectF(x - largeur / 2, std::min(y1, y2), largeur, std::abs(y2 - y1)),
+    const QRectF trait(x - largeur / 2, std::min(y1, y2), largeur, std::abs(y2 - y1));
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale) {
+        painter.fillRect(trait, pen.color());
+        return;
+    }
+    const double gauche = std::round(trait.left() * t.m11() + t.dx());
+    const double haut = std::round(trait.top() * t.m22() + t.dy());
+    const double bas = std::round(trait.bottom() * t.m22() + t.dy());
+    const double pixels = std::max(1.0, std::round(trait.width() * t.m11()));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF((gauche - t.dx()) / t.m11(), (haut - t.dy()) / t.m22(),
+                            pixels / t.m11(), (bas - haut) / t.m22()),
                      pen.color());
+    painter.setRenderHint(QPainter::Antialiasing);
 }
 
 void texteCentre(QPainter& painter, const FrisePolices& polices, Police police, double centre,
@@ -275,12 +290,16 @@ void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePal
 
     if (p >= 1) {
         const double b = frise::kBrancheCroix;
-        // Each stroke of a cross is the area its round-ended line covers.
+        // Each stroke of a cross is the area its round-ended line covers; the two are filled
+        // as one shape, so the see-through halo is not laid twice where they cross.
         const auto croix = [&](double x, double largeur) {
-            painter.drawPolygon(
+            QPainterPath traits;
+            traits.setFillRule(Qt::WindingFill);
+            traits.addPolygon(
                 frise::stade(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
-            painter.drawPolygon(
+            traits.addPolygon(
                 frise::stade(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
+            painter.drawPath(traits);
         };
         for (const frise::MarqueSinistre& marque : d.sinistres) {
             painter.setBrush(palette.halo);
