@@ -48,8 +48,8 @@ QString texteControle(const ControleSinistres& controle, const QString& label, B
     for (const Impact& impact : controle.impacts)
         impacts.append(texteImpact(impact));
     const QString note =
-        QStringLiteral("Une année comportant un sinistre engageant ne bénéficie "
-                       "pas de la réduction de ") +
+        QStringLiteral("Une année comportant un sinistre engageant ne bénéficie pas de la "
+                       "réduction de ") +
         (bareme == Bareme::Standard ? QStringLiteral("5 %") : QStringLiteral("7 %")) +
         QStringLiteral(", et chaque calcul est tronqué à deux décimales.") + texteBareme(bareme);
     const QString debut = label + u' ' + formatCoef(controle.declared);
