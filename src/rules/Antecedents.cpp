@@ -16,17 +16,20 @@ namespace {
 
 namespace cles = correctionKeys;
 
-// One coefficient field and what its warning reads.
+// One coefficient field and what its warning reads. Only the car form shows the vehicle's usage,
+// so only its field follows the usage's scale; the others count on the standard one.
 struct ChampCoefficient {
     const char* declare;
     const char* permis;
     const char* sinistres;
     QStringView filtreType;
     const char16_t* label;
+    const char* usage = nullptr;
 };
 
-constexpr ChampCoefficient kCrmDeclare{
-    cles::crmDeclare, cles::datePermis, cles::sinistresSaisis, {}, u"CRM déclaré"};
+constexpr ChampCoefficient kCrmDeclare{cles::crmDeclare,      cles::datePermis,
+                                       cles::sinistresSaisis, {},
+                                       u"CRM déclaré",        cles::usageVehicule};
 constexpr ChampCoefficient kCrmAuto{cles::crmDeclare, cles::datePermisAuto, cles::sinistresSaisis,
                                     u"auto", u"CRM auto"};
 constexpr ChampCoefficient kCrmMoto{cles::crmDeclareMoto, cles::datePermisMoto,
@@ -70,6 +73,9 @@ HistoireCalculee histoire(const Contexte& contexte, const ChampCoefficient& cham
     const DateOpt permis =
         permisTexte.isEmpty() ? std::nullopt : FormatsFR::parseDateFR(permisTexte);
     const QString label = QString::fromUtf16(champ.label);
+    const CrmControles::Bareme bareme =
+        champ.usage ? CrmControles::baremeUsage(texte(contexte.corrections, champ.usage))
+                    : CrmControles::Bareme::Standard;
     const std::span<const Gap> gaps =
         couverture ? std::span<const Gap>(couverture->gaps) : std::span<const Gap>();
 
@@ -77,9 +83,9 @@ HistoireCalculee histoire(const Contexte& contexte, const ChampCoefficient& cham
     HistoireCalculee resultat;
     resultat.lignes = lignesFrise(couverture, moisFenetre);
     resultat.vigil = fusionnerVigils({
-        crmGuardVigil(declare, permis, contexte.dateEffet, permisTexte, label),
+        crmGuardVigil(declare, permis, contexte.dateEffet, permisTexte, label, bareme),
         crmSinistresVigil(declare, permis, contexte.dateEffet, contexte.periodes, liste,
-                          champ.filtreType, label),
+                          champ.filtreType, label, SEUIL_ECHEANCE_MOIS, bareme),
         perteBonusVigil(declare, gaps, contexte.dateEffet, contexte.interruptionMois, label),
         sinistreNonImpacteVigil(contexte.periodes, liste, champ.filtreType),
     });

@@ -5,10 +5,19 @@
 
 namespace ravelune::rules::CrmControles {
 
-double crmSansSinistre(double n) {
+Bareme baremeUsage(QStringView usage) {
+    return usage == u"Tous déplacements" ? Bareme::TousDeplacements : Bareme::Standard;
+}
+
+double crmSansSinistre(double n, Bareme bareme) {
     if (!(n > 0))
         return CRM_PROGRESSION[0];
     const double annees = std::floor(n);
+    if (bareme == Bareme::TousDeplacements) {
+        if (annees < static_cast<double>(CRM_PROGRESSION_TOUS_DEPLACEMENTS.size()))
+            return CRM_PROGRESSION_TOUS_DEPLACEMENTS[static_cast<std::size_t>(annees)];
+        return std::min(CRM_PLANCHER, crmSansSinistre(annees));
+    }
     if (annees < static_cast<double>(CRM_PROGRESSION.size()))
         return CRM_PROGRESSION[static_cast<std::size_t>(annees)];
     // Counted in whole hundredths so the result is the exact two-decimal value.

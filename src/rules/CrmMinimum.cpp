@@ -21,7 +21,8 @@ bool avantEffet(const DateOpt& permis, const DateOpt& dateEffet) {
 std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile permis,
                                        DateCivile dateEffet, int annees,
                                        std::span<const Periode> periodes, QStringView filtreType,
-                                       int seuilMois, bool indulgent) {
+                                       int seuilMois, bool indulgent,
+                                       const FacteursBareme& facteurs) {
     const std::optional<FacteurResp> facteur = facteurDuPourcentage(sinistre.resp.pourcentage());
     if (!facteur || !sinistre.date || *sinistre.date < permis || *sinistre.date > dateEffet)
         return std::nullopt;
@@ -46,29 +47,44 @@ std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile perm
     }
     if (!echeance)
         return std::nullopt;
-    return Impact{date,          *echeance,       source, anneeDePermis(permis, *echeance, annees),
-                  facteur->resp, facteur->facteur};
+    // The responsibility names the rise; the scale gives its size.
+    const double hausse = *sinistre.resp.pourcentage() == 100.0 ? facteurs.sinistreResponsable
+                                                                : facteurs.sinistrePartiel;
+    return Impact{date,          *echeance, source, anneeDePermis(permis, *echeance, annees),
+                  facteur->resp, hausse};
 }
 
 // Year by year from the first licence year: the claim-free table until the first claim year,
-// then the claims' factors (no reduction that year) and 5 % a year after it, truncated each time.
-double coefficientFinal(std::span<const Impact> impacts, int annees) {
+// then the claims' factors (no reduction that year) and the scale's yearly reduction after it,
+// truncated each time. The first claim after enough complete claim-free years at the floor
+// raises nothing, once in a driving life; it is marked on its impact.
+double coefficientFinal(std::span<Impact> impacts, int annees, Bareme bareme) {
+    const FacteursBareme& facteurs = facteursBareme(bareme);
     double c = 1.00;
     bool anneeSinistreePassee = false;
+    int anneesAuPlancher = 0; // complete claim-free years in a row ended at the floor or below
+    bool protectionPrise = false;
     auto impact = impacts.begin();
     // Impacts are sorted by anniversary, hence by licence year.
     for (int k = 1; k <= annees; ++k) {
         if (impact != impacts.end() && impact->annee == k) {
             if (!anneeSinistreePassee)
-                c = crmSansSinistre(k - 1);
-            for (; impact != impacts.end() && impact->annee == k; ++impact)
+                c = crmSansSinistre(k - 1, bareme);
+            for (; impact != impacts.end() && impact->annee == k; ++impact) {
+                if (!protectionPrise && anneesAuPlancher >= ANNEES_PLANCHER_PROTECTION) {
+                    impact->sansMajoration = true;
+                    protectionPrise = true;
+                    continue;
+                }
                 c = std::min(CRM_MAX, appliqueFacteur(c, impact->facteur));
+            }
             anneeSinistreePassee = true;
-        } else if (anneeSinistreePassee) {
-            c = appliqueFacteur(c, FACTEUR_ANNEE_SANS_SINISTRE);
-        } else {
-            c = crmSansSinistre(k);
+            anneesAuPlancher = 0;
+            continue;
         }
+        c = anneeSinistreePassee ? appliqueFacteur(c, facteurs.anneeSansSinistre)
+                                 : crmSansSinistre(k, bareme);
+        anneesAuPlancher = c < CRM_PLANCHER + TOLERANCE_COEF ? anneesAuPlancher + 1 : 0;
     }
     return c;
 }
@@ -76,7 +92,7 @@ double coefficientFinal(std::span<const Impact> impacts, int annees) {
 } // namespace
 
 std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
-                                    const DateOpt& dateEffet) {
+                                    const DateOpt& dateEffet, Bareme bareme) {
     if (!avantEffet(permis, dateEffet))
         return std::nullopt;
     // A malus is never tested here.
@@ -84,7 +100,7 @@ std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
     if (!d || *d > 1)
         return std::nullopt;
     const int annees = completeYears(*permis, *dateEffet);
-    const double minimum = crmSansSinistre(annees);
+    const double minimum = crmSansSinistre(annees, bareme);
     if (!(*d < minimum - TOLERANCE_COEF))
         return std::nullopt;
     return GardePermis{annees, minimum, *d};
@@ -93,7 +109,8 @@ std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
 std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
                                            std::span<const Periode> periodes,
                                            std::span<const Sinistre> sinistres,
-                                           QStringView filtreType, int seuilMois, bool indulgent) {
+                                           QStringView filtreType, int seuilMois, bool indulgent,
+                                           Bareme bareme) {
     if (!avantEffet(permis, dateEffet) || seuilMois <= 0)
         return std::nullopt;
     const int annees = completeYears(*permis, *dateEffet);
@@ -104,8 +121,9 @@ std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt&
     for (const Sinistre& sinistre : sinistres) {
         if (sinistre.retire)
             continue;
-        if (std::optional<Impact> impact = impactDuSinistre(
-                sinistre, *permis, *dateEffet, annees, periodes, filtreType, seuilMois, indulgent))
+        if (std::optional<Impact> impact =
+                impactDuSinistre(sinistre, *permis, *dateEffet, annees, periodes, filtreType,
+                                 seuilMois, indulgent, facteursBareme(bareme)))
             impacts.push_back(std::move(*impact));
     }
     if (impacts.empty())
@@ -113,32 +131,33 @@ std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt&
     std::stable_sort(impacts.begin(), impacts.end(), [](const Impact& a, const Impact& b) {
         return std::tie(a.echeance, a.date) < std::tie(b.echeance, b.date);
     });
-    const double minimum = coefficientFinal(impacts, annees);
+    const double minimum = coefficientFinal(impacts, annees, bareme);
     return MinimumSinistres{minimum, annees, std::move(impacts)};
 }
 
 std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
                                            const Json& periodes, const Json& sinistres,
-                                           QStringView filtreType, int seuilMois, bool indulgent) {
+                                           QStringView filtreType, int seuilMois, bool indulgent,
+                                           Bareme bareme) {
     const auto lignes = lirePeriodes(periodes);
     const auto entrees = lireSinistres(sinistres);
     if (!lignes || !entrees)
         return std::nullopt;
-    return crmMinimum(permis, dateEffet, *lignes, *entrees, filtreType, seuilMois, indulgent);
+    return crmMinimum(permis, dateEffet, *lignes, *entrees, filtreType, seuilMois, indulgent,
+                      bareme);
 }
 
-std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
-                                              const DateOpt& dateEffet,
-                                              std::span<const Periode> periodes,
-                                              std::span<const Sinistre> sinistres,
-                                              QStringView filtreType, int seuilMois) {
+std::optional<ControleSinistres>
+crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
+             std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
+             QStringView filtreType, int seuilMois, Bareme bareme) {
     // No upper limit: a declared malus below the minimum with claims is flagged too.
     const std::optional<double> d = lireNombre(declare);
     if (!d || !std::isfinite(*d))
         return std::nullopt;
     for (const bool indulgent : {false, true}) {
-        std::optional<MinimumSinistres> minimum =
-            crmMinimum(permis, dateEffet, periodes, sinistres, filtreType, seuilMois, indulgent);
+        std::optional<MinimumSinistres> minimum = crmMinimum(
+            permis, dateEffet, periodes, sinistres, filtreType, seuilMois, indulgent, bareme);
         if (minimum && *d < minimum->minCrm - TOLERANCE_COEF)
             return ControleSinistres{std::move(*minimum), *d, !indulgent};
     }
@@ -148,12 +167,13 @@ std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt
 std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
                                               const DateOpt& dateEffet, const Json& periodes,
                                               const Json& sinistres, QStringView filtreType,
-                                              int seuilMois) {
+                                              int seuilMois, Bareme bareme) {
     const auto lignes = lirePeriodes(periodes);
     const auto entrees = lireSinistres(sinistres);
     if (!lignes || !entrees)
         return std::nullopt;
-    return crmSinistres(declare, permis, dateEffet, *lignes, *entrees, filtreType, seuilMois);
+    return crmSinistres(declare, permis, dateEffet, *lignes, *entrees, filtreType, seuilMois,
+                        bareme);
 }
 
 std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/CrmBareme.h"
 #include "rules/DateCivile.h"
 #include "rules/Echeances.h"
 #include "rules/Json.h"
@@ -26,7 +27,7 @@ struct GardePermis {
 
 // A declared bonus (at most 1.00) below the claim-free minimum of the licence's complete years.
 std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
-                                    const DateOpt& dateEffet);
+                                    const DateOpt& dateEffet, Bareme bareme = Bareme::Standard);
 
 enum class SourceEcheance {
     Periode,           // an anniversary of the period that covers the claim
@@ -38,9 +39,11 @@ struct Impact {
     DateCivile date;
     DateCivile echeance; // the anniversary that takes the claim into account
     SourceEcheance sourceEcheance = SourceEcheance::Periode;
-    int annee = 0; // licence year, 1 to years
-    QString resp;  // "50%" or "100%"
-    double facteur = 0;
+    int annee = 0;      // licence year, 1 to years
+    QString resp;       // "50%" or "100%"
+    double facteur = 0; // the rise of the responsibility on the scale
+    // The first claim after enough complete years at the floor: it raised nothing.
+    bool sansMajoration = false;
 };
 
 struct MinimumSinistres {
@@ -49,19 +52,19 @@ struct MinimumSinistres {
     std::vector<Impact> impacts; // by anniversary, then by claim date
 };
 
-// The minimum attainable coefficient with the claims at their anniversaries. Without
-// `indulgent`, a claim no period covers is left out; with it, such a claim is assumed to count
-// at the licence anniversary. Nothing with less than one complete year of licence, a threshold
-// not above 0, or no claim that counts.
+// The minimum attainable coefficient with the claims at their anniversaries, on the scale of the
+// vehicle's usage. Without `indulgent`, a claim no period covers is left out; with it, such a
+// claim is assumed to count at the licence anniversary. Nothing with less than one complete year
+// of licence, a threshold not above 0, or no claim that counts.
 std::optional<MinimumSinistres>
 crmMinimum(const DateOpt& permis, const DateOpt& dateEffet, std::span<const Periode> periodes,
            std::span<const Sinistre> sinistres, QStringView filtreType = {},
-           int seuilMois = SEUIL_ECHEANCE_MOIS, bool indulgent = false);
-std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
-                                           const Json& periodes, const Json& sinistres,
-                                           QStringView filtreType = {},
-                                           int seuilMois = SEUIL_ECHEANCE_MOIS,
-                                           bool indulgent = false);
+           int seuilMois = SEUIL_ECHEANCE_MOIS, bool indulgent = false,
+           Bareme bareme = Bareme::Standard);
+std::optional<MinimumSinistres>
+crmMinimum(const DateOpt& permis, const DateOpt& dateEffet, const Json& periodes,
+           const Json& sinistres, QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
+           bool indulgent = false, Bareme bareme = Bareme::Standard);
 
 struct ControleSinistres : MinimumSinistres {
     double declared = 0;
@@ -73,11 +76,13 @@ struct ControleSinistres : MinimumSinistres {
 std::optional<ControleSinistres>
 crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
              std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
-             QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS);
+             QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
+             Bareme bareme = Bareme::Standard);
 std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
                                               const DateOpt& dateEffet, const Json& periodes,
                                               const Json& sinistres, QStringView filtreType = {},
-                                              int seuilMois = SEUIL_ECHEANCE_MOIS);
+                                              int seuilMois = SEUIL_ECHEANCE_MOIS,
+                                              Bareme bareme = Bareme::Standard);
 
 struct SinistreNonImpacte {
     QString type;

@@ -13,6 +13,14 @@ QString date(DateCivile jour) {
     return FormatsFR::formatDateFR(jour);
 }
 
+// The sentence that names the scale a warning counted with; nothing for the standard one.
+QString texteBareme(Bareme bareme) {
+    if (bareme == Bareme::Standard)
+        return {};
+    return QStringLiteral(" Barème « Tous déplacements » : −7 % par an, +20 % par sinistre "
+                          "responsable.");
+}
+
 QString texteImpact(const Impact& impact) {
     QString source;
     switch (impact.sourceEcheance) {
@@ -27,17 +35,23 @@ QString texteImpact(const Impact& impact) {
                  QStringLiteral(", aucune période saisie ne couvre ce sinistre");
         break;
     }
+    if (impact.sansMajoration)
+        source += QStringLiteral(", sans majoration : premier sinistre après au moins ") +
+                  QString::number(ANNEES_PLANCHER_PROTECTION) + QStringLiteral(" ans à ") +
+                  formatCoef(CRM_PLANCHER);
     return impact.resp + QStringLiteral(" du ") + date(impact.date) + QStringLiteral(" (") +
            source + u')';
 }
 
-QString texteControle(const ControleSinistres& controle, const QString& label) {
+QString texteControle(const ControleSinistres& controle, const QString& label, Bareme bareme) {
     QStringList impacts;
     for (const Impact& impact : controle.impacts)
         impacts.append(texteImpact(impact));
-    const QString note = QStringLiteral("Une année comportant un sinistre engageant ne bénéficie "
-                                        "pas de la réduction de 5 %, et chaque calcul est tronqué "
-                                        "à deux décimales.");
+    const QString note =
+        QStringLiteral("Une année comportant un sinistre engageant ne bénéficie pas de la "
+                       "réduction de ") +
+        (bareme == Bareme::Standard ? QStringLiteral("5 %") : QStringLiteral("7 %")) +
+        QStringLiteral(", et chaque calcul est tronqué à deux décimales.") + texteBareme(bareme);
     const QString debut = label + u' ' + formatCoef(controle.declared);
     const QString avec = QStringLiteral(" : avec ") + impacts.join(QStringLiteral(", ")) +
                          QStringLiteral(", le coefficient minimum atteignable ");
@@ -70,8 +84,8 @@ QString formatCoef(double coefficient) {
 
 std::optional<Vigil> crmGuardVigil(QStringView declare, const DateOpt& permis,
                                    const DateOpt& dateEffet, const QString& permisTexte,
-                                   const QString& label) {
-    const std::optional<GardePermis> garde = crmGuard(declare, permis, dateEffet);
+                                   const QString& label, Bareme bareme) {
+    const std::optional<GardePermis> garde = crmGuard(declare, permis, dateEffet, bareme);
     if (!garde)
         return std::nullopt;
     const QString annees = QString::number(garde->years);
@@ -83,31 +97,31 @@ std::optional<Vigil> crmGuardVigil(QStringView declare, const DateOpt& permis,
                      QStringLiteral(" → ") + duree +
                      QStringLiteral(" d'ancienneté à la date d'effet → coefficient minimum "
                                     "atteignable ") +
-                     formatCoef(garde->minCrm) + u'.'};
+                     formatCoef(garde->minCrm) + u'.' + texteBareme(bareme)};
 }
 
 std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
                                        const DateOpt& dateEffet, std::span<const Periode> periodes,
                                        std::span<const Sinistre> sinistres, QStringView filtreType,
-                                       const QString& label, int seuilMois) {
-    const std::optional<ControleSinistres> controle =
-        crmSinistres(declare, permis, dateEffet, periodes, sinistres, filtreType, seuilMois);
+                                       const QString& label, int seuilMois, Bareme bareme) {
+    const std::optional<ControleSinistres> controle = crmSinistres(
+        declare, permis, dateEffet, periodes, sinistres, filtreType, seuilMois, bareme);
     if (!controle)
         return std::nullopt;
     return Vigil{controle->certain ? VigilLevel::Red : VigilLevel::Amber,
-                 texteControle(*controle, label)};
+                 texteControle(*controle, label, bareme)};
 }
 
 std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
                                        const DateOpt& dateEffet, const Json& periodes,
                                        const Json& sinistres, QStringView filtreType,
-                                       const QString& label, int seuilMois) {
+                                       const QString& label, int seuilMois, Bareme bareme) {
     const auto lignes = lirePeriodes(periodes);
     const auto entrees = lireSinistres(sinistres);
     if (!lignes || !entrees)
         return std::nullopt;
     return crmSinistresVigil(declare, permis, dateEffet, *lignes, *entrees, filtreType, label,
-                             seuilMois);
+                             seuilMois, bareme);
 }
 
 std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> gaps,

@@ -17,24 +17,25 @@ namespace ravelune::rules::CrmControles {
 QString formatCoef(double coefficient);
 
 // Red when the declared bonus is below what the licence's complete years allow. `permisTexte`
-// is the licence date as the field holds it.
+// is the licence date as the field holds it. A scale other than the standard one is named.
 std::optional<Vigil> crmGuardVigil(QStringView declare, const DateOpt& permis,
                                    const DateOpt& dateEffet, const QString& permisTexte,
-                                   const QString& label = QStringLiteral("CRM déclaré"));
+                                   const QString& label = QStringLiteral("CRM déclaré"),
+                                   Bareme bareme = Bareme::Standard);
 
 // Red when the periods prove the declared coefficient too low given the claims, amber when only
-// an assumed licence anniversary does.
-std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
-                                       const DateOpt& dateEffet, std::span<const Periode> periodes,
-                                       std::span<const Sinistre> sinistres,
-                                       QStringView filtreType = {},
-                                       const QString& label = QStringLiteral("CRM déclaré"),
-                                       int seuilMois = SEUIL_ECHEANCE_MOIS);
+// an assumed licence anniversary does. A scale other than the standard one is named.
+std::optional<Vigil>
+crmSinistresVigil(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
+                  std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
+                  QStringView filtreType = {}, const QString& label = QStringLiteral("CRM déclaré"),
+                  int seuilMois = SEUIL_ECHEANCE_MOIS, Bareme bareme = Bareme::Standard);
 std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
                                        const DateOpt& dateEffet, const Json& periodes,
                                        const Json& sinistres, QStringView filtreType = {},
                                        const QString& label = QStringLiteral("CRM déclaré"),
-                                       int seuilMois = SEUIL_ECHEANCE_MOIS);
+                                       int seuilMois = SEUIL_ECHEANCE_MOIS,
+                                       Bareme bareme = Bareme::Standard);
 
 // Red when a declared bonus survives an interruption longer than `seuilMois` months up to the
 // effect date.

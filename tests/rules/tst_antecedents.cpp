@@ -40,6 +40,10 @@ const QString kRougeD =
     "engageant ne bénéficie pas de la réduction de 5 %, et chaque calcul est tronqué à deux "
     "décimales."_s;
 
+const QString kRouge62 =
+    u"CRM déclaré 0,62 incohérent : permis obtenu le 01/01/2019 → 6 ans pleins d'ancienneté à la "
+    "date d'effet → coefficient minimum atteignable 0,72."_s;
+
 QString niveau(const std::optional<Vigil>& vigil) {
     return vigil ? vigilLevelText(vigil->level) : QString();
 }
@@ -147,6 +151,23 @@ void TestAntecedents::histoires_data() {
         << QStringList{QString(), QString(), u"red"_s,
                        u"CRM déclaré 0,50 incohérent : permis obtenu le 01/06/2020 → 4 ans pleins "
                        "d'ancienneté à la date d'effet → coefficient minimum atteignable 0,80."_s}
+        << rien;
+    QTest::newRow("voiture, Tous déplacements: 6 ans, 0.62")
+        << u"01/03/2025"_s << false << u"[]"_s
+        << uR"({"crm_declare":"0.62","date_permis":"01/01/2019",
+            "usage_vehicule":"Tous déplacements"})"_s
+        << rien << rien;
+    QTest::newRow("voiture, Professionnel: 6 ans, 0.62")
+        << u"01/03/2025"_s << false << u"[]"_s
+        << uR"({"crm_declare":"0.62","date_permis":"01/01/2019",
+            "usage_vehicule":"Professionnel"})"_s
+        << QStringList{QString(), QString(), u"red"_s, kRouge62} << rien;
+    QTest::newRow("moto: l'usage de la voiture ne compte pas")
+        << u"01/03/2025"_s << true << u"[]"_s
+        << uR"({"crm_declare":"0.62","date_permis_auto":"01/01/2019",
+            "usage_vehicule":"Tous déplacements"})"_s
+        << QStringList{QString(), QString(), u"red"_s,
+                       QString(kRouge62).replace(u"CRM déclaré"_s, u"CRM auto"_s)}
         << rien;
     QTest::newRow("moto: le permis voiture est « Permis auto »")
         << u"01/03/2025"_s << true << u"[]"_s

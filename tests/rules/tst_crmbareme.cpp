@@ -14,6 +14,10 @@ class TestCrmBareme : public QObject {
 private Q_SLOTS:
     void sansSinistre_data();
     void sansSinistre();
+    void tousDeplacements_data();
+    void tousDeplacements();
+    void baremeUsage_data();
+    void baremeUsage();
     void tronque2_data();
     void tronque2();
     void facteursSuccessifs();
@@ -48,6 +52,43 @@ void TestCrmBareme::sansSinistre() {
     // Exact: later truncations depend on the very double of the two-decimal value.
     QVERIFY2(crmSansSinistre(annees) == attendu,
              qPrintable(QString::number(crmSansSinistre(annees), 'g', 17)));
+}
+
+void TestCrmBareme::tousDeplacements_data() {
+    QTest::addColumn<double>("annees");
+    QTest::addColumn<double>("attendu");
+    const double progression[] = {1.00, 0.93, 0.86, 0.79, 0.73, 0.67, 0.62, 0.57, 0.53, 0.50};
+    for (int n = 0; n < 10; ++n)
+        QTest::addRow("%d", n) << double(n) << progression[n];
+    QTest::newRow("10: stays at the floor") << 10.0 << 0.50;
+    QTest::newRow("13") << 13.0 << 0.50;
+    // Never above the standard minimum.
+    QTest::newRow("14") << 14.0 << 0.49;
+    QTest::newRow("20") << 20.0 << 0.43;
+    QTest::newRow("negative") << -1.0 << 1.00;
+}
+
+void TestCrmBareme::tousDeplacements() {
+    QFETCH(double, annees);
+    QFETCH(double, attendu);
+    const double minimum = crmSansSinistre(annees, Bareme::TousDeplacements);
+    QVERIFY2(minimum == attendu, qPrintable(QString::number(minimum, 'g', 17)));
+}
+
+void TestCrmBareme::baremeUsage_data() {
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<bool>("tousDeplacements");
+    QTest::newRow("Tous déplacements") << QStringLiteral("Tous déplacements") << true;
+    QTest::newRow("Privé") << QStringLiteral("Privé") << false;
+    QTest::newRow("Privé / trajet travail") << QStringLiteral("Privé / trajet travail") << false;
+    QTest::newRow("Professionnel") << QStringLiteral("Professionnel") << false;
+    QTest::newRow("none") << QString() << false;
+}
+
+void TestCrmBareme::baremeUsage() {
+    QFETCH(QString, usage);
+    QFETCH(bool, tousDeplacements);
+    QCOMPARE(CrmControles::baremeUsage(usage) == Bareme::TousDeplacements, tousDeplacements);
 }
 
 void TestCrmBareme::tronque2_data() {

@@ -69,6 +69,28 @@ QString resumeImpacts(const MinimumSinistres& minimum) {
     return textes.join(QStringLiteral("; "));
 }
 
+// "7 100% x1.2; 17 100% x1.25 sans majoration": licence year, responsibility, rise.
+QString resumeHausses(const MinimumSinistres& minimum) {
+    QStringList textes;
+    for (const Impact& impact : minimum.impacts)
+        textes.append(QString::number(impact.annee) + u' ' + impact.resp + QStringLiteral(" x") +
+                      QString::number(impact.facteur) +
+                      (impact.sansMajoration ? QStringLiteral(" sans majoration") : QString()));
+    return textes.join(QStringLiteral("; "));
+}
+
+Bareme bareme(bool tousDeplacements) {
+    return tousDeplacements ? Bareme::TousDeplacements : Bareme::Standard;
+}
+
+const QString kNoteTousDeplacements =
+    QStringLiteral("Une année comportant un sinistre engageant ne bénéficie pas de la réduction de "
+                   "7 %, et chaque calcul est tronqué à deux décimales. Barème « Tous "
+                   "déplacements » : −7 % par an, +20 % par sinistre responsable.");
+
+// A contract that runs through the whole licence, renewed each 1 January; licence 01/01/2008.
+const QString kLigneLongue = liste({ligne("auto", "01/01/2008", "31/12/2027", "01/01")});
+
 // Rows and claims of the worked examples; licence 15/06/2015, effect 01/09/2025.
 const QString kLigneB = liste({ligne("auto", "01/09/2019", "31/08/2025", "01/09")});
 const QString kSinistresB = liste({materiel("10/03/2021", "100%"), corporel("15/07/2023", "50%")});
@@ -117,6 +139,12 @@ private Q_SLOTS:
     void champComplet_data();
     void champComplet();
     void entreesIllisibles();
+    void gardeBareme_data();
+    void gardeBareme();
+    void minimumLegal_data();
+    void minimumLegal();
+    void controleLegal_data();
+    void controleLegal();
 };
 
 void TestCrmControles::responsabilite_data() {
@@ -624,6 +652,182 @@ void TestCrmControles::entreesIllisibles() {
     QCOMPARE(echeancePeriode(*jour(QStringLiteral("10/03/2021")), rows[0], *e),
              jour(QStringLiteral("01/09/2021")));
     QVERIFY(!echeancePeriode(*jour(QStringLiteral("10/03/2019")), rows[0], *e));
+}
+
+void TestCrmControles::gardeBareme_data() {
+    QTest::addColumn<QString>("permis");
+    QTest::addColumn<QString>("declare");
+    QTest::addColumn<bool>("tousDeplacements");
+    QTest::addColumn<QString>("titre");
+    const QString six = QStringLiteral("01/01/2019");
+    QTest::newRow("6 years, all journeys: 0,62 fine")
+        << six << QStringLiteral("0,62") << true << QString();
+    QTest::newRow("6 years, standard: 0,62 flagged")
+        << six << QStringLiteral("0,62") << false
+        << QStringLiteral("CRM déclaré 0,62 incohérent : permis obtenu le 01/01/2019 → 6 ans "
+                          "pleins d'ancienneté à la date d'effet → coefficient minimum atteignable "
+                          "0,72.");
+    QTest::newRow("6 years, all journeys: 0,61 flagged, the scale named")
+        << six << QStringLiteral("0,61") << true
+        << QStringLiteral("CRM déclaré 0,61 incohérent : permis obtenu le 01/01/2019 → 6 ans "
+                          "pleins d'ancienneté à la date d'effet → coefficient minimum atteignable "
+                          "0,62. Barème « Tous déplacements » : −7 % par an, +20 % par sinistre "
+                          "responsable.");
+    QTest::newRow("9 years, all journeys: the floor")
+        << QStringLiteral("01/01/2016") << QStringLiteral("0,50") << true << QString();
+}
+
+void TestCrmControles::gardeBareme() {
+    QFETCH(QString, permis);
+    QFETCH(QString, declare);
+    QFETCH(bool, tousDeplacements);
+    QFETCH(QString, titre);
+    const std::optional<Vigil> vigil =
+        crmGuardVigil(declare, jour(permis), jour(QStringLiteral("01/03/2025")), permis,
+                      QStringLiteral("CRM déclaré"), bareme(tousDeplacements));
+    QCOMPARE(vigil ? vigil->title : QString(), titre);
+}
+
+void TestCrmControles::minimumLegal_data() {
+    QTest::addColumn<QString>("permis");
+    QTest::addColumn<QString>("effet");
+    QTest::addColumn<QString>("lignes");
+    QTest::addColumn<QString>("sinistres");
+    QTest::addColumn<bool>("tousDeplacements");
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("hausses");
+
+    const QString p = QStringLiteral("15/06/2015");
+    const QString e = QStringLiteral("01/09/2025");
+    QTest::newRow("B, all journeys")
+        << p << e << kLigneB << kSinistresB << true << QStringLiteral("0.69")
+        << QStringLiteral("7 100% x1.2; 10 50% x1.1");
+
+    const QString unAn = QStringLiteral("01/06/2023");
+    const QString ligneUnAn = liste({ligne("auto", "01/06/2023", "31/05/2025", "01/06")});
+    const QString effetUnAn = QStringLiteral("01/09/2024");
+    QTest::newRow("responsible, standard")
+        << unAn << effetUnAn << ligneUnAn << liste({materiel("10/10/2023", "100%")}) << false
+        << QStringLiteral("1.25") << QStringLiteral("1 100% x1.25");
+    QTest::newRow("responsible, all journeys")
+        << unAn << effetUnAn << ligneUnAn << liste({materiel("10/10/2023", "100%")}) << true
+        << QStringLiteral("1.20") << QStringLiteral("1 100% x1.2");
+    QTest::newRow("partial, standard")
+        << unAn << effetUnAn << ligneUnAn << liste({materiel("10/10/2023", "50%")}) << false
+        << QStringLiteral("1.12") << QStringLiteral("1 50% x1.125");
+    QTest::newRow("partial, all journeys")
+        << unAn << effetUnAn << ligneUnAn << liste({materiel("10/10/2023", "50%")}) << true
+        << QStringLiteral("1.10") << QStringLiteral("1 50% x1.1");
+
+    // Standard scale: at the floor from year 13.
+    const QString l = QStringLiteral("01/01/2008");
+    QTest::newRow("two years at the floor: the claim rises")
+        << l << QStringLiteral("15/03/2023") << kLigneLongue
+        << liste({materiel("10/06/2022", "100%")}) << false << QStringLiteral("0.61")
+        << QStringLiteral("15 100% x1.25");
+    QTest::newRow("three years at the floor: no rise")
+        << l << QStringLiteral("15/03/2024") << kLigneLongue
+        << liste({materiel("10/06/2023", "100%")}) << false << QStringLiteral("0.48")
+        << QStringLiteral("16 100% x1.25 sans majoration");
+    QTest::newRow("four years at the floor: no rise")
+        << l << QStringLiteral("15/03/2025") << kLigneLongue
+        << liste({materiel("10/06/2024", "100%")}) << false << QStringLiteral("0.47")
+        << QStringLiteral("17 100% x1.25 sans majoration");
+    QTest::newRow("the next claim rises")
+        << l << QStringLiteral("15/03/2027") << kLigneLongue
+        << liste({materiel("10/06/2024", "100%"), materiel("10/06/2026", "100%")}) << false
+        << QStringLiteral("0.55") << QStringLiteral("17 100% x1.25 sans majoration; 19 100% x1.25");
+    QTest::newRow("a second claim of the same year rises")
+        << l << QStringLiteral("15/03/2025") << kLigneLongue
+        << liste({materiel("20/06/2024", "100%"), corporel("10/06/2024", "50%")}) << false
+        << QStringLiteral("0.58") << QStringLiteral("17 50% x1.125 sans majoration; 17 100% x1.25");
+    // All journeys: at the floor from year 9.
+    QTest::newRow("all journeys, three years at the floor: no rise")
+        << l << QStringLiteral("15/03/2020") << kLigneLongue
+        << liste({materiel("10/06/2019", "100%")}) << true << QStringLiteral("0.50")
+        << QStringLiteral("12 100% x1.2 sans majoration");
+    QTest::newRow("standard, not yet at the floor")
+        << l << QStringLiteral("15/03/2020") << kLigneLongue
+        << liste({materiel("10/06/2019", "100%")}) << false << QStringLiteral("0.67")
+        << QStringLiteral("12 100% x1.25");
+}
+
+void TestCrmControles::minimumLegal() {
+    QFETCH(QString, permis);
+    QFETCH(QString, effet);
+    QFETCH(QString, lignes);
+    QFETCH(QString, sinistres);
+    QFETCH(bool, tousDeplacements);
+    QFETCH(QString, minimum);
+    QFETCH(QString, hausses);
+    const std::optional<MinimumSinistres> m =
+        crmMinimum(jour(permis), jour(effet), json(lignes), json(sinistres), {},
+                   SEUIL_ECHEANCE_MOIS, false, bareme(tousDeplacements));
+    QCOMPARE(m ? QString::number(m->minCrm, 'f', 2) : QString(), minimum);
+    QCOMPARE(m ? resumeHausses(*m) : QString(), hausses);
+}
+
+void TestCrmControles::controleLegal_data() {
+    QTest::addColumn<QString>("permis");
+    QTest::addColumn<QString>("effet");
+    QTest::addColumn<QString>("lignes");
+    QTest::addColumn<QString>("sinistres");
+    QTest::addColumn<QString>("declare");
+    QTest::addColumn<bool>("tousDeplacements");
+    QTest::addColumn<QString>("niveau");
+    QTest::addColumn<QString>("titre");
+
+    const QString p = QStringLiteral("15/06/2015");
+    const QString e = QStringLiteral("01/09/2025");
+    QTest::newRow("B, all journeys: 0,76 fine")
+        << p << e << kLigneB << kSinistresB << QStringLiteral("0,76") << true << QString()
+        << QString();
+    QTest::newRow("B, all journeys: 0,60")
+        << p << e << kLigneB << kSinistresB << QStringLiteral("0,60") << true
+        << QStringLiteral("red")
+        << QStringLiteral("CRM déclaré 0,60 incohérent : avec 100% du 10/03/2021 (échéance du "
+                          "01/09/2021), 50% du 15/07/2023 (échéance du 01/09/2024), le "
+                          "coefficient minimum atteignable est 0,69. ") +
+               kNoteTousDeplacements;
+    QTest::newRow("C, all journeys")
+        << p << e << QStringLiteral("[]") << liste({materiel("10/03/2021", "100%")})
+        << QStringLiteral("0,57") << true << QStringLiteral("amber")
+        << QStringLiteral("CRM déclaré 0,57 à vérifier : avec 100% du 10/03/2021 (échéance "
+                          "SUPPOSÉE au 15/06/2021, aucune période saisie ne couvre ce sinistre), "
+                          "le coefficient minimum atteignable serait 0,58. ") +
+               kNoteTousDeplacements + kHypothese;
+
+    const QString l = QStringLiteral("01/01/2008");
+    QTest::newRow("17 years, first claim after the floor: 0,50 fine")
+        << l << QStringLiteral("15/03/2025") << kLigneLongue
+        << liste({materiel("10/06/2024", "100%")}) << QStringLiteral("0,50") << false << QString()
+        << QString();
+    QTest::newRow("a second claim two years later")
+        << l << QStringLiteral("15/03/2027") << kLigneLongue
+        << liste({materiel("10/06/2024", "100%"), materiel("10/06/2026", "100%")})
+        << QStringLiteral("0,50") << false << QStringLiteral("red")
+        << QStringLiteral("CRM déclaré 0,50 incohérent : avec 100% du 10/06/2024 (échéance du "
+                          "01/01/2025, sans majoration : premier sinistre après au moins 3 ans à "
+                          "0,50), 100% du 10/06/2026 (échéance du 01/01/2027), le coefficient "
+                          "minimum atteignable est 0,55. ") +
+               kNote;
+}
+
+// The claims check on the usage's scale, with the first claim after the floor.
+void TestCrmControles::controleLegal() {
+    QFETCH(QString, permis);
+    QFETCH(QString, effet);
+    QFETCH(QString, lignes);
+    QFETCH(QString, sinistres);
+    QFETCH(QString, declare);
+    QFETCH(bool, tousDeplacements);
+    QFETCH(QString, niveau);
+    QFETCH(QString, titre);
+    const std::optional<Vigil> vigil = crmSinistresVigil(
+        declare, jour(permis), jour(effet), json(lignes), json(sinistres), {},
+        QStringLiteral("CRM déclaré"), SEUIL_ECHEANCE_MOIS, bareme(tousDeplacements));
+    QCOMPARE(vigil ? vigilLevelText(vigil->level) : QString(), niveau);
+    QCOMPARE(vigil ? vigil->title : QString(), titre);
 }
 
 QTEST_APPLESS_MAIN(TestCrmControles)

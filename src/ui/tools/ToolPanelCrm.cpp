@@ -1,13 +1,16 @@
 #include "ui/tools/ToolPanelCrm.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/workspace/PanelStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <span>
 
 namespace ravelune::ui {
 
@@ -20,6 +23,7 @@ struct CrmStep {
 };
 
 constexpr char16_t kFivePercent[] = u"\u22125%";
+constexpr char16_t kSevenPercent[] = u"\u22127%";
 
 constexpr CrmStep kSteps[] = {
     {u"Départ", u"1,00", u"\u2014"},    {u"1 an", u"0,95", kFivePercent},
@@ -31,6 +35,18 @@ constexpr CrmStep kSteps[] = {
     {u"12 ans", u"0,51", kFivePercent}, {u"13+ ans", u"0,50", u"plancher légal"},
 };
 
+// Vehicles used for all journeys reach the floor sooner.
+constexpr CrmStep kStepsTousDeplacements[] = {
+    {u"Départ", u"1,00", u"\u2014"},    {u"1 an", u"0,93", kSevenPercent},
+    {u"2 ans", u"0,86", kSevenPercent}, {u"3 ans", u"0,79", kSevenPercent},
+    {u"4 ans", u"0,73", kSevenPercent}, {u"5 ans", u"0,67", kSevenPercent},
+    {u"6 ans", u"0,62", kSevenPercent}, {u"7 ans", u"0,57", kSevenPercent},
+    {u"8 ans", u"0,53", kSevenPercent}, {u"9+ ans", u"0,50", u"plancher légal"},
+};
+
+static_assert(std::size(kSteps) == ToolPanelCrm::kMaxSteps);
+static_assert(std::size(kStepsTousDeplacements) <= ToolPanelCrm::kMaxSteps);
+
 struct Factor {
     const char16_t* label;
     const char16_t* coefficient;
@@ -39,6 +55,34 @@ struct Factor {
 constexpr Factor kFactors[] = {
     {u"SR 100% responsable", u"\u00d7 1,25"},
     {u"SR 50% responsable", u"\u00d7 1,125"},
+};
+
+constexpr Factor kFactorsTousDeplacements[] = {
+    {u"SR 100% responsable", u"\u00d7 1,20"},
+    {u"SR 50% responsable", u"\u00d7 1,10"},
+};
+
+std::span<const CrmStep> steps(ToolPanelCrm::Bareme bareme) {
+    if (bareme == ToolPanelCrm::Bareme::TousDeplacements)
+        return kStepsTousDeplacements;
+    return kSteps;
+}
+
+std::span<const Factor, 2> factors(ToolPanelCrm::Bareme bareme) {
+    if (bareme == ToolPanelCrm::Bareme::TousDeplacements)
+        return kFactorsTousDeplacements;
+    return kFactors;
+}
+
+struct BaremeChoice {
+    ToolPanelCrm::Bareme bareme;
+    const char16_t* text;
+    const char* name;
+};
+
+constexpr BaremeChoice kBaremeChoices[] = {
+    {ToolPanelCrm::Bareme::Standard, u"Standard", "crmBaremeStandard"},
+    {ToolPanelCrm::Bareme::TousDeplacements, u"Tous déplacements", "crmBaremeTousDeplacements"},
 };
 
 constexpr int kRowHeight = 21;
@@ -51,6 +95,9 @@ constexpr qreal kHeaderPixels = 10;
 constexpr qreal kRowPixels = 12.5;
 constexpr qreal kSmallPixels = 11.5;
 constexpr qreal kRowRadius = 5;
+constexpr int kSwitchHeight = 24;
+constexpr qreal kSwitchPixels = 11;
+constexpr int kSwitchInset = 2;
 
 // One line of the table, tinted under the pointer.
 class CrmRow final : public QWidget {
@@ -102,6 +149,12 @@ QLabel[crm="muted"] { color: @muted@; }
 QLabel[crm="floor"] { color: @green@; }
 QLabel[crm="factor"] { color: @red@; }
 QFrame#crmRule { background: @border@; border: none; }
+QFrame#crmBaremes { background: @bg@; border: 1px solid @border@; border-radius: 7px; }
+QPushButton[crmBareme] { background: transparent; color: @muted@; border: none;
+  border-radius: 5px; padding: 0 4px; }
+QPushButton[crmBareme]:hover { background: transparent; color: @text@; }
+QPushButton[crmBareme]:checked, QPushButton[crmBareme]:checked:hover { background: @accentBg@;
+  color: @accent@; }
 )";
 
 } // namespace
@@ -109,6 +162,30 @@ QFrame#crmRule { background: @border@; border: none; }
 ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     : ToolPanel(appearance, QStringLiteral("Évolution CRM auto"), kWidth, window) {
     setObjectName(QStringLiteral("toolPanelCrm"));
+
+    auto* choices = new QFrame(this);
+    choices->setObjectName(QStringLiteral("crmBaremes"));
+    choices->setFixedHeight(kSwitchHeight);
+    auto* choicesRow = new QHBoxLayout(choices);
+    choicesRow->setContentsMargins(kSwitchInset, kSwitchInset, kSwitchInset, kSwitchInset);
+    choicesRow->setSpacing(kSwitchInset);
+    for (std::size_t i = 0; i < std::size(kBaremeChoices); ++i) {
+        const BaremeChoice& choice = kBaremeChoices[i];
+        auto* button = new QPushButton(QString::fromUtf16(choice.text), choices);
+        button->setObjectName(QLatin1String(choice.name));
+        button->setProperty("crmBareme", true);
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setPixelSize(button, kSwitchPixels, QFont::DemiBold);
+        connect(button, &QPushButton::clicked, this,
+                [this, bareme = choice.bareme] { showBareme(bareme); });
+        // Each as wide as its words, the room left shared evenly.
+        choicesRow->addWidget(button);
+        m_baremeButtons[i] = button;
+    }
+    body()->addWidget(choices);
+
     auto* table = new QVBoxLayout;
     table->setContentsMargins(0, 0, 0, 0);
     table->setSpacing(0);
@@ -127,23 +204,12 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     header->setFixedHeight(kRowHeight + 10);
     table->addWidget(header);
 
-    const std::size_t last = std::size(kSteps) - 1;
-    for (std::size_t i = 0; i < std::size(kSteps); ++i) {
-        const CrmStep& step = kSteps[i];
+    for (StepCells& cells : m_steps) {
         auto* row = new CrmRow(appearance, true, this);
-        row->add(QString::fromUtf16(step.annees), kAnneesColumn, Qt::AlignLeft, "crmAnnees");
-        QLabel* crm = row->add(QString::fromUtf16(step.crm), kCrmColumn, Qt::AlignRight,
-                               "crmValeur", QFont::Bold);
-        QLabel* variation =
-            row->add(QString::fromUtf16(step.variation), 0, Qt::AlignRight, "crmVar");
-        if (i == 0) {
-            variation->setProperty("crm", QStringLiteral("muted"));
-        } else if (i == last) {
-            crm->setProperty("crm", QStringLiteral("floor"));
-            variation->setProperty("crm", QStringLiteral("floor"));
-            // The floor's words, a little smaller so that they hold in the column.
-            setPixelSize(variation, kSmallPixels, QFont::Bold);
-        }
+        cells.row = row;
+        cells.annees = row->add(QString(), kAnneesColumn, Qt::AlignLeft, "crmAnnees");
+        cells.crm = row->add(QString(), kCrmColumn, Qt::AlignRight, "crmValeur", QFont::Bold);
+        cells.variation = row->add(QString(), 0, Qt::AlignRight, "crmVar");
         table->addWidget(row);
     }
     body()->addLayout(table);
@@ -153,18 +219,18 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     rule->setFixedHeight(1);
     body()->addWidget(rule);
 
-    auto* factors = new QVBoxLayout;
-    factors->setContentsMargins(0, 0, 0, 0);
-    factors->setSpacing(0);
-    for (const Factor& factor : kFactors) {
+    auto* factorRows = new QVBoxLayout;
+    factorRows->setContentsMargins(0, 0, 0, 0);
+    factorRows->setSpacing(0);
+    for (FactorCells& cells : m_factors) {
         auto* row = new CrmRow(appearance, true, this);
-        row->add(QString::fromUtf16(factor.label), 0, Qt::AlignLeft, "crmFacteurLibelle");
-        QLabel* coefficient = row->add(QString::fromUtf16(factor.coefficient), kFactorColumn,
-                                       Qt::AlignRight, "crmFacteur", QFont::Bold);
-        coefficient->setProperty("crm", QStringLiteral("factor"));
-        factors->addWidget(row);
+        cells.label = row->add(QString(), 0, Qt::AlignLeft, "crmFacteurLibelle");
+        cells.coefficient =
+            row->add(QString(), kFactorColumn, Qt::AlignRight, "crmFacteur", QFont::Bold);
+        cells.coefficient->setProperty("crm", QStringLiteral("factor"));
+        factorRows->addWidget(row);
     }
-    body()->addLayout(factors);
+    body()->addLayout(factorRows);
 
     auto* maximum = new QLabel(QStringLiteral("Maximum légal : 3,50"), this);
     maximum->setObjectName(QStringLiteral("crmMaximum"));
@@ -174,8 +240,50 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     setPixelSize(maximum, kSmallPixels);
     body()->addWidget(maximum);
 
+    showBareme(Bareme::Standard);
     refreshStyle();
     connect(&appearance, &Appearance::changed, this, &ToolPanelCrm::refreshStyle);
+}
+
+void ToolPanelCrm::showBareme(Bareme bareme) {
+    m_bareme = bareme;
+    for (std::size_t i = 0; i < m_baremeButtons.size(); ++i)
+        m_baremeButtons[i]->setChecked(kBaremeChoices[i].bareme == bareme);
+
+    const std::span<const CrmStep> shown = steps(bareme);
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        const StepCells& cells = m_steps[i];
+        cells.row->setVisible(i < shown.size());
+        if (i >= shown.size())
+            continue;
+        const CrmStep& step = shown[i];
+        cells.annees->setText(QString::fromUtf16(step.annees));
+        cells.crm->setText(QString::fromUtf16(step.crm));
+        cells.variation->setText(QString::fromUtf16(step.variation));
+        const bool floor = i + 1 == shown.size();
+        setStyleProperty(cells.crm, "crm", floor ? QStringLiteral("floor") : QString());
+        setStyleProperty(cells.variation, "crm",
+                         floor    ? QStringLiteral("floor")
+                         : i == 0 ? QStringLiteral("muted")
+                                  : QString());
+        // The floor's words, a little smaller so that they hold in the column.
+        setPixelSize(cells.variation, floor ? kSmallPixels : kRowPixels,
+                     floor ? QFont::Bold : QFont::Normal);
+    }
+
+    const std::span<const Factor, 2> shownFactors = factors(bareme);
+    for (std::size_t i = 0; i < m_factors.size(); ++i) {
+        m_factors[i].label->setText(QString::fromUtf16(shownFactors[i].label));
+        m_factors[i].coefficient->setText(QString::fromUtf16(shownFactors[i].coefficient));
+    }
+}
+
+QPushButton* ToolPanelCrm::baremeButton(Bareme bareme) const {
+    for (std::size_t i = 0; i < m_baremeButtons.size(); ++i) {
+        if (kBaremeChoices[i].bareme == bareme)
+            return m_baremeButtons[i];
+    }
+    return nullptr;
 }
 
 void ToolPanelCrm::refreshStyle() {

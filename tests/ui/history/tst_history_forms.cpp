@@ -65,6 +65,7 @@ private Q_SLOTS:
     void warnings();
     void leasingToggles();
     void choiceStoredAndCleared();
+    void usageChoosesTheScale();
     void claims_data();
     void claims();
     void removeClaimKeepsKeyboardInTable();
@@ -209,6 +210,23 @@ void TestHistoryForms::choiceStoredAndCleared() {
     H::choose(usage, u"—"_s);
     QVERIFY(!ws->data["corrections"].contains("usage_vehicule"));
     QCOMPARE(usage->property("rempli").toBool(), false);
+}
+
+void TestHistoryForms::usageChoosesTheScale() {
+    PeriodesFixture f;
+    // 6 complete years: 0.62 is reachable only for a vehicle used for all journeys.
+    WorkspaceRecord* ws =
+        dossier(f, u"[]"_s, uR"({"date_permis":"01/01/2019","crm_declare":"0.62"})"_s);
+    H h(f, ws->id);
+    QVERIFY(h.isActive());
+    auto* usage = h.form().row("usage_vehicule")->findChild<ui::CorrSelect*>();
+    ui::VigilBadge* badge = h.form().crmRow(ui::ValidationForm::Automobile)->badge();
+    QVERIFY(badge->isVisible());
+    H::choose(usage, u"Tous déplacements"_s);
+    QVERIFY(badge->isHidden());
+    H::choose(usage, u"Professionnel"_s);
+    QVERIFY(badge->isVisible());
+    QVERIFY(badge->vigil()->title.endsWith(u"atteignable 0,72."_s));
 }
 
 void TestHistoryForms::claims_data() {

@@ -1,9 +1,12 @@
 #include "MemoryStores.h"
+#include "rules/CrmBareme.h"
+#include "rules/CrmVigils.h"
 #include "store/CalcHistory.h"
 #include "store/StoreKeys.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/InterfaceFont.h"
+#include "ui/appearance/StyleSheet.h"
 #include "ui/tools/CalcKeyMap.h"
 #include "ui/tools/ToolButton.h"
 #include "ui/tools/ToolPanelCalc.h"
@@ -23,6 +26,7 @@ using namespace ravelune;
 using namespace Qt::StringLiterals;
 using ui::ToolsBar;
 using Tool = ToolsBar::Tool;
+using Bareme = rules::CrmControles::Bareme;
 
 namespace {
 
@@ -63,6 +67,13 @@ struct Screen {
     QPushButton* other = nullptr;
 };
 
+// Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at.
+void grab(QWidget& widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(widget.grab().save(dir + u'/' + name + u".png"_s));
+}
+
 } // namespace
 
 // The quick tools: their bar, panels and the calculator's keyboard.
@@ -76,6 +87,8 @@ private Q_SLOTS:
     void keyMap();
     void panels_data();
     void panels();
+    void crmScales_data();
+    void crmScales();
     void oneToolAtATime();
     void contentKeptWhenClosed();
     void outsideClickCloses();
@@ -184,6 +197,71 @@ void TestToolsBar::panels() {
     // Under its button, left edges aligned, 6 px lower.
     const QRect buttonRect(button->mapTo(&screen.window, QPoint()), button->size());
     QCOMPARE(panel->cardGeometry().topLeft(), buttonRect.bottomLeft() + QPoint(0, 7));
+}
+
+void TestToolsBar::crmScales_data() {
+    QTest::addColumn<int>("bareme");
+    QTest::addColumn<QString>("floorRow");
+    QTest::addColumn<QStringList>("factors");
+    QTest::newRow("standard") << int(Bareme::Standard) << u"13+ ans"_s
+                              << QStringList{u"× 1,25"_s, u"× 1,125"_s};
+    QTest::newRow("tous déplacements")
+        << int(Bareme::TousDeplacements) << u"9+ ans"_s << QStringList{u"× 1,20"_s, u"× 1,10"_s};
+}
+
+// Either scale on a click, with the very values of the rules.
+void TestToolsBar::crmScales() {
+    QFETCH(int, bareme);
+    QFETCH(QString, floorRow);
+    QFETCH(QStringList, factors);
+    const Bareme shownScale = Bareme(bareme);
+    const Bareme otherScale =
+        shownScale == Bareme::Standard ? Bareme::TousDeplacements : Bareme::Standard;
+    Screen screen;
+    // The window's own sheet, as the program sets it, under the panel's.
+    const auto styleWindow = [&screen] {
+        screen.window.setStyleSheet(ui::buildStyleSheet(screen.appearance.tokens()));
+    };
+    styleWindow();
+    screen.click(Tool::Crm);
+    ui::ToolPanelCrm& panel = *screen.bar->crmPanel();
+    panel.finishOpening();
+    QCOMPARE(panel.bareme(), Bareme::Standard);
+    QTest::mouseClick(panel.baremeButton(otherScale), Qt::LeftButton);
+    QTest::mouseClick(panel.baremeButton(shownScale), Qt::LeftButton);
+    QCOMPARE(panel.bareme(), shownScale);
+    QVERIFY(panel.baremeButton(shownScale)->isChecked());
+    QVERIFY(!panel.baremeButton(otherScale)->isChecked());
+    QCOMPARE(screen.bar->openTool(), Tool::Crm);
+
+    const auto shown = [&panel](const char* name) {
+        QStringList texts;
+        for (const QLabel* label : panel.findChildren<QLabel*>(QLatin1String(name))) {
+            if (label->isVisibleTo(&panel))
+                texts.append(label->text());
+        }
+        return texts;
+    };
+    const QStringList values = shown("crmValeur");
+    QStringList expected;
+    for (qsizetype n = 0; n < values.size(); ++n)
+        expected.append(rules::CrmControles::formatCoef(
+            rules::CrmControles::crmSansSinistre(double(n), shownScale)));
+    QCOMPARE(values, expected);
+    QCOMPARE(shown("crmAnnees").constLast(), floorRow);
+    QCOMPARE(shown("crmVar").constLast(), u"plancher légal"_s);
+    QCOMPARE(shown("crmFacteur"), factors);
+
+    for (const bool dark : {false, true}) {
+        if (screen.appearance.isDark() != dark) {
+            screen.appearance.toggle();
+            styleWindow();
+        }
+        for (int level = 0; level < 4; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        grab(panel, u"crm-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-') +
+                        (dark ? u"-sombre"_s : u"-clair"_s));
+    }
 }
 
 void TestToolsBar::oneToolAtATime() {
