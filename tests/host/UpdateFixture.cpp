@@ -129,7 +129,7 @@ QByteArray MinisignKeys::sign(const QString& path, const QString& trustedComment
 }
 
 TestAuthority makeTestAuthority(const QString& folder) {
-    const auto in = [&](const char* name) {
+    const auto in = [&](const char* name) -> QString {
         return folder + QLatin1Char('/') + QLatin1String(name);
     };
     const QString openssl = QStringLiteral("openssl");
