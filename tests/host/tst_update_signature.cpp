@@ -1,5 +1,6 @@
 #include "UpdateFixture.h"
 #include "host/update/Minisign.h"
+#include "host/update/UpdateClient.h"
 #include "host/update/UpdateManifest.h"
 
 #include <QFile>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void manifest();
     void manifestRefused_data();
     void manifestRefused();
+    void releaseScript();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -192,6 +194,25 @@ void TestUpdateSignature::manifestRefused() {
     const ManifestReading reading = readManifest(json, QLatin1String(kPlatformLinux64));
     QVERIFY(!reading.manifest);
     QCOMPARE(reading.error, error);
+}
+
+void TestUpdateSignature::releaseScript() {
+    const QString manifestPath = m_dir.filePath(QStringLiteral("latest.json"));
+    QVERIFY(updatetest::runTool(QStringLiteral(RAVELUNE_SIGN_RELEASE),
+                                {QStringLiteral("1.0.4"), QLatin1String(kPlatformLinux64),
+                                 m_package, m_dir.filePath(QStringLiteral("release.key")),
+                                 QStringLiteral("https://maj.example/p"), manifestPath}));
+    QFile manifest(manifestPath);
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    const ManifestReading reading =
+        readManifest(manifest.readAll(), QLatin1String(kPlatformLinux64));
+    QVERIFY2(reading.manifest, qPrintable(reading.error));
+    QCOMPARE(reading.manifest->version, QStringLiteral("1.0.4"));
+    const auto key = minisign::parsePublicKey(m_keys->publicBase64());
+    QVERIFY(key);
+    QCOMPARE(minisign::verifyFile(*key, reading.manifest->signature, m_package), QString());
+    QCOMPARE(reading.manifest->signature.trustedComment,
+             expectedTrustedComment(QStringLiteral("1.0.4"), QLatin1String(kPlatformLinux64)));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateSignature)
