@@ -311,10 +311,13 @@ QString UpdateWorker::install() {
     fs::path fallback = target;
     fallback += ".precedente";
     std::error_code error;
-    fs::permissions(source,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    error);
+    // The rights of the executable it replaces, runnable by its owner at least.
+    fs::perms rights = fs::status(target, error).permissions();
+    if (error || rights == fs::perms::unknown)
+        rights = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                 fs::perms::others_read | fs::perms::others_exec;
+    error.clear();
+    fs::permissions(source, rights | fs::perms::owner_read | fs::perms::owner_exec, error);
     if (error)
         return QStringLiteral("droits du paquet impossibles à poser : ") +
                QString::fromStdString(error.message());
