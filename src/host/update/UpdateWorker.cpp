@@ -55,7 +55,7 @@ UpdateWorker::UpdateWorker(UpdateClientSettings settings) : m_settings(std::move
 
 UpdateWorker::~UpdateWorker() = default;
 
-QNetworkReply* UpdateWorker::get(const QUrl& url) {
+QNetworkReply* UpdateWorker::get(const QUrl& url, bool asSent) {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
@@ -68,6 +68,9 @@ QNetworkReply* UpdateWorker::get(const QUrl& url) {
     if (!m_settings.extraCaCertificates.isEmpty())
         tls.addCaCertificates(m_settings.extraCaCertificates);
     request.setSslConfiguration(tls);
+    // The bytes as published: their count is the announced size, and they are what was signed.
+    if (asSent)
+        request.setRawHeader("Accept-Encoding", "identity");
     m_abortReason.clear();
     QNetworkReply* reply = m_network->get(request);
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
@@ -188,7 +191,7 @@ void UpdateWorker::downloadAndInstall() {
     m_announced = -1;
     m_received = 0;
     m_startedSent = false;
-    QNetworkReply* reply = get(m_offer->url);
+    QNetworkReply* reply = get(m_offer->url, true);
     reply->setReadBufferSize(kReadBuffer);
     connect(reply, &QNetworkReply::metaDataChanged, this, &UpdateWorker::packageResponding);
     connect(reply, &QNetworkReply::readyRead, this, &UpdateWorker::onPackageData);

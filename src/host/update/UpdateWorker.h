@@ -35,7 +35,8 @@ Q_SIGNALS:
     void failed(const QString& error);
 
 private:
-    QNetworkReply* get(const QUrl& url);
+    // `asSent`: no content encoding, so that what arrives is the file itself.
+    QNetworkReply* get(const QUrl& url, bool asSent = false);
     // Ends the running transfer as a failure; the first reason given is the one reported.
     void abortWith(const QString& error);
     QString replyError() const;
