@@ -78,6 +78,7 @@ void TestUpdateClient::attempt_data() {
     row("newer, legacy signature", "legacy signature", "1.0.4", "restart");
     row("newer, size not announced", "size not announced", "1.0.4", "restart");
     row("newer, redirect over HTTPS", "redirect https", "1.0.4", "restart");
+    row("newer, package redirected over HTTPS", "package redirect https", "1.0.4", "restart");
     row("pre-release of a newer version", "", "1.0.4-rc.1", "restart");
     row("newer minor", "", "1.1.0", "restart");
     row("equal", "", "1.0.3", "aucune");
@@ -103,6 +104,8 @@ void TestUpdateClient::attempt_data() {
     row("plain-http package", "plain http package", "1.0.4", "echec",
         "adresse du paquet non HTTPS");
     row("redirect to http", "redirect http", "1.0.4", "echec",
+        "redirection vers une adresse non HTTPS");
+    row("package redirected to http", "package redirect http", "1.0.4", "echec",
         "redirection vers une adresse non HTTPS");
     row("oversized manifest", "oversized manifest", "1.0.4", "echec", "manifeste trop volumineux");
     row("package over its cap", "package cap", "1.0.4", "echec", "paquet trop volumineux");
@@ -154,6 +157,14 @@ void TestUpdateClient::attempt() {
         packageUrl.setScheme(QStringLiteral("http"));
     if (change == QLatin1String("package 404"))
         packageUrl = m_server->url(base + QStringLiteral("/absent"));
+    if (change.startsWith(QLatin1String("package redirect"))) {
+        QUrl target = packageUrl;
+        if (change == QLatin1String("package redirect http"))
+            target.setScheme(QStringLiteral("http"));
+        m_server->setRoute(base + QStringLiteral("/package-moved"),
+                           {302, {}, {}, target.toEncoded()});
+        packageUrl = m_server->url(base + QStringLiteral("/package-moved"));
+    }
     QJsonObject entry{{QStringLiteral("url"), packageUrl.toString()},
                       {QStringLiteral("signature"), QString::fromLatin1(signature)}};
     if (change == QLatin1String("url missing"))
@@ -191,7 +202,7 @@ void TestUpdateClient::attempt() {
             QUrl(QStringLiteral("https://127.0.0.1:%1/latest.json").arg(updatetest::closedPort()));
     if (change == QLatin1String("plain http manifest"))
         settings.manifestUrl.setScheme(QStringLiteral("http"));
-    if (change.startsWith(QLatin1String("redirect"))) {
+    if (change == QLatin1String("redirect https") || change == QLatin1String("redirect http")) {
         QUrl target = settings.manifestUrl;
         if (change == QLatin1String("redirect http"))
             target.setScheme(QStringLiteral("http"));
