@@ -162,7 +162,7 @@ void TestUpdateClient::attempt() {
         if (change == QLatin1String("package redirect http"))
             target.setScheme(QStringLiteral("http"));
         m_server->setRoute(base + QStringLiteral("/package-moved"),
-                           {302, {}, {}, target.toEncoded()});
+                           {302, "<html>ailleurs</html>", {}, target.toEncoded()});
         packageUrl = m_server->url(base + QStringLiteral("/package-moved"));
     }
     QJsonObject entry{{QStringLiteral("url"), packageUrl.toString()},
@@ -206,7 +206,8 @@ void TestUpdateClient::attempt() {
         QUrl target = settings.manifestUrl;
         if (change == QLatin1String("redirect http"))
             target.setScheme(QStringLiteral("http"));
-        m_server->setRoute(base + QStringLiteral("/moved"), {302, {}, {}, target.toEncoded()});
+        m_server->setRoute(base + QStringLiteral("/moved"),
+                           {302, "<html>ailleurs</html>", {}, target.toEncoded()});
         settings.manifestUrl = m_server->url(base + QStringLiteral("/moved"));
     }
     if (change == QLatin1String("package cap"))

@@ -127,7 +127,12 @@ void UpdateWorker::check() {
 }
 
 void UpdateWorker::onManifestRead() {
-    m_manifestText += m_reply->readAll();
+    const QByteArray chunk = m_reply->readAll();
+    // The body of a redirect or an error page is not the manifest.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        return;
+    m_manifestText += chunk;
     if (m_manifestText.size() > m_settings.manifestCap)
         abortWith(QStringLiteral("manifeste trop volumineux"));
 }
@@ -136,7 +141,7 @@ void UpdateWorker::onManifestFinished() {
     QNetworkReply* reply = m_reply;
     reply->deleteLater();
     if (m_abortReason.isEmpty())
-        m_manifestText += reply->readAll();
+        onManifestRead();
     if (QString error = replyError(); !error.isEmpty()) {
         fail(error);
         return;
