@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,7 +66,7 @@ void TestUpdateClient::initTestCase() {
 void TestUpdateClient::attempt_data() {
     QTest::addColumn<QString>("change");  // what differs from a good release
     QTest::addColumn<QString>("version"); // offered by the manifest
-    QTest::addColumn<QString>("outcome"); // "restart", "aucune" or "echec"
+    QTest::addColumn<QString>("outcome"); // "restart", "installer", "aucune" or "echec"
     QTest::addColumn<QString>("error");   // what the diagnostic line says (a pattern)
 
     const auto row = [](const char* name, const char* change, const char* version,
@@ -81,6 +82,7 @@ void TestUpdateClient::attempt_data() {
     row("newer, package redirected over HTTPS", "package redirect https", "1.0.4", "restart");
     row("pre-release of a newer version", "", "1.0.4-rc.1", "restart");
     row("newer minor", "", "1.1.0", "restart");
+    row("newer, Windows installer", "windows installer", "1.0.4", "installer");
     row("equal", "", "1.0.3", "aucune");
     row("lower", "", "1.0.2", "aucune");
     row("equal, build metadata", "", "1.0.3+build.9", "aucune");
@@ -134,7 +136,10 @@ void TestUpdateClient::attempt() {
     QByteArray package = "#!/bin/sh\necho " + version.toUtf8() + '\n' + QByteArray(300000, '#');
     const QString packagePath = folder + QStringLiteral("/release");
     QVERIFY(writeAll(packagePath, package));
-    QString signedFor = QStringLiteral("ravelune ") + version + QStringLiteral(" linux-x86_64");
+    const QString runningOn = change == QLatin1String("windows installer")
+                                  ? QStringLiteral("windows-x86_64")
+                                  : QStringLiteral("linux-x86_64");
+    QString signedFor = QStringLiteral("ravelune ") + version + QLatin1Char(' ') + runningOn;
     if (change == QLatin1String("downgrade"))
         signedFor = QStringLiteral("ravelune 1.0.4 linux-x86_64");
     if (change == QLatin1String("other platform"))
@@ -171,9 +176,8 @@ void TestUpdateClient::attempt() {
         entry.remove(QStringLiteral("url"));
     if (change == QLatin1String("signature missing"))
         entry.remove(QStringLiteral("signature"));
-    const QString platform = change == QLatin1String("platform missing")
-                                 ? QStringLiteral("windows-x86_64")
-                                 : QStringLiteral("linux-x86_64");
+    const QString platform =
+        change == QLatin1String("platform missing") ? QStringLiteral("windows-x86_64") : runningOn;
     QByteArray manifest =
         QJsonDocument(QJsonObject{{QStringLiteral("version"), version},
                                   {QStringLiteral("notes"), QStringLiteral("…")},
@@ -216,7 +220,7 @@ void TestUpdateClient::attempt() {
         executable = QStringLiteral("/proc/ravelune");
     settings.publicKey = m_keys->publicBase64();
     settings.runningVersion = QLatin1String(kRunning);
-    settings.platform = QStringLiteral("linux-x86_64");
+    settings.platform = runningOn;
     settings.executablePath = executable;
     if (change != QLatin1String("untrusted certificate"))
         settings.extraCaCertificates = {m_authority.authority};
@@ -243,6 +247,22 @@ void TestUpdateClient::attempt() {
                                                                "abandonné : .*") +
                                                 error));
 
+    // The installer: a stand-in on the path that takes the package and notes how it was run.
+    const QString installer = folder + QStringLiteral("/installer");
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    if (outcome == QLatin1String("installer")) {
+        QVERIFY(QDir().mkpath(installer));
+        QVERIFY(writeAll(installer + QStringLiteral("/msiexec.exe"),
+                         "#!/bin/sh\nhere=$(dirname \"$0\")\n"
+                         "printf '%s\\n' \"$@\" > \"$here/arguments.tmp\"\n"
+                         "mv \"$2\" \"$here/installed.msi\"\n"
+                         "mv \"$here/arguments.tmp\" \"$here/arguments\"\n"));
+        QVERIFY(QFile::setPermissions(installer + QStringLiteral("/msiexec.exe"),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(installer) + ':' + path);
+    }
+
     service.verifierEtInstaller();
     QTRY_VERIFY_WITH_TIMEOUT(ended || restarts > 0, kWaitMs);
 
@@ -266,6 +286,20 @@ void TestUpdateClient::attempt() {
         if (change == QLatin1String("size not announced"))
             QCOMPARE(progressions, QList<int>{0});
     }
+    if (outcome == QLatin1String("installer")) {
+        QCOMPARE(etats, QStringList({QStringLiteral("controle"), QStringLiteral("telechargement"),
+                                     QStringLiteral("installation")}));
+        QCOMPARE(restarts, 1);
+        // Run without questions on the verified package; the executable is the installer's job.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installer + QStringLiteral("/arguments")), kWaitMs);
+        const QList<QByteArray> arguments =
+            readAll(installer + QStringLiteral("/arguments")).split('\n');
+        QCOMPARE(arguments.value(0), QByteArray("/i"));
+        QVERIFY(arguments.value(1).endsWith(".msi"));
+        QCOMPARE(arguments.mid(2), QList<QByteArray>({"/passive", "/norestart", ""}));
+        QCOMPARE(readAll(installer + QStringLiteral("/installed.msi")), package);
+        QCOMPARE(readAll(executable), running);
+    }
     if (outcome == QLatin1String("echec")) {
         QCOMPARE(etats.back(), QStringLiteral("echec"));
         QCOMPARE(restarts, 0);
@@ -275,7 +309,7 @@ void TestUpdateClient::attempt() {
         }
     }
     // Nothing of the download stays behind: only the program and what the test put there.
-    if (outcome != QLatin1String("restart")) {
+    if (outcome == QLatin1String("aucune") || outcome == QLatin1String("echec")) {
         QDir listing(folder);
         listing.setFilter(QDir::Files | QDir::Hidden);
         QCOMPARE(listing.entryList(),

@@ -26,23 +26,66 @@ bool isHttps(const QUrl& url) {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-// The folder where the package is downloaded: beside the executable it replaces, so that putting
-// it in place is a rename; on Windows the installer does that and runs from the temporary folder.
-QString downloadFolder(const UpdateClientSettings& settings) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(settings);
-    return QDir::tempPath();
-#else
-    return QFileInfo(settings.executablePath).absolutePath();
-#endif
+bool isInstaller(const UpdateClientSettings& settings) {
+    return settings.platform == QLatin1String(kPlatformWindows64);
 }
 
-QString packageTemplate() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("/ravelune-maj-XXXXXX.msi");
-#else
-    return QStringLiteral("/.ravelune-maj-XXXXXX");
-#endif
+// The folder where the package is downloaded: beside the executable it replaces, so that putting
+// it in place is a rename; an installer runs from the temporary folder instead.
+QString downloadFolder(const UpdateClientSettings& settings) {
+    return isInstaller(settings) ? QDir::tempPath()
+                                 : QFileInfo(settings.executablePath).absolutePath();
+}
+
+QString packageTemplate(const UpdateClientSettings& settings) {
+    return isInstaller(settings) ? QStringLiteral("/ravelune-maj-XXXXXX.msi")
+                                 : QStringLiteral("/.ravelune-maj-XXXXXX");
+}
+
+// The package is an installer: it runs on its own, without questions, showing its progress, and
+// removes nothing of the user's data. It is left for the installer, which outlives this run.
+QString runInstaller(const QString& package) {
+    const QStringList arguments{QStringLiteral("/i"), QDir::toNativeSeparators(package),
+                                QStringLiteral("/passive"), QStringLiteral("/norestart")};
+    if (!QProcess::startDetached(QStringLiteral("msiexec.exe"), arguments))
+        return QStringLiteral("lancement de l'installateur impossible");
+    return {};
+}
+
+// The package is the new executable: runnable, then renamed over the one started (a rename in
+// one folder replaces it at once), the previous one kept beside it as a fallback.
+QString replaceExecutable(const QString& package, const QString& executable) {
+    namespace fs = std::filesystem;
+    const fs::path target = QFile::encodeName(executable).toStdString();
+    const fs::path source = QFile::encodeName(package).toStdString();
+    fs::path fallback = target;
+    fallback += ".precedente";
+    std::error_code error;
+    // The rights of the executable it replaces, runnable by its owner at least.
+    fs::perms rights = fs::status(target, error).permissions();
+    if (error || rights == fs::perms::unknown)
+        rights = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                 fs::perms::others_read | fs::perms::others_exec;
+    error.clear();
+    fs::permissions(source, rights | fs::perms::owner_read | fs::perms::owner_exec, error);
+    if (error)
+        return QStringLiteral("droits du paquet impossibles à poser : ") +
+               QString::fromStdString(error.message());
+    fs::remove(fallback, error);
+    error.clear();
+    fs::create_hard_link(target, fallback, error);
+    if (error) {
+        error.clear();
+        fs::copy_file(target, fallback, fs::copy_options::overwrite_existing, error);
+    }
+    if (error)
+        return QStringLiteral("copie de secours impossible : ") +
+               QString::fromStdString(error.message());
+    fs::rename(source, target, error);
+    if (error)
+        return QStringLiteral("remplacement de l'exécutable impossible : ") +
+               QString::fromStdString(error.message());
+    return {};
 }
 
 } // namespace
@@ -187,7 +230,7 @@ void UpdateWorker::downloadAndInstall() {
     // A folder the program cannot write to (an installation managed by the system) fails
     // before anything is downloaded.
     const QString folder = downloadFolder(m_settings);
-    m_package = std::make_unique<QTemporaryFile>(folder + packageTemplate());
+    m_package = std::make_unique<QTemporaryFile>(folder + packageTemplate(m_settings));
     if (!m_package->open()) {
         const QString reason = m_package->errorString();
         fail(QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") + reason);
@@ -299,54 +342,15 @@ QString UpdateWorker::verify() const {
 QString UpdateWorker::install() {
     const QString package = m_package->fileName();
     m_package->close();
-#ifdef Q_OS_WIN
-    // The package is an installer; it runs on its own, without questions, showing its progress.
-    m_package->setAutoRemove(false);
-    const QStringList arguments{QStringLiteral("/i"), QDir::toNativeSeparators(package),
-                                QStringLiteral("/passive"), QStringLiteral("/norestart")};
-    if (!QProcess::startDetached(QStringLiteral("msiexec.exe"), arguments)) {
-        QFile::remove(package);
-        return QStringLiteral("lancement de l'installateur impossible");
+    const QString error = isInstaller(m_settings)
+                              ? runInstaller(package)
+                              : replaceExecutable(package, m_settings.executablePath);
+    if (error.isEmpty()) {
+        // In place, or handed to the installer: no longer ours to remove.
+        m_package->setAutoRemove(false);
+        m_package.reset();
     }
-    m_package.reset();
-    return {};
-#else
-    // The package is the new executable: runnable, then renamed over the one started (a rename
-    // in one folder replaces it at once), the previous one kept beside it as a fallback.
-    namespace fs = std::filesystem;
-    const fs::path target = QFile::encodeName(m_settings.executablePath).toStdString();
-    const fs::path source = QFile::encodeName(package).toStdString();
-    fs::path fallback = target;
-    fallback += ".precedente";
-    std::error_code error;
-    // The rights of the executable it replaces, runnable by its owner at least.
-    fs::perms rights = fs::status(target, error).permissions();
-    if (error || rights == fs::perms::unknown)
-        rights = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                 fs::perms::others_read | fs::perms::others_exec;
-    error.clear();
-    fs::permissions(source, rights | fs::perms::owner_read | fs::perms::owner_exec, error);
-    if (error)
-        return QStringLiteral("droits du paquet impossibles à poser : ") +
-               QString::fromStdString(error.message());
-    fs::remove(fallback, error);
-    error.clear();
-    fs::create_hard_link(target, fallback, error);
-    if (error) {
-        error.clear();
-        fs::copy_file(target, fallback, fs::copy_options::overwrite_existing, error);
-    }
-    if (error)
-        return QStringLiteral("copie de secours impossible : ") +
-               QString::fromStdString(error.message());
-    fs::rename(source, target, error);
-    if (error)
-        return QStringLiteral("remplacement de l'exécutable impossible : ") +
-               QString::fromStdString(error.message());
-    m_package->setAutoRemove(false);
-    m_package.reset();
-    return {};
-#endif
+    return error;
 }
 
 } // namespace ravelune::host
