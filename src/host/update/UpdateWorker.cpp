@@ -42,8 +42,8 @@ QString packageTemplate(const UpdateClientSettings& settings) {
                                  : QStringLiteral("/.ravelune-maj-XXXXXX");
 }
 
-// The package is an installer: it runs on its own, without questions, showing its progress, and
-// removes nothing of the user's data. It is left for the installer, which outlives this run.
+// The package is an installer: it runs on its own, without questions, showing its progress. The
+// file stays for the installer, which outlives this run.
 QString runInstaller(const QString& package) {
     const QStringList arguments{QStringLiteral("/i"), QDir::toNativeSeparators(package),
                                 QStringLiteral("/passive"), QStringLiteral("/norestart")};
