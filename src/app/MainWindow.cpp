@@ -179,6 +179,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     });
 }
 
+bool MainWindow::flushForRestart() {
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    return m_manager->saveBeforeExit().empty();
+}
+
 void MainWindow::runStartup() {
     runStartupSequence({
         .appearance = [this] { m_appearance->init(); },

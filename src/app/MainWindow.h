@@ -65,6 +65,9 @@ public:
     void setPanelFactory(PanelFactory factory);
     // Started at the end of the start-up sequence and not waited for.
     void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
+    // Before a restart: the field being edited commits and everything pending is written.
+    // False when some typed content still could not be written.
+    bool flushForRestart();
 
     // Whether the settings dialog is shown.
     bool ouvert() const { return m_ouvert; }

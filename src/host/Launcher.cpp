@@ -1,7 +1,9 @@
 #include "host/Launcher.h"
 
 #include "app/MainWindow.h"
+#include "host/ProcessControl.h"
 #include "host/StartupProbe.h"
+#include "host/update/UpdateSetup.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
 
@@ -28,6 +30,9 @@ int launch(int argc, char* argv[]) {
     StartupFailureGuard guard;
     QApplication application(argc, argv);
     describeApplication();
+    // Taken now: an installed update renames the file this process runs from.
+    const ProcessControl process(QCoreApplication::applicationFilePath(),
+                                 QCoreApplication::arguments().mid(1));
     if (!QGuiApplication::primaryScreen())
         return reportStartupFailure(QStringLiteral("aucun écran disponible"));
 
@@ -37,6 +42,7 @@ int launch(int argc, char* argv[]) {
         // No single-instance guard: a second start opens a second window over the same store.
         stores = store::LocalStores::openUserStore();
         window = std::make_unique<app::MainWindow>(*stores);
+        attachUpdate(*window, process);
     } catch (const std::exception& error) {
         // Last resort: whatever stops the start (a store that cannot be opened, a refused
         // allocation, a bug) is told to the user instead of ending in std::terminate.

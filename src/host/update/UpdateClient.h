@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/UpdateHost.h"
+#include "host/update/UpdateManifest.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+
+namespace ravelune::host {
+
+class UpdateWorker;
+
+// Largest package downloaded; a larger one fails the attempt.
+inline constexpr qint64 kPackageCap = qint64(512) << 20;
+
+struct UpdateClientSettings {
+    QUrl manifestUrl;     // HTTPS only
+    QByteArray publicKey; // minisign public key text (see minisign::parsePublicKey)
+    QString runningVersion;
+    QString platform = runningPlatform();
+    // The executable as it was started: what the new version replaces.
+    QString executablePath;
+    qint64 manifestCap = kManifestCap;
+    qint64 packageCap = kPackageCap;
+    // Authorities trusted besides the system's; certificates are verified either way.
+    QList<QSslCertificate> extraCaCertificates;
+};
+
+// The host's update client: fetches the manifest over HTTPS, downloads the package next to the
+// executable, verifies its minisign signature and its trusted comment ("ravelune {version}
+// {platform}", so that an older signed package cannot be offered under a newer number or another
+// platform's package replayed), then puts it in place. Network and file work run on a worker
+// thread of its own.
+class UpdateClient final : public app::UpdateHost {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UpdateClient)
+
+public:
+    // `restart` starts the program again and ends the run (false: refused).
+    UpdateClient(UpdateClientSettings settings, std::function<bool()> restart,
+                 QObject* parent = nullptr);
+    ~UpdateClient() override;
+
+    void check() override;
+    void downloadAndInstall() override;
+    bool restart() override;
+
+private:
+    QThread m_thread;
+    UpdateWorker* m_worker;
+    std::function<bool()> m_restart;
+};
+
+// The trusted comment a release of `version` for `platform` is signed with.
+QByteArray expectedTrustedComment(const QString& version, const QString& platform);
+
+} // namespace ravelune::host

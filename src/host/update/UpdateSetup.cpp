@@ -1,0 +1,28 @@
+#include "host/update/UpdateSetup.h"
+
+#include "app/MainWindow.h"
+#include "app/UpdateService.h"
+#include "host/ProcessControl.h"
+#include "host/update/UpdateClient.h"
+#include "ravelune/Identity.h"
+#include "ravelune/UpdateSettings.h"
+
+namespace ravelune::host {
+
+void attachUpdate(app::MainWindow& window, const ProcessControl& process) {
+    UpdateClient* client = nullptr;
+    if (const QUrl address(QString::fromUtf8(updateSettings::manifestUrl)); !address.isEmpty()) {
+        UpdateClientSettings settings;
+        settings.manifestUrl = address;
+        settings.publicKey = QByteArray(updateSettings::publicKey);
+        settings.runningVersion = QLatin1String(identity::version);
+        settings.executablePath = process.executablePath();
+        client = new UpdateClient(
+            std::move(settings), [process] { return process.restart(); }, &window);
+    }
+    auto* service = new app::UpdateService(
+        window.updateState(), client, [&window] { return window.flushForRestart(); }, &window);
+    window.setUpdateCheck([service] { service->verifierEtInstaller(); });
+}
+
+} // namespace ravelune::host
