@@ -3,6 +3,7 @@
 #include "store/CommentaireEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/CardShadow.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
@@ -10,7 +11,6 @@
 #include "ui/workspace/PanelStyle.h"
 
 #include <QClipboard>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,9 +86,7 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
     connect(m_edit, &GrowingTextEdit::focusLost, this, &CommentCard::leave);
     connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
-    // A light shadow under the card.
-    m_dropShadow = new QGraphicsDropShadowEffect(this);
-    setGraphicsEffect(m_dropShadow);
+    new CardShadow(*this, appearance, kCardRadius);
     connect(&appearance, &Appearance::changed, this, &CommentCard::applyColors);
     applyColors();
     refresh();
@@ -146,10 +144,6 @@ void CommentCard::applyColors() {
     m_copyButton->setIcon(m_copied
                               ? caseGlyphIcon(CaseGlyph::Check, m_appearance.color(Token::Green))
                               : caseGlyphIcon(CaseGlyph::Copy, muted));
-    const ui::Shadow& dropShadow = m_appearance.tokens().shadow();
-    m_dropShadow->setOffset(0, dropShadow.offsetY);
-    m_dropShadow->setBlurRadius(dropShadow.blur);
-    m_dropShadow->setColor(dropShadow.colour);
     m_edit->setHintColor(colors::withAlpha(muted, kHintOpacity));
 }
 

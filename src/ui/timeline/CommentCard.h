@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <functional>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
 
@@ -63,7 +62,6 @@ private:
     GrowingTextEdit* m_edit;
     QLabel* m_confirmation;
     QPushButton* m_copyButton;
-    QGraphicsDropShadowEffect* m_dropShadow = nullptr;
     bool m_copied = false;
     store::TimerScheduler::TimerId m_timer = 0; // 0: none pending
 };

@@ -8,6 +8,7 @@
 #include "store/PeriodesEditor.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/CardShadow.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/timeline/FriseTotal.h"
 #include "ui/workspace/PanelStyle.h"
@@ -169,6 +170,7 @@ std::vector<FriseTotal*> FriseSection::totals() const {
 FriseSection::Bloc& FriseSection::addBloc(const QString& titre) {
     auto* carte = new QFrame(this);
     carte->setObjectName(QStringLiteral("carteBloc"));
+    new CardShadow(*carte, m_appearance, kCardRadius);
     auto* contenu = new QVBoxLayout(carte);
     contenu->setContentsMargins(kCarteMargeX, kCarteMargeY, kCarteMargeX, kCarteMargeY);
     contenu->setSpacing(kCarteGap);
@@ -305,8 +307,10 @@ void FriseSection::refresh() {
 
     const Json& lignes = membre(ws->data, periodes::PERIODES);
     const std::vector<frise::LigneFrise> lues = frise::lireLignes(lignes);
-    const std::vector<rules::Sinistre> sinistresAuto = sinistres(*ws, rules::correctionKeys::sinistresSaisis);
-    const std::vector<rules::Sinistre> sinistresMoto = sinistres(*ws, rules::correctionKeys::sinistresSaisisMoto);
+    const std::vector<rules::Sinistre> sinistresAuto =
+        sinistres(*ws, rules::correctionKeys::sinistresSaisis);
+    const std::vector<rules::Sinistre> sinistresMoto =
+        sinistres(*ws, rules::correctionKeys::sinistresSaisisMoto);
     const store::FriseConfig cfg = m_config.cfgFrise();
     const QString debut =
         rules::FormatsFR::formatDateFR(rules::reculerMois(*ws->dateEffet, forme.mois));

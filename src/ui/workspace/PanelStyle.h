@@ -9,6 +9,9 @@ namespace ravelune::ui {
 
 class TokenSet;
 
+// Corner radius of the panel's cards, as the sheet draws them.
+inline constexpr int kCardRadius = 12;
+
 // The rules of a case panel (header card, fields, menu, column cards, comment card), generated
 // from the tokens. The actions menu, which lives on the window, takes them as its own sheet.
 QString panelStyleSheet(const TokenSet& tokens);
