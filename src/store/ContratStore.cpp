@@ -1,6 +1,7 @@
 #include "store/ContratStore.h"
 
 #include "rules/FormatsFR.h"
+#include "store/CaseSearch.h"
 #include "store/Clock.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
@@ -56,8 +57,54 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
         record["version"] = saved.version;
         record["updated_at"] = isoUtcMs(m_clock.nowMs()).toStdString();
         m_store.setMemberKeepingPrevious(keys::contrats, key, dumpCompact(record), kKeptVersions);
+        m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(record));
     });
     return saved;
+}
+
+bool ContratStore::indexIsCurrent() {
+    return m_store.termsLayout(keys::contrats) == caseSearch::kLayout;
+}
+
+void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& progress) {
+    m_migration.migrateLegacyKeys();
+    m_store.transaction([&] {
+        m_store.clearTerms(keys::contrats);
+        const int total = m_store.memberCount(keys::contrats);
+        int done = 0;
+        if (progress)
+            progress(done, total);
+        m_store.forEachMember(keys::contrats, [&](const std::string& key, const std::string& text) {
+            if (const auto record = parseJson(text); record && record->is_object())
+                m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(*record));
+            if (progress)
+                progress(++done, total);
+        });
+        m_store.setTermsLayout(keys::contrats, caseSearch::kLayout);
+    });
+}
+
+std::vector<CaseMatch> ContratStore::findContrats(const QString& query, int limit) {
+    const auto prefixes = caseSearch::queryPrefixes(query);
+    if (prefixes.empty())
+        return {};
+    const QString exact = normalizedReference(query);
+    auto find = [&](const std::vector<std::string>& wanted) {
+        std::vector<CaseMatch> matches;
+        for (const MemberMatch& found :
+             m_store.findMembers(keys::contrats, wanted, exact.toStdString(), limit))
+            matches.push_back(caseSearch::matchFromSummary(found.summary));
+        return matches;
+    };
+    std::vector<CaseMatch> matches = find(prefixes);
+    // Words may also be the parts of one plate or reference typed with spaces ("AB 123 CD").
+    if (prefixes.size() > 1) {
+        std::string joined;
+        for (const std::string& prefix : prefixes)
+            joined += prefix;
+        matches = caseSearch::mergeMatches(std::move(matches), find({joined}), exact, limit);
+    }
+    return matches;
 }
 
 std::vector<Json> ContratStore::previousContrats(const QString&, const QString& reference) {

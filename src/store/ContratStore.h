@@ -3,6 +3,7 @@
 #include "rules/Json.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace ravelune::store {
 class Clock;
 class KeyValueStore;
 class LegacyKeyMigration;
+struct CaseMatch;
 
 // What a save did.
 struct SavedContrat {
@@ -24,6 +26,8 @@ struct SavedContrat {
 // reference -> record { user_id, ref, data, version, updated_at }. Each call reads and writes
 // only the record concerned, so a save costs the same with 100 or 100,000 contracts stored.
 // The records each save replaces are kept, the newest kKeptVersions per reference.
+// Beside the records, an index finds them by reference, client name and plate; each save updates
+// it in the same unit, so that it never disagrees with them.
 class ContratStore {
 public:
     static constexpr int kKeptVersions = 20;
@@ -45,6 +49,18 @@ public:
     // The records that saves of the reference replaced, newest first (unreadable ones left out).
     // Throws StoreError when the store cannot be read.
     std::vector<Json> previousContrats(const QString& userId, const QString& reference);
+
+    // Whether the index was built by this program's way of indexing (not when it is missing or
+    // older, or when a whole-map write dropped it). Throws StoreError when the store cannot be
+    // read.
+    bool indexIsCurrent();
+    // Indexes every stored record again, in one unit, telling how many of how many are done.
+    // Throws StoreError when the store refuses the write (the previous index then stays).
+    void rebuildIndex(const std::function<void(int done, int total)>& progress = {});
+    // The saved cases the query finds (see caseSearch): the one whose reference is the query
+    // first, then the most recently saved; at most `limit`. Throws StoreError when the store
+    // cannot be read.
+    std::vector<CaseMatch> findContrats(const QString& query, int limit);
 
     // The reference as a key: one clean line (FormatsFR::cleanLine), trimmed, upper-cased.
     static QString normalizedReference(const QString& reference);

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ravelune::store {
+
+// What a member is found by: words matched by prefix, a summary given back with each match and a
+// rank (greater first).
+struct MemberTerms {
+    std::vector<std::string> terms;
+    std::string summary;
+    std::int64_t rank = 0;
+};
+
+struct MemberMatch {
+    std::string member;
+    std::string summary;
+};
 
 // The persistent per-user store: text values under exact keys (UTF-8).
 //
@@ -43,6 +57,27 @@ public:
     // Runs the function with no other writer in between (other processes included). Nested calls
     // join the outer unit. An exception thrown by the function undoes its writes.
     virtual void transaction(const std::function<void()>& work) = 0;
+
+    // Each member of the object under the key in order, with its compact JSON text.
+    virtual void forEachMember(
+        const std::string& key,
+        const std::function<void(const std::string& member, const std::string& value)>& visit);
+    virtual int memberCount(const std::string& key);
+
+    // Search terms of the members of a key. They go with the key: setting or removing the whole
+    // value drops them with their layout number, so that they never describe other values.
+    // A backend without search keeps none (the defaults).
+    virtual void setMemberTerms(const std::string& key, const std::string& member,
+                                const MemberTerms& terms);
+    virtual void clearTerms(const std::string& key);
+    // The number the terms were last built with (0 when none were).
+    virtual int termsLayout(const std::string& key);
+    virtual void setTermsLayout(const std::string& key, int layout);
+    // Members having, for each prefix, a term that begins with it: the exact member first when it
+    // matches, then by rank; at most `limit`.
+    virtual std::vector<MemberMatch> findMembers(const std::string& key,
+                                                 const std::vector<std::string>& prefixes,
+                                                 const std::string& exactMember, int limit);
 };
 
 } // namespace ravelune::store

@@ -19,10 +19,12 @@ std::optional<std::string> MemoryKeyValueStore::get(const std::string& key) {
 
 void MemoryKeyValueStore::set(const std::string& key, const std::string& value) {
     m_values[key] = value;
+    clearTerms(key);
 }
 
 void MemoryKeyValueStore::remove(const std::string& key) {
     m_values.erase(key);
+    clearTerms(key);
     std::erase_if(m_previous, [&key](const auto& entry) { return entry.first.first == key; });
 }
 
@@ -71,13 +73,68 @@ std::vector<std::string> MemoryKeyValueStore::previousMemberValues(const std::st
 void MemoryKeyValueStore::transaction(const std::function<void()>& work) {
     auto saved = m_values;
     auto savedPrevious = m_previous;
+    auto savedTerms = m_terms;
+    auto savedLayouts = m_termsLayouts;
     try {
         work();
     } catch (...) {
         m_values = std::move(saved);
         m_previous = std::move(savedPrevious);
+        m_terms = std::move(savedTerms);
+        m_termsLayouts = std::move(savedLayouts);
         throw;
     }
+}
+
+void MemoryKeyValueStore::setMemberTerms(const std::string& key, const std::string& member,
+                                         const MemberTerms& terms) {
+    m_terms[key][member] = terms;
+}
+
+void MemoryKeyValueStore::clearTerms(const std::string& key) {
+    m_terms.erase(key);
+    m_termsLayouts.erase(key);
+}
+
+int MemoryKeyValueStore::termsLayout(const std::string& key) {
+    const auto it = m_termsLayouts.find(key);
+    return it == m_termsLayouts.end() ? 0 : it->second;
+}
+
+void MemoryKeyValueStore::setTermsLayout(const std::string& key, int layout) {
+    m_termsLayouts[key] = layout;
+}
+
+std::vector<MemberMatch> MemoryKeyValueStore::findMembers(const std::string& key,
+                                                          const std::vector<std::string>& prefixes,
+                                                          const std::string& exactMember,
+                                                          int limit) {
+    const auto keyTerms = m_terms.find(key);
+    if (keyTerms == m_terms.end())
+        return {};
+    std::vector<std::pair<const std::string*, const MemberTerms*>> found;
+    for (const auto& [member, terms] : keyTerms->second) {
+        const bool all = std::all_of(prefixes.begin(), prefixes.end(), [&](const auto& prefix) {
+            return std::any_of(terms.terms.begin(), terms.terms.end(),
+                               [&](const auto& term) { return term.starts_with(prefix); });
+        });
+        if (all)
+            found.emplace_back(&member, &terms);
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        const bool aExact = *a.first == exactMember;
+        const bool bExact = *b.first == exactMember;
+        if (aExact != bExact)
+            return aExact;
+        return a.second->rank > b.second->rank;
+    });
+    std::vector<MemberMatch> matches;
+    for (const auto& [member, terms] : found) {
+        if (static_cast<int>(matches.size()) >= limit)
+            break;
+        matches.push_back({*member, terms->summary});
+    }
+    return matches;
 }
 
 } // namespace ravelune::store

@@ -24,11 +24,21 @@ public:
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
     void transaction(const std::function<void()>& work) override;
+    void setMemberTerms(const std::string& key, const std::string& member,
+                        const MemberTerms& terms) override;
+    void clearTerms(const std::string& key) override;
+    int termsLayout(const std::string& key) override;
+    void setTermsLayout(const std::string& key, int layout) override;
+    std::vector<MemberMatch> findMembers(const std::string& key,
+                                         const std::vector<std::string>& prefixes,
+                                         const std::string& exactMember, int limit) override;
 
 private:
     std::map<std::string, std::string> m_values;
     // Previous values per (key, member), oldest first.
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_previous;
+    std::map<std::string, std::map<std::string, MemberTerms>> m_terms;
+    std::map<std::string, int> m_termsLayouts;
 };
 
 } // namespace ravelune::store

@@ -31,6 +31,7 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
+    void bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
     // SQLITE_ROW or SQLITE_DONE; anything else throws (after a reset, so that no read snapshot
     // is kept open by a half-used statement).
     int step() {
@@ -87,6 +88,16 @@ enum class SqliteKeyValueStore::StatementId : int {
     PrunePrevious,
     SelectPrevious,
     DeletePrevious,
+    CountMembers,
+    UpsertSearch,
+    DeleteMemberTerms,
+    InsertTerm,
+    DeleteSearch,
+    DeleteTerms,
+    DeleteTermsLayout,
+    SelectTermsLayout,
+    UpsertTermsLayout,
+    CountTermsFrom,
 };
 
 namespace {
@@ -129,6 +140,21 @@ constexpr StatementText kStatements[] = {
     {StatementId::SelectPrevious,
      "SELECT value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
     {StatementId::DeletePrevious, "DELETE FROM kv_previous WHERE key = ?1"},
+    {StatementId::CountMembers, "SELECT count(*) FROM kv_member WHERE key = ?1"},
+    {StatementId::UpsertSearch,
+     "INSERT INTO kv_search (key, member, rank, summary) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT (key, member) DO UPDATE SET rank = excluded.rank, summary = excluded.summary"},
+    {StatementId::DeleteMemberTerms, "DELETE FROM kv_search_term WHERE key = ?1 AND member = ?2"},
+    {StatementId::InsertTerm,
+     "INSERT OR IGNORE INTO kv_search_term (key, term, member) VALUES (?1, ?2, ?3)"},
+    {StatementId::DeleteSearch, "DELETE FROM kv_search WHERE key = ?1"},
+    {StatementId::DeleteTerms, "DELETE FROM kv_search_term WHERE key = ?1"},
+    {StatementId::DeleteTermsLayout, "DELETE FROM kv_search_layout WHERE key = ?1"},
+    {StatementId::SelectTermsLayout, "SELECT layout FROM kv_search_layout WHERE key = ?1"},
+    {StatementId::UpsertTermsLayout, "INSERT INTO kv_search_layout (key, layout) VALUES (?1, ?2) "
+                                     "ON CONFLICT (key) DO UPDATE SET layout = excluded.layout"},
+    {StatementId::CountTermsFrom, "SELECT count(*) FROM (SELECT 1 FROM kv_search_term "
+                                  "WHERE key = ?1 AND term >= ?2 AND term < ?3 LIMIT ?4)"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -169,6 +195,29 @@ CREATE TABLE kv_previous (
   PRIMARY KEY (key, member, seq)
 );
 )sql",
+    // Search terms of members, with what a match shows and its rank, and the layout number the
+    // terms of each key were built with.
+    R"sql(
+CREATE TABLE kv_search (
+  key TEXT NOT NULL,
+  member TEXT NOT NULL,
+  rank INTEGER NOT NULL,
+  summary TEXT NOT NULL,
+  PRIMARY KEY (key, member)
+);
+CREATE INDEX kv_search_rank ON kv_search (key, rank);
+CREATE TABLE kv_search_term (
+  key TEXT NOT NULL,
+  term TEXT NOT NULL,
+  member TEXT NOT NULL,
+  PRIMARY KEY (key, term, member)
+) WITHOUT ROWID;
+CREATE INDEX kv_search_term_member ON kv_search_term (key, member, term);
+CREATE TABLE kv_search_layout (
+  key TEXT PRIMARY KEY NOT NULL,
+  layout INTEGER NOT NULL
+);
+)sql",
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
@@ -177,6 +226,12 @@ constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
 constexpr int kOpenWaitMs = 5000;
 // Afterwards the interface thread waits no longer than about two frames for another writer.
 constexpr int kWriteWaitMs = 40;
+// Above this many terms beginning with the rarest prefix, matches are looked for in rank order
+// rather than gathered and sorted.
+constexpr int kGatherAtMost = 2000;
+// Past every UTF-8 text that begins with a given prefix.
+constexpr char kAfterPrefix[] = "\xF4\x8F\xBF\xBF";
+
 // A lock that made a write give up is not waited for again during this time: the writes that
 // follow in the same operation fail at once instead of adding their own wait.
 constexpr int kLockedWindowMs = 1000;
@@ -466,6 +521,7 @@ std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
 
 void SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
     transaction([&] {
+        clearTerms(key);
         if (m_splitKeys.count(key) && forEachObjectMember(value, [](std::string, std::string) {})) {
             writeSplit(key, value);
             return;
@@ -486,6 +542,7 @@ void SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
 
 void SqliteKeyValueStore::remove(const std::string& key) {
     transaction([&] {
+        clearTerms(key);
         for (auto id :
              {StatementId::DeleteMembers, StatementId::DeleteHead, StatementId::DeletePrevious}) {
             auto& st = statement(id);
@@ -587,6 +644,161 @@ std::vector<std::string> SqliteKeyValueStore::previousMemberValues(const std::st
     while (st.step() == SQLITE_ROW)
         values.push_back(st.column(0));
     return values;
+}
+
+void SqliteKeyValueStore::forEachMember(
+    const std::string& key,
+    const std::function<void(const std::string& member, const std::string& value)>& visit) {
+    if (readHead(key, nullptr) != Head::Split) {
+        KeyValueStore::forEachMember(key, visit);
+        return;
+    }
+    auto& st = statement(StatementId::SelectMembers);
+    Use use(st);
+    st.bind(1, key);
+    while (st.step() == SQLITE_ROW)
+        visit(st.column(0), st.column(1));
+}
+
+int SqliteKeyValueStore::memberCount(const std::string& key) {
+    if (readHead(key, nullptr) != Head::Split)
+        return KeyValueStore::memberCount(key);
+    auto& st = statement(StatementId::CountMembers);
+    Use use(st);
+    st.bind(1, key);
+    st.step();
+    return st.columnInt(0);
+}
+
+void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::string& member,
+                                         const MemberTerms& terms) {
+    transaction([&] {
+        {
+            auto& st = statement(StatementId::UpsertSearch);
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, member);
+            st.bind(3, terms.rank);
+            st.bind(4, terms.summary);
+            st.step();
+        }
+        {
+            auto& st = statement(StatementId::DeleteMemberTerms);
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, member);
+            st.step();
+        }
+        auto& st = statement(StatementId::InsertTerm);
+        for (const std::string& term : terms.terms) {
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, term);
+            st.bind(3, member);
+            st.step();
+        }
+    });
+}
+
+void SqliteKeyValueStore::clearTerms(const std::string& key) {
+    transaction([&] {
+        for (auto id : {StatementId::DeleteSearch, StatementId::DeleteTerms,
+                        StatementId::DeleteTermsLayout}) {
+            auto& st = statement(id);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+        }
+    });
+}
+
+int SqliteKeyValueStore::termsLayout(const std::string& key) {
+    auto& st = statement(StatementId::SelectTermsLayout);
+    Use use(st);
+    st.bind(1, key);
+    return st.step() == SQLITE_ROW ? st.columnInt(0) : 0;
+}
+
+void SqliteKeyValueStore::setTermsLayout(const std::string& key, int layout) {
+    auto& st = statement(StatementId::UpsertTermsLayout);
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, layout);
+    st.step();
+}
+
+std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key,
+                                                          const std::vector<std::string>& prefixes,
+                                                          const std::string& exactMember,
+                                                          int limit) {
+    if (prefixes.empty() || limit <= 0)
+        return {};
+    // A prefix begun by few terms: its members are gathered and sorted. Otherwise (a first
+    // letter) the members are read in rank order until enough of them match.
+    std::size_t rarest = 0;
+    int rarestCount = kGatherAtMost;
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        auto& st = statement(StatementId::CountTermsFrom);
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, prefixes[i]);
+        st.bind(3, prefixes[i] + kAfterPrefix);
+        st.bind(4, kGatherAtMost);
+        st.step();
+        if (const int count = st.columnInt(0); count < rarestCount) {
+            rarestCount = count;
+            rarest = i;
+        }
+    }
+    std::vector<std::string> ordered = prefixes;
+    std::swap(ordered[0], ordered[rarest]);
+    std::vector<MemberMatch> matches;
+    if (!exactMember.empty())
+        matches = selectMatches(key, ordered, false, &exactMember, 1);
+    for (MemberMatch& match :
+         selectMatches(key, ordered, rarestCount >= kGatherAtMost, nullptr, limit + 1)) {
+        if (static_cast<int>(matches.size()) >= limit)
+            break;
+        if (match.member != exactMember)
+            matches.push_back(std::move(match));
+    }
+    return matches;
+}
+
+std::vector<MemberMatch>
+SqliteKeyValueStore::selectMatches(const std::string& key, const std::vector<std::string>& prefixes,
+                                   bool byRank, const std::string* onlyMember, int limit) {
+    // ?1 the key, ?2 the limit, ?3 the only member, then each prefix and its end.
+    std::string sql = "SELECT s.member, s.summary FROM kv_search s";
+    sql += byRank ? " INDEXED BY kv_search_rank WHERE s.key = ?1" : " WHERE s.key = ?1";
+    if (onlyMember)
+        sql += " AND s.member = ?3";
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        const std::string from = "?" + std::to_string(4 + 2 * i);
+        const std::string to = "?" + std::to_string(5 + 2 * i);
+        if (i == 0 && !byRank && !onlyMember)
+            sql +=
+                " AND s.member IN (SELECT member FROM kv_search_term WHERE key = ?1 AND term >= " +
+                from + " AND term < " + to + ")";
+        else
+            sql += " AND EXISTS (SELECT 1 FROM kv_search_term t WHERE t.key = ?1 AND t.member = "
+                   "s.member AND t.term >= " +
+                   from + " AND t.term < " + to + ")";
+    }
+    sql += " ORDER BY s.rank DESC LIMIT ?2";
+    Statement st(m_db, sql.c_str());
+    st.bind(1, key);
+    st.bind(2, limit);
+    if (onlyMember)
+        st.bind(3, *onlyMember);
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        st.bind(static_cast<int>(4 + 2 * i), prefixes[i]);
+        st.bind(static_cast<int>(5 + 2 * i), prefixes[i] + kAfterPrefix);
+    }
+    std::vector<MemberMatch> matches;
+    while (st.step() == SQLITE_ROW)
+        matches.push_back({st.column(0), st.column(1)});
+    return matches;
 }
 
 void SqliteKeyValueStore::transaction(const std::function<void()>& work) {

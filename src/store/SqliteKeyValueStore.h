@@ -59,6 +59,18 @@ public:
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
     void transaction(const std::function<void()>& work) override;
+    void forEachMember(const std::string& key,
+                       const std::function<void(const std::string& member,
+                                                const std::string& value)>& visit) override;
+    int memberCount(const std::string& key) override;
+    void setMemberTerms(const std::string& key, const std::string& member,
+                        const MemberTerms& terms) override;
+    void clearTerms(const std::string& key) override;
+    int termsLayout(const std::string& key) override;
+    void setTermsLayout(const std::string& key, int layout) override;
+    std::vector<MemberMatch> findMembers(const std::string& key,
+                                         const std::vector<std::string>& prefixes,
+                                         const std::string& exactMember, int limit) override;
 
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
@@ -86,6 +98,9 @@ private:
     Head readHead(const std::string& key, std::string* text);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
+    std::vector<MemberMatch> selectMatches(const std::string& key,
+                                           const std::vector<std::string>& prefixes, bool byRank,
+                                           const std::string* onlyMember, int limit);
     [[noreturn]] void fail(const char* what, int code);
 
     QString m_path;

@@ -148,4 +148,40 @@ void UserStore::transaction(const std::function<void()>& work) {
     write([&](SqliteKeyValueStore& store) { store.transaction(work); });
 }
 
+void UserStore::forEachMember(
+    const std::string& key,
+    const std::function<void(const std::string& member, const std::string& value)>& visit) {
+    if (m_store)
+        m_store->forEachMember(key, visit);
+}
+
+int UserStore::memberCount(const std::string& key) {
+    return m_store ? m_store->memberCount(key) : 0;
+}
+
+void UserStore::setMemberTerms(const std::string& key, const std::string& member,
+                               const MemberTerms& terms) {
+    write([&](SqliteKeyValueStore& store) { store.setMemberTerms(key, member, terms); });
+}
+
+void UserStore::clearTerms(const std::string& key) {
+    write([&](SqliteKeyValueStore& store) { store.clearTerms(key); });
+}
+
+int UserStore::termsLayout(const std::string& key) {
+    return m_store ? m_store->termsLayout(key) : 0;
+}
+
+void UserStore::setTermsLayout(const std::string& key, int layout) {
+    write([&](SqliteKeyValueStore& store) { store.setTermsLayout(key, layout); });
+}
+
+std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
+                                                const std::vector<std::string>& prefixes,
+                                                const std::string& exactMember, int limit) {
+    if (!m_store)
+        return {};
+    return m_store->findMembers(key, prefixes, exactMember, limit);
+}
+
 } // namespace ravelune::store

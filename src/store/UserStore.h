@@ -40,6 +40,18 @@ public:
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
     void transaction(const std::function<void()>& work) override;
+    void forEachMember(const std::string& key,
+                       const std::function<void(const std::string& member,
+                                                const std::string& value)>& visit) override;
+    int memberCount(const std::string& key) override;
+    void setMemberTerms(const std::string& key, const std::string& member,
+                        const MemberTerms& terms) override;
+    void clearTerms(const std::string& key) override;
+    int termsLayout(const std::string& key) override;
+    void setTermsLayout(const std::string& key, int layout) override;
+    std::vector<MemberMatch> findMembers(const std::string& key,
+                                         const std::vector<std::string>& prefixes,
+                                         const std::string& exactMember, int limit) override;
 
     // How the file is open now; none when it could not be opened at all.
     std::optional<SqliteKeyValueStore::Access> access() const;

@@ -51,6 +51,32 @@ public:
         return m_inner->previousMemberValues(key, member);
     }
     void transaction(const std::function<void()>& work) override { m_inner->transaction(work); }
+    void forEachMember(
+        const std::string& key,
+        const std::function<void(const std::string&, const std::string&)>& visit) override {
+        m_inner->forEachMember(key, visit);
+    }
+    int memberCount(const std::string& key) override { return m_inner->memberCount(key); }
+    void setMemberTerms(const std::string& key, const std::string& member,
+                        const store::MemberTerms& terms) override {
+        refuseIfAsked();
+        m_inner->setMemberTerms(key, member, terms);
+    }
+    void clearTerms(const std::string& key) override {
+        refuseIfAsked();
+        m_inner->clearTerms(key);
+    }
+    int termsLayout(const std::string& key) override { return m_inner->termsLayout(key); }
+    void setTermsLayout(const std::string& key, int layout) override {
+        refuseIfAsked();
+        m_inner->setTermsLayout(key, layout);
+    }
+    std::vector<store::MemberMatch> findMembers(const std::string& key,
+                                                const std::vector<std::string>& prefixes,
+                                                const std::string& exactMember,
+                                                int limit) override {
+        return m_inner->findMembers(key, prefixes, exactMember, limit);
+    }
 
 private:
     void refuseIfAsked() {

@@ -1,0 +1,169 @@
+// Finding saved cases: what a query matches, in which order, and the index staying in step with
+// the contract records through saves, whole-map writes and an older store opened.
+#include "ManualClock.h"
+#include "store/CaseSearch.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace ravelune;
+using namespace ravelune::store;
+using namespace ravelune::testing;
+
+class TestCaseSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void matches_data();
+    void matches();
+    void exactReferenceFirstThenLatestSaved();
+    void indexFollowsSavesAndWholeMapWrites();
+    void olderStoreIsIndexedAgain();
+};
+
+namespace {
+
+Json caseData(const QString& nom, const QString& immat, const QString& immatPeriode = {}) {
+    Json data = Json::object();
+    data["corrections"] =
+        Json{{"nom_souscripteur", nom.toStdString()}, {"immatriculation", immat.toStdString()}};
+    data["periodes"] = Json::array({Json{{"type", "auto"}, {"immat", immatPeriode.toStdString()}}});
+    return data;
+}
+
+QStringList refs(const char* spaced) {
+    return QString::fromLatin1(spaced).split(QLatin1Char(' '));
+}
+
+struct SqliteStores {
+    explicit SqliteStores(const QString& path) {
+        auto owned = std::make_unique<ManualClock>();
+        clock = owned.get();
+        stores = std::make_unique<LocalStores>(LocalStores::openSqlite(path), std::move(owned));
+    }
+    void save(const QString& ref, const Json& data) {
+        clock->advance(1000);
+        stores->contrats().saveContrat(QStringLiteral("u"), ref, data, std::nullopt);
+    }
+    QStringList found(const QString& query) {
+        QStringList refs;
+        for (const CaseMatch& match : stores->contrats().findContrats(query, 50))
+            refs << match.reference;
+        return refs;
+    }
+    ManualClock* clock = nullptr;
+    std::unique_ptr<LocalStores> stores;
+};
+
+} // namespace
+
+void TestCaseSearch::matches_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+    // The case: "AX-2024-117", "Hélène Le Bœuf-Durand", plate "ab-123-cd", a period's "EF 456 GH".
+    QTest::newRow("reference prefix") << QStringLiteral("ax20") << true;
+    QTest::newRow("reference with its dash") << QStringLiteral("AX-2024-1") << true;
+    QTest::newRow("reference middle") << QStringLiteral("2024") << false;
+    QTest::newRow("first name without accent") << QStringLiteral("helene") << true;
+    QTest::newRow("name upper case, accent") << QStringLiteral("HÉL") << true;
+    QTest::newRow("later word of the name") << QStringLiteral("durand") << true;
+    QTest::newRow("ligature word") << QStringLiteral("boeuf") << true;
+    QTest::newRow("compound typed whole") << QStringLiteral("boeuf-dur") << true;
+    QTest::newRow("middle of a word") << QStringLiteral("lene") << false;
+    QTest::newRow("plate with dashes") << QStringLiteral("AB-123") << true;
+    QTest::newRow("plate without dashes") << QStringLiteral("ab123c") << true;
+    QTest::newRow("plate with spaces") << QStringLiteral("ab 123") << true;
+    QTest::newRow("period plate spaced") << QStringLiteral("ef456") << true;
+    QTest::newRow("plate spaced, a part missing") << QStringLiteral("ab 12 cd") << false;
+    QTest::newRow("plate middle") << QStringLiteral("123cd") << false;
+    QTest::newRow("two words, both match") << QStringLiteral("dur ab12") << true;
+    QTest::newRow("two words, one misses") << QStringLiteral("dur zz") << false;
+    QTest::newRow("nothing to search") << QStringLiteral(" - ") << false;
+}
+
+void TestCaseSearch::matches() {
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    SqliteStores s(dir.filePath(QStringLiteral("m.sqlite3")));
+    s.save(QStringLiteral("AX-2024-117"),
+           caseData(QStringLiteral("Hélène Le Bœuf-Durand"), QStringLiteral("ab-123-cd"),
+                    QStringLiteral("EF 456 GH")));
+    s.save(QStringLiteral("ZZZ1"), caseData(QStringLiteral("Autre"), QStringLiteral("XY-999-XY")));
+    QCOMPARE(s.found(query), found ? QStringList{QStringLiteral("AX-2024-117")} : QStringList{});
+}
+
+void TestCaseSearch::exactReferenceFirstThenLatestSaved() {
+    QTemporaryDir dir;
+    SqliteStores s(dir.filePath(QStringLiteral("r.sqlite3")));
+    s.save(QStringLiteral("MART"), caseData(QStringLiteral("Paul Roux"), {}));
+    s.save(QStringLiteral("B1"), caseData(QStringLiteral("Anne Martin"), {}));
+    s.save(QStringLiteral("B2"), caseData(QStringLiteral("Martine Petit"), {}));
+    s.save(QStringLiteral("B3"), caseData(QStringLiteral("Jo Martinez"), {}));
+    QCOMPARE(s.found(QStringLiteral("mart")), (refs("MART B3 B2 B1")));
+    s.save(QStringLiteral("B1"), caseData(QStringLiteral("Anne Martin"), {}));
+    QCOMPARE(s.found(QStringLiteral("martin")), (refs("B1 B3 B2")));
+    const auto shown = s.stores->contrats().findContrats(QStringLiteral("B1"), 5);
+    QCOMPARE(shown.size(), 1U);
+    QCOMPARE(shown[0].nom, QStringLiteral("Anne Martin"));
+}
+
+void TestCaseSearch::indexFollowsSavesAndWholeMapWrites() {
+    QTemporaryDir dir;
+    SqliteStores s(dir.filePath(QStringLiteral("s.sqlite3")));
+    QVERIFY(!s.stores->contrats().indexIsCurrent());
+    s.stores->contrats().rebuildIndex();
+    QVERIFY(s.stores->contrats().indexIsCurrent());
+    s.save(QStringLiteral("C1"), caseData(QStringLiteral("Dupont"), QStringLiteral("AA-111-AA")));
+    s.save(QStringLiteral("C1"), caseData(QStringLiteral("Durand"), QStringLiteral("AA-111-AA")));
+    QCOMPARE(s.found(QStringLiteral("dupont")), QStringList{});
+    QCOMPARE(s.found(QStringLiteral("durand")), refs("C1"));
+
+    // A whole map written at once (a restored backup) drops the index until it is rebuilt.
+    KeyValueStore& kv = s.stores->kv();
+    const std::string map = *kv.get(keys::contrats);
+    kv.remove(keys::contrats);
+    QCOMPARE(s.found(QStringLiteral("durand")), QStringList{});
+    kv.set(keys::contrats, map);
+    QVERIFY(!s.stores->contrats().indexIsCurrent());
+    QCOMPARE(s.found(QStringLiteral("durand")), QStringList{});
+    s.stores->contrats().rebuildIndex();
+    QVERIFY(s.stores->contrats().indexIsCurrent());
+    QCOMPARE(s.found(QStringLiteral("aa111")), refs("C1"));
+}
+
+void TestCaseSearch::olderStoreIsIndexedAgain() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.sqlite3"));
+    {
+        SqliteStores s(path);
+        for (int i = 0; i < 5; ++i)
+            s.save(QStringLiteral("OLD%1").arg(i), caseData(QStringLiteral("Lefèvre"), {}));
+    }
+    {
+        // The file as the program before the index left it.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "DROP TABLE kv_search; DROP TABLE kv_search_term; "
+                              "DROP TABLE kv_search_layout; PRAGMA user_version = 2;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStores s(path);
+    QVERIFY(!s.stores->contrats().indexIsCurrent());
+    std::vector<std::pair<int, int>> steps;
+    s.stores->contrats().rebuildIndex(
+        [&](int done, int total) { steps.emplace_back(done, total); });
+    QCOMPARE(steps.front(), std::make_pair(0, 5));
+    QCOMPARE(steps.back(), std::make_pair(5, 5));
+    QCOMPARE(s.found(QStringLiteral("lefe")).size(), 5);
+    QCOMPARE(s.found(QStringLiteral("old3")), refs("OLD3"));
+}
+
+QTEST_GUILESS_MAIN(TestCaseSearch)
+#include "tst_case_search.moc"
