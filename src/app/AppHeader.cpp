@@ -5,6 +5,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/finder/CaseFinder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +100,23 @@ AppHeader::AppHeader(ui::Appearance& appearance, const UpdateState& update, QWid
 }
 
 QList<QWidget*> AppHeader::focusOrder() const {
+    if (m_finder)
+        return {m_finder->field(), m_theme, m_settings};
     return {m_theme, m_settings};
+}
+
+void AppHeader::setSearch(ui::CaseFinder* finder) {
+    m_finder = finder;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    // After the version label, before the stretch.
+    const int afterVersion = row->indexOf(findChild<QLabel*>(QStringLiteral("brandVersion"))) + 1;
+    row->insertSpacing(afterVersion, 24);
+    row->insertWidget(afterVersion + 1, finder);
+}
+
+void AppHeader::startSearch() {
+    if (m_finder)
+        m_finder->start();
 }
 
 void AppHeader::refreshStatus() {

@@ -6,6 +6,7 @@ class QLabel;
 
 namespace ravelune::ui {
 class Appearance;
+class CaseFinder;
 class IconButton;
 } // namespace ravelune::ui
 
@@ -29,6 +30,10 @@ public:
     // Its controls in reading order, for the Tab chain.
     QList<QWidget*> focusOrder() const;
 
+    // The search of saved cases, after the brand.
+    void setSearch(ui::CaseFinder* finder);
+    void startSearch();
+
 Q_SIGNALS:
     void settingsRequested();
 
@@ -46,6 +51,7 @@ private:
     QLabel* m_status;
     ui::IconButton* m_theme;
     ui::IconButton* m_settings;
+    ui::CaseFinder* m_finder = nullptr;
     bool m_statusIsUsual = true;
 };
 

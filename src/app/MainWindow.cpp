@@ -14,6 +14,7 @@
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/finder/CaseFinder.h"
 #include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmDialog.h"
@@ -70,6 +71,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     root->setObjectName(QStringLiteral("shellRoot"));
     root->setAttribute(Qt::WA_StyledBackground);
     m_header = new AppHeader(*m_appearance, *m_update, root);
+    m_finder = new ui::CaseFinder(*m_appearance, stores, m_header);
+    m_header->setSearch(m_finder);
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
     // The quick tools before the tabs; their panels float over the whole window.
@@ -109,6 +112,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
             &ui::WsActionRequests::requestClose);
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
+    connect(m_finder, &ui::CaseFinder::openRequested, this,
+            [this](const QString& reference) { ui::openSavedCase(*m_manager, reference); });
     connect(m_settings, &SettingsPlaceholder::closeRequested, this, [this] { setOuvert(false); });
     connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
     // Ending the run without closing the window (a restart) still writes the open cases.
@@ -188,7 +193,11 @@ bool MainWindow::flushForRestart() {
 void MainWindow::runStartup() {
     runStartupSequence({
         .appearance = [this] { m_appearance->init(); },
-        .configuration = [this] { m_stores.config().load(); },
+        .configuration =
+            [this] {
+                m_stores.config().load();
+                m_finder->refreshIndex();
+            },
         .openCases = [this] { restoreOrOpenCase(*m_manager); },
         .registerHideHandler = [this] { m_persistOnHide = true; },
         .updateCheck =

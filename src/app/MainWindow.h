@@ -14,6 +14,7 @@ class WorkspaceManager;
 
 namespace ravelune::ui {
 class Appearance;
+class CaseFinder;
 class ConfirmStore;
 class FocusRing;
 class HoverTip;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<ui::ConfirmStore> m_confirm;
     std::unique_ptr<ui::WsActionRequests> m_requests;
     AppHeader* m_header = nullptr;
+    ui::CaseFinder* m_finder = nullptr;
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
     ui::ToolsBar* m_tools = nullptr;

@@ -43,6 +43,8 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& t
              [this, digit] { goToDigit(digit); });
     bind(keys::kReference, [this] { focusReference(); });
     bind(keys::kReferenceAlt, [this] { focusReference(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { m_header.startSearch(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_header.startSearch(); });
 
     m_tabs.addButton()->setToolTip(
         keys::withShortcut(m_tabs.addButton()->toolTip(), keys::kNewCase));

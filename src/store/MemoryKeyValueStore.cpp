@@ -47,7 +47,8 @@ void MemoryKeyValueStore::setMember(const std::string& key, const std::string& m
             object = std::move(*parsed);
     }
     object[member] = parseJson(jsonValue).value_or(Json());
-    set(key, dumpCompact(object));
+    // Not through set(): one member written keeps the terms of the others.
+    m_values[key] = dumpCompact(object);
 }
 
 void MemoryKeyValueStore::setMemberKeepingPrevious(const std::string& key,

@@ -1,0 +1,136 @@
+// Finding saved cases among 100,000 contracts on the real SQLite file. Budget: results for each
+// keystroke < 30 ms median; a contract save with its index update <= 2 ms median; indexing the
+// whole store at start-up < 10 s.
+#include "RealisticCase.h"
+#include "store/CaseSearch.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+
+#include <QDir>
+#include <QString>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace ravelune;
+
+namespace {
+
+constexpr int kContracts = 100'000;
+const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-search.sqlite3");
+
+const char* const kNoms[] = {"Dupont", "Martin",  "Bernard", "Durand",   "Lefèvre",
+                             "Moreau", "García",  "Roux",    "Fournier", "Girard",
+                             "André",  "Mercier", "Blanc",   "Guérin",   "Boyer"};
+const char* const kPrenoms[] = {"Claire", "Hélène", "Paul", "Jean-Pierre", "Anaïs", "Éric"};
+
+std::string plate(int seed) {
+    std::string text;
+    text += char('A' + seed % 26);
+    text += char('A' + seed / 26 % 26);
+    text += '-' + std::to_string(100 + seed / 7 % 900) + '-';
+    text += char('A' + seed / 13 % 26);
+    text += char('A' + seed / 331 % 26);
+    return text;
+}
+
+std::string reference(int i) {
+    return "AX-" + std::to_string(2020 + i % 6) + '-' + std::to_string(100000 + i);
+}
+
+// One shared store holding the contracts, without index: the first benchmark builds it.
+store::LocalStores& stores() {
+    static std::unique_ptr<store::LocalStores> stores = [] {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(kPath + QLatin1String(suffix));
+        auto made = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
+        Json record = bench::realisticContractRecord("", 0);
+        made->kv().transaction([&] {
+            for (int i = 0; i < kContracts; ++i) {
+                const std::string ref = reference(i);
+                record["ref"] = ref;
+                record["updated_at"] =
+                    store::isoUtcMs(1'700'000'000'000 + i * 1000LL).toStdString();
+                Json& corrections = record["data"]["corrections"];
+                corrections["nom_souscripteur"] = std::string(kPrenoms[i % 6]) + ' ' +
+                                                  kNoms[i / 6 % 15] + ' ' + std::to_string(i % 97);
+                corrections["immatriculation"] = plate(i);
+                made->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
+            }
+        });
+        return made;
+    }();
+    return *stores;
+}
+
+double elapsedUs(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["max_us"] = micros.back();
+}
+
+void BM_rebuildIndex(benchmark::State& state) {
+    auto& s = stores();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.contrats().rebuildIndex([](int, int) {});
+        state.counters["seconds"] = elapsedUs(start) / 1e6;
+    }
+}
+
+// Every prefix of each query, as typed.
+void BM_findPerKeystroke(benchmark::State& state) {
+    auto& s = stores();
+    if (!s.contrats().indexIsCurrent())
+        s.contrats().rebuildIndex();
+    const QStringList queries = {
+        QStringLiteral("dupont"), QStringLiteral("helene gar"),
+        QStringLiteral("AB-123"), QStringLiteral("ax-2024-10123"),
+        QStringLiteral("zzz"),    QStringLiteral("jean-pierre"),
+        QStringLiteral("ab 1"),   QStringLiteral("e"),
+    };
+    std::vector<double> micros;
+    for (auto _ : state) {
+        for (const QString& query : queries) {
+            for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+                const auto start = std::chrono::steady_clock::now();
+                auto found = s.contrats().findContrats(query.left(typed), 50);
+                benchmark::DoNotOptimize(found);
+                micros.push_back(elapsedUs(start));
+            }
+        }
+    }
+    reportPercentiles(state, micros);
+}
+
+void BM_saveContratIndexed(benchmark::State& state) {
+    auto& s = stores();
+    if (!s.contrats().indexIsCurrent())
+        s.contrats().rebuildIndex();
+    Json data = bench::realisticCaseData(7);
+    std::vector<double> micros;
+    int i = 0;
+    for (auto _ : state) {
+        const int n = (i++ * 7919) % kContracts;
+        data["corrections"]["nom_souscripteur"] = "Nouveau Nom " + std::to_string(i);
+        const auto start = std::chrono::steady_clock::now();
+        s.contrats().saveContrat(QStringLiteral("local"), QString::fromStdString(reference(n)),
+                                 data, std::nullopt);
+        micros.push_back(elapsedUs(start));
+    }
+    reportPercentiles(state, micros);
+}
+
+} // namespace
+
+BENCHMARK(BM_rebuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_findPerKeystroke)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_saveContratIndexed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

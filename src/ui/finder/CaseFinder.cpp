@@ -1,0 +1,230 @@
+#include "ui/finder/CaseFinder.h"
+
+#include "store/CaseSearch.h"
+#include "store/ContratStore.h"
+#include "store/LocalStores.h"
+#include "store/StoreError.h"
+#include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/StyleSheet.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace ravelune::ui {
+namespace {
+
+constexpr char kPlaceholder[] = "Rechercher un dossier : référence, nom, immatriculation…";
+
+constexpr char kSheet[] = R"(
+QLineEdit#caseSearchField { background: @bg@; color: @text@; border: 1px solid @border2@;
+  border-radius: 8px; padding: 4px 10px; }
+QLineEdit#caseSearchField:focus { border-color: @accent@; }
+QListWidget#caseSearchResults { background: @card@; color: @text@; border: 1px solid @border2@;
+  border-radius: 8px; padding: 4px; outline: none; }
+QListWidget#caseSearchResults::item { padding: 6px 8px; border-radius: 6px; }
+QListWidget#caseSearchResults::item:selected { background: @accentBg@; color: @text@; }
+QListWidget#caseSearchResults::item:disabled { color: @muted@; }
+)";
+
+// Rows that are not a case (no match, the search unavailable) carry no reference.
+constexpr int kReferenceRole = Qt::UserRole;
+
+} // namespace
+
+CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidget* parent)
+    : QWidget(parent), m_appearance(appearance), m_stores(stores), m_field(new QLineEdit(this)),
+      m_results(new QListWidget(this)) {
+    setObjectName(QStringLiteral("caseFinder"));
+    m_field->setObjectName(QStringLiteral("caseSearchField"));
+    m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+    m_field->setAccessibleName(QStringLiteral("Rechercher un dossier"));
+    m_field->setClearButtonEnabled(true);
+    m_field->setFixedWidth(kFieldWidth);
+    m_field->installEventFilter(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_field);
+
+    // A window of its own so that it may hang below the header, but one that never takes the
+    // focus: the typing stays in the field.
+    m_results->setObjectName(QStringLiteral("caseSearchResults"));
+    m_results->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    m_results->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_results->setFocusPolicy(Qt::NoFocus);
+    m_results->setFixedWidth(kListWidth);
+    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results->setUniformItemSizes(true);
+    m_results->hide();
+
+    connect(m_field, &QLineEdit::textEdited, this, &CaseFinder::refresh);
+    connect(m_results, &QListWidget::itemClicked, this, &CaseFinder::choose);
+    connect(&appearance, &Appearance::changed, this, &CaseFinder::applyAppearance);
+    applyAppearance();
+}
+
+CaseFinder::~CaseFinder() = default;
+
+void CaseFinder::start() {
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+    if (!m_field->text().trimmed().isEmpty())
+        refresh();
+}
+
+void CaseFinder::refreshIndex() {
+    store::ContratStore& contrats = m_stores.contrats();
+    try {
+        if (contrats.indexIsCurrent())
+            return;
+        m_field->setEnabled(false);
+        int shown = -1;
+        contrats.rebuildIndex([&](int done, int total) {
+            const int percent = total > 0 ? done * 100 / total : 100;
+            if (percent == shown)
+                return;
+            shown = percent;
+            m_field->setPlaceholderText(
+                QStringLiteral("Indexation des dossiers… %1 %").arg(percent));
+            // Painted at once: the events wait until the index is written in one unit.
+            m_field->repaint();
+        });
+    } catch (const store::StoreError&) {
+        // A read-only or failing store: the search finds what the index already holds.
+    }
+    m_field->setEnabled(true);
+    m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+}
+
+QString CaseFinder::describe(const store::CaseMatch& match, const QString& compagnie) {
+    QStringList first{match.reference};
+    if (!compagnie.isEmpty())
+        first << compagnie;
+    QStringList second;
+    if (!match.nom.isEmpty())
+        second << match.nom;
+    if (!match.immats.isEmpty())
+        second << match.immats.join(QStringLiteral(", "));
+    if (!match.dateEffet.isEmpty())
+        second << QStringLiteral("effet ") + match.dateEffet;
+    if (const QDateTime saved = QDateTime::fromString(match.savedAt, Qt::ISODateWithMs);
+        saved.isValid())
+        second << saved.toLocalTime().toString(QStringLiteral("'enregistré le' dd/MM/yyyy HH:mm"));
+    return first.join(QStringLiteral(" · ")) + QLatin1Char('\n') +
+           second.join(QStringLiteral(" · "));
+}
+
+void CaseFinder::refresh() {
+    m_results->clear();
+    const QString query = m_field->text();
+    if (query.trimmed().isEmpty()) {
+        m_results->hide();
+        return;
+    }
+    auto addNote = [this](const QString& text) {
+        auto* item = new QListWidgetItem(text, m_results);
+        item->setFlags(Qt::NoItemFlags);
+    };
+    try {
+        const auto matches = m_stores.contrats().findContrats(query, kResultLimit);
+        for (const store::CaseMatch& match : matches) {
+            const auto produit = m_stores.config().resolveProduit(match.reference);
+            auto* item = new QListWidgetItem(
+                describe(match, produit ? produit->compagnie : QString()), m_results);
+            item->setData(kReferenceRole, match.reference);
+        }
+        if (matches.empty())
+            addNote(QStringLiteral("Aucun dossier trouvé"));
+        else
+            m_results->setCurrentRow(0);
+    } catch (const store::StoreError&) {
+        addNote(QStringLiteral("Recherche indisponible"));
+    }
+    placeResults();
+}
+
+void CaseFinder::placeResults() {
+    const int rows = std::min(m_results->count(), kMaxRows);
+    const int rowHeight = m_results->sizeHintForRow(0);
+    const int frame = 2 * m_results->frameWidth() + 8;
+    m_results->setFixedHeight(rows * rowHeight + frame);
+    m_results->move(m_field->mapToGlobal(QPoint(0, m_field->height() + 4)));
+    m_results->show();
+    m_results->raise();
+}
+
+void CaseFinder::choose() {
+    const QListWidgetItem* item = m_results->currentItem();
+    const QString reference = item ? item->data(kReferenceRole).toString() : QString();
+    if (reference.isEmpty())
+        return;
+    leave();
+    Q_EMIT openRequested(reference);
+}
+
+void CaseFinder::leave() {
+    m_results->hide();
+    m_field->clear();
+    m_field->clearFocus();
+}
+
+bool CaseFinder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int count = m_results->count();
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (m_results->isVisible() && count > 0) {
+                const int step = key->key() == Qt::Key_Down ? 1 : -1;
+                m_results->setCurrentRow(std::clamp(m_results->currentRow() + step, 0, count - 1));
+            }
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_results->isVisible())
+                choose();
+            return true;
+        case Qt::Key_Escape:
+            leave();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (watched == m_field && event->type() == QEvent::FocusOut) {
+        // Not when the window loses the activation: a click in the list may cause that.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_results->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaseFinder::applyAppearance() {
+    const QString sheet = fillStyleSheet(QLatin1String(kSheet), m_appearance.tokens());
+    setStyleSheet(sheet);
+    // A window of its own does not inherit the sheet of its parent.
+    m_results->setStyleSheet(sheet);
+    m_results->setFont(m_appearance.font());
+}
+
+bool openSavedCase(store::WorkspaceManager& manager, const QString& reference) {
+    const QString ref = store::ContratStore::normalizedReference(reference);
+    for (const store::WorkspaceRecord* ws : manager.workspaces()) {
+        if (ws->ref == ref) {
+            manager.activate(ws->id);
+            return true;
+        }
+    }
+    store::WorkspaceRecord* ws = manager.wsAdd();
+    if (!ws)
+        return false;
+    manager.loadByRef(ws, ref);
+    return true;
+}
+
+} // namespace ravelune::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+
+namespace ravelune::store {
+class LocalStores;
+class WorkspaceManager;
+struct CaseMatch;
+} // namespace ravelune::store
+
+namespace ravelune::ui {
+
+class Appearance;
+
+// The search of saved cases: a field and, while something is typed, the cases it finds in a
+// list under it. Up and Down move in the list, Enter opens the chosen case, Escape closes.
+class CaseFinder final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CaseFinder)
+
+public:
+    static constexpr int kFieldWidth = 300;
+    static constexpr int kListWidth = 560;
+    static constexpr int kMaxRows = 8;
+    static constexpr int kResultLimit = 50;
+
+    CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidget* parent = nullptr);
+    ~CaseFinder() override;
+
+    QLineEdit* field() const { return m_field; }
+    QListWidget* results() const { return m_results; }
+
+    // Puts the focus in the field, its text selected.
+    void start();
+    // Indexes the saved cases again when the index is missing or older, telling the progress in
+    // the field meanwhile. A store that refuses is left as it is (the search then finds less).
+    void refreshIndex();
+
+    // The two lines a match is listed with.
+    static QString describe(const store::CaseMatch& match, const QString& compagnie);
+
+Q_SIGNALS:
+    void openRequested(const QString& reference);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void choose();
+    void leave();
+    void placeResults();
+    void applyAppearance();
+
+    Appearance& m_appearance;
+    store::LocalStores& m_stores;
+    QLineEdit* m_field;
+    QListWidget* m_results;
+};
+
+// Opens the saved case: activates it when it is open, otherwise loads it in a new tab. False
+// when no tab could be opened (every open case has something to keep).
+bool openSavedCase(store::WorkspaceManager& manager, const QString& reference);
+
+} // namespace ravelune::ui
