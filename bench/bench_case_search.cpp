@@ -127,10 +127,31 @@ void BM_saveContratIndexed(benchmark::State& state) {
     reportPercentiles(state, micros);
 }
 
+// What the index adds to a save: the record's terms and their rows, inside the save's unit.
+void BM_indexUpdateOnly(benchmark::State& state) {
+    auto& s = stores();
+    Json record = bench::realisticContractRecord("", 7);
+    record["updated_at"] = "2026-12-15T12:00:00.000Z";
+    std::vector<double> micros;
+    s.kv().transaction([&] {
+        int i = 0;
+        for (auto _ : state) {
+            const std::string ref = reference((i++ * 7919) % kContracts);
+            record["ref"] = ref;
+            record["data"]["corrections"]["nom_souscripteur"] = "Autre Nom " + std::to_string(i);
+            const auto start = std::chrono::steady_clock::now();
+            s.kv().setMemberTerms(store::keys::contrats, ref, store::caseSearch::termsOf(record));
+            micros.push_back(elapsedUs(start));
+        }
+    });
+    reportPercentiles(state, micros);
+}
+
 } // namespace
 
 BENCHMARK(BM_rebuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_findPerKeystroke)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saveContratIndexed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_indexUpdateOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

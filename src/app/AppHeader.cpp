@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace ravelune::app {
@@ -101,7 +102,7 @@ AppHeader::AppHeader(ui::Appearance& appearance, const UpdateState& update, QWid
 
 QList<QWidget*> AppHeader::focusOrder() const {
     if (m_finder)
-        return {m_finder->field(), m_theme, m_settings};
+        return {static_cast<QWidget*>(m_finder->field()), m_theme, m_settings};
     return {m_theme, m_settings};
 }
 
@@ -110,8 +111,8 @@ void AppHeader::setSearch(ui::CaseFinder* finder) {
     auto* row = static_cast<QHBoxLayout*>(layout());
     // After the version label, before the stretch.
     const int afterVersion = row->indexOf(findChild<QLabel*>(QStringLiteral("brandVersion"))) + 1;
-    row->insertSpacing(afterVersion, 24);
-    row->insertWidget(afterVersion + 1, finder);
+    row->insertSpacing(afterVersion, 16);
+    row->insertWidget(afterVersion + 1, finder, 1);
 }
 
 void AppHeader::startSearch() {

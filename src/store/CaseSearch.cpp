@@ -20,12 +20,13 @@ constexpr char dateEffet[] = "dateEffet";
 constexpr char savedAt[] = "savedAt";
 } // namespace summaryKeys
 
-QString textAt(const Json& object, const char* key) {
+template <typename J> QString textAt(const J& object, const char* key) {
     if (!object.is_object())
         return {};
     const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                 : QString();
+    return it != object.end() && it->is_string()
+               ? QString::fromStdString(it->template get<std::string>())
+               : QString();
 }
 
 void addTerm(std::vector<std::string>& terms, const QString& term) {
@@ -110,13 +111,18 @@ std::vector<CaseMatch> mergeMatches(std::vector<CaseMatch> first, std::vector<Ca
     return first;
 }
 
-MemberTerms termsOf(const Json& record) {
+namespace {
+
+// Over either JSON flavour: a record read back for indexing is parsed without keeping the order
+// of its members, which costs a fraction of an ordered parse.
+template <typename J> MemberTerms termsFrom(const J& record) {
     MemberTerms terms;
     const QString ref = textAt(record, "ref");
-    const Json& data = record.is_object() && record.contains("data") ? record["data"] : Json();
-    const Json& corrections = data.is_object() && data.contains(caseKeys::corrections)
-                                  ? data[caseKeys::corrections]
-                                  : Json();
+    static const J none;
+    const J& data = record.is_object() && record.contains("data") ? record["data"] : none;
+    const J& corrections = data.is_object() && data.contains(caseKeys::corrections)
+                               ? data[caseKeys::corrections]
+                               : none;
     const QString nom =
         rules::FormatsFR::cleanLine(textAt(corrections, rules::correctionKeys::nomSouscripteur))
             .trimmed();
@@ -129,7 +135,7 @@ MemberTerms termsOf(const Json& record) {
     addImmat(textAt(corrections, rules::correctionKeys::immatriculation));
     if (data.is_object() && data.contains(caseKeys::periodes) &&
         data[caseKeys::periodes].is_array())
-        for (const Json& row : data[caseKeys::periodes])
+        for (const J& row : data[caseKeys::periodes])
             addImmat(textAt(row, rules::periodes::IMMAT));
 
     addTerm(terms.terms, compactFold(ref));
@@ -140,7 +146,9 @@ MemberTerms termsOf(const Json& record) {
     const QString savedAt = textAt(record, "updated_at");
     terms.rank = QDateTime::fromString(savedAt, Qt::ISODateWithMs).toMSecsSinceEpoch();
     const Json dateEffet =
-        data.is_object() && data.contains("dateEffet") ? data["dateEffet"] : Json();
+        data.is_object() && data.contains("dateEffet") && data["dateEffet"].is_string()
+            ? Json(data["dateEffet"].template get<std::string>())
+            : Json();
     Json summary = Json::object();
     summary[summaryKeys::ref] = ref.toStdString();
     summary[summaryKeys::nom] = nom.toStdString();
@@ -152,6 +160,19 @@ MemberTerms termsOf(const Json& record) {
     summary[summaryKeys::savedAt] = savedAt.toStdString();
     terms.summary = dumpCompact(summary);
     return terms;
+}
+
+} // namespace
+
+MemberTerms termsOf(const Json& record) {
+    return termsFrom(record);
+}
+
+std::optional<MemberTerms> termsOfText(std::string_view recordText) {
+    const auto record = nlohmann::json::parse(recordText, nullptr, false);
+    if (record.is_discarded() || !record.is_object())
+        return std::nullopt;
+    return termsFrom(record);
 }
 
 CaseMatch matchFromSummary(const std::string& summary) {

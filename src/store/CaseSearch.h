@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravelune::store {
@@ -40,6 +42,8 @@ std::vector<CaseMatch> mergeMatches(std::vector<CaseMatch> first, std::vector<Ca
 
 // The terms, summary and rank of a contract record { ref, data, updated_at, … }.
 MemberTerms termsOf(const Json& record);
+// The same from the record's text; none when it is not an object.
+std::optional<MemberTerms> termsOfText(std::string_view recordText);
 
 CaseMatch matchFromSummary(const std::string& summary);
 

@@ -75,8 +75,8 @@ void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& 
         if (progress)
             progress(done, total);
         m_store.forEachMember(keys::contrats, [&](const std::string& key, const std::string& text) {
-            if (const auto record = parseJson(text); record && record->is_object())
-                m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(*record));
+            if (const auto terms = caseSearch::termsOfText(text))
+                m_store.setMemberTerms(keys::contrats, key, *terms);
             if (progress)
                 progress(++done, total);
         });

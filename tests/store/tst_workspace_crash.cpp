@@ -4,6 +4,7 @@
 // in the restored list of open cases.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
+#include "store/CaseSearch.h"
 #include "store/JsonObjectText.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -34,6 +35,8 @@ using EditCounts = std::map<QString, int>; // case -> latest edit or draft numbe
 struct Reported {
     EditCounts edits;
     EditCounts drafts;
+    // Contract records that the search index does not describe as they are.
+    int unindexed = 0;
 };
 
 // Reads the complete "E|D <case> <n>" lines of the buffer, keeping an unfinished last line.
@@ -89,8 +92,15 @@ Reported restored(const QString& path, bool* listRestored) {
     }
     if (const auto map = stores.kv().get(keys::contrats)) {
         forEachObjectMember(*map, [&](std::string, std::string record) {
-            if (const auto parsed = parseJson(record); parsed && parsed->is_object())
-                noteEdit(parsed->value("data", Json()), found.edits);
+            const auto parsed = parseJson(record);
+            if (!parsed || !parsed->is_object())
+                return;
+            noteEdit(parsed->value("data", Json()), found.edits);
+            const CaseMatch stored =
+                caseSearch::matchFromSummary(caseSearch::termsOf(*parsed).summary);
+            const auto indexed = stores.contrats().findContrats(stored.reference, 1);
+            if (indexed.empty() || indexed.front() != stored)
+                ++found.unindexed;
         });
     }
     return found;
@@ -194,6 +204,7 @@ void TestWorkspaceCrash::killedSessionsLoseNoEdit() {
             draftsReported += latest;
         lostEdits += lost(reported.edits, found.edits, "edit", run);
         lostEdits += lost(reported.drafts, found.drafts, "draft", run);
+        QCOMPARE(found.unindexed, 0);
     }
     qInfo("crash test, %d window(s): %d runs, %d sessions killed mid-session, %d edits and %d "
           "drafts returned, %d lost",

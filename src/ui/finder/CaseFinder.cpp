@@ -43,7 +43,11 @@ CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidg
     m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
     m_field->setAccessibleName(QStringLiteral("Rechercher un dossier"));
     m_field->setClearButtonEnabled(true);
-    m_field->setFixedWidth(kFieldWidth);
+    // Takes the room the header has left, up to its width: a narrow window keeps its other
+    // controls whole.
+    m_field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMaximumWidth(kFieldWidth);
     m_field->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
