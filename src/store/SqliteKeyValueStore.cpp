@@ -368,6 +368,9 @@ void SqliteKeyValueStore::openOnce() {
     }
     // "Sauvegardé" means on the disk: a power cut may otherwise roll back the last commits.
     exec("PRAGMA synchronous=FULL");
+    // The search index is written at random places of large tables: the default page cache
+    // would read most of its pages back from the file at every save.
+    exec("PRAGMA cache_size=-65536");
     if (m_access == Access::ReadWrite)
         migrate();
 }

@@ -23,7 +23,7 @@ class CaseFinder final : public QWidget {
 
 public:
     static constexpr int kFieldWidth = 300;
-    static constexpr int kListWidth = 560;
+    static constexpr int kListWidth = 620;
     static constexpr int kMaxRows = 8;
     static constexpr int kResultLimit = 50;
 

@@ -44,7 +44,7 @@ struct Screen {
         window.resize(700, 420);
         auto* column = new QVBoxLayout(&window);
         finder = new ui::CaseFinder(appearance, memory.stores(), &window);
-        column->addWidget(finder, 0, Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(finder);
         column->addStretch(1);
         QObject::connect(finder, &ui::CaseFinder::openRequested, &window,
                          [this](const QString& ref) { ui::openSavedCase(manager, ref); });
