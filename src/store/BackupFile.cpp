@@ -45,9 +45,8 @@ public:
     std::string& text() { return m_text; }
     bool flushIfLarge() { return m_text.size() < kFlushBytes || flush(); }
     bool flush() {
-        const bool written =
-            m_device.write(m_text.data(), static_cast<qint64>(m_text.size())) ==
-            static_cast<qint64>(m_text.size());
+        const bool written = m_device.write(m_text.data(), static_cast<qint64>(m_text.size())) ==
+                             static_cast<qint64>(m_text.size());
         m_text.clear();
         m_ok = m_ok && written;
         return m_ok;
@@ -84,8 +83,8 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
             BackupProgress state;
             state.total = static_cast<qint64>(store.memberCount(key.key));
             bool opened = false;
-            const bool isObject =
-                store.forEachMember(key.key, [&](const std::string& name, const std::string& value) {
+            const bool isObject = store.forEachMember(
+                key.key, [&](const std::string& name, const std::string& value) {
                     out += opened ? ",\n    " : ",\n  ";
                     if (!opened) {
                         appendMemberName(out, key.key);
@@ -189,8 +188,8 @@ std::optional<BackupCheck> checkBackup(QIODevice& device, const BackupProgressFn
             present[static_cast<std::size_t>(index)] = true;
         if (legacyIndex >= 0)
             presentLegacy[static_cast<std::size_t>(legacyIndex)] = true;
-        const bool contratsMember = index == static_cast<int>(kContrats) ||
-                                    legacyIndex == static_cast<int>(kContrats);
+        const bool contratsMember =
+            index == static_cast<int>(kContrats) || legacyIndex == static_cast<int>(kContrats);
         if (!contratsMember || reader.peek() != '{')
             return reader.readValue(nullptr);
         // The contract map member by member: counted, and never held whole.

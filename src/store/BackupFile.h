@@ -34,8 +34,7 @@ QString backupFileName(const QDateTime& now);
 bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress = {});
 // The same into a file, through a temporary file beside it renamed at the end: a failed or
 // interrupted export never leaves a partial file under the name.
-bool exportBackup(KeyValueStore& store, const QString& path,
-                  const BackupProgressFn& progress = {});
+bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress = {});
 
 // What a checked backup file holds.
 struct BackupCheck {

@@ -13,9 +13,8 @@ bool KeyValueStore::forEachMember(
     const std::optional<std::string> text = get(key);
     if (!text)
         return false;
-    return forEachObjectMember(*text, [&](std::string name, std::string value) {
-        member(name, value);
-    });
+    return forEachObjectMember(*text,
+                               [&](std::string name, std::string value) { member(name, value); });
 }
 
 std::size_t KeyValueStore::memberCount(const std::string& key) {

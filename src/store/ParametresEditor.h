@@ -14,9 +14,8 @@ class ConfigStore;
 
 // The five rule fields of the settings, in the order the dialog shows them.
 inline constexpr std::array<rules::Setting, 5> kReglesChamps = {
-    rules::Setting::RiMoisAuto, rules::Setting::RiMoisMoto,
-    rules::Setting::FriseInterruptionMois, rules::Setting::FriseReliquatJours,
-    rules::Setting::HamonJours};
+    rules::Setting::RiMoisAuto, rules::Setting::RiMoisMoto, rules::Setting::FriseInterruptionMois,
+    rules::Setting::FriseReliquatJours, rules::Setting::HamonJours};
 
 // What the settings dialog edits, as texts and rows, between two saves.
 struct ParametresCopie {

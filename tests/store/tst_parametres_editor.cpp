@@ -48,9 +48,10 @@ private Q_SLOTS:
         f.editor.saveRegles({autoText, QStringLiteral("24"), QStringLiteral("200"),
                              QStringLiteral("31"), QStringLiteral("180")});
         QCOMPARE(dumpCompact(f.stored()),
-                 dumpCompact(Json::parse(R"({"ravelune":{"ri_mois":{"auto":)" + std::to_string(stored) +
-                             R"(,"moto":24},"frise":{"interruption_mois":24,"reliquat_jours":15},)"
-                             R"("hamon":{"jours":180}}})")));
+                 dumpCompact(Json::parse(
+                     R"({"ravelune":{"ri_mois":{"auto":)" + std::to_string(stored) +
+                     R"(,"moto":24},"frise":{"interruption_mois":24,"reliquat_jours":15},)"
+                     R"("hamon":{"jours":180}}})")));
         const ParametresCopie copie = f.editor.copie();
         QCOMPARE(copie.regles[0], QString::number(stored));
         QCOMPARE(copie.regles[2], QStringLiteral("24"));
@@ -87,10 +88,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("prefixes");
         QTest::newRow("commas split")
-            << QStringLiteral("mrh, mrhmac") << QStringList{QStringLiteral("MRH"), QStringLiteral("MRHMAC")};
-        QTest::newRow("a space stays inside") << QStringLiteral("mrh mrhmac")
-                                              << QStringList{QStringLiteral("MRH MRHMAC")};
-        QTest::newRow("empty pieces dropped") << QStringLiteral(" ,a,, b ,") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+            << QStringLiteral("mrh, mrhmac")
+            << QStringList{QStringLiteral("MRH"), QStringLiteral("MRHMAC")};
+        QTest::newRow("a space stays inside")
+            << QStringLiteral("mrh mrhmac") << QStringList{QStringLiteral("MRH MRHMAC")};
+        QTest::newRow("empty pieces dropped")
+            << QStringLiteral(" ,a,, b ,") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     }
     void decouperPrefixes() {
         QFETCH(QString, typed);
