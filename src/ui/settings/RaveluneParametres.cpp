@@ -29,6 +29,7 @@ constexpr ModalLayer::Look kLook{Token::OverlayStrong, 1120, 0, 0, 14};
 constexpr int kNavWidth = 210;
 
 constexpr char kSheet[] = R"(
+QFrame#parametresFilet { background: @border@; border: none; }
 QWidget#parametresNav QPushButton { text-align: left; padding: 9px 12px; }
 QFrame#velmarBloc { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QLabel#parametresSousTitre, QLabel#blocIntroduction, QLabel#produitsVide { color: @muted@; }
@@ -125,8 +126,8 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
     cardLayout()->addWidget(header);
 
     auto* rule = new QFrame(card());
-    rule->setFrameShape(QFrame::HLine);
     rule->setObjectName(QStringLiteral("parametresFilet"));
+    rule->setFixedHeight(1);
     cardLayout()->addWidget(rule);
 
     // Body: the sections' navigation, then the chosen section.
