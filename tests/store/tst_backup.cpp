@@ -98,6 +98,22 @@ private:
     std::string m_key;
 };
 
+// A store whose contract map stops being readable half-way through a walk.
+class FailingWalk final : public MemoryKeyValueStore {
+public:
+    bool forEachMember(
+        const std::string& key,
+        const std::function<void(const std::string&, const std::string&)>& member) override {
+        int count = 0;
+        return MemoryKeyValueStore::forEachMember(
+            key, [&](const std::string& name, const std::string& value) {
+                if (++count == 3)
+                    throw StoreError("disk I/O error", 10);
+                member(name, value);
+            });
+    }
+};
+
 // The reader's verdict on a whole text: one value, then only white space.
 bool readerAccepts(const QByteArray& text) {
     QBuffer buffer;
@@ -164,6 +180,22 @@ private Q_SLOTS:
         QCOMPARE(snapshot(*other), before);
         // Member order of the contract map is kept too.
         QCOMPARE(*other->get(keys::contrats), *store->get(keys::contrats));
+    }
+
+    void failedExportKeepsTheFileThere() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sauvegarde.json"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancienne");
+        old.close();
+        FailingWalk store;
+        fill(store, 5);
+        QVERIFY_THROWS_EXCEPTION(StoreError, exportBackup(store, path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("sauvegarde.json")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("ancienne"));
     }
 
     void missingListIsRemovedOnRestore() {
