@@ -179,9 +179,13 @@ private Q_SLOTS:
         QCOMPARE(dumpCompact(s.stored(store::keys::config)["ravelune"]["produits"]),
                  std::string(R"([{"code":"HABITATION_SERENITE","label":"Habitation Sérénité",)"
                              R"("compagnie":"","bien":"AUTO","prefixes":["MRH","MRHMAC"]}])"));
-        // Refilled: the row left without label is gone.
+        // Refilled: the row left without label is gone; "×" takes a row away.
         QCOMPARE(texts(s.dialog().findChildren<QLineEdit*>(QStringLiteral("produitLibelle"))),
                  QStringList{QStringLiteral("Habitation Sérénité")});
+        QTest::mouseClick(s.find<QAbstractButton>("produitSupprimer"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(s.dialog().findChildren<QLineEdit*>(QStringLiteral("produitLibelle")).isEmpty());
+        QVERIFY(s.find<QLabel>("produitsVide")->isVisible());
     }
 
     void exportThenRestore() {
