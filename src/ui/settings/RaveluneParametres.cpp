@@ -171,7 +171,10 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
     refreshStyle();
 }
 
-RaveluneParametres::~RaveluneParametres() = default;
+RaveluneParametres::~RaveluneParametres() {
+    // The toast cancels its delay on the timers this dialog may own: it goes first.
+    delete m_toast;
+}
 
 QRect RaveluneParametres::cardGeometry() const {
     return parametresCardRect(size());
