@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         store::JsonStreamReader reader(buffer);
+        // The parser skips a leading byte order mark too.
+        reader.skipByteOrderMark();
         const bool lu = reader.readValue(nullptr) && reader.atEnd();
-        exiger(lu == Json::accept(bytes.toStdString()));
+        // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
+        exiger(lu == (!bytes.contains('\0') && Json::accept(bytes.toStdString())));
     }
     store::MemoryKeyValueStore kv;
     remplir(kv);

@@ -114,12 +114,20 @@ public:
     }
 };
 
+// The parser's verdict, except that it takes a NUL byte for the end of its input: a NUL is never
+// valid JSON.
+bool parserAccepts(const QByteArray& text) {
+    return !text.contains('\0') && Json::accept(text.toStdString());
+}
+
 // The reader's verdict on a whole text: one value, then only white space.
 bool readerAccepts(const QByteArray& text) {
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     JsonStreamReader reader(buffer);
+    // The parser skips a leading byte order mark too.
+    reader.skipByteOrderMark();
     return reader.readValue(nullptr) && reader.atEnd();
 }
 
@@ -345,7 +353,24 @@ private Q_SLOTS:
                 if (text.isEmpty())
                     break;
             }
-            QCOMPARE(readerAccepts(text), Json::accept(text.toStdString()));
+            QCOMPARE(readerAccepts(text), parserAccepts(text));
+            MemoryKeyValueStore target;
+            fill(target, 2);
+            const auto before = snapshot(target);
+            if (!restoreText(target, text))
+                QCOMPARE(snapshot(target), before);
+        }
+    }
+
+    void fuzzCorpusReplays() {
+        const QDir corpus(QStringLiteral(RAVELUNE_BACKUP_CORPUS));
+        const QStringList files = corpus.entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            QFile file(corpus.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            QCOMPARE(readerAccepts(text), parserAccepts(text));
             MemoryKeyValueStore target;
             fill(target, 2);
             const auto before = snapshot(target);
@@ -384,7 +409,7 @@ private Q_SLOTS:
     }
     void readerAgreesWithTheParser() {
         QFETCH(QByteArray, text);
-        QCOMPARE(readerAccepts(text), Json::accept(text.toStdString()));
+        QCOMPARE(readerAccepts(text), parserAccepts(text));
     }
 };
 
