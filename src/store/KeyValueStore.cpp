@@ -7,9 +7,7 @@
 
 namespace ravelune::store {
 
-bool KeyValueStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string&, const std::string&)>& member) {
+bool KeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     const std::optional<std::string> text = get(key);
     if (!text)
         return false;

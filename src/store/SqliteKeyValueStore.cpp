@@ -559,17 +559,14 @@ void SqliteKeyValueStore::setMember(const std::string& key, const std::string& m
     });
 }
 
-bool SqliteKeyValueStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string&, const std::string&)>& member) {
+bool SqliteKeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     std::string text;
     switch (readHead(key, &text)) {
     case Head::Absent:
         return false;
     case Head::Text:
-        return forEachObjectMember(text, [&](std::string name, std::string value) {
-            member(name, value);
-        });
+        return forEachObjectMember(
+            text, [&](std::string name, std::string value) { member(name, value); });
     case Head::Split:
         break;
     }
@@ -605,8 +602,8 @@ std::size_t SqliteKeyValueStore::memberCount(const std::string& key) {
     return static_cast<std::size_t>(st.columnInt64(0));
 }
 
-void SqliteKeyValueStore::setObject(
-    const std::string& key, const std::function<bool(std::string&, std::string&)>& next) {
+void SqliteKeyValueStore::setObject(const std::string& key,
+                                    const std::function<bool(std::string&, std::string&)>& next) {
     if (!m_splitKeys.count(key)) {
         KeyValueStore::setObject(key, next);
         return;

@@ -144,9 +144,7 @@ std::vector<std::string> UserStore::previousMemberValues(const std::string& key,
     return m_store->previousMemberValues(key, member);
 }
 
-bool UserStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string&, const std::string&)>& member) {
+bool UserStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     return m_store && m_store->forEachMember(key, member);
 }
 
