@@ -23,6 +23,28 @@ void describeApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/favicon.ico")));
 }
 
+// After a restored backup the interface starts again over the stores as now stored: new
+// stores (nothing kept in memory from before) and a new window in the place of the old one.
+void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
+                      std::unique_ptr<app::MainWindow>& window) {
+    QObject::connect(
+        window.get(), &app::MainWindow::restartRequested, qApp,
+        [&stores, &window] {
+            std::unique_ptr<store::LocalStores> oldStores = std::move(stores);
+            std::unique_ptr<app::MainWindow> oldWindow = std::move(window);
+            stores = store::LocalStores::openUserStore();
+            window = std::make_unique<app::MainWindow>(*stores);
+            window->restoreGeometry(oldWindow->saveGeometry());
+            restartOnRequest(stores, window);
+            // Shown before the old one goes, so that the run never lacks a window; the old
+            // window goes before its stores.
+            window->show();
+            oldWindow.reset();
+            oldStores.reset();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 int launch(int argc, char* argv[]) {
@@ -49,6 +71,7 @@ int launch(int argc, char* argv[]) {
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);
+    restartOnRequest(stores, window);
     window->show();
     guard.release();
     const int status = application.exec();

@@ -31,6 +31,7 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
+    void bindInt64(int index, sqlite3_int64 value) { sqlite3_bind_int64(m_stmt, index, value); }
     // SQLITE_ROW or SQLITE_DONE; anything else throws (after a reset, so that no read snapshot
     // is kept open by a half-used statement).
     int step() {
@@ -48,6 +49,7 @@ public:
     }
     bool columnIsNull(int index) { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
     int columnInt(int index) { return sqlite3_column_int(m_stmt, index); }
+    sqlite3_int64 columnInt64(int index) { return sqlite3_column_int64(m_stmt, index); }
     void reset() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -87,6 +89,9 @@ enum class SqliteKeyValueStore::StatementId : int {
     PrunePrevious,
     SelectPrevious,
     DeletePrevious,
+    SelectMembersAfter,
+    CountMembers,
+    InsertMemberAt,
 };
 
 namespace {
@@ -129,6 +134,12 @@ constexpr StatementText kStatements[] = {
     {StatementId::SelectPrevious,
      "SELECT value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
     {StatementId::DeletePrevious, "DELETE FROM kv_previous WHERE key = ?1"},
+    {StatementId::SelectMembersAfter,
+     "SELECT member, value, seq FROM kv_member WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3"},
+    {StatementId::CountMembers, "SELECT count(*) FROM kv_member WHERE key = ?1"},
+    {StatementId::InsertMemberAt,
+     "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -172,6 +183,9 @@ CREATE TABLE kv_previous (
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
+
+// Members read at once by a walk: no statement stays open while the caller works on them.
+constexpr int kMembersPerPage = 256;
 
 // At opening another window may be creating, migrating or recovering the file: wait for it.
 constexpr int kOpenWaitMs = 5000;
@@ -542,6 +556,79 @@ void SqliteKeyValueStore::setMember(const std::string& key, const std::string& m
             writeSplit(key, isObject ? text : std::string("{}"));
         }
         upsertMember(key, member, value);
+    });
+}
+
+bool SqliteKeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
+    std::string text;
+    switch (readHead(key, &text)) {
+    case Head::Absent:
+        return false;
+    case Head::Text:
+        return forEachObjectMember(
+            text, [&](std::string name, std::string value) { member(name, value); });
+    case Head::Split:
+        break;
+    }
+    std::vector<std::pair<std::string, std::string>> page;
+    sqlite3_int64 after = 0;
+    for (;;) {
+        page.clear();
+        {
+            auto& st = statement(StatementId::SelectMembersAfter);
+            Use use(st);
+            st.bind(1, key);
+            st.bindInt64(2, after);
+            st.bind(3, kMembersPerPage);
+            while (st.step() == SQLITE_ROW) {
+                page.emplace_back(st.column(0), st.column(1));
+                after = st.columnInt64(2);
+            }
+        }
+        for (const auto& [name, value] : page)
+            member(name, value);
+        if (page.size() < static_cast<std::size_t>(kMembersPerPage))
+            return true;
+    }
+}
+
+std::size_t SqliteKeyValueStore::memberCount(const std::string& key) {
+    if (readHead(key, nullptr) != Head::Split)
+        return KeyValueStore::memberCount(key);
+    auto& st = statement(StatementId::CountMembers);
+    Use use(st);
+    st.bind(1, key);
+    st.step();
+    return static_cast<std::size_t>(st.columnInt64(0));
+}
+
+void SqliteKeyValueStore::setObject(const std::string& key,
+                                    const std::function<bool(std::string&, std::string&)>& next) {
+    if (!m_splitKeys.count(key)) {
+        KeyValueStore::setObject(key, next);
+        return;
+    }
+    transaction([&] {
+        for (auto id : {StatementId::DeleteMembers, StatementId::UpsertSplitHead}) {
+            auto& st = statement(id);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+        }
+        auto& st = statement(StatementId::InsertMemberAt);
+        std::string name;
+        std::string value;
+        sqlite3_int64 seq = 0;
+        while (next(name, value)) {
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, name);
+            st.bindInt64(3, ++seq);
+            st.bind(4, value);
+            st.step();
+            name.clear();
+            value.clear();
+        }
     });
 }
 

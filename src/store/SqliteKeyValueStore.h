@@ -58,6 +58,10 @@ public:
                                   const std::string& jsonValue, int keep) override;
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
+    bool forEachMember(const std::string& key, const MemberVisitor& member) override;
+    std::size_t memberCount(const std::string& key) override;
+    void setObject(const std::string& key,
+                   const std::function<bool(std::string& name, std::string& value)>& next) override;
     void transaction(const std::function<void()>& work) override;
 
     const QString& path() const { return m_path; }
