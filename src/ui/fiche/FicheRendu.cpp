@@ -74,6 +74,12 @@ void texteADroite(QPainter& painter, const QFont& font, const QColor& couleur, d
            texte);
 }
 
+// No ligatures: the PDF's text, copied or searched, holds the letters as typed.
+QFont sansLigatures(QFont font) {
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 double largeurTexte(const QFont& font, const QString& texte) {
     return QFontMetricsF(font).horizontalAdvance(texte);
 }
@@ -100,8 +106,9 @@ std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage) 
 }
 
 FicheRendu::FicheRendu(Contenu contenu, const QFont& base)
-    : m_contenu(std::move(contenu)), m_base(base), m_tokens(resolveTokens(TokenInputs{})),
-      m_palette(FrisePalette::of(m_tokens)), m_polices(base) {
+    : m_contenu(std::move(contenu)), m_base(sansLigatures(base)),
+      m_tokens(resolveTokens(TokenInputs{})), m_palette(FrisePalette::of(m_tokens)),
+      m_polices(m_base) {
     construire();
 }
 
@@ -178,12 +185,12 @@ void FicheRendu::construireEntete() {
 }
 
 void FicheRendu::titreSection(const QString& titre) {
-    QFont font = police(kSectionPx, true);
-    font.setCapitalization(QFont::AllUppercase);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    // Upper-cased as a text rather than by the font, so that the PDF's text reads the same.
+    const QFont font = police(kSectionPx, true);
+    const QString texte = titre.toUpper();
     const double hauteur = interligne(font) + 4;
     ajouter(hauteur, kEspaceSection, true, [=, this](QPainter& p, double y) {
-        texteA(p, font, m_tokens[Token::Accent], 0, y, titre);
+        texteA(p, font, m_tokens[Token::Accent], 0, y, texte);
     });
 }
 
