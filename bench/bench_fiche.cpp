@@ -83,9 +83,28 @@ void BM_exportFullMotoCase(benchmark::State& state) {
 
 BENCHMARK(BM_exportFullMotoCase)->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// The sheets to be looked at: the measured one and the same case in car mode (a strip per
+// plate).
+void grab(const QString& dir) {
+    store::LocalStores stores(std::make_unique<store::MemoryKeyValueStore>(),
+                              std::make_unique<testing::ManualClock>());
+    const QDateTime now(QDate(2026, 3, 20), QTime(10, 30));
+    store::WorkspaceRecord ws = fullMotoCase();
+    ui::fiche::exporterPdf(
+        ui::fiche::FicheRendu(*ui::fiche::construireFiche(ws, stores.config(), now)),
+        dir + QStringLiteral("/fiche_moto.pdf"));
+    ws.motoMode = false;
+    ws.ref = QStringLiteral("AUTO2026");
+    ui::fiche::exporterPdf(
+        ui::fiche::FicheRendu(*ui::fiche::construireFiche(ws, stores.config(), now)),
+        dir + QStringLiteral("/fiche_auto.pdf"));
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
+        grab(dir);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -275,6 +275,7 @@ void TestFiche::pdfHoldsTheAnalysis() {
 
 void TestFiche::menuEntriesFollowEffectDate() {
     testing::CaseFixture f;
+    QVERIFY(!construireFiche(dossier(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     ui::ActionsMenu* menu = panel->header()->menu();
