@@ -92,9 +92,18 @@ std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage) 
     double y = 0;
     for (std::size_t i = 0; i < morceaux.size(); ++i) {
         const Morceau& m = morceaux[i];
+        // A chain that starts here goes whole to the next page when it fits on one; a longer
+        // one is cut, but never right after its first piece.
+        const bool debutChaine = i == 0 || !morceaux[i - 1].avecSuivant;
+        double chaine = m.espaceAvant + m.hauteur;
+        for (std::size_t j = i; debutChaine && morceaux[j].avecSuivant && j + 1 < morceaux.size();
+             ++j)
+            chaine += morceaux[j + 1].espaceAvant + morceaux[j + 1].hauteur;
         double besoin = m.espaceAvant + m.hauteur;
-        if (m.avecSuivant && i + 1 < morceaux.size())
+        if (debutChaine && m.avecSuivant && i + 1 < morceaux.size())
             besoin += morceaux[i + 1].espaceAvant + morceaux[i + 1].hauteur;
+        if (debutChaine && chaine <= hauteurPage)
+            besoin = chaine;
         if (y > 0 && y + besoin > hauteurPage) {
             ++page;
             y = 0;
@@ -340,8 +349,9 @@ void FicheRendu::construireGroupes() {
             texteA(p, entete, muet, kColonnesSinistre[1], y + 2, QStringLiteral("Date"));
             texteA(p, entete, muet, kColonnesSinistre[2], y + 2, QStringLiteral("Resp."));
         });
-        for (const LigneSinistre& s : groupe.sinistres) {
-            ajouter(pas, 0, false, [=, this](QPainter& p, double y) {
+        for (std::size_t n = 0; n < groupe.sinistres.size(); ++n) {
+            const LigneSinistre& s = groupe.sinistres[n];
+            ajouter(pas, 0, n + 1 < groupe.sinistres.size(), [=, this](QPainter& p, double y) {
                 const QColor encre = s.retire ? m_tokens[Token::Muted] : m_tokens[Token::Text];
                 p.setPen(QPen(m_tokens[Token::Border], 0.4));
                 p.drawLine(QPointF(0, y), QPointF(kLargeur, y));
@@ -377,10 +387,11 @@ void FicheRendu::construireAvertissements() {
         premier = false;
         const double pas = interligne(texte);
         const QStringList lignes = couper(texte, a.texte, kLargeur - kRetraitAvertissement);
-        for (const QString& ligne : lignes) {
+        for (qsizetype n = 0; n < lignes.size(); ++n) {
+            const QString& ligne = lignes[n];
             // An empty line between two findings is half a line.
             const double hauteur = ligne.isEmpty() ? pas / 2 : pas;
-            ajouter(hauteur, 0, false, [=, this](QPainter& p, double y) {
+            ajouter(hauteur, 0, n + 1 < lignes.size(), [=, this](QPainter& p, double y) {
                 p.fillRect(QRectF(0, y, kBarreAvertissement, hauteur), barre);
                 texteA(p, texte, m_tokens[Token::Text], kRetraitAvertissement, y, ligne);
             });

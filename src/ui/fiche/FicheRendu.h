@@ -26,11 +26,13 @@ inline constexpr double kPied = 22; // footer band inside the bottom margin
 struct Morceau {
     double hauteur = 0;
     double espaceAvant = 0;   // dropped at the top of a page
-    bool avecSuivant = false; // a title: goes to the next page with the piece that follows
+    bool avecSuivant = false; // kept on the page of the piece that follows
 };
 
-// The page of each piece, from 0: a piece that does not fit the rest of its page (with the piece
-// it is kept with) starts the next one. A piece taller than a page gets a page of its own.
+// The page of each piece, from 0: a piece that does not fit the rest of its page starts the next
+// one. Pieces kept with the following ones form a chain (a title and its first row, a table, a
+// warning) that starts a page whole when it fits on one; a longer chain is cut, its first piece
+// staying with the second. A piece taller than a page gets a page of its own.
 std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage);
 
 // The sheet laid out on its pages: every piece measured at the page width, then drawn on any

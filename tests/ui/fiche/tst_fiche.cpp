@@ -212,6 +212,12 @@ void TestFiche::pagination_data() {
                                << QList<int>{0, 0, 1};
     QTest::newRow("title kept with its piece")
         << QList<double>{40, 20, 30} << QList<bool>{false, true, false} << QList<int>{0, 1, 1};
+    QTest::newRow("chain kept whole")
+        << QList<double>{30, 10, 20, 20} << QList<bool>{false, true, true, false}
+        << QList<int>{0, 1, 1, 1};
+    QTest::newRow("chain longer than a page: cut")
+        << QList<double>{30, 10, 30, 30, 30} << QList<bool>{false, true, true, true, false}
+        << QList<int>{0, 0, 0, 1, 1};
     QTest::newRow("taller than a page")
         << QList<double>{20, 150, 20} << QList<bool>{false, false, false} << QList<int>{0, 1, 2};
 }
