@@ -7,6 +7,7 @@
 #include "ui/workspace/WorkspaceHeader.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void pagination_data();
     void pagination();
     void manyClaimsBreakPages();
+    void pdfHoldsTheAnalysis_data();
     void pdfHoldsTheAnalysis();
     void menuEntriesFollowEffectDate();
 };
@@ -248,7 +250,15 @@ void TestFiche::manyClaimsBreakPages() {
         QVERIFY(long_.hautDe()[i] + long_.morceaux()[i].hauteur <= utile + 0.01);
 }
 
+void TestFiche::pdfHoldsTheAnalysis_data() {
+    QTest::addColumn<bool>("parImpression");
+    QTest::newRow("export") << false;
+    // The print path, with Qt's PDF printer standing for a real one.
+    QTest::newRow("print") << true;
+}
+
 void TestFiche::pdfHoldsTheAnalysis() {
+    QFETCH(bool, parImpression);
     const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed (scripts/install-deps.sh)");
@@ -258,10 +268,17 @@ void TestFiche::pdfHoldsTheAnalysis() {
     const FicheRendu rendu(contenu);
     QTemporaryDir dossierSortie;
     const QString chemin = dossierSortie.filePath(u"fiche.pdf"_s);
-    QString erreur;
-    QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
-    // Only the finished file is there: the temporary one was renamed.
-    QCOMPARE(QDir(dossierSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+    if (parImpression) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chemin);
+        imprimer(rendu, printer);
+    } else {
+        QString erreur;
+        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        // Only the finished file is there: the temporary one was renamed.
+        QCOMPARE(QDir(dossierSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+    }
 
     QProcess process;
     process.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, chemin, u"-"_s});
