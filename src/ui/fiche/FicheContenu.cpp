@@ -12,6 +12,7 @@
 #include "store/CorrectionsEditor.h"
 #include "store/PeriodesEditor.h"
 #include "store/WorkspaceRecord.h"
+#include "ui/timeline/FrisePlan.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -115,16 +116,6 @@ std::vector<rules::Sinistre> sinistresLus(const store::WorkspaceRecord& ws, cons
         .value_or(std::vector<rules::Sinistre>{});
 }
 
-bool lignesSansPlaque(const Json& lignes) {
-    if (!lignes.is_array())
-        return false;
-    return std::any_of(lignes.begin(), lignes.end(), [](const Json& ligne) {
-        return !periodes::champ(ligne, periodes::DEBUT).isEmpty() &&
-               !periodes::champ(ligne, periodes::FIN).isEmpty() &&
-               periodes::champ(ligne, periodes::IMMAT).trimmed().isEmpty();
-    });
-}
-
 void remplirTotaux(BlocFrise& bloc, const Json& lignes, rules::DateCivile dateEffet,
                    const QString& filtre, int mois, const store::FriseConfig& cfg) {
     bloc.totaux =
@@ -149,47 +140,33 @@ std::vector<BlocFrise> blocsFrise(const store::WorkspaceRecord& ws,
     const Json liste = lignes.is_array() ? lignes : Json::array();
     const std::vector<frise::LigneFrise> lues = frise::lireLignes(liste);
     const store::FriseConfig cfg = config.cfgFrise();
-    const QColor parDefaut = QColor::fromRgba(kBarreParDefaut);
     const QString debut = rules::FormatsFR::formatDateFR(rules::reculerMois(dateEffet, mois));
     const QString fin = rules::FormatsFR::formatDateFR(dateEffet);
-    const QString suffixe = QString::number(mois) + QStringLiteral(" mois");
-    const auto bande = [&](const QString& type, const QString& immat, const QColor& couleur,
-                           std::vector<rules::Sinistre> sinistres, const QString& plaque) {
-        return Bande{FriseInputs{dateEffet, mois, type, immat, couleur, lues, std::move(sinistres)},
-                     plaque};
-    };
+    std::vector<periodes::ImmatGroup> groupes;
+    if (!ws.motoMode)
+        groupes = store::PeriodesEditor::getImmatGroups(ws);
+    const bool autres = !groupes.empty() && frise::lignesSansPlaque(liste);
 
     std::vector<BlocFrise> blocs;
-    if (ws.motoMode) {
-        for (const auto& [titre, type, cle] :
-             {std::tuple{QStringLiteral("Auto — "), QString::fromLatin1(periodes::TYPE_AUTO),
-                         k::sinistresSaisis},
-              std::tuple{QStringLiteral("Moto — "), QString::fromLatin1(periodes::TYPE_MOTO),
-                         k::sinistresSaisisMoto}}) {
-            BlocFrise bloc{titre + suffixe, {}, debut, fin};
-            bloc.bandes.push_back(bande(type, {}, parDefaut, sinistresLus(ws, cle), {}));
-            remplirTotaux(bloc, liste, dateEffet, type, mois, cfg);
-            blocs.push_back(std::move(bloc));
+    for (const frise::PlanBloc& plan : frise::planFrise(ws.motoMode, mois, groupes, autres)) {
+        BlocFrise bloc{plan.titre, {}, debut, fin};
+        for (const frise::PlanBande& p : plan.bandes) {
+            std::vector<rules::Sinistre> sinistres;
+            if (p.sinistres == frise::ListeSinistres::Auto)
+                sinistres = sinistresLus(ws, k::sinistresSaisis);
+            else if (p.sinistres == frise::ListeSinistres::Moto)
+                sinistres = sinistresLus(ws, k::sinistresSaisisMoto);
+            // Without the screen's legend, the strip of the rows without plate is named too.
+            const QString plaque = p.immatFilter == QLatin1String(frise::kImmatDefaut)
+                                       ? QStringLiteral("Autres")
+                                       : p.plaque;
+            bloc.bandes.push_back({FriseInputs{dateEffet, mois, p.filterType, p.immatFilter,
+                                               p.barColor, lues, std::move(sinistres)},
+                                   plaque});
         }
-        return blocs;
+        remplirTotaux(bloc, liste, dateEffet, plan.filterType, mois, cfg);
+        blocs.push_back(std::move(bloc));
     }
-
-    BlocFrise bloc{QStringLiteral("Frise antécédents — ") + suffixe, {}, debut, fin};
-    const std::vector<periodes::ImmatGroup> groupes = store::PeriodesEditor::getImmatGroups(ws);
-    std::vector<rules::Sinistre> sinistres = sinistresLus(ws, k::sinistresSaisis);
-    if (groupes.empty()) {
-        bloc.bandes.push_back(bande({}, {}, parDefaut, std::move(sinistres), {}));
-    } else {
-        // The claims go on the first plate's strip, as on screen.
-        for (const periodes::ImmatGroup& groupe : groupes)
-            bloc.bandes.push_back(bande({}, groupe.immat, QColor(groupe.color),
-                                        std::exchange(sinistres, {}), groupe.immat));
-        if (lignesSansPlaque(liste))
-            bloc.bandes.push_back(bande({}, QString::fromLatin1(frise::kImmatDefaut), parDefaut, {},
-                                        QStringLiteral("Autres")));
-    }
-    remplirTotaux(bloc, liste, dateEffet, {}, mois, cfg);
-    blocs.push_back(std::move(bloc));
     return blocs;
 }
 
