@@ -314,6 +314,14 @@ void TestFiche::menuEntriesFollowEffectDate() {
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     QVERIFY(menu->exportButton()->isEnabled());
     QVERIFY(menu->printButton()->isEnabled());
+    // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at in both modes.
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty()) {
+        QVERIFY(f.window().grab().save(dir + u"/menu_fiche_clair.png"_s));
+        menu->close();
+        f.appearance().toggle();
+        QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+        QVERIFY(f.window().grab().save(dir + u"/menu_fiche_sombre.png"_s));
+    }
 }
 
 QTEST_MAIN(TestFiche)
