@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 namespace ravelune::ui::fiche {
@@ -47,6 +48,10 @@ QStringList couper(const QFont& font, const QString& texte, double largeur) {
             continue;
         }
         QTextLayout layout(paragraphe, font);
+        // A word longer than the line (a pasted address) is cut rather than drawn past the edge.
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine ligne = layout.createLine(); ligne.isValid(); ligne = layout.createLine()) {
             ligne.setLineWidth(largeur);
