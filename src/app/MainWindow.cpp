@@ -90,6 +90,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_panels = new ui::WorkspacePanels(
         *m_appearance, *m_manager, stores,
         [this](const QString& wsId) { m_requests->requestClear(wsId); }, timers, this);
+    m_panels->setTellFailure([this](const QString& title, const QString& message) {
+        ui::ConfirmOptions notice;
+        notice.titre = title;
+        notice.message = message;
+        notice.annuler = QStringLiteral("Compris");
+        notice.confirmer.clear();
+        m_confirm->demander(notice, [](bool) {});
+    });
     m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* parent) {
         return panels->build(ws, parent);
     });

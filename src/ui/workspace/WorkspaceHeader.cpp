@@ -222,8 +222,14 @@ void WorkspaceHeader::toggleMenu() {
             if (const store::WorkspaceRecord* dossier = ws()) {
                 const QString erreur =
                     fiche::exporterAvecDialogue(window(), *dossier, m_services.config);
-                if (!erreur.isEmpty())
-                    qWarning("analysis sheet not written: %s", qPrintable(erreur));
+                if (erreur.isEmpty())
+                    return;
+                qWarning("analysis sheet not written: %s", qPrintable(erreur));
+                if (m_services.tellFailure)
+                    m_services.tellFailure(
+                        QStringLiteral("Fiche non enregistrée"),
+                        QStringLiteral("La fiche d'analyse n'a pas pu être écrite à cet "
+                                       "emplacement. Choisissez un autre dossier et réessayez."));
             }
         });
         connect(m_menu, &ActionsMenu::printChosen, this, [this] {
