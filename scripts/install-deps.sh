@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
+  poppler-utils
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/AppHeader.h"
-#include "app/SettingsPlaceholder.h"
 #include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
 #include "app/StartupSequence.h"
@@ -15,6 +14,7 @@
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/finder/CaseFinder.h"
+#include "ui/settings/RaveluneParametres.h"
 #include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmDialog.h"
@@ -93,6 +93,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_panels = new ui::WorkspacePanels(
         *m_appearance, *m_manager, stores,
         [this](const QString& wsId) { m_requests->requestClear(wsId); }, timers, this);
+    m_panels->setTellFailure([this](const QString& title, const QString& message) {
+        ui::ConfirmOptions notice;
+        notice.titre = title;
+        notice.message = message;
+        notice.annuler = QStringLiteral("Compris");
+        notice.confirmer.clear();
+        m_confirm->demander(notice, [](bool) {});
+    });
     m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* parent) {
         return panels->build(ws, parent);
     });
@@ -101,7 +109,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, root);
     new ui::ConfirmDialog(*m_appearance, *m_confirm, root);
     m_hoverTip = new ui::HoverTip(*m_appearance, root);
-    m_settings = new SettingsPlaceholder(*m_appearance, root);
+    m_settings = new ui::RaveluneParametres(
+        *m_appearance, {stores.config(), stores.kv(), *m_confirm, stores.clock(), timers}, root);
 
     // Shortcuts and the Tab order; focus shown only when the keyboard brought it.
     // Both go with the widget tree, before the services they use.
@@ -114,7 +123,12 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
     connect(m_finder, &ui::CaseFinder::openRequested, this,
             [this](const QString& reference) { ui::openSavedCase(*m_manager, reference); });
-    connect(m_settings, &SettingsPlaceholder::closeRequested, this, [this] { setOuvert(false); });
+    connect(m_settings, &ui::RaveluneParametres::closeRequested, this,
+            [this] { setOuvert(false); });
+    connect(m_settings, &ui::RaveluneParametres::restored, this, [this] {
+        skipPersistOnNextHide();
+        Q_EMIT restartRequested();
+    });
     connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
     // Ending the run without closing the window (a restart) still writes the open cases.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
@@ -137,7 +151,7 @@ void MainWindow::setPanelFactory(PanelFactory factory) {
 void MainWindow::setOuvert(bool ouvert) {
     m_ouvert = ouvert;
     if (ouvert)
-        m_settings->open();
+        m_settings->openParametres();
     else
         m_settings->hide();
 }

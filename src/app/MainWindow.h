@@ -18,6 +18,7 @@ class CaseFinder;
 class ConfirmStore;
 class FocusRing;
 class HoverTip;
+class RaveluneParametres;
 class ToolsBar;
 class WsActionRequests;
 class WorkspacePanels;
@@ -27,7 +28,6 @@ class WorkspaceTabs;
 namespace ravelune::app {
 
 class AppHeader;
-class SettingsPlaceholder;
 class ShellKeyboard;
 class ShellTabBar;
 class StoreBanner;
@@ -57,6 +57,7 @@ public:
     ui::ToolsBar& tools() { return *m_tools; }
     StoreBanner& storeBanner() { return *m_storeBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
+    ui::RaveluneParametres& parametres() { return *m_settings; }
     // The ring around the control the keyboard brought the focus to.
     ui::FocusRing& focusRing() { return *m_focusRing; }
     // What every case panel shares (column widths, column contents).
@@ -76,6 +77,11 @@ public:
     // The next hide must leave the stored open cases untouched (restart after a restore).
     void skipPersistOnNextHide() { m_skipPersist = true; }
     bool isStarted() const { return m_started; }
+
+Q_SIGNALS:
+    // A backup was restored: the interface must start again over the store (the open cases of
+    // this run are not written).
+    void restartRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,7 +110,7 @@ private:
     ContentArea* m_content = nullptr;
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;
-    SettingsPlaceholder* m_settings = nullptr;
+    ui::RaveluneParametres* m_settings = nullptr;
     ui::FocusRing* m_focusRing = nullptr;
     ShellKeyboard* m_keyboard = nullptr;
     std::function<void()> m_updateCheck;

@@ -23,6 +23,40 @@ void describeApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/favicon.ico")));
 }
 
+// After a restored backup the interface starts again over the stores as now stored: new
+// stores (nothing kept in memory from before) and a new window in the place of the old one.
+void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
+                      std::unique_ptr<app::MainWindow>& window, const ProcessControl& process) {
+    QObject::connect(
+        window.get(), &app::MainWindow::restartRequested, qApp,
+        [&stores, &window, &process] {
+            std::unique_ptr<store::LocalStores> newStores;
+            std::unique_ptr<app::MainWindow> newWindow;
+            try {
+                newStores = store::LocalStores::openUserStore();
+                newWindow = std::make_unique<app::MainWindow>(*newStores);
+            } catch (const std::exception& error) {
+                // The restored data stays on disk; the window in place goes on until the next
+                // start rather than the run ending here.
+                qWarning("[parametres] redémarrage de l'interface impossible : %s", error.what());
+                return;
+            }
+            std::unique_ptr<store::LocalStores> oldStores = std::move(stores);
+            std::unique_ptr<app::MainWindow> oldWindow = std::move(window);
+            stores = std::move(newStores);
+            window = std::move(newWindow);
+            window->restoreGeometry(oldWindow->saveGeometry());
+            attachUpdate(*window, process);
+            restartOnRequest(stores, window, process);
+            // Shown before the old one goes, so that the run never lacks a window; the old
+            // window goes before its stores.
+            window->show();
+            oldWindow.reset();
+            oldStores.reset();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 int launch(int argc, char* argv[]) {
@@ -49,6 +83,7 @@ int launch(int argc, char* argv[]) {
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);
+    restartOnRequest(stores, window, process);
     window->show();
     guard.release();
     const int status = application.exec();

@@ -70,7 +70,7 @@ void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& 
     m_migration.migrateLegacyKeys();
     m_store.transaction([&] {
         m_store.clearTerms(keys::contrats);
-        const int total = m_store.memberCount(keys::contrats);
+        const int total = static_cast<int>(m_store.memberCount(keys::contrats));
         int done = 0;
         if (progress)
             progress(done, total);

@@ -2,18 +2,21 @@
 
 #include "store/JsonObjectText.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace ravelune::store {
 
-void KeyValueStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string& member, const std::string& value)>& visit) {
-    if (const auto text = get(key))
-        forEachObjectMember(*text,
-                            [&](std::string name, std::string value) { visit(name, value); });
+bool KeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
+    const std::optional<std::string> text = get(key);
+    if (!text)
+        return false;
+    return forEachObjectMember(*text,
+                               [&](std::string name, std::string value) { member(name, value); });
 }
 
-int KeyValueStore::memberCount(const std::string& key) {
-    int count = 0;
+std::size_t KeyValueStore::memberCount(const std::string& key) {
+    std::size_t count = 0;
     forEachMember(key, [&](const std::string&, const std::string&) { ++count; });
     return count;
 }
@@ -32,6 +35,28 @@ std::vector<MemberMatch> KeyValueStore::findMembers(const std::string&,
                                                     const std::vector<std::string>&,
                                                     const std::string&, int) {
     return {};
+}
+
+void KeyValueStore::setObject(const std::string& key,
+                              const std::function<bool(std::string&, std::string&)>& next) {
+    std::vector<std::pair<std::string, std::string>> members;
+    std::unordered_map<std::string, std::size_t> places;
+    std::string name;
+    std::string value;
+    while (next(name, value)) {
+        if (const auto found = places.find(name); found != places.end()) {
+            members[found->second].second = std::move(value);
+        } else {
+            places.emplace(name, members.size());
+            members.emplace_back(std::move(name), std::move(value));
+        }
+        name.clear();
+        value.clear();
+    }
+    ObjectTextBuilder builder;
+    for (const auto& [memberName, memberValue] : members)
+        builder.add(memberName, memberValue);
+    set(key, builder.finish());
 }
 
 } // namespace ravelune::store

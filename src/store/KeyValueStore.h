@@ -32,6 +32,9 @@ struct MemberMatch {
 // Every operation throws StoreError when the backend fails or refuses a write.
 class KeyValueStore {
 public:
+    // Gets a member's name and its value as compact JSON text.
+    using MemberVisitor = std::function<void(const std::string& name, const std::string& value)>;
+
     virtual ~KeyValueStore() = default;
 
     virtual bool contains(const std::string& key) = 0;
@@ -54,15 +57,22 @@ public:
     virtual std::vector<std::string> previousMemberValues(const std::string& key,
                                                           const std::string& member) = 0;
 
+    // Calls `member` with the name and compact JSON text of each member of the object stored
+    // under the key, in order, without holding the whole object. Returns false, calling nothing,
+    // when the key is absent or its value is not a JSON object.
+    virtual bool forEachMember(const std::string& key, const MemberVisitor& member);
+    // How many members the object stored under the key has (0 when it is none).
+    virtual std::size_t memberCount(const std::string& key);
+    // Replaces the value under the key by an object whose members `next` gives one at a time
+    // (name, and value as valid compact JSON text) until it returns false; a name given again
+    // replaces the earlier value in its place. One unit: an exception from `next` or from the
+    // backend leaves the old value.
+    virtual void setObject(const std::string& key,
+                           const std::function<bool(std::string& name, std::string& value)>& next);
+
     // Runs the function with no other writer in between (other processes included). Nested calls
     // join the outer unit. An exception thrown by the function undoes its writes.
     virtual void transaction(const std::function<void()>& work) = 0;
-
-    // Each member of the object under the key in order, with its compact JSON text.
-    virtual void forEachMember(
-        const std::string& key,
-        const std::function<void(const std::string& member, const std::string& value)>& visit);
-    virtual int memberCount(const std::string& key);
 
     // Search terms of the members of a key. They go with the key: setting or removing the whole
     // value drops them with their layout number, so that they never describe other values.

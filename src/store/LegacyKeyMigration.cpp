@@ -6,9 +6,7 @@
 #include "store/StoreKeys.h"
 
 namespace ravelune::store {
-namespace {
 
-// An object with a module "ostrel" and none "ravelune" gets that module renamed, placed last.
 std::string convertLegacyConfig(const std::string& text) {
     auto parsed = parseJson(text);
     if (!parsed || !parsed->is_object() || !parsed->contains("ostrel") ||
@@ -19,8 +17,6 @@ std::string convertLegacyConfig(const std::string& text) {
     (*parsed)["ravelune"] = std::move(module);
     return dumpCompact(*parsed);
 }
-
-} // namespace
 
 void LegacyKeyMigration::migrateLegacyKeys() {
     if (m_done)

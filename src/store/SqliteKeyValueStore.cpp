@@ -31,7 +31,7 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
-    void bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
+    void bindInt64(int index, sqlite3_int64 value) { sqlite3_bind_int64(m_stmt, index, value); }
     // SQLITE_ROW or SQLITE_DONE; anything else throws (after a reset, so that no read snapshot
     // is kept open by a half-used statement).
     int step() {
@@ -49,6 +49,7 @@ public:
     }
     bool columnIsNull(int index) { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
     int columnInt(int index) { return sqlite3_column_int(m_stmt, index); }
+    sqlite3_int64 columnInt64(int index) { return sqlite3_column_int64(m_stmt, index); }
     void reset() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -88,7 +89,9 @@ enum class SqliteKeyValueStore::StatementId : int {
     PrunePrevious,
     SelectPrevious,
     DeletePrevious,
+    SelectMembersAfter,
     CountMembers,
+    InsertMemberAt,
     UpsertSearch,
     DeleteMemberTerms,
     InsertTerm,
@@ -140,7 +143,12 @@ constexpr StatementText kStatements[] = {
     {StatementId::SelectPrevious,
      "SELECT value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
     {StatementId::DeletePrevious, "DELETE FROM kv_previous WHERE key = ?1"},
+    {StatementId::SelectMembersAfter,
+     "SELECT member, value, seq FROM kv_member WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3"},
     {StatementId::CountMembers, "SELECT count(*) FROM kv_member WHERE key = ?1"},
+    {StatementId::InsertMemberAt,
+     "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
     {StatementId::UpsertSearch,
      "INSERT INTO kv_search (key, member, rank, summary) VALUES (?1, ?2, ?3, ?4) "
      "ON CONFLICT (key, member) DO UPDATE SET rank = excluded.rank, summary = excluded.summary"},
@@ -221,6 +229,9 @@ CREATE TABLE kv_search_layout (
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
+
+// Members read at once by a walk: no statement stays open while the caller works on them.
+constexpr int kMembersPerPage = 256;
 
 // At opening another window may be creating, migrating or recovering the file: wait for it.
 constexpr int kOpenWaitMs = 5000;
@@ -605,6 +616,80 @@ void SqliteKeyValueStore::setMember(const std::string& key, const std::string& m
     });
 }
 
+bool SqliteKeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
+    std::string text;
+    switch (readHead(key, &text)) {
+    case Head::Absent:
+        return false;
+    case Head::Text:
+        return forEachObjectMember(
+            text, [&](std::string name, std::string value) { member(name, value); });
+    case Head::Split:
+        break;
+    }
+    std::vector<std::pair<std::string, std::string>> page;
+    sqlite3_int64 after = 0;
+    for (;;) {
+        page.clear();
+        {
+            auto& st = statement(StatementId::SelectMembersAfter);
+            Use use(st);
+            st.bind(1, key);
+            st.bindInt64(2, after);
+            st.bind(3, kMembersPerPage);
+            while (st.step() == SQLITE_ROW) {
+                page.emplace_back(st.column(0), st.column(1));
+                after = st.columnInt64(2);
+            }
+        }
+        for (const auto& [name, value] : page)
+            member(name, value);
+        if (page.size() < static_cast<std::size_t>(kMembersPerPage))
+            return true;
+    }
+}
+
+std::size_t SqliteKeyValueStore::memberCount(const std::string& key) {
+    if (readHead(key, nullptr) != Head::Split)
+        return KeyValueStore::memberCount(key);
+    auto& st = statement(StatementId::CountMembers);
+    Use use(st);
+    st.bind(1, key);
+    st.step();
+    return static_cast<std::size_t>(st.columnInt64(0));
+}
+
+void SqliteKeyValueStore::setObject(const std::string& key,
+                                    const std::function<bool(std::string&, std::string&)>& next) {
+    if (!m_splitKeys.count(key)) {
+        KeyValueStore::setObject(key, next);
+        return;
+    }
+    transaction([&] {
+        clearTerms(key);
+        for (auto id : {StatementId::DeleteMembers, StatementId::UpsertSplitHead}) {
+            auto& st = statement(id);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+        }
+        auto& st = statement(StatementId::InsertMemberAt);
+        std::string name;
+        std::string value;
+        sqlite3_int64 seq = 0;
+        while (next(name, value)) {
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, name);
+            st.bindInt64(3, ++seq);
+            st.bind(4, value);
+            st.step();
+            name.clear();
+            value.clear();
+        }
+    });
+}
+
 void SqliteKeyValueStore::setMemberKeepingPrevious(const std::string& key,
                                                    const std::string& member,
                                                    const std::string& jsonValue, int keep) {
@@ -649,30 +734,6 @@ std::vector<std::string> SqliteKeyValueStore::previousMemberValues(const std::st
     return values;
 }
 
-void SqliteKeyValueStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string& member, const std::string& value)>& visit) {
-    if (readHead(key, nullptr) != Head::Split) {
-        KeyValueStore::forEachMember(key, visit);
-        return;
-    }
-    auto& st = statement(StatementId::SelectMembers);
-    Use use(st);
-    st.bind(1, key);
-    while (st.step() == SQLITE_ROW)
-        visit(st.column(0), st.column(1));
-}
-
-int SqliteKeyValueStore::memberCount(const std::string& key) {
-    if (readHead(key, nullptr) != Head::Split)
-        return KeyValueStore::memberCount(key);
-    auto& st = statement(StatementId::CountMembers);
-    Use use(st);
-    st.bind(1, key);
-    st.step();
-    return st.columnInt(0);
-}
-
 void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::string& member,
                                          const MemberTerms& terms) {
     transaction([&] {
@@ -681,7 +742,7 @@ void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::stri
             Use use(st);
             st.bind(1, key);
             st.bind(2, member);
-            st.bind(3, terms.rank);
+            st.bindInt64(3, terms.rank);
             st.bind(4, terms.summary);
             st.step();
         }

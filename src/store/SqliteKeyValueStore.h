@@ -58,11 +58,11 @@ public:
                                   const std::string& jsonValue, int keep) override;
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
+    bool forEachMember(const std::string& key, const MemberVisitor& member) override;
+    std::size_t memberCount(const std::string& key) override;
+    void setObject(const std::string& key,
+                   const std::function<bool(std::string& name, std::string& value)>& next) override;
     void transaction(const std::function<void()>& work) override;
-    void forEachMember(const std::string& key,
-                       const std::function<void(const std::string& member,
-                                                const std::string& value)>& visit) override;
-    int memberCount(const std::string& key) override;
     void setMemberTerms(const std::string& key, const std::string& member,
                         const MemberTerms& terms) override;
     void clearTerms(const std::string& key) override;

@@ -144,19 +144,21 @@ std::vector<std::string> UserStore::previousMemberValues(const std::string& key,
     return m_store->previousMemberValues(key, member);
 }
 
+bool UserStore::forEachMember(const std::string& key, const MemberVisitor& member) {
+    return m_store && m_store->forEachMember(key, member);
+}
+
+std::size_t UserStore::memberCount(const std::string& key) {
+    return m_store ? m_store->memberCount(key) : 0;
+}
+
+void UserStore::setObject(const std::string& key,
+                          const std::function<bool(std::string&, std::string&)>& next) {
+    write([&](SqliteKeyValueStore& store) { store.setObject(key, next); });
+}
+
 void UserStore::transaction(const std::function<void()>& work) {
     write([&](SqliteKeyValueStore& store) { store.transaction(work); });
-}
-
-void UserStore::forEachMember(
-    const std::string& key,
-    const std::function<void(const std::string& member, const std::string& value)>& visit) {
-    if (m_store)
-        m_store->forEachMember(key, visit);
-}
-
-int UserStore::memberCount(const std::string& key) {
-    return m_store ? m_store->memberCount(key) : 0;
 }
 
 void UserStore::setMemberTerms(const std::string& key, const std::string& member,

@@ -39,11 +39,11 @@ public:
                                   const std::string& jsonValue, int keep) override;
     std::vector<std::string> previousMemberValues(const std::string& key,
                                                   const std::string& member) override;
+    bool forEachMember(const std::string& key, const MemberVisitor& member) override;
+    std::size_t memberCount(const std::string& key) override;
+    void setObject(const std::string& key,
+                   const std::function<bool(std::string& name, std::string& value)>& next) override;
     void transaction(const std::function<void()>& work) override;
-    void forEachMember(const std::string& key,
-                       const std::function<void(const std::string& member,
-                                                const std::string& value)>& visit) override;
-    int memberCount(const std::string& key) override;
     void setMemberTerms(const std::string& key, const std::string& member,
                         const MemberTerms& terms) override;
     void clearTerms(const std::string& key) override;
@@ -52,6 +52,8 @@ public:
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;
+    // The file the store is over.
+    const QString& path() const { return m_path; }
 
     // How the file is open now; none when it could not be opened at all.
     std::optional<SqliteKeyValueStore::Access> access() const;

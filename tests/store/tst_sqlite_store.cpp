@@ -255,6 +255,45 @@ private Q_SLOTS:
         QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 5).join(u'\n')));
     }
 
+    // Whole objects written member by member and walked back, past a page of members, on the
+    // split key and on a plain one.
+    void objectWritesAndWalksMatchTheReference() {
+        auto sqlite = openStore(path("objects.sqlite3"));
+        MemoryKeyValueStore reference;
+        using Members = std::vector<std::pair<std::string, std::string>>;
+        auto walk = [](KeyValueStore& store, const std::string& key) {
+            Members members;
+            store.forEachMember(key, [&](const std::string& name, const std::string& value) {
+                members.emplace_back(name, value);
+            });
+            return members;
+        };
+        for (const std::string& key : {std::string(kMap), std::string("other")}) {
+            for (KeyValueStore* store : {static_cast<KeyValueStore*>(sqlite.get()),
+                                         static_cast<KeyValueStore*>(&reference)}) {
+                int i = 0;
+                store->setObject(key, [&](std::string& name, std::string& value) {
+                    // Every hundredth name comes again: the later value takes the first place.
+                    name = "R" + std::to_string(i % 100 == 99 ? i / 2 : i);
+                    value = R"({"n":)" + std::to_string(i) + "}";
+                    return ++i <= 600;
+                });
+            }
+            QCOMPARE(sqlite->memberCount(key), reference.memberCount(key));
+            QVERIFY(walk(*sqlite, key) == walk(reference, key));
+            QCOMPARE(logical(sqlite->get(key)), logical(reference.get(key)));
+            const auto before = sqlite->get(key);
+            QVERIFY_THROWS_EXCEPTION(StoreError,
+                                     sqlite->setObject(key, [](std::string& name, std::string&) {
+                                         name = "X";
+                                         throw StoreError("refused", 13);
+                                         return true;
+                                     }));
+            QCOMPARE(sqlite->get(key), before);
+        }
+        QVERIFY(!sqlite->forEachMember("absent", [](const std::string&, const std::string&) {}));
+    }
+
     void failedTransactionUndoesItsWrites() {
         auto store = openStore(path("rollback.sqlite3"));
         store->set("a", "1");

@@ -51,12 +51,6 @@ public:
         return m_inner->previousMemberValues(key, member);
     }
     void transaction(const std::function<void()>& work) override { m_inner->transaction(work); }
-    void forEachMember(
-        const std::string& key,
-        const std::function<void(const std::string&, const std::string&)>& visit) override {
-        m_inner->forEachMember(key, visit);
-    }
-    int memberCount(const std::string& key) override { return m_inner->memberCount(key); }
     void setMemberTerms(const std::string& key, const std::string& member,
                         const store::MemberTerms& terms) override {
         refuseIfAsked();

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <qdrawutil.h>
 
 namespace ravelune::ui {
 
@@ -146,9 +145,25 @@ void CardShadow::paintEvent(QPaintEvent*) {
     if (!m_card)
         return;
     refreshTile();
+    // The four corners and the four sides; the middle lies under the card and is not drawn.
     const int edge = m_shadow.blur + m_radius;
+    const qreal ratio = m_tile.devicePixelRatio();
+    const int tileSide = qRound(m_tile.width() / ratio);
+    const int x[] = {0, edge, width() - edge, width()};
+    const int y[] = {0, edge, height() - edge, height()};
+    const int u[] = {0, edge, tileSide - edge, tileSide};
     QPainter painter(this);
-    qDrawBorderPixmap(&painter, rect(), QMargins(edge, edge, edge, edge), m_tile);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1)
+                continue;
+            const QRect target(x[column], y[row], x[column + 1] - x[column], y[row + 1] - y[row]);
+            const QRectF source(u[column] * ratio, u[row] * ratio,
+                                (u[column + 1] - u[column]) * ratio, (u[row + 1] - u[row]) * ratio);
+            if (!target.isEmpty())
+                painter.drawPixmap(target, m_tile, source);
+        }
+    }
 }
 
 } // namespace ravelune::ui

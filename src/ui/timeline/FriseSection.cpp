@@ -10,6 +10,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
 #include "ui/appearance/ColorMath.h"
+#include "ui/timeline/FrisePlan.h"
 #include "ui/timeline/FriseTotal.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WrapRow.h"
@@ -49,10 +50,6 @@ constexpr qreal kBornesPx = 9;
 constexpr int kBornesMarge = 8;
 constexpr int kBornesRemonte = 4;
 
-constexpr int kSansSinistres = 0;
-constexpr int kSinistresAuto = 1;
-constexpr int kSinistresMoto = 2;
-
 const Json& membre(const Json& objet, const char* cle) {
     static const Json kAbsent;
     if (!objet.is_object())
@@ -65,16 +62,6 @@ const Json& membre(const Json& objet, const char* cle) {
 std::vector<rules::Sinistre> sinistres(const store::WorkspaceRecord& ws, const char* liste) {
     return rules::lireSinistres(membre(membre(ws.data, store::caseKeys::corrections), liste))
         .value_or(std::vector<rules::Sinistre>{});
-}
-
-bool lignesSansPlaque(const Json& lignes) {
-    if (!lignes.is_array())
-        return false;
-    return std::any_of(lignes.begin(), lignes.end(), [](const Json& ligne) {
-        return !periodes::champ(ligne, periodes::DEBUT).isEmpty() &&
-               !periodes::champ(ligne, periodes::FIN).isEmpty() &&
-               periodes::champ(ligne, periodes::IMMAT).trimmed().isEmpty();
-    });
 }
 
 QLabel* texte(const QString& contenu, qreal pixels, QFont::Weight poids, QWidget* parent) {
@@ -144,7 +131,7 @@ FriseSection::Forme FriseSection::formeDe(const store::WorkspaceRecord& ws) cons
     if (!ws.motoMode) {
         forme.groupes = store::PeriodesEditor::getImmatGroups(ws);
         if (!forme.groupes.empty())
-            forme.autres = lignesSansPlaque(membre(ws.data, periodes::PERIODES));
+            forme.autres = frise::lignesSansPlaque(membre(ws.data, periodes::PERIODES));
     }
     return forme;
 }
@@ -189,7 +176,8 @@ FriseSection::Bloc& FriseSection::addBloc(const QString& titre) {
 }
 
 void FriseSection::addStrip(Bloc& bloc, QVBoxLayout* pile, const QString& filterType,
-                            const QString& immatFilter, const QColor& barColor, int sinistres) {
+                            const QString& immatFilter, const QColor& barColor,
+                            frise::ListeSinistres sinistres) {
     auto* canvas = new FriseCanvas(m_appearance, m_timers, m_clock, bloc.carte);
     pile->addWidget(canvas);
     bloc.strips.push_back({canvas, filterType, immatFilter, barColor, sinistres});
@@ -238,61 +226,37 @@ void FriseSection::buildBlocs(const Forme& forme) {
         return;
     }
 
-    const QString mois = QString::number(forme.mois);
-    const QColor parDefaut = QColor::fromRgba(kBarreParDefaut);
-    const auto pile = [] {
-        auto* layout = new QVBoxLayout;
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        return layout;
-    };
-    if (forme.moto) {
-        for (const auto& [titre, type, liste] :
-             {std::tuple{QStringLiteral("Auto — "), QString::fromLatin1(periodes::TYPE_AUTO),
-                         kSinistresAuto},
-              std::tuple{QStringLiteral("Moto — "), QString::fromLatin1(periodes::TYPE_MOTO),
-                         kSinistresMoto}}) {
-            Bloc& bloc = addBloc(titre + mois + QStringLiteral(" mois"));
-            QVBoxLayout* strips = pile();
-            addStrip(bloc, strips, type, {}, parDefaut, liste);
-            finishBloc(bloc, strips, type);
+    for (const frise::PlanBloc& plan :
+         frise::planFrise(forme.moto, forme.mois, forme.groupes, forme.autres)) {
+        Bloc& bloc = addBloc(plan.titre);
+        auto* strips = new QVBoxLayout;
+        strips->setContentsMargins(0, 0, 0, 0);
+        strips->setSpacing(0);
+        if (!plan.legende.empty()) {
+            auto* legende = new QWidget(bloc.carte);
+            legende->setObjectName(QStringLiteral("legendeFrise"));
+            auto* rangee = new WrapRow(kLegendeGapX, kLegendeGapY, legende);
+            rangee->setContentsMargins(0, 0, 0, 0);
+            for (const periodes::ImmatGroup& groupe : plan.legende)
+                rangee->addWidget(elementLegende(groupe.immat, QColor(groupe.color), legende),
+                                  false);
+            bloc.carte->layout()->addWidget(legende);
         }
-        return;
-    }
-
-    Bloc& bloc = addBloc(QStringLiteral("Frise antécédents — ") + mois + QStringLiteral(" mois"));
-    QVBoxLayout* strips = pile();
-    if (forme.groupes.empty()) {
-        addStrip(bloc, strips, {}, {}, parDefaut, kSinistresAuto);
-    } else {
-        auto* legende = new QWidget(bloc.carte);
-        legende->setObjectName(QStringLiteral("legendeFrise"));
-        auto* rangee = new WrapRow(kLegendeGapX, kLegendeGapY, legende);
-        rangee->setContentsMargins(0, 0, 0, 0);
-        for (const periodes::ImmatGroup& groupe : forme.groupes)
-            rangee->addWidget(elementLegende(groupe.immat, QColor(groupe.color), legende), false);
-        if (forme.autres)
-            rangee->addWidget(elementLegende(QStringLiteral("Autres"), parDefaut, legende), false);
-        bloc.carte->layout()->addWidget(legende);
-
-        bool premier = true;
-        for (const periodes::ImmatGroup& groupe : forme.groupes) {
-            QLabel* plaque =
-                texte(QStringLiteral("● ") + groupe.immat, kPlaquePx, QFont::Bold, bloc.carte);
-            plaque->setObjectName(QStringLiteral("plaqueFrise"));
-            plaque->setStyleSheet(QStringLiteral("color: %1;").arg(groupe.color));
-            plaque->setContentsMargins(kPlaqueMarge, 0, kPlaqueMarge, 0);
-            strips->addWidget(plaque);
-            strips->addSpacing(kPlaqueGap);
-            addStrip(bloc, strips, {}, groupe.immat, QColor(groupe.color),
-                     premier ? kSinistresAuto : kSansSinistres);
-            premier = false;
+        for (const frise::PlanBande& bande : plan.bandes) {
+            if (!bande.plaque.isEmpty()) {
+                QLabel* plaque =
+                    texte(QStringLiteral("● ") + bande.plaque, kPlaquePx, QFont::Bold, bloc.carte);
+                plaque->setObjectName(QStringLiteral("plaqueFrise"));
+                plaque->setStyleSheet(QStringLiteral("color: %1;").arg(bande.barColor.name()));
+                plaque->setContentsMargins(kPlaqueMarge, 0, kPlaqueMarge, 0);
+                strips->addWidget(plaque);
+                strips->addSpacing(kPlaqueGap);
+            }
+            addStrip(bloc, strips, bande.filterType, bande.immatFilter, bande.barColor,
+                     bande.sinistres);
         }
-        if (forme.autres)
-            addStrip(bloc, strips, {}, QString::fromLatin1(frise::kImmatDefaut), parDefaut,
-                     kSansSinistres);
+        finishBloc(bloc, strips, plan.filterType);
     }
-    finishBloc(bloc, strips, {});
 }
 
 void FriseSection::refresh() {
@@ -321,9 +285,9 @@ void FriseSection::refresh() {
             FriseInputs inputs{
                 ws->dateEffet, forme.mois, strip.filterType, strip.immatFilter, strip.barColor,
                 lues,          {}};
-            if (strip.sinistres == kSinistresAuto)
+            if (strip.sinistres == frise::ListeSinistres::Auto)
                 inputs.sinistres = sinistresAuto;
-            else if (strip.sinistres == kSinistresMoto)
+            else if (strip.sinistres == frise::ListeSinistres::Moto)
                 inputs.sinistres = sinistresMoto;
             strip.canvas->setInputs(std::move(inputs));
         }

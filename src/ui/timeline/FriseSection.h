@@ -4,6 +4,7 @@
 #include "store/CaseData.h"
 #include "store/TimerScheduler.h"
 #include "ui/timeline/FriseCanvas.h"
+#include "ui/timeline/FrisePlan.h"
 
 #include <QFrame>
 #include <QString>
@@ -62,7 +63,7 @@ private:
         QString filterType;
         QString immatFilter;
         QColor barColor;
-        int sinistres; // 0: none, 1: car claims, 2: motorcycle claims
+        frise::ListeSinistres sinistres;
     };
     struct Bloc {
         QFrame* carte;
@@ -79,7 +80,8 @@ private:
     void buildBlocs(const Forme& forme);
     Bloc& addBloc(const QString& titre);
     void addStrip(Bloc& bloc, QVBoxLayout* pile, const QString& filterType,
-                  const QString& immatFilter, const QColor& barColor, int sinistres);
+                  const QString& immatFilter, const QColor& barColor,
+                  frise::ListeSinistres sinistres);
     void finishBloc(Bloc& bloc, QVBoxLayout* pile, const QString& filterType);
     void applyColors();
 

@@ -32,6 +32,8 @@ QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHei
 ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     : QWidget(window), m_appearance(appearance), m_card(new QWidget(this)),
       m_versions(new QPushButton(QStringLiteral("Versions précédentes…"), m_card)),
+      m_export(new QPushButton(QStringLiteral("Exporter la fiche (PDF)"), m_card)),
+      m_print(new QPushButton(QStringLiteral("Imprimer…"), m_card)),
       m_clear(new QPushButton(QStringLiteral("Effacer"), m_card)) {
     setObjectName(QStringLiteral("coucheMenuActions"));
     m_card->setObjectName(QStringLiteral("menuActions"));
@@ -40,10 +42,16 @@ ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     m_clear->setCursor(Qt::PointingHandCursor);
     m_versions->setObjectName(QStringLiteral("actionVersions"));
     m_versions->setCursor(Qt::PointingHandCursor);
+    m_export->setObjectName(QStringLiteral("actionFichePdf"));
+    m_export->setCursor(Qt::PointingHandCursor);
+    m_print->setObjectName(QStringLiteral("actionImprimer"));
+    m_print->setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
     column->addWidget(m_versions);
+    column->addWidget(m_export);
+    column->addWidget(m_print);
     column->addWidget(m_clear);
     colorIcon();
 
@@ -54,6 +62,14 @@ ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     connect(m_versions, &QPushButton::clicked, this, [this] {
         close();
         Q_EMIT versionsChosen();
+    });
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT exportChosen();
+    });
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT printChosen();
     });
     connect(&appearance, &Appearance::changed, this, &ActionsMenu::colorIcon);
     window->installEventFilter(this);
@@ -72,7 +88,7 @@ void ActionsMenu::open(QWidget* button) {
         QRect(actionsMenuPosition(buttonRect, menuSize, window->height()), menuSize));
     raise();
     show();
-    for (QPushButton* item : {m_versions, m_clear}) {
+    for (QPushButton* item : {m_versions, m_export, m_print, m_clear}) {
         if (item->isEnabled()) {
             item->setFocus(Qt::PopupFocusReason);
             break;
@@ -114,7 +130,10 @@ bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void ActionsMenu::colorIcon() {
     m_clear->setIcon(caseGlyphIcon(CaseGlyph::Trash, m_appearance.color(Token::Red)));
-    m_versions->setIcon(caseGlyphIcon(CaseGlyph::History, m_appearance.color(Token::Muted)));
+    const QColor muted = m_appearance.color(Token::Muted);
+    m_versions->setIcon(caseGlyphIcon(CaseGlyph::History, muted));
+    m_export->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
+    m_print->setIcon(caseGlyphIcon(CaseGlyph::Copy, muted));
 }
 
 } // namespace ravelune::ui

@@ -15,7 +15,8 @@ class Appearance;
 QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHeight);
 
 // The actions menu of a case panel. While open, a transparent layer over the whole window takes
-// every click outside the menu and closes it. Its items: "Versions précédentes…", "Effacer".
+// every click outside the menu and closes it. Its items: "Versions précédentes…", the analysis
+// sheet's "Exporter la fiche (PDF)" and "Imprimer…", "Effacer".
 class ActionsMenu final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ActionsMenu)
@@ -32,10 +33,14 @@ public:
     QWidget* card() const { return m_card; }
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* versionsButton() const { return m_versions; }
+    QPushButton* exportButton() const { return m_export; }
+    QPushButton* printButton() const { return m_print; }
 
 Q_SIGNALS:
     void clearChosen();
     void versionsChosen();
+    void exportChosen();
+    void printChosen();
     void openChanged(bool ouvert);
 
 protected:
@@ -49,6 +54,8 @@ private:
     const Appearance& m_appearance;
     QWidget* m_card;
     QPushButton* m_versions;
+    QPushButton* m_export;
+    QPushButton* m_print;
     QPushButton* m_clear;
     QPointer<QWidget> m_button;
 };

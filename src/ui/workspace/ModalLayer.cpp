@@ -109,12 +109,15 @@ void ModalLayer::resizeEvent(QResizeEvent* event) {
 }
 
 void ModalLayer::placeCard() {
+    m_card->setGeometry(cardGeometry());
+}
+
+QRect ModalLayer::cardGeometry() const {
     const int available = width() - 2 * m_look.layerMargin;
     const int cardWidth = std::max(0, std::min(m_look.maxWidth, available));
     const int cardHeight = m_card->heightForWidth(cardWidth) > 0 ? m_card->heightForWidth(cardWidth)
                                                                  : m_card->sizeHint().height();
-    m_card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth,
-                        cardHeight);
+    return {(width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight};
 }
 
 } // namespace ravelune::ui

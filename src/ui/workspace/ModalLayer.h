@@ -48,6 +48,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Where the card goes in the layer: by default as wide as the look allows, as high as its
+    // content, centred.
+    virtual QRect cardGeometry() const;
 
 private:
     void placeCard();

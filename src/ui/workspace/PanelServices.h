@@ -45,6 +45,8 @@ struct PanelServices {
     PanelColumns colonnes;
     // Puts a text on the clipboard and tells whether it worked; empty: the system clipboard.
     std::function<bool(const QString& text)> clipboard;
+    // Tells the broker in a notice that something asked for could not be done; empty: nothing.
+    std::function<void(const QString& title, const QString& message)> tellFailure;
 };
 
 } // namespace ravelune::ui

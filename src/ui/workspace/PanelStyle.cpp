@@ -35,6 +35,14 @@ QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
   padding: 7px 10px; color: @red@; background: transparent; }
 QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: @redBg@; }
 QPushButton#actionEffacer:disabled { color: @redFaint@; }
+QPushButton#actionVersions, QPushButton#actionFichePdf, QPushButton#actionImprimer {
+  border: none; border-radius: 6px; text-align: left; padding: 7px 10px; color: @text@;
+  background: transparent; }
+QPushButton#actionVersions:hover, QPushButton#actionVersions:focus,
+QPushButton#actionFichePdf:hover, QPushButton#actionFichePdf:focus,
+QPushButton#actionImprimer:hover, QPushButton#actionImprimer:focus { background: @accentBg@; }
+QPushButton#actionVersions:disabled, QPushButton#actionFichePdf:disabled,
+QPushButton#actionImprimer:disabled { color: @muted@; }
 QWidget[carte="true"] { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QScrollArea#zoneColonne, QScrollArea#colonneFrise { background: transparent; border: none; }
 QWidget#qt_scrollarea_viewport { background: transparent; }

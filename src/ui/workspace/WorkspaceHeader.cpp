@@ -7,6 +7,8 @@
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/fiche/FicheContenu.h"
+#include "ui/fiche/FicheDialogues.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/PanelStyle.h"
@@ -216,9 +218,29 @@ void WorkspaceHeader::toggleMenu() {
             (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId, window()))
                 ->open();
         });
+        connect(m_menu, &ActionsMenu::exportChosen, this, [this] {
+            if (const store::WorkspaceRecord* dossier = ws()) {
+                const QString erreur =
+                    fiche::exporterAvecDialogue(window(), *dossier, m_services.config);
+                if (erreur.isEmpty())
+                    return;
+                qWarning("analysis sheet not written: %s", qPrintable(erreur));
+                if (m_services.tellFailure)
+                    m_services.tellFailure(
+                        QStringLiteral("Fiche non enregistrée"),
+                        QStringLiteral("La fiche d'analyse n'a pas pu être écrite à cet "
+                                       "emplacement. Choisissez un autre dossier et réessayez."));
+            }
+        });
+        connect(m_menu, &ActionsMenu::printChosen, this, [this] {
+            if (const store::WorkspaceRecord* dossier = ws())
+                fiche::imprimerAvecDialogue(window(), *dossier, m_services.config);
+        });
     }
     m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
     m_menu->versionsButton()->setEnabled(ws() && !ws()->ref.isEmpty());
+    m_menu->exportButton()->setEnabled(fiche::fichePossible(ws()));
+    m_menu->printButton()->setEnabled(fiche::fichePossible(ws()));
     m_menu->setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));
     m_menu->open(m_actions);
 }
@@ -254,8 +276,11 @@ void WorkspaceHeader::refresh() {
 }
 
 void WorkspaceHeader::refreshActions() {
-    if (const store::WorkspaceRecord* dossier = ws(); dossier && m_menu)
+    if (const store::WorkspaceRecord* dossier = ws(); dossier && m_menu) {
         m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
+        m_menu->exportButton()->setEnabled(fiche::fichePossible(dossier));
+        m_menu->printButton()->setEnabled(fiche::fichePossible(dossier));
+    }
 }
 
 void WorkspaceHeader::followSaveState() {

@@ -34,7 +34,8 @@ WorkspacePanels::WorkspacePanels(const Appearance& appearance, store::WorkspaceM
                  .timers = chooseTimers(timers, m_ownTimers),
                  .requestClear = std::move(requestClear),
                  .colonnes = {},
-                 .clipboard = {}} {
+                 .clipboard = {},
+                 .tellFailure = {}} {
     // The history form fills the left column of every panel, the period table the middle one.
     m_services.colonnes.history = historyFormFactory(appearance, manager, stores.config());
     m_services.colonnes.periodes = periodesTableFactory(appearance, manager, stores.config());

@@ -40,6 +40,9 @@ public:
     LargeursColonnes& largeurs() { return *m_largeurs; }
     // The contents of the columns; a component plugs itself in by setting its factory here.
     PanelColumns& colonnes() { return m_services.colonnes; }
+    void setTellFailure(std::function<void(const QString& title, const QString& message)> tell) {
+        m_services.tellFailure = std::move(tell);
+    }
 
 private:
     std::unique_ptr<store::TimerScheduler> m_ownTimers;

@@ -1,0 +1,124 @@
+// Export and restore of a backup with 100,000 contracts of about 4 KB, on real SQLite files with
+// their durable settings. Budget: each under 10 s, resident memory growing by less than 100 MB
+// (streamed, never the whole file or map in memory).
+#include "RealisticCase.h"
+#include "store/BackupFile.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+
+using namespace ravelune;
+
+namespace {
+
+constexpr int kContrats = 100000;
+const QString kDir = QDir::tempPath() + QStringLiteral("/ravelune-bench-backup");
+
+void removeStore(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+// Starts a peak measurement: the peak is reset to what is resident now.
+long startPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKiB("VmRSS");
+}
+
+// The source store, filled once: every contract a realistic case of its own.
+std::unique_ptr<store::KeyValueStore>& source() {
+    static std::unique_ptr<store::KeyValueStore> kv = [] {
+        QDir().mkpath(kDir);
+        const QString path = kDir + QStringLiteral("/source.sqlite3");
+        removeStore(path);
+        auto store = store::LocalStores::openSqlite(path);
+        int i = 0;
+        store->setObject(store::keys::contrats, [&](std::string& name, std::string& value) {
+            if (i == kContrats)
+                return false;
+            name = "REF" + std::to_string(i);
+            Json record{{"user_id", "local"},
+                        {"ref", name},
+                        {"data", bench::realisticCaseData(i)},
+                        {"version", 0},
+                        {"updated_at", "2026-01-01T00:00:00.000Z"}};
+            value = dumpCompact(record);
+            ++i;
+            return true;
+        });
+        store->set(store::keys::config, R"({"ravelune":{"ri_mois":{"auto":48,"moto":24}}})");
+        store->set(store::keys::preferences,
+                   R"({"colonnes":{"validation":1,"table":1,"frise":1}})");
+        return store;
+    }();
+    return kv;
+}
+
+const QString kBackup = kDir + QStringLiteral("/sauvegarde.json");
+
+void report(benchmark::State& state, double seconds, long rssBefore, qint64 bytes) {
+    state.counters["seconds"] = seconds;
+    state.counters["MB_per_s"] = double(bytes) / 1e6 / seconds;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+    state.counters["peak_rss_growth_MB"] = double(statusKiB("VmHWM") - rssBefore) / 1024.0;
+}
+
+void BM_export(benchmark::State& state) {
+    auto& store = source();
+    for (auto _ : state) {
+        const long before = startPeak();
+        const auto start = std::chrono::steady_clock::now();
+        if (!store::exportBackup(*store, kBackup))
+            state.SkipWithError("export failed");
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report(state, seconds, before, QFileInfo(kBackup).size());
+    }
+}
+
+void BM_restore(benchmark::State& state) {
+    const QString path = kDir + QStringLiteral("/target.sqlite3");
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStore(path);
+        auto target = store::LocalStores::openSqlite(path);
+        target->set(store::keys::contrats, R"({"OLD":{"ref":"OLD"}})");
+        state.ResumeTiming();
+        const long before = startPeak();
+        const auto start = std::chrono::steady_clock::now();
+        QFile file(kBackup);
+        file.open(QIODevice::ReadOnly);
+        const auto check = store::checkBackup(file);
+        if (!check || !store::restoreBackup(*target, file, *check))
+            state.SkipWithError("restore failed");
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report(state, seconds, before, file.size());
+        if (target->memberCount(store::keys::contrats) != std::size_t(kContrats))
+            state.SkipWithError("contracts missing after the restore");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_export)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_restore)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

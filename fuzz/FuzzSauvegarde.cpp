@@ -1,0 +1,65 @@
+// Arbitrary bytes as a backup file given to the restore: the streaming reader must agree with
+// the JSON parser, a refused file must leave the store as it was, and nothing may crash.
+#include "rules/Json.h"
+#include "store/BackupFile.h"
+#include "store/JsonStream.h"
+#include "store/MemoryKeyValueStore.h"
+#include "store/StoreKeys.h"
+
+#include <QBuffer>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace ravelune;
+
+void exiger(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+void remplir(store::KeyValueStore& kv) {
+    kv.set(store::keys::config, R"({"ravelune":{"hamon":{"jours":40}}})");
+    kv.set(store::keys::contrats, R"({"AB1":{"ref":"AB1"}})");
+    kv.set(store::keys::theme, "dark");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        store::JsonStreamReader reader(buffer);
+        // The parser skips a leading byte order mark too.
+        reader.skipByteOrderMark();
+        const bool lu = reader.readValue(nullptr) && reader.atEnd();
+        // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
+        exiger(lu == (!bytes.contains('\0') && Json::accept(bytes.toStdString())));
+    }
+    store::MemoryKeyValueStore kv;
+    remplir(kv);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto check = store::checkBackup(buffer);
+    if (!check) {
+        store::MemoryKeyValueStore temoin;
+        remplir(temoin);
+        for (const char* key : {store::keys::config, store::keys::contrats, store::keys::theme})
+            exiger(kv.get(key) == temoin.get(key));
+        return 0;
+    }
+    exiger(store::restoreBackup(kv, buffer, *check));
+    // Whatever was restored reads back as JSON.
+    for (const char* key : {store::keys::config, store::keys::contrats, store::keys::preferences,
+                            store::keys::workspaces}) {
+        if (const auto text = kv.get(key))
+            exiger(Json::accept(*text));
+    }
+    return 0;
+}

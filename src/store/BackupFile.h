@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QDateTime;
+class QIODevice;
+
+namespace ravelune::store {
+
+class KeyValueStore;
+
+// Where a long export or restore is. `done` and `total` count contracts for an export and bytes
+// of the file for a restore; `writing` is set while the store is being written (the caller must
+// then not let other writes in).
+struct BackupProgress {
+    qint64 contrats = 0;
+    qint64 done = 0;
+    qint64 total = 0;
+    bool writing = false;
+};
+using BackupProgressFn = std::function<void(const BackupProgress&)>;
+
+// "ravelune-sauvegarde-AAAA-MM-JJ.json", from the date in UTC.
+QString backupFileName(const QDateTime& now);
+
+// Writes every present key of the backup to the device: members in their fixed order, two
+// spaces of indentation, the contract map read member by member. A stored value that is not
+// JSON is left out. False when the device refuses; throws StoreError when the store cannot be
+// read.
+bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress = {});
+// The same into a file, through a temporary file beside it renamed at the end: a failed or
+// interrupted export never leaves a partial file under the name.
+bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress = {});
+
+// What a checked backup file holds.
+struct BackupCheck {
+    // Written by the previous generation: the portable keys under their legacy names.
+    bool legacy = false;
+    // Per stored key of the backup, in its order: whether the file has it.
+    std::array<bool, 4> present{};
+    qint64 contrats = 0;
+};
+
+// Reads the whole file: valid JSON, an object, a known format and version 1. None otherwise.
+std::optional<BackupCheck> checkBackup(QIODevice& device, const BackupProgressFn& progress = {});
+
+// Writes the keys of a checked backup, and removes those it lacks, in one unit: the store ends
+// either as it was or fully restored. False (nothing changed) when the file does not read as
+// it did when checked; throws StoreError (nothing changed) when the store refuses.
+bool restoreBackup(KeyValueStore& store, QIODevice& device, const BackupCheck& check,
+                   const BackupProgressFn& progress = {});
+
+} // namespace ravelune::store

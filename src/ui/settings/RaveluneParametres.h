@@ -1,0 +1,122 @@
+#pragma once
+
+#include "store/ParametresEditor.h"
+#include "ui/workspace/ModalLayer.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStringListModel;
+class QVBoxLayout;
+
+namespace ravelune::store {
+class Clock;
+class ConfigStore;
+class KeyValueStore;
+class TimerScheduler;
+} // namespace ravelune::store
+
+namespace ravelune::ui {
+
+class ConfirmStore;
+class IconButton;
+class ParametresToast;
+
+// How the settings reach the user's files: the platform's save and open dialogs by default.
+// Each yields the chosen path, or an empty text when the user chose none.
+struct BackupFiles {
+    std::function<QString(QWidget* parent, const QString& suggestedName)> saveAs;
+    std::function<QString(QWidget* parent)> open;
+};
+
+// The settings dialog: rule configuration, product referential, and the local data (backup,
+// restore, shipped values). Built on the window's dimmed layer; its content is built again at
+// each opening, while the chosen section and the toast last for the run.
+class RaveluneParametres final : public ModalLayer {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RaveluneParametres)
+
+public:
+    enum class Section { Regles, Produits, Donnees };
+
+    struct Services {
+        store::ConfigStore& config;
+        store::KeyValueStore& store;
+        ConfirmStore& confirm;
+        const store::Clock& clock;
+        // The toast's delay; none: real timers.
+        store::TimerScheduler* timers = nullptr;
+    };
+
+    RaveluneParametres(const Appearance& appearance, const Services& services, QWidget* window);
+    ~RaveluneParametres() override;
+
+    // Reloads the configuration, refills the working copies and shows the dialog.
+    void openParametres();
+    void setFiles(BackupFiles files) { m_files = std::move(files); }
+
+    Section section() const { return m_section; }
+    void setSection(Section section);
+    ParametresToast& toast() const { return *m_toast; }
+
+    void exporter();
+    void restaurer();
+    void retablir();
+
+Q_SIGNALS:
+    void closeRequested();
+    // A backup was restored into the store: the interface must start again over it, without
+    // writing the open cases of this run.
+    void restored();
+
+protected:
+    QRect cardGeometry() const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refill();
+    void rebuild();
+    QWidget* buildRegles();
+    QWidget* buildProduits();
+    QWidget* buildDonnees();
+    void rebuildProduitRows();
+    void refreshCompagnies();
+    void saveRegles();
+    void saveProduits();
+    void restoreFrom(const QString& path);
+    // Shows the progress of a long operation once it has lasted a moment.
+    void showProgress(qint64 contrats, qint64 done, qint64 total, bool paintOnly);
+    void endProgress();
+    void refreshStyle();
+
+    const Appearance& m_appearance;
+    store::ConfigStore& m_config;
+    store::KeyValueStore& m_store;
+    ConfirmStore& m_confirm;
+    const store::Clock& m_clock;
+    std::unique_ptr<store::TimerScheduler> m_ownTimers;
+    store::ParametresEditor m_editor;
+    BackupFiles m_files;
+    Section m_section = Section::Regles;
+    store::ParametresCopie m_copie;
+
+    std::array<QPushButton*, 3> m_nav{};
+    QScrollArea* m_scroll;
+    ParametresToast* m_toast;
+    IconButton* m_cross;
+    std::array<QLineEdit*, store::kReglesChamps.size()> m_champs{};
+    QVBoxLayout* m_rows = nullptr;
+    QWidget* m_emptyText = nullptr;
+    QStringListModel* m_compagnies = nullptr;
+    QProgressBar* m_progress = nullptr;
+    qint64 m_progressStartMs = -1;
+    bool m_busy = false;
+};
+
+} // namespace ravelune::ui

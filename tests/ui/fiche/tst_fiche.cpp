@@ -1,0 +1,328 @@
+#include "CaseFixture.h"
+#include "rules/FormatsFR.h"
+#include "store/CaseEditor.h"
+#include "ui/fiche/FicheContenu.h"
+#include "ui/fiche/FicheRendu.h"
+#include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/WorkspaceHeader.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ravelune;
+using namespace ravelune::ui::fiche;
+
+namespace {
+
+const QDateTime kMaintenant(QDate(2026, 12, 15), QTime(9, 5));
+
+// A car case insured until 20/03/2022 (a final interruption that costs the bonus), a declared
+// coefficient the licence cannot reach, claims of which one is to withdraw.
+Json donneesAuto(bool sinistres) {
+    Json corrections = {{"immatriculation", "EZ-123-PT"},
+                        {"nom_souscripteur", "Claire Martin"},
+                        {"date_permis", "01/06/2020"},
+                        {"crm_declare", "0.50"}};
+    if (sinistres)
+        corrections["sinistres_saisis"] = Json::array(
+            {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
+             {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
+    return {{"periodes", Json::array({{{"type", "auto"},
+                                       {"debut", "01/01/2020"},
+                                       {"fin", "20/03/2022"},
+                                       {"indicatif", "0.85"},
+                                       {"echeance", "01/01"}}})},
+            {"corrections", corrections},
+            {"commentaire", "Relevé d'information reçu le 02/12/2026."}};
+}
+
+Json donneesMoto() {
+    Json donnees = {
+        {"periodes",
+         Json::array({{{"type", "auto"}, {"debut", "01/03/2023"}, {"fin", "28/02/2025"}},
+                      {{"type", "moto"}, {"debut", "01/06/2023"}, {"fin", "31/12/2024"}}})},
+        {"corrections",
+         {{"immatriculation", "FB-456-RX"},
+          {"date_permis_auto", "01/06/2020"},
+          {"date_permis_moto", "02/03/2024"},
+          {"crm_declare", "0.50"},
+          {"crm_declare_moto", "0.90"},
+          {"sinistres_saisis_moto", Json::array({{{"type", "Matériel"},
+                                                  {"date", "02/08/2024"},
+                                                  {"resp", "0%"},
+                                                  {"retire", false}}})}}}};
+    return donnees;
+}
+
+store::WorkspaceRecord dossier(const QString& cas) {
+    store::WorkspaceRecord ws;
+    ws.id = u"ws_1"_s;
+    ws.ref = u"AB123"_s;
+    ws.dateEffet = rules::FormatsFR::parseDateFR(u"01/03/2025"_s);
+    if (cas == u"moto") {
+        ws.motoMode = true;
+        ws.data = donneesMoto();
+    } else {
+        ws.data = donneesAuto(cas != u"sans sinistres");
+    }
+    if (cas == u"sans date d'effet")
+        ws.dateEffet.reset();
+    return ws;
+}
+
+QStringList titresBlocs(const Contenu& c) {
+    QStringList titres;
+    for (const BlocFrise& bloc : c.blocs)
+        titres << bloc.titre;
+    return titres;
+}
+
+QStringList titresGroupes(const Contenu& c) {
+    QStringList titres;
+    for (const Groupe& groupe : c.groupes)
+        titres << groupe.titre;
+    return titres;
+}
+
+QStringList lignesSinistres(const Contenu& c) {
+    QStringList lignes;
+    for (const Groupe& groupe : c.groupes) {
+        for (const LigneSinistre& s : groupe.sinistres)
+            lignes << groupe.titre + u": "_s + s.type + u' ' + s.date + u' ' + s.resp +
+                          (s.retire ? u" à retirer"_s : QString());
+    }
+    return lignes;
+}
+
+QStringList avertissements(const Contenu& c) {
+    QStringList lignes;
+    for (const Avertissement& a : c.avertissements)
+        lignes << a.champ + u" — "_s + a.niveauTexte;
+    return lignes;
+}
+
+// Many claims and two long warnings: more than one page.
+store::WorkspaceRecord dossierCharge() {
+    store::WorkspaceRecord ws = dossier(u"moto"_s);
+    Json& corrections = ws.data["corrections"];
+    for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
+        Json entrees = Json::array();
+        for (int i = 0; i < 30; ++i)
+            entrees.push_back(
+                {{"type", "Bris de glace"},
+                 {"date",
+                  QStringLiteral("%1/01/2024").arg(i % 28 + 1, 2, 10, QChar(u'0')).toStdString()},
+                 {"resp", "0%"},
+                 {"retire", false}});
+        corrections[liste] = entrees;
+    }
+    return ws;
+}
+
+} // namespace
+
+// The analysis sheet of a case: what it holds, how it spreads over pages, the PDF it writes and
+// the actions menu entries that give it.
+class TestFiche : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sections_data();
+    void sections();
+    void fileName_data();
+    void fileName();
+    void pagination_data();
+    void pagination();
+    void manyClaimsBreakPages();
+    void pdfHoldsTheAnalysis_data();
+    void pdfHoldsTheAnalysis();
+    void menuEntriesFollowEffectDate();
+};
+
+void TestFiche::sections_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QStringList>("blocs");
+    QTest::addColumn<QStringList>("groupes");
+    QTest::addColumn<QStringList>("sinistres");
+    QTest::addColumn<QStringList>("alertes");
+
+    QTest::newRow("voiture") << u"auto"_s << QStringList{u"Frise antécédents — 36 mois"_s}
+                             << QStringList{u"Véhicule"_s, u"Permis"_s, u"Antécédents"_s}
+                             << QStringList{u"Antécédents: Matériel 14/09/2021 100%"_s,
+                                            u"Antécédents: Vol — — à retirer"_s}
+                             << QStringList{u"CRM déclaré — incohérent"_s};
+    QTest::newRow("moto") << u"moto"_s << QStringList{u"Auto — 24 mois"_s, u"Moto — 24 mois"_s}
+                          << QStringList{u"Véhicule"_s, u"Conducteur"_s, u"Antécédents — Auto"_s,
+                                         u"Antécédents — Moto"_s}
+                          << QStringList{u"Antécédents — Moto: Matériel 02/08/2024 0%"_s}
+                          << QStringList{u"CRM auto — incohérent"_s, u"CRM moto — incohérent"_s};
+    QTest::newRow("sans sinistres")
+        << u"sans sinistres"_s << QStringList{u"Frise antécédents — 36 mois"_s}
+        << QStringList{u"Véhicule"_s, u"Permis"_s, u"Antécédents"_s} << QStringList{}
+        << QStringList{u"CRM déclaré — incohérent"_s};
+}
+
+void TestFiche::sections() {
+    QFETCH(QString, cas);
+    QFETCH(QStringList, blocs);
+    QFETCH(QStringList, groupes);
+    QFETCH(QStringList, sinistres);
+    QFETCH(QStringList, alertes);
+    testing::MemoryStores memoire;
+    const std::optional<Contenu> c =
+        construireFiche(dossier(cas), memoire.stores().config(), kMaintenant);
+    QVERIFY(c);
+    QCOMPARE(c->reference, u"AB123"_s);
+    QCOMPARE(c->dateEffet, u"01/03/2025"_s);
+    QCOMPARE(c->edition, u"Éditée le 15/12/2026 à 09:05"_s);
+    QCOMPARE(titresBlocs(*c), blocs);
+    QCOMPARE(titresGroupes(*c), groupes);
+    QCOMPARE(lignesSinistres(*c), sinistres);
+    QCOMPARE(avertissements(*c), alertes);
+    // A history without claims still says so.
+    QVERIFY(std::any_of(c->groupes.begin(), c->groupes.end(),
+                        [](const Groupe& g) { return g.avecSinistres; }));
+}
+
+void TestFiche::fileName_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("reference") << u"AB123"_s << u"fiche-AB123-2026-12-15.pdf"_s;
+    QTest::newRow("none") << QString() << u"fiche-sans-reference-2026-12-15.pdf"_s;
+    QTest::newRow("slash") << u"AB/12 3"_s << u"fiche-AB_12_3-2026-12-15.pdf"_s;
+}
+
+void TestFiche::fileName() {
+    QFETCH(QString, reference);
+    QFETCH(QString, nom);
+    QCOMPARE(nomFichierFiche(reference, kMaintenant.date()), nom);
+}
+
+void TestFiche::pagination_data() {
+    QTest::addColumn<QList<double>>("hauteurs");
+    QTest::addColumn<QList<bool>>("titres");
+    QTest::addColumn<QList<int>>("pages");
+    // Page height 100, 10 of space before each piece.
+    QTest::newRow("fits") << QList<double>{40, 40} << QList<bool>{false, false} << QList<int>{0, 0};
+    QTest::newRow("overflows") << QList<double>{40, 40, 40} << QList<bool>{false, false, false}
+                               << QList<int>{0, 0, 1};
+    QTest::newRow("title kept with its piece")
+        << QList<double>{40, 20, 30} << QList<bool>{false, true, false} << QList<int>{0, 1, 1};
+    QTest::newRow("chain kept whole")
+        << QList<double>{30, 10, 20, 20} << QList<bool>{false, true, true, false}
+        << QList<int>{0, 1, 1, 1};
+    QTest::newRow("chain longer than a page: cut")
+        << QList<double>{30, 10, 30, 30, 30} << QList<bool>{false, true, true, true, false}
+        << QList<int>{0, 0, 0, 1, 1};
+    QTest::newRow("taller than a page")
+        << QList<double>{20, 150, 20} << QList<bool>{false, false, false} << QList<int>{0, 1, 2};
+}
+
+void TestFiche::pagination() {
+    QFETCH(QList<double>, hauteurs);
+    QFETCH(QList<bool>, titres);
+    QFETCH(QList<int>, pages);
+    std::vector<Morceau> morceaux;
+    for (qsizetype i = 0; i < hauteurs.size(); ++i)
+        morceaux.push_back({hauteurs[i], 10, titres[i]});
+    const std::vector<int> obtenues = paginer(morceaux, 100);
+    QCOMPARE(QList<int>(obtenues.begin(), obtenues.end()), pages);
+}
+
+void TestFiche::manyClaimsBreakPages() {
+    testing::MemoryStores memoire;
+    const FicheRendu court(
+        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant));
+    QCOMPARE(court.pages(), 1);
+
+    const FicheRendu long_(
+        *construireFiche(dossierCharge(), memoire.stores().config(), kMaintenant));
+    QVERIFY(long_.pages() > 1);
+    // Every piece lies inside the writable part of its page.
+    const double utile = kHauteurPage - 2 * kMarge - kPied;
+    for (std::size_t i = 0; i < long_.morceaux().size(); ++i)
+        QVERIFY(long_.hautDe()[i] + long_.morceaux()[i].hauteur <= utile + 0.01);
+}
+
+void TestFiche::pdfHoldsTheAnalysis_data() {
+    QTest::addColumn<bool>("parImpression");
+    QTest::newRow("export") << false;
+    // The print path, with Qt's PDF printer standing for a real one.
+    QTest::newRow("print") << true;
+}
+
+void TestFiche::pdfHoldsTheAnalysis() {
+    QFETCH(bool, parImpression);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed (scripts/install-deps.sh)");
+    testing::MemoryStores memoire;
+    const Contenu contenu =
+        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant);
+    const FicheRendu rendu(contenu);
+    QTemporaryDir dossierSortie;
+    const QString chemin = dossierSortie.filePath(u"fiche.pdf"_s);
+    if (parImpression) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chemin);
+        imprimer(rendu, printer);
+    } else {
+        QString erreur;
+        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        // Only the finished file is there: the temporary one was renamed.
+        QCOMPARE(QDir(dossierSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+    }
+
+    QProcess process;
+    process.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, chemin, u"-"_s});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString texte = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    QVERIFY(texte.contains(QString::fromUtf16(kTitre)));
+    QVERIFY(texte.contains(u"Référence : AB123"_s));
+    QVERIFY2(texte.contains(contenu.blocs.front().couverture), qPrintable(texte));
+    QVERIFY(texte.contains(contenu.blocs.front().totaux.alerte.simplified()));
+    QVERIFY(!contenu.avertissements.empty());
+    for (const Avertissement& a : contenu.avertissements) {
+        for (const QString& paragraphe : a.texte.split(u"\n\n"_s))
+            QVERIFY2(texte.contains(paragraphe.simplified()), qPrintable(paragraphe));
+    }
+}
+
+void TestFiche::menuEntriesFollowEffectDate() {
+    testing::CaseFixture f;
+    QVERIFY(!construireFiche(dossier(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
+    ui::WorkspacePanel* panel = f.openPanel();
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    ui::ActionsMenu* menu = panel->header()->menu();
+    QVERIFY(menu && menu->isOpen());
+    QCOMPARE(menu->exportButton()->text(), u"Exporter la fiche (PDF)"_s);
+    QCOMPARE(menu->printButton()->text(), u"Imprimer…"_s);
+    QVERIFY(!menu->exportButton()->isEnabled());
+    QVERIFY(!menu->printButton()->isEnabled());
+    menu->close();
+
+    store::CaseEditor editor(f.manager());
+    editor.commitDateEffet(*f.manager().getWs(panel->wsId()), u"01/03/2025"_s);
+    QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+    QVERIFY(menu->exportButton()->isEnabled());
+    QVERIFY(menu->printButton()->isEnabled());
+    // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at in both modes.
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty()) {
+        QVERIFY(f.window().grab().save(dir + u"/menu_fiche_clair.png"_s));
+        menu->close();
+        f.appearance().toggle();
+        QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
+        QVERIFY(f.window().grab().save(dir + u"/menu_fiche_sombre.png"_s));
+    }
+}
+
+QTEST_MAIN(TestFiche)
+#include "tst_fiche.moc"
