@@ -133,6 +133,21 @@ void TestCaseSearch::indexFollowsSavesAndWholeMapWrites() {
     s.stores->contrats().rebuildIndex();
     QVERIFY(s.stores->contrats().indexIsCurrent());
     QCOMPARE(s.found(QStringLiteral("aa111")), refs("C1"));
+
+    // Written member by member, as a backup is restored: dropped the same way.
+    const std::string c1 = *kv.getMember(keys::contrats, "C1");
+    bool given = false;
+    kv.setObject(keys::contrats, [&](std::string& member, std::string& value) {
+        if (given)
+            return false;
+        member = "C1";
+        value = c1;
+        return given = true;
+    });
+    QVERIFY(!s.stores->contrats().indexIsCurrent());
+    QCOMPARE(s.found(QStringLiteral("durand")), QStringList{});
+    s.stores->contrats().rebuildIndex();
+    QCOMPARE(s.found(QStringLiteral("durand")), refs("C1"));
 }
 
 void TestCaseSearch::olderStoreIsIndexedAgain() {
