@@ -22,7 +22,7 @@ class CaseFinder final : public QWidget {
     Q_DISABLE_COPY_MOVE(CaseFinder)
 
 public:
-    static constexpr int kFieldWidth = 300;
+    static constexpr int kFieldWidth = 370;
     static constexpr int kListWidth = 620;
     static constexpr int kMaxRows = 8;
     static constexpr int kResultLimit = 50;
