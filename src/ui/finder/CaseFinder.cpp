@@ -49,6 +49,9 @@ CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidg
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMaximumWidth(kFieldWidth);
     m_field->installEventFilter(this);
+    // Reached by Ctrl+K, Ctrl+F or a click. As the first field of the window it would otherwise
+    // take the focus at start and the keys typed before the broker chose where to type.
+    m_field->setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_field);
