@@ -103,19 +103,6 @@ const std::vector<Plan>& planMoto() {
     return plan;
 }
 
-const Json& membre(const Json& objet, const char* cle) {
-    static const Json kAbsent;
-    if (!objet.is_object())
-        return kAbsent;
-    const auto it = objet.find(cle);
-    return it == objet.end() ? kAbsent : *it;
-}
-
-std::vector<rules::Sinistre> sinistresLus(const store::WorkspaceRecord& ws, const char* liste) {
-    return rules::lireSinistres(membre(membre(ws.data, store::caseKeys::corrections), liste))
-        .value_or(std::vector<rules::Sinistre>{});
-}
-
 void remplirTotaux(BlocFrise& bloc, const Json& lignes, rules::DateCivile dateEffet,
                    const QString& filtre, int mois, const store::FriseConfig& cfg) {
     bloc.totaux =
@@ -136,7 +123,7 @@ void remplirTotaux(BlocFrise& bloc, const Json& lignes, rules::DateCivile dateEf
 std::vector<BlocFrise> blocsFrise(const store::WorkspaceRecord& ws,
                                   const store::ConfigStore& config, int mois) {
     const rules::DateCivile dateEffet = *ws.dateEffet;
-    const Json& lignes = membre(ws.data, periodes::PERIODES);
+    const Json& lignes = frise::membre(ws.data, periodes::PERIODES);
     const Json liste = lignes.is_array() ? lignes : Json::array();
     const std::vector<frise::LigneFrise> lues = frise::lireLignes(liste);
     const store::FriseConfig cfg = config.cfgFrise();
@@ -153,9 +140,9 @@ std::vector<BlocFrise> blocsFrise(const store::WorkspaceRecord& ws,
         for (const frise::PlanBande& p : plan.bandes) {
             std::vector<rules::Sinistre> sinistres;
             if (p.sinistres == frise::ListeSinistres::Auto)
-                sinistres = sinistresLus(ws, k::sinistresSaisis);
+                sinistres = frise::sinistresDuDossier(ws, k::sinistresSaisis);
             else if (p.sinistres == frise::ListeSinistres::Moto)
-                sinistres = sinistresLus(ws, k::sinistresSaisisMoto);
+                sinistres = frise::sinistresDuDossier(ws, k::sinistresSaisisMoto);
             // Without the screen's legend, the strip of the rows without plate is named too.
             const QString plaque = p.immatFilter == QLatin1String(frise::kImmatDefaut)
                                        ? QStringLiteral("Autres")

@@ -213,16 +213,8 @@ void RaveluneParametres::refreshCompagnies() {
 }
 
 void RaveluneParametres::saveProduits() {
-    try {
-        m_editor.saveProduits(m_copie.produits);
-    } catch (const store::StoreError&) {
-        refill();
-        rebuild();
-        return;
-    }
-    refill();
-    rebuild();
-    m_toast->showText(QStringLiteral("Référentiel enregistré"));
+    saveThenRefill([this] { m_editor.saveProduits(m_copie.produits); },
+                   QStringLiteral("Référentiel enregistré"));
 }
 
 } // namespace ravelune::ui

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace ravelune::ui {
 
@@ -252,14 +253,14 @@ QWidget* RaveluneParametres::buildRegles() {
          2, 2},
         {"Loi Hamon", "Délai ajouté à la date d'envoi pour estimer la date d'effet.", false, 4, 1},
     };
-    for (const auto& spec : blocs) {
-        auto* bloc = new VelmarBloc(m_appearance, QString::fromUtf8(spec.title),
-                                    QString::fromUtf8(spec.introduction), spec.open, page);
+    for (const auto& groupe : blocs) {
+        auto* bloc = new VelmarBloc(m_appearance, QString::fromUtf8(groupe.title),
+                                    QString::fromUtf8(groupe.introduction), groupe.open, page);
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(16);
         grid->setVerticalSpacing(4);
-        for (std::size_t i = 0; i < spec.count; ++i) {
-            const std::size_t index = spec.first + i;
+        for (std::size_t i = 0; i < groupe.count; ++i) {
+            const std::size_t index = groupe.first + i;
             const rules::NumericSetting& setting =
                 rules::numericSetting(store::kReglesChamps[index]);
             auto* label = new QLabel(QString::fromUtf8(kChampsRegles[index].label));
@@ -277,8 +278,8 @@ QWidget* RaveluneParametres::buildRegles() {
             connect(field, &QLineEdit::textEdited, this,
                     [this, index](const QString& text) { m_copie.regles[index] = text; });
         }
-        grid->setColumnStretch(static_cast<int>(spec.count), 1);
-        grid->addWidget(new QWidget, 0, static_cast<int>(spec.count));
+        grid->setColumnStretch(static_cast<int>(groupe.count), 1);
+        grid->addWidget(new QWidget, 0, static_cast<int>(groupe.count));
         bloc->body()->addLayout(grid);
         column->addWidget(bloc);
     }
@@ -294,17 +295,23 @@ QWidget* RaveluneParametres::buildRegles() {
 }
 
 void RaveluneParametres::saveRegles() {
+    saveThenRefill([this] { m_editor.saveRegles(m_copie.regles); },
+                   QStringLiteral("Règles enregistrées"));
+}
+
+void RaveluneParametres::saveThenRefill(const std::function<void()>& save, const QString& done) {
+    bool saved = true;
     try {
-        m_editor.saveRegles(m_copie.regles);
+        save();
     } catch (const store::StoreError&) {
-        // The values apply for the run all the same; only the confirmation is missing.
-        refill();
-        rebuild();
-        return;
+        saved = false;
     }
+    // Shown again either way: the values apply for the run all the same; only the confirmation
+    // is missing when the store refused them.
     refill();
     rebuild();
-    m_toast->showText(QStringLiteral("Règles enregistrées"));
+    if (saved)
+        m_toast->showText(done);
 }
 
 } // namespace ravelune::ui

@@ -89,6 +89,8 @@ private:
     void refreshCompagnies();
     void saveRegles();
     void saveProduits();
+    // Runs a save, shows the stored values again, and confirms with `done` when it was written.
+    void saveThenRefill(const std::function<void()>& save, const QString& done);
     void restoreFrom(const QString& path);
     // Shows the progress of a long operation once it has lasted a moment.
     void showProgress(qint64 contrats, qint64 done, qint64 total, bool paintOnly);

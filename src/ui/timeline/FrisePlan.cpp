@@ -1,5 +1,7 @@
 #include "ui/timeline/FrisePlan.h"
 
+#include "store/CaseData.h"
+#include "store/WorkspaceRecord.h"
 #include "ui/timeline/FriseLayout.h"
 #include "ui/timeline/FrisePalette.h"
 
@@ -57,6 +59,20 @@ bool lignesSansPlaque(const Json& lignes) {
                !periodes::champ(ligne, periodes::FIN).isEmpty() &&
                periodes::champ(ligne, periodes::IMMAT).trimmed().isEmpty();
     });
+}
+
+const Json& membre(const Json& objet, const char* cle) {
+    static const Json kAbsent;
+    if (!objet.is_object())
+        return kAbsent;
+    const auto it = objet.find(cle);
+    return it == objet.end() ? kAbsent : *it;
+}
+
+std::vector<rules::Sinistre> sinistresDuDossier(const store::WorkspaceRecord& ws,
+                                                const char* liste) {
+    return rules::lireSinistres(membre(membre(ws.data, store::caseKeys::corrections), liste))
+        .value_or(std::vector<rules::Sinistre>{});
 }
 
 } // namespace ravelune::ui::frise

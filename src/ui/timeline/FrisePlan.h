@@ -2,6 +2,7 @@
 
 #include "rules/Json.h"
 #include "rules/PeriodesLignes.h"
+#include "rules/Saisies.h"
 
 #include <QColor>
 #include <QString>
@@ -11,6 +12,10 @@
 // plates of its rows: one block per vehicle kind in motorcycle mode, else one block with a strip
 // per plate (and one for the rows without plate). The screen's section and the printed sheet
 // both follow it.
+namespace ravelune::store {
+struct WorkspaceRecord;
+}
+
 namespace ravelune::ui::frise {
 
 // The claims a strip carries.
@@ -39,5 +44,11 @@ std::vector<PlanBloc> planFrise(bool moto, int mois,
 
 // Whether some row with both dates has no plate.
 bool lignesSansPlaque(const Json& lignes);
+
+// A member of a case's data; null when absent or when `objet` is not an object.
+const Json& membre(const Json& objet, const char* cle);
+// A claim list of the corrections record; absent or not a list: no claims.
+std::vector<rules::Sinistre> sinistresDuDossier(const store::WorkspaceRecord& ws,
+                                                const char* liste);
 
 } // namespace ravelune::ui::frise

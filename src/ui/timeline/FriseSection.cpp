@@ -50,20 +50,6 @@ constexpr qreal kBornesPx = 9;
 constexpr int kBornesMarge = 8;
 constexpr int kBornesRemonte = 4;
 
-const Json& membre(const Json& objet, const char* cle) {
-    static const Json kAbsent;
-    if (!objet.is_object())
-        return kAbsent;
-    const auto it = objet.find(cle);
-    return it == objet.end() ? kAbsent : *it;
-}
-
-// A claim list of the corrections record; absent or not a list: no claims.
-std::vector<rules::Sinistre> sinistres(const store::WorkspaceRecord& ws, const char* liste) {
-    return rules::lireSinistres(membre(membre(ws.data, store::caseKeys::corrections), liste))
-        .value_or(std::vector<rules::Sinistre>{});
-}
-
 QLabel* texte(const QString& contenu, qreal pixels, QFont::Weight poids, QWidget* parent) {
     auto* label = new QLabel(contenu, parent);
     setPixelSize(label, pixels, poids);
@@ -131,7 +117,7 @@ FriseSection::Forme FriseSection::formeDe(const store::WorkspaceRecord& ws) cons
     if (!ws.motoMode) {
         forme.groupes = store::PeriodesEditor::getImmatGroups(ws);
         if (!forme.groupes.empty())
-            forme.autres = frise::lignesSansPlaque(membre(ws.data, periodes::PERIODES));
+            forme.autres = frise::lignesSansPlaque(frise::membre(ws.data, periodes::PERIODES));
     }
     return forme;
 }
@@ -269,12 +255,12 @@ void FriseSection::refresh() {
     if (!forme.dateEffet)
         return;
 
-    const Json& lignes = membre(ws->data, periodes::PERIODES);
+    const Json& lignes = frise::membre(ws->data, periodes::PERIODES);
     const std::vector<frise::LigneFrise> lues = frise::lireLignes(lignes);
     const std::vector<rules::Sinistre> sinistresAuto =
-        sinistres(*ws, rules::correctionKeys::sinistresSaisis);
+        frise::sinistresDuDossier(*ws, rules::correctionKeys::sinistresSaisis);
     const std::vector<rules::Sinistre> sinistresMoto =
-        sinistres(*ws, rules::correctionKeys::sinistresSaisisMoto);
+        frise::sinistresDuDossier(*ws, rules::correctionKeys::sinistresSaisisMoto);
     const store::FriseConfig cfg = m_config.cfgFrise();
     const QString debut =
         rules::FormatsFR::formatDateFR(rules::reculerMois(*ws->dateEffet, forme.mois));
