@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 using namespace ravelune;
@@ -52,7 +53,16 @@ std::unique_ptr<store::LocalStores> filledSqlite() {
 struct Switches {
     std::vector<double> firstVisits;
     std::vector<double> later;
+    std::vector<double> laterCpu;
 };
+
+// The process's processor time, all threads: a figure that a busy machine inflates far less than
+// the wall clock.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Notes the first paint of the watched widget.
 class PaintWatch final : public QObject {
@@ -102,12 +112,16 @@ void BM_switchTabs(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const std::size_t target = static_cast<std::size_t>(i++ % kOpenCases);
+        const double cpuStart = processCpuMs();
         const double ms = clickUntilPainted(window, tabs->tab(ids[target]), ids[target]);
+        const double cpuMs = processCpuMs() - cpuStart;
         if (manager.activeWsId() != ids[target] || ms < 0) {
             state.SkipWithError("the tab did not switch or its panel did not paint");
             return;
         }
         (visited[target] ? times.later : times.firstVisits).push_back(ms);
+        if (visited[target])
+            times.laterCpu.push_back(cpuMs);
         visited[target] = true;
     }
     // The share of painting alone: the same window repainted without a switch.
@@ -127,6 +141,8 @@ void BM_switchTabs(benchmark::State& state) {
         state.counters["median_ms"] = times.later[times.later.size() / 2];
         state.counters["p99_ms"] = times.later[times.later.size() * 99 / 100];
         state.counters["max_ms"] = times.later.back();
+        std::sort(times.laterCpu.begin(), times.laterCpu.end());
+        state.counters["cpu_median_ms"] = times.laterCpu[times.laterCpu.size() / 2];
     }
     if (!times.firstVisits.empty())
         state.counters["first_visit_median_ms"] = times.firstVisits[times.firstVisits.size() / 2];

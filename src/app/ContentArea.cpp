@@ -2,7 +2,8 @@
 
 #include "store/WorkspaceManager.h"
 
-#include <QStackedLayout>
+#include <QEvent>
+#include <QResizeEvent>
 
 namespace ravelune::app {
 
@@ -19,10 +20,8 @@ QWidget* placeholderPanel(store::WorkspaceRecord& ws, QWidget* parent) {
 } // namespace
 
 ContentArea::ContentArea(store::WorkspaceManager& manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager), m_factory(placeholderPanel),
-      m_stack(new QStackedLayout(this)) {
+    : QWidget(parent), m_manager(manager), m_factory(placeholderPanel) {
     setObjectName(QStringLiteral("contentArea"));
-    m_stack->setContentsMargins(0, 0, 0, 0);
     connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &ContentArea::showActive);
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &ContentArea::showActive);
 }
@@ -43,9 +42,8 @@ QWidget* ContentArea::panel() const {
 }
 
 QString ContentArea::panelWsId() const {
-    const QWidget* shown = m_stack->currentWidget();
     for (const auto& [wsId, panel] : m_panels) {
-        if (panel == shown)
+        if (panel == m_shown)
             return wsId;
     }
     return {};
@@ -64,9 +62,52 @@ void ContentArea::showActive() {
     QWidget*& panel = m_panels[ws->id];
     if (!panel) {
         panel = m_factory(*ws, this);
-        m_stack->addWidget(panel);
+        panel->hide();
     }
-    m_stack->setCurrentWidget(panel);
+    switchTo(panel);
+}
+
+void ContentArea::switchTo(QWidget* panel) {
+    if (panel == m_shown)
+        return;
+    QWidget* previous = m_shown;
+    QWidget* focused = window()->focusWidget();
+    const bool focusWasInPrevious = focused && previous && previous->isAncestorOf(focused);
+    m_shown = panel;
+    panel->setGeometry(rect());
+    panel->show();
+    panel->raise();
+    if (focusWasInPrevious) {
+        // The control last focused in this panel, or the panel itself: never a hidden one.
+        if (QWidget* remembered = panel->focusWidget())
+            remembered->setFocus();
+        else
+            panel->setFocus();
+    }
+    if (previous)
+        previous->hide();
+    updateGeometry();
+}
+
+QSize ContentArea::sizeHint() const {
+    return m_shown ? m_shown->sizeHint() : QWidget::sizeHint();
+}
+
+QSize ContentArea::minimumSizeHint() const {
+    return m_shown ? m_shown->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+bool ContentArea::event(QEvent* event) {
+    // A panel whose size hints changed asks its parent to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void ContentArea::resizeEvent(QResizeEvent* event) {
+    if (m_shown)
+        m_shown->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void ContentArea::dropClosedCases() {
@@ -81,7 +122,8 @@ void ContentArea::dropClosedCases() {
 }
 
 void ContentArea::dropPanel(QWidget* panel) {
-    m_stack->removeWidget(panel);
+    if (panel == m_shown)
+        m_shown = nullptr;
     panel->hide();
     // Later: the close may have come from a button inside this very panel.
     panel->deleteLater();

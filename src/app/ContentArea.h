@@ -4,8 +4,6 @@
 #include <functional>
 #include <map>
 
-class QStackedLayout;
-
 namespace ravelune::store {
 class WorkspaceManager;
 struct WorkspaceRecord;
@@ -18,7 +16,9 @@ using PanelFactory = std::function<QWidget*(store::WorkspaceRecord& ws, QWidget*
 
 // The area under the tab bar: the panel of the active case, or nothing. Each open case keeps its
 // own panel, built the first time the case becomes active and deleted when it is closed, so a
-// switch of tabs only shows another panel and nothing of one case passes to another.
+// switch of tabs only shows another panel and nothing of one case passes to another. The panels
+// are placed by hand rather than by a stacked layout: its switch turns updates off and on again
+// across every panel of every open case, which costs more than the switch itself.
 class ContentArea final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ContentArea)
@@ -37,14 +37,22 @@ public:
     // The panel of an open case, when it has been built.
     QWidget* panelOf(const QString& wsId) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showActive();
+    void switchTo(QWidget* panel);
     void dropClosedCases();
     void dropPanel(QWidget* panel);
 
     store::WorkspaceManager& m_manager;
     PanelFactory m_factory;
-    QStackedLayout* m_stack;
+    QWidget* m_shown = nullptr;
     std::map<QString, QWidget*> m_panels; // by case identifier; owned as children
 };
 

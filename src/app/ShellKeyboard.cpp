@@ -10,6 +10,7 @@
 #include "ui/workspace/WsActionRequests.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QShortcut>
 
 namespace ravelune::app {
@@ -87,23 +88,34 @@ void ShellKeyboard::focusReference() {
     field->selectAll();
 }
 
-QList<QWidget*> ShellKeyboard::panelFocusables() const {
+QList<QWidget*> ShellKeyboard::panelFocusables(QWidget* after) const {
     QList<QWidget*> focusables;
     QWidget* panel = m_content.panel();
     if (!panel)
         return focusables;
-    // The panel orders its own controls; they are taken in the order it gave them.
-    for (QWidget* widget = panel->nextInFocusChain(); widget && widget != panel;
+    // The panel orders its own controls; they are taken in the order it gave them. The chain runs
+    // through every open case's panel: membership is a set lookup, and the walk starts where the
+    // last ordering put the panel's controls (right after the shell's own) and stops at the last
+    // of them.
+    QSet<QWidget*> wanted;
+    for (QWidget* widget : panel->findChildren<QWidget*>()) {
+        // A drop-down's list lives in its own popup window, outside this chain.
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->window() == panel->window())
+            wanted.insert(widget);
+    }
+    QWidget* start = after ? after : panel;
+    for (QWidget* widget = start->nextInFocusChain();
+         widget && widget != start && focusables.size() < wanted.size();
          widget = widget->nextInFocusChain()) {
-        if (panel->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+        if (wanted.contains(widget))
             focusables << widget;
     }
     return focusables;
 }
 
 void ShellKeyboard::orderTabs() {
-    const QList<QWidget*> order =
-        m_header.focusOrder() + m_tools.focusOrder() + m_tabs.focusOrder() + panelFocusables();
+    QList<QWidget*> order = m_header.focusOrder() + m_tools.focusOrder() + m_tabs.focusOrder();
+    order += panelFocusables(order.isEmpty() ? nullptr : order.last());
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -40,7 +40,7 @@ private:
     void stepCase(int step);
     void goToDigit(int digit);
     void focusReference();
-    QList<QWidget*> panelFocusables() const;
+    QList<QWidget*> panelFocusables(QWidget* after) const;
 
     QWidget& m_window;
     AppHeader& m_header;

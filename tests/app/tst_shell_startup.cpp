@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 using namespace ravelune;
 using testing::ShellFixture;
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void hidingWritesTheOpenCases();
     void noWriteOnTheHideAfterARestore();
     void panelIsBuiltOncePerOpenCase();
+    void switchKeepsFocusAndSizeWithTheShownPanel();
 };
 
 void TestShellStartup::firstStartOnAnEmptyStore() {
@@ -191,6 +193,39 @@ void TestShellStartup::panelIsBuiltOncePerOpenCase() {
     QVERIFY(dropped.isNull());
     QCOMPARE(window.content().panel(), firstPanel);
     QCOMPARE(built.size(), 2);
+}
+
+void TestShellStartup::switchKeepsFocusAndSizeWithTheShownPanel() {
+    ShellFixture shell;
+    app::MainWindow& window = shell.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    store::WorkspaceManager& manager = window.manager();
+    const QString first = manager.activeWsId();
+    auto* firstDate =
+        window.content().panel()->findChild<QWidget*>(QStringLiteral("champDateEffet"));
+    QVERIFY(firstDate);
+    firstDate->setFocus();
+    QCOMPARE(QApplication::focusWidget(), firstDate);
+
+    // Focus in the panel that goes away lands in the shown one, never on a hidden control.
+    const QString second = manager.wsAdd()->id;
+    QWidget* secondPanel = window.content().panel();
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(QApplication::focusWidget()->isVisible());
+    QVERIFY(secondPanel->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == secondPanel);
+
+    // A panel hidden while the window changed size fills the area when shown again.
+    window.resize(window.size() + QSize(120, 60));
+    QCoreApplication::processEvents();
+    manager.activate(first);
+    QWidget* firstPanel = window.content().panel();
+    QCOMPARE(firstPanel->geometry(), window.content().rect());
+    // Its own last focused control comes back with it.
+    QCOMPARE(QApplication::focusWidget(), firstDate);
+    manager.activate(second);
+    QCOMPARE(secondPanel->geometry(), window.content().rect());
 }
 
 QTEST_MAIN(TestShellStartup)

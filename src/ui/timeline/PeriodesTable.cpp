@@ -62,6 +62,8 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Styled before any child exists, so that each takes the sheet once as it is made.
+    applyStyle();
 
     m_header = new PeriodesHeader(appearance);
     connect(m_header, &PeriodesHeader::sortRequested, this, &PeriodesTable::sortBy);
@@ -73,7 +75,7 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     m_body->setFocusPolicy(Qt::NoFocus);
     m_body->viewport()->setAutoFillBackground(false);
 
-    auto* rows = new QWidget;
+    auto* rows = new QWidget(m_body->viewport());
     rows->setObjectName(QStringLiteral("periodesLignes"));
     rows->setAutoFillBackground(false);
     auto* rowsLayout = new QVBoxLayout(rows);
@@ -101,7 +103,6 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
 
     connect(&manager, &store::WorkspaceManager::caseChanged, this, &PeriodesTable::onCaseChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
-    applyStyle();
     refresh();
 }
 

@@ -101,6 +101,10 @@ QWidget* WorkspaceBody::content(Column column) const {
     return m_scrollAreas[column]->widget();
 }
 
+QWidget* WorkspaceBody::contentParent(Column column) const {
+    return m_scrollAreas[column]->viewport();
+}
+
 ColumnSeparator* WorkspaceBody::separator(SeparatorKey key) const {
     return m_separators[key == SeparatorKey::History ? 0 : 1];
 }
@@ -161,7 +165,8 @@ void WorkspaceBody::orderTabs() {
     QList<QWidget*> order;
     const auto addFocusable = [&order](QWidget* root) {
         for (QWidget* child : root->findChildren<QWidget*>()) {
-            if (child->focusPolicy() & Qt::TabFocus)
+            // A drop-down's list is a popup window of its own, outside this chain.
+            if ((child->focusPolicy() & Qt::TabFocus) && child->window() == root->window())
                 order << child;
         }
     };

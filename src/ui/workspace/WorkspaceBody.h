@@ -30,6 +30,9 @@ public:
     // Puts the content of a column in place (the previous one is deleted).
     void setContent(Column column, QWidget* content);
     QWidget* content(Column column) const;
+    // Where a column's content belongs: a content made here takes the window's style once,
+    // instead of again for every widget when it is moved into place.
+    QWidget* contentParent(Column column) const;
     // A column as laid out (the card, or the scrolling area of the timeline column).
     QWidget* column(Column column) const { return m_columns[column]; }
     // The scrolling area inside a column.

@@ -104,8 +104,8 @@ bool WorkspacePanel::isBodyShown() const {
 
 QWidget* WorkspacePanel::columnOrPlaceholder(const ColumnFactory& factory,
                                              const ColumnFactory& placeholder,
-                                             store::WorkspaceRecord& ws) {
-    return (factory ? factory : placeholder)(ws, nullptr);
+                                             store::WorkspaceRecord& ws, QWidget* parent) {
+    return (factory ? factory : placeholder)(ws, parent);
 }
 
 void WorkspacePanel::buildBody() {
@@ -117,15 +117,17 @@ void WorkspacePanel::buildBody() {
     // Built in the order of the row, so that the Tab key goes from left to right.
     m_builtForMoto = ws->motoMode;
     m_body->setContent(WorkspaceBody::History,
-                       columnOrPlaceholder(colonnes.history, m_placeholders.history, *ws));
+                       columnOrPlaceholder(colonnes.history, m_placeholders.history, *ws,
+                                           m_body->contentParent(WorkspaceBody::History)));
     m_body->setContent(WorkspaceBody::Periodes,
-                       columnOrPlaceholder(colonnes.periodes, m_placeholders.periodes, *ws));
-    auto* frise = new QWidget;
+                       columnOrPlaceholder(colonnes.periodes, m_placeholders.periodes, *ws,
+                                           m_body->contentParent(WorkspaceBody::Periodes)));
+    auto* frise = new QWidget(m_body->contentParent(WorkspaceBody::Frise));
     frise->setObjectName(QStringLiteral("contenuColonne"));
     auto* stack = new QVBoxLayout(frise);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kFriseGap);
-    stack->addWidget(columnOrPlaceholder(colonnes.frise, m_placeholders.frise, *ws));
+    stack->addWidget(columnOrPlaceholder(colonnes.frise, m_placeholders.frise, *ws, frise));
     m_commentaire = new CommentCard(m_services.appearance, m_services.manager, m_services.timers,
                                     m_wsId, m_services.clipboard, frise);
     stack->addWidget(m_commentaire);
@@ -168,9 +170,9 @@ void WorkspacePanel::followContent(const QString& wsId, store::CaseSections sect
     // The history form belongs to the mode: another mode, another form.
     if (ws->motoMode != m_builtForMoto) {
         m_builtForMoto = ws->motoMode;
-        m_body->setContent(
-            WorkspaceBody::History,
-            columnOrPlaceholder(m_services.colonnes.history, m_placeholders.history, *ws));
+        m_body->setContent(WorkspaceBody::History,
+                           columnOrPlaceholder(m_services.colonnes.history, m_placeholders.history,
+                                               *ws, m_body->contentParent(WorkspaceBody::History)));
     }
 }
 

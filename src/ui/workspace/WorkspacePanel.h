@@ -44,7 +44,7 @@ private:
     void followContent(const QString& wsId, store::CaseSections sections);
     void showBodyOrStartHint();
     QWidget* columnOrPlaceholder(const ColumnFactory& factory, const ColumnFactory& placeholder,
-                                 store::WorkspaceRecord& ws);
+                                 store::WorkspaceRecord& ws, QWidget* parent);
 
     PanelServices m_services;
     PanelColumns m_placeholders;
