@@ -119,6 +119,8 @@ void TestUpdateClient::attempt_data() {
         "paquet signé pour « ravelune 1.0.4 windows-x86_64 »");
     row("folder not writable", "folder not writable", "1.0.4", "echec",
         "dossier non inscriptible /proc");
+    row("installed under /usr", "installed under /usr", "1.0.4", "echec",
+        "installation gérée par le système : /usr/bin");
 }
 
 void TestUpdateClient::attempt() {
@@ -216,8 +218,13 @@ void TestUpdateClient::attempt() {
     }
     if (change == QLatin1String("package cap"))
         settings.packageCap = package.size() - 1;
+    // Installed copies: one where no file can be created, one the package manager owns.
+    const bool installed = change == QLatin1String("folder not writable") ||
+                           change == QLatin1String("installed under /usr");
     if (change == QLatin1String("folder not writable"))
         executable = QStringLiteral("/proc/ravelune");
+    if (change == QLatin1String("installed under /usr"))
+        executable = QStringLiteral("/usr/bin/ravelune");
     settings.publicKey = m_keys->publicBase64();
     settings.runningVersion = QLatin1String(kRunning);
     settings.platform = runningOn;
@@ -303,7 +310,11 @@ void TestUpdateClient::attempt() {
     if (outcome == QLatin1String("echec")) {
         QCOMPARE(etats.back(), QStringLiteral("echec"));
         QCOMPARE(restarts, 0);
-        if (change != QLatin1String("folder not writable")) {
+        // An installed copy ends its attempt before asking anything: no download is shown.
+        if (installed) {
+            QCOMPARE(etats, QStringList({QStringLiteral("controle"), QStringLiteral("echec")}));
+            QCOMPARE(m_server->requestCount(base + QStringLiteral("/latest.json")), 0);
+        } else {
             QCOMPARE(readAll(executable), running);
             QVERIFY(!QFileInfo(executable).isExecutable());
         }

@@ -32,8 +32,9 @@ struct UpdateClientSettings {
 // The host's update client: fetches the manifest over HTTPS, downloads the package next to the
 // executable, verifies its minisign signature and its trusted comment ("ravelune {version}
 // {platform}", so that an older signed package cannot be offered under a newer number or another
-// platform's package replayed), then puts it in place. Network and file work run on a worker
-// thread of its own.
+// platform's package replayed), then puts it in place. A copy that cannot put a new executable
+// in its own place (installed under /usr, or in a folder it cannot write to) fails its check
+// before any request. Network and file work run on a worker thread of its own.
 class UpdateClient final : public app::UpdateHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UpdateClient)

@@ -42,6 +42,22 @@ QString packageTemplate(const UpdateClientSettings& settings) {
                                  : QStringLiteral("/.ravelune-maj-XXXXXX");
 }
 
+// Why this copy cannot put a new executable in its own place, or an empty text. A copy under
+// /usr belongs to the system's package manager, which updates it, whatever the rights of the
+// running user; elsewhere the folder must take a new file, as the download will need.
+QString cannotReplaceItself(const UpdateClientSettings& settings) {
+    if (isInstaller(settings))
+        return {};
+    const QString folder = downloadFolder(settings);
+    if (folder == QLatin1String("/usr") || folder.startsWith(QLatin1String("/usr/")))
+        return QStringLiteral("installation gérée par le système : ") + folder;
+    QTemporaryFile probe(folder + packageTemplate(settings));
+    if (!probe.open())
+        return QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") +
+               probe.errorString();
+    return {};
+}
+
 // The package is an installer: it runs on its own, without questions, showing its progress. The
 // file stays for the installer, which outlives this run.
 QString runInstaller(const QString& package) {
@@ -157,6 +173,11 @@ void UpdateWorker::fail(const QString& error) {
 
 void UpdateWorker::check() {
     m_offer.reset();
+    // An installed copy that cannot replace itself ends here, before anything goes out.
+    if (QString error = cannotReplaceItself(m_settings); !error.isEmpty()) {
+        fail(error);
+        return;
+    }
     if (!isHttps(m_settings.manifestUrl)) {
         fail(QStringLiteral("adresse du manifeste non HTTPS : ") +
              m_settings.manifestUrl.toDisplayString());
