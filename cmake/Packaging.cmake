@@ -29,6 +29,12 @@ set(_generated ${CMAKE_BINARY_DIR}/packaging)
 # --- Executable ---------------------------------------------------------------------------
 
 install(TARGETS ravelune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  # The Qt libraries and plugins beside the executable (nothing to do for a static Qt).
+  qt_generate_deploy_app_script(TARGET ravelune OUTPUT_SCRIPT _deploy_script
+                                NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT ${_deploy_script})
+endif()
 
 # --- Desktop integration (freedesktop.org) -----------------------------------------------------
 
@@ -121,7 +127,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so not seen by dpkg-shlibdeps: Qt's TLS backend for the update check.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libssl3")
 
-# Windows: the MSI that the self-update runs in passive mode (see packaging/windows).
+# Windows: the MSI that the self-update runs in passive mode, per machine under Program Files;
+# it starts the new version itself when the self-update asks (packaging/windows/relaunch.wxs).
 if(WIN32)
   set(CPACK_GENERATOR WIX)
   # Never to change: it is what makes a newer MSI replace the installed version.

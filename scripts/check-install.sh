@@ -40,7 +40,8 @@ metainfo="$prefix/share/metainfo/$identifier.metainfo.xml"
 for size in "${icon_sizes[@]}"; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$identifier.png"
   [ -f "$icon" ] || fail "icône ${size}x${size} absente"
-  file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icône ${size}x${size} : $(file -b "$icon")"
+  file -b "$icon" | grep -q "PNG image data, $size x $size" ||
+    fail "icône ${size}x${size} : $(file -b "$icon")"
 done
 grep -qx "Exec=$executable" "$desktop" || fail "Exec ne nomme pas $executable"
 grep -qx "Icon=$identifier" "$desktop" || fail "Icon ne nomme pas $identifier"

@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <filesystem>
 #include <system_error>
@@ -55,16 +54,6 @@ QString cannotReplaceItself(const UpdateClientSettings& settings) {
     if (!probe.open())
         return QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") +
                probe.errorString();
-    return {};
-}
-
-// The package is an installer: it runs on its own, without questions, showing its progress. The
-// file stays for the installer, which outlives this run.
-QString runInstaller(const QString& package) {
-    const QStringList arguments{QStringLiteral("/i"), QDir::toNativeSeparators(package),
-                                QStringLiteral("/passive"), QStringLiteral("/norestart")};
-    if (!QProcess::startDetached(QStringLiteral("msiexec.exe"), arguments))
-        return QStringLiteral("lancement de l'installateur impossible");
     return {};
 }
 
@@ -363,13 +352,15 @@ QString UpdateWorker::verify() const {
 QString UpdateWorker::install() {
     const QString package = m_package->fileName();
     m_package->close();
-    const QString error = isInstaller(m_settings)
-                              ? runInstaller(package)
-                              : replaceExecutable(package, m_settings.executablePath);
+    // An installer runs only once what is pending is written, as the run ends.
+    const QString error =
+        isInstaller(m_settings) ? QString() : replaceExecutable(package, m_settings.executablePath);
     if (error.isEmpty()) {
-        // In place, or handed to the installer: no longer ours to remove.
+        // In place, or left for the installer: no longer ours to remove.
         m_package->setAutoRemove(false);
         m_package.reset();
+        if (isInstaller(m_settings))
+            Q_EMIT installerReady(package);
     }
     return error;
 }
