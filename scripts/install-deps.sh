@@ -10,6 +10,7 @@ packages=(
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
   poppler-utils
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

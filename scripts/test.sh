@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# 1. the full build (widgets headless), 2. the rules and store layers under ASan and UBSan,
-# 3. the window's lifetime test (widgets going while fields are edited) under ASan and UBSan.
+# 1. the full build (widgets headless), 2. the program as installed: prefix layout, desktop entry
+# and metainfo, portable archive, Debian package (installed, started and removed when run as
+# root), 3. the rules and store layers under ASan and UBSan, 4. the window's lifetime test
+# (widgets going while fields are edited) under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja --log-level=WARNING >/dev/null
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/check-install.sh build
 
 cmake -S . -B build-sanitize -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug \
   -DRAVELUNE_CORE_ONLY=ON -DRAVELUNE_SANITIZE=ON >/dev/null

@@ -16,6 +16,11 @@ public:
     // new process cannot be started.
     bool restart() const;
 
+    // Starts `program` in the place of this run and ends the event loop: an installer that must
+    // find the executable free, and starts the new version itself once done. False (and nothing
+    // ends) when it cannot be started.
+    bool handOver(const QString& program, const QStringList& arguments) const;
+
     const QString& executablePath() const { return m_executablePath; }
 
 private:

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -83,6 +84,8 @@ void TestUpdateClient::attempt_data() {
     row("pre-release of a newer version", "", "1.0.4-rc.1", "restart");
     row("newer minor", "", "1.1.0", "restart");
     row("newer, Windows installer", "windows installer", "1.0.4", "installer");
+    row("Windows installer, changes not written", "windows installer, unsaved", "1.0.4", "echec",
+        "redémarrage refusé : des modifications n'ont pas pu être enregistrées");
     row("equal", "", "1.0.3", "aucune");
     row("lower", "", "1.0.2", "aucune");
     row("equal, build metadata", "", "1.0.3+build.9", "aucune");
@@ -119,6 +122,8 @@ void TestUpdateClient::attempt_data() {
         "paquet signé pour « ravelune 1.0.4 windows-x86_64 »");
     row("folder not writable", "folder not writable", "1.0.4", "echec",
         "dossier non inscriptible /proc");
+    row("installed under /usr", "installed under /usr", "1.0.4", "echec",
+        "installation gérée par le système : /usr/bin");
 }
 
 void TestUpdateClient::attempt() {
@@ -136,9 +141,9 @@ void TestUpdateClient::attempt() {
     QByteArray package = "#!/bin/sh\necho " + version.toUtf8() + '\n' + QByteArray(300000, '#');
     const QString packagePath = folder + QStringLiteral("/release");
     QVERIFY(writeAll(packagePath, package));
-    const QString runningOn = change == QLatin1String("windows installer")
-                                  ? QStringLiteral("windows-x86_64")
-                                  : QStringLiteral("linux-x86_64");
+    const bool windows = change.startsWith(QLatin1String("windows installer"));
+    const QString runningOn =
+        windows ? QStringLiteral("windows-x86_64") : QStringLiteral("linux-x86_64");
     QString signedFor = QStringLiteral("ravelune ") + version + QLatin1Char(' ') + runningOn;
     if (change == QLatin1String("downgrade"))
         signedFor = QStringLiteral("ravelune 1.0.4 linux-x86_64");
@@ -216,8 +221,13 @@ void TestUpdateClient::attempt() {
     }
     if (change == QLatin1String("package cap"))
         settings.packageCap = package.size() - 1;
+    // Installed copies: one where no file can be created, one the package manager owns.
+    const bool installed = change == QLatin1String("folder not writable") ||
+                           change == QLatin1String("installed under /usr");
     if (change == QLatin1String("folder not writable"))
         executable = QStringLiteral("/proc/ravelune");
+    if (change == QLatin1String("installed under /usr"))
+        executable = QStringLiteral("/usr/bin/ravelune");
     settings.publicKey = m_keys->publicBase64();
     settings.runningVersion = QLatin1String(kRunning);
     settings.platform = runningOn;
@@ -227,9 +237,16 @@ void TestUpdateClient::attempt() {
 
     int restarts = 0;
     int flushes = 0;
+    int handOvers = 0;
     app::UpdateState state;
-    UpdateClient client(settings, [&] { return ++restarts > 0; });
-    app::UpdateService service(state, &client, [&] { return ++flushes > 0; });
+    auto client = std::make_unique<UpdateClient>(
+        settings, [&] { return ++restarts > 0; },
+        [&](const QString& program, const QStringList& arguments) {
+            ++handOvers;
+            return QProcess::startDetached(program, arguments);
+        });
+    const bool unsaved = change == QLatin1String("windows installer, unsaved");
+    app::UpdateService service(state, client.get(), [&] { return ++flushes > 0 && !unsaved; });
     QStringList etats;
     QList<int> progressions;
     connect(&state, &app::UpdateState::changed, this, [&] {
@@ -251,7 +268,12 @@ void TestUpdateClient::attempt() {
     const QString installer = folder + QStringLiteral("/installer");
     const QByteArray path = qgetenv("PATH");
     const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
-    if (outcome == QLatin1String("installer")) {
+    // The installer is downloaded to the temporary folder: one of this attempt's own.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto restoreTmpdir = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+    if (windows) {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/tmp")));
+        qputenv("TMPDIR", QFile::encodeName(folder + QStringLiteral("/tmp")));
         QVERIFY(QDir().mkpath(installer));
         QVERIFY(writeAll(installer + QStringLiteral("/msiexec.exe"),
                          "#!/bin/sh\nhere=$(dirname \"$0\")\n"
@@ -264,7 +286,7 @@ void TestUpdateClient::attempt() {
     }
 
     service.verifierEtInstaller();
-    QTRY_VERIFY_WITH_TIMEOUT(ended || restarts > 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ended || restarts > 0 || handOvers > 0, kWaitMs);
 
     QCOMPARE(etats.value(0), QStringLiteral("controle"));
     if (outcome == QLatin1String("aucune")) {
@@ -289,21 +311,39 @@ void TestUpdateClient::attempt() {
     if (outcome == QLatin1String("installer")) {
         QCOMPARE(etats, QStringList({QStringLiteral("controle"), QStringLiteral("telechargement"),
                                      QStringLiteral("installation")}));
-        QCOMPARE(restarts, 1);
+        // The run ends by handing over to the installer, after what is pending is written; the
+        // installer, not this run, starts the new version.
+        QCOMPARE(flushes, 1);
+        QCOMPARE(handOvers, 1);
+        QCOMPARE(restarts, 0);
         // Run without questions on the verified package; the executable is the installer's job.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installer + QStringLiteral("/arguments")), kWaitMs);
         const QList<QByteArray> arguments =
             readAll(installer + QStringLiteral("/arguments")).split('\n');
         QCOMPARE(arguments.value(0), QByteArray("/i"));
         QVERIFY(arguments.value(1).endsWith(".msi"));
-        QCOMPARE(arguments.mid(2), QList<QByteArray>({"/passive", "/norestart", ""}));
+        QCOMPARE(arguments.mid(2),
+                 QList<QByteArray>({"/passive", "/norestart", "RAVELUNE_RELANCE=1", ""}));
         QCOMPARE(readAll(installer + QStringLiteral("/installed.msi")), package);
         QCOMPARE(readAll(executable), running);
     }
     if (outcome == QLatin1String("echec")) {
         QCOMPARE(etats.back(), QStringLiteral("echec"));
         QCOMPARE(restarts, 0);
-        if (change != QLatin1String("folder not writable")) {
+        QCOMPARE(handOvers, 0);
+        if (windows) {
+            // Nothing installed while the run goes on, and the package goes with the client.
+            QVERIFY(!QFile::exists(installer + QStringLiteral("/arguments")));
+            const QDir temp(QDir::tempPath());
+            QCOMPARE(temp.entryList(QDir::Files).value(0).endsWith(QLatin1String(".msi")), true);
+            client.reset();
+            QCOMPARE(temp.entryList(QDir::Files), QStringList());
+        }
+        // An installed copy ends its attempt before asking anything: no download is shown.
+        if (installed) {
+            QCOMPARE(etats, QStringList({QStringLiteral("controle"), QStringLiteral("echec")}));
+            QCOMPARE(m_server->requestCount(base + QStringLiteral("/latest.json")), 0);
+        } else {
             QCOMPARE(readAll(executable), running);
             QVERIFY(!QFileInfo(executable).isExecutable());
         }

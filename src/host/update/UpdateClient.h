@@ -32,16 +32,24 @@ struct UpdateClientSettings {
 // The host's update client: fetches the manifest over HTTPS, downloads the package next to the
 // executable, verifies its minisign signature and its trusted comment ("ravelune {version}
 // {platform}", so that an older signed package cannot be offered under a newer number or another
-// platform's package replayed), then puts it in place. Network and file work run on a worker
-// thread of its own.
+// platform's package replayed), then puts it in place: the new executable renamed over the
+// running one, or an installer run as the very last act of this run, which starts the new
+// version when it is done (started earlier, it would find the executable in use, or this run
+// could start the old version again before it is replaced). A copy that cannot put a new
+// executable in its own place (installed under /usr, or in a folder it cannot write to) fails its
+// check before any request. Network and file work run on a worker thread of its own.
 class UpdateClient final : public app::UpdateHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UpdateClient)
 
 public:
-    // `restart` starts the program again and ends the run (false: refused).
+    // Starts a program in the place of this run and ends it (false: refused).
+    using HandOver = std::function<bool(const QString& program, const QStringList& arguments)>;
+
+    // `restart` starts the program again and ends the run (false: refused); `handOver` ends it
+    // for an installer.
     UpdateClient(UpdateClientSettings settings, std::function<bool()> restart,
-                 QObject* parent = nullptr);
+                 HandOver handOver = {}, QObject* parent = nullptr);
     ~UpdateClient() override;
 
     void check() override;
@@ -52,7 +60,15 @@ private:
     QThread m_thread;
     UpdateWorker* m_worker;
     std::function<bool()> m_restart;
+    HandOver m_handOver;
+    // The verified installer waiting for the end of the run; removed if the run goes on.
+    QString m_installer;
 };
+
+// The command that installs `package` without questions, showing its progress, and starts the
+// new version at its end.
+QStringList installerArguments(const QString& package);
+inline constexpr char kInstallerProgram[] = "msiexec.exe";
 
 // The trusted comment a release of `version` for `platform` is signed with.
 QByteArray expectedTrustedComment(const QString& version, const QString& platform);

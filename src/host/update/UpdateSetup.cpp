@@ -18,7 +18,11 @@ void attachUpdate(app::MainWindow& window, const ProcessControl& process) {
         settings.runningVersion = QLatin1String(identity::version);
         settings.executablePath = process.executablePath();
         client = new UpdateClient(
-            std::move(settings), [process] { return process.restart(); }, &window);
+            std::move(settings), [process] { return process.restart(); },
+            [process](const QString& program, const QStringList& arguments) {
+                return process.handOver(program, arguments);
+            },
+            &window);
     }
     auto* service = new app::UpdateService(
         window.updateState(), client, [&window] { return window.flushForRestart(); }, &window);

@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <filesystem>
 #include <system_error>
@@ -42,13 +41,19 @@ QString packageTemplate(const UpdateClientSettings& settings) {
                                  : QStringLiteral("/.ravelune-maj-XXXXXX");
 }
 
-// The package is an installer: it runs on its own, without questions, showing its progress. The
-// file stays for the installer, which outlives this run.
-QString runInstaller(const QString& package) {
-    const QStringList arguments{QStringLiteral("/i"), QDir::toNativeSeparators(package),
-                                QStringLiteral("/passive"), QStringLiteral("/norestart")};
-    if (!QProcess::startDetached(QStringLiteral("msiexec.exe"), arguments))
-        return QStringLiteral("lancement de l'installateur impossible");
+// Why this copy cannot put a new executable in its own place, or an empty text. A copy under
+// /usr belongs to the system's package manager, which updates it, whatever the rights of the
+// running user; elsewhere the folder must take a new file, as the download will need.
+QString cannotReplaceItself(const UpdateClientSettings& settings) {
+    if (isInstaller(settings))
+        return {};
+    const QString folder = downloadFolder(settings);
+    if (folder == QLatin1String("/usr") || folder.startsWith(QLatin1String("/usr/")))
+        return QStringLiteral("installation gérée par le système : ") + folder;
+    QTemporaryFile probe(folder + packageTemplate(settings));
+    if (!probe.open())
+        return QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") +
+               probe.errorString();
     return {};
 }
 
@@ -157,6 +162,11 @@ void UpdateWorker::fail(const QString& error) {
 
 void UpdateWorker::check() {
     m_offer.reset();
+    // An installed copy that cannot replace itself ends here, before anything goes out.
+    if (QString error = cannotReplaceItself(m_settings); !error.isEmpty()) {
+        fail(error);
+        return;
+    }
     if (!isHttps(m_settings.manifestUrl)) {
         fail(QStringLiteral("adresse du manifeste non HTTPS : ") +
              m_settings.manifestUrl.toDisplayString());
@@ -342,13 +352,15 @@ QString UpdateWorker::verify() const {
 QString UpdateWorker::install() {
     const QString package = m_package->fileName();
     m_package->close();
-    const QString error = isInstaller(m_settings)
-                              ? runInstaller(package)
-                              : replaceExecutable(package, m_settings.executablePath);
+    // An installer runs only once what is pending is written, as the run ends.
+    const QString error =
+        isInstaller(m_settings) ? QString() : replaceExecutable(package, m_settings.executablePath);
     if (error.isEmpty()) {
-        // In place, or handed to the installer: no longer ours to remove.
+        // In place, or left for the installer: no longer ours to remove.
         m_package->setAutoRemove(false);
         m_package.reset();
+        if (isInstaller(m_settings))
+            Q_EMIT installerReady(package);
     }
     return error;
 }

@@ -31,6 +31,8 @@ Q_SIGNALS:
     void started(qint64 contentLength);
     void progressed(qint64 chunkLength);
     void downloaded();
+    // The verified installer, left for the end of the run: from here it is the receiver's.
+    void installerReady(const QString& package);
     void installed();
     void failed(const QString& error);
 
