@@ -69,8 +69,15 @@ void Appearance::init() {
 
     const QString police = read(store::keys::police).value_or(QString());
     m_police = isKnownFontKey(police) ? police : QString::fromLatin1(kSystemFontKey);
+    const QFont shownFont = m_font;
     applyFont();
-    recompute();
+    // The first frame already has what the mode gives: when the other settings change nothing,
+    // the whole window is not styled a second time.
+    TokenSet next = computeTokens();
+    if (next == m_tokens && m_font == shownFont)
+        return;
+    m_tokens = std::move(next);
+    Q_EMIT changed();
 }
 
 void Appearance::toggle() {
@@ -112,13 +119,17 @@ void Appearance::applyFont() {
     m_font = interfaceFont(m_police);
 }
 
-void Appearance::recompute() {
+TokenSet Appearance::computeTokens() const {
     TokenInputs inputs{.dark = m_dark, .theme = m_theme, .multicoloured = m_pride.isActive()};
     if (m_runtimeAccent)
         inputs.runtimeAccent = renderable(*m_runtimeAccent);
     if (m_runtimeAccentText)
         inputs.runtimeAccentText = renderable(*m_runtimeAccentText);
-    m_tokens = resolveTokens(inputs);
+    return resolveTokens(inputs);
+}
+
+void Appearance::recompute() {
+    m_tokens = computeTokens();
     Q_EMIT changed();
 }
 

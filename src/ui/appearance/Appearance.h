@@ -61,6 +61,7 @@ private:
     void applyNamedTheme();
     void applyAccent();
     void applyFont();
+    TokenSet computeTokens() const;
     void recompute();
 
     store::KeyValueStore& m_store;
