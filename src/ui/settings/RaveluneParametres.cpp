@@ -1,5 +1,6 @@
 #include "ui/settings/RaveluneParametres.h"
 
+#include "store/BackupWorker.h"
 #include "store/ConfigStore.h"
 #include "store/StoreError.h"
 #include "store/TimerScheduler.h"
@@ -96,7 +97,8 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
       m_ownTimers(services.timers ? nullptr : store::makeQtTimerScheduler()),
       m_editor(services.config), m_files(platformFiles()), m_scroll(new QScrollArea(card())),
       m_toast(new ParametresToast(services.timers ? *services.timers : *m_ownTimers, card())),
-      m_cross(new IconButton(appearance, Glyph::Close, card())) {
+      m_cross(new IconButton(appearance, Glyph::Close, card())),
+      m_worker(std::make_unique<store::BackupWorker>(services.store)) {
     setObjectName(QStringLiteral("settingsDialog"));
     card()->setAccessibleName(QStringLiteral("Paramètres Ravelune"));
     cardLayout()->setContentsMargins(0, 0, 0, 0);
@@ -165,15 +167,19 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
     body->addWidget(m_scroll, 1);
     cardLayout()->addLayout(body, 1);
 
-    connect(m_cross, &QAbstractButton::clicked, this, &RaveluneParametres::closeRequested);
-    connect(this, &ModalLayer::backdropClicked, this, &RaveluneParametres::closeRequested);
-    connect(this, &ModalLayer::escapePressed, this, &RaveluneParametres::closeRequested);
+    connect(m_cross, &QAbstractButton::clicked, this, &RaveluneParametres::requestClose);
+    connect(this, &ModalLayer::backdropClicked, this, &RaveluneParametres::requestClose);
+    connect(this, &ModalLayer::escapePressed, this, &RaveluneParametres::requestClose);
+    connect(m_worker.get(), &store::BackupWorker::progressed, this,
+            &RaveluneParametres::showProgress);
     connect(&appearance, &Appearance::changed, this, &RaveluneParametres::refreshStyle);
     refreshStyle();
 }
 
 RaveluneParametres::~RaveluneParametres() {
-    // The toast cancels its delay on the timers this dialog may own: it goes first.
+    // A running operation is stopped and waited for while the dialog is whole (a restore rolls
+    // back); the toast cancels its delay on the timers this dialog may own: both go first.
+    m_worker.reset();
     delete m_toast;
 }
 
