@@ -44,6 +44,8 @@ QWidget#parametresPage { background: transparent; }
 QProgressBar#parametresProgression { background: @bg@; border: 1px solid @border@;
   border-radius: 6px; color: @text@; text-align: center; min-height: 18px; }
 QProgressBar#parametresProgression::chunk { background: @accent@; border-radius: 5px; }
+QPushButton:disabled { color: @muted@; }
+QPushButton[role="primary"]:disabled { color: @accentText@; }
 )";
 
 // Field labels and their object names, in the order of the rule fields.
