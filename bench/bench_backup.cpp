@@ -1,12 +1,16 @@
 // Export and restore of a backup with 100,000 contracts of about 4 KB, on real SQLite files with
-// their durable settings. Budget: each under 10 s, resident memory growing by less than 100 MB
-// (streamed, never the whole file or map in memory).
+// their durable settings, run in place and as the settings run them (on the backup worker, over
+// a connection of its own, progress queued to the main thread). Budget: each under 10 s,
+// resident memory growing by less than 100 MB (streamed, never the whole file or map in memory).
 #include "RealisticCase.h"
 #include "store/BackupFile.h"
+#include "store/BackupWorker.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -116,9 +120,89 @@ void BM_restore(benchmark::State& state) {
     }
 }
 
+// Runs the job on the worker over `store` and waits for its end in an event loop, counting the
+// progress reports that reach this thread; whether it succeeded.
+bool runOnWorker(store::KeyValueStore& store, const store::BackupWorker::Job& job,
+                 benchmark::State& state) {
+    store::BackupWorker worker(store);
+    int reports = 0;
+    QObject::connect(&worker, &store::BackupWorker::progressed, [&reports] { ++reports; });
+    bool ok = false;
+    QEventLoop loop;
+    worker.run(job, [&](bool done) {
+        ok = done;
+        loop.quit();
+    });
+    if (worker.busy())
+        loop.exec();
+    state.counters["progress_reports"] = reports;
+    return ok;
+}
+
+void BM_export_worker(benchmark::State& state) {
+    auto& store = source();
+    for (auto _ : state) {
+        const long before = startPeak();
+        const auto start = std::chrono::steady_clock::now();
+        const bool written = runOnWorker(
+            *store,
+            [](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
+                return store::exportBackup(own, kBackup, progress);
+            },
+            state);
+        if (!written)
+            state.SkipWithError("export failed");
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report(state, seconds, before, QFileInfo(kBackup).size());
+    }
+}
+
+void BM_restore_worker(benchmark::State& state) {
+    const QString path = kDir + QStringLiteral("/target.sqlite3");
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStore(path);
+        auto target = store::LocalStores::openSqlite(path);
+        target->set(store::keys::contrats, R"({"OLD":{"ref":"OLD"}})");
+        state.ResumeTiming();
+        const long before = startPeak();
+        const auto start = std::chrono::steady_clock::now();
+        QFile file(kBackup);
+        file.open(QIODevice::ReadOnly);
+        std::optional<store::BackupCheck> check;
+        const bool restored = runOnWorker(
+            *target,
+            [&](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
+                check = store::checkBackup(file, progress);
+                return check && store::restoreBackup(own, file, *check, progress);
+            },
+            state);
+        if (!restored)
+            state.SkipWithError("restore failed");
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report(state, seconds, before, file.size());
+        // Read on this thread's own connection: the worker's commit is seen.
+        if (target->memberCount(store::keys::contrats) != std::size_t(kContrats))
+            state.SkipWithError("contracts missing after the restore");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_export)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_restore)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_export_worker)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_restore_worker)->Iterations(1)->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+// The worker reports its end through the event loop.
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

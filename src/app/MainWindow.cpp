@@ -168,6 +168,13 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A backup operation runs on the store: a restore would be lost, or mixed with the open cases
+    // written on closing. The settings say why the window stays.
+    if (m_settings->busy()) {
+        event->ignore();
+        m_settings->showBusy();
+        return;
+    }
     // After a restore the stored cases replace the open ones: nothing of these is written.
     if (m_exitConfirmed || m_skipPersist) {
         QMainWindow::closeEvent(event);
@@ -223,7 +230,9 @@ void MainWindow::runStartup() {
 }
 
 void MainWindow::persistOnHide() {
-    if (!m_persistOnHide)
+    // A restore may be replacing the stored list: it is not written over meanwhile (it is
+    // written again at the next change or hide).
+    if (!m_persistOnHide || m_settings->busy())
         return;
     if (m_skipPersist) {
         // The restored list must be found untouched by the restart; this handler is done.

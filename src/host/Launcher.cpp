@@ -23,17 +23,17 @@ void describeApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/favicon.ico")));
 }
 
-// After a restored backup the interface starts again over the stores as now stored: new
-// stores (nothing kept in memory from before) and a new window in the place of the old one.
+} // namespace
+
 void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
-                      std::unique_ptr<app::MainWindow>& window, const ProcessControl& process) {
+                      std::unique_ptr<app::MainWindow>& window, InterfaceRestart restart) {
     QObject::connect(
         window.get(), &app::MainWindow::restartRequested, qApp,
-        [&stores, &window, &process] {
+        [&stores, &window, restart = std::move(restart)] {
             std::unique_ptr<store::LocalStores> newStores;
             std::unique_ptr<app::MainWindow> newWindow;
             try {
-                newStores = store::LocalStores::openUserStore();
+                newStores = restart.openStores();
                 newWindow = std::make_unique<app::MainWindow>(*newStores);
             } catch (const std::exception& error) {
                 // The restored data stays on disk; the window in place goes on until the next
@@ -46,8 +46,9 @@ void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
             stores = std::move(newStores);
             window = std::move(newWindow);
             window->restoreGeometry(oldWindow->saveGeometry());
-            attachUpdate(*window, process);
-            restartOnRequest(stores, window, process);
+            if (restart.equip)
+                restart.equip(*window);
+            restartOnRequest(stores, window, restart);
             // Shown before the old one goes, so that the run never lacks a window; the old
             // window goes before its stores.
             window->show();
@@ -56,8 +57,6 @@ void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
         },
         Qt::QueuedConnection);
 }
-
-} // namespace
 
 int launch(int argc, char* argv[]) {
     // No display or no usable platform ends here, inside the application's constructor.
@@ -83,7 +82,10 @@ int launch(int argc, char* argv[]) {
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);
-    restartOnRequest(stores, window, process);
+    restartOnRequest(
+        stores, window,
+        {[] { return store::LocalStores::openUserStore(); },
+         [&process](app::MainWindow& newWindow) { attachUpdate(newWindow, process); }});
     window->show();
     guard.release();
     const int status = application.exec();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,15 @@ public:
     // Gets a member's name and its value as compact JSON text.
     using MemberVisitor = std::function<void(const std::string& name, const std::string& value)>;
 
+    // Opens another connection to the same data, callable from any thread; the connection is
+    // then used on the thread that opened it only.
+    using Connect = std::function<std::unique_ptr<KeyValueStore>()>;
+
     virtual ~KeyValueStore() = default;
+
+    // How to reach the same data from another thread; none when this object is the only way in
+    // (a memory store).
+    virtual Connect otherConnection() { return {}; }
 
     virtual bool contains(const std::string& key) = 0;
     virtual std::optional<std::string> get(const std::string& key) = 0;

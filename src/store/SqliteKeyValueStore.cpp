@@ -510,6 +510,13 @@ void SqliteKeyValueStore::writeSplit(const std::string& key, const std::string& 
         objectText, [&](std::string name, std::string value) { upsertMember(key, name, value); });
 }
 
+KeyValueStore::Connect SqliteKeyValueStore::otherConnection() {
+    return [path = m_path, splitKeys = m_splitKeys, access = m_access] {
+        return std::unique_ptr<KeyValueStore>(
+            std::make_unique<SqliteKeyValueStore>(path, splitKeys, access));
+    };
+}
+
 bool SqliteKeyValueStore::contains(const std::string& key) {
     return readHead(key, nullptr) != Head::Absent;
 }

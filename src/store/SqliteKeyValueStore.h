@@ -46,6 +46,8 @@ public:
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
+    // Another connection to the file, with the same split keys and access.
+    Connect otherConnection() override;
     bool contains(const std::string& key) override;
     std::optional<std::string> get(const std::string& key) override;
     void set(const std::string& key, const std::string& value) override;

@@ -101,6 +101,12 @@ template <typename Write> void UserStore::write(const Write& work) {
         m_health.reportSuccess();
 }
 
+KeyValueStore::Connect UserStore::otherConnection() {
+    if (!m_store)
+        return {};
+    return m_store->otherConnection();
+}
+
 bool UserStore::contains(const std::string& key) {
     return m_store && m_store->contains(key);
 }

@@ -27,6 +27,8 @@ public:
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
 
+    // A plain connection to the file, opened as this one is now; none when it is not open.
+    Connect otherConnection() override;
     bool contains(const std::string& key) override;
     std::optional<std::string> get(const std::string& key) override;
     void set(const std::string& key, const std::string& value) override;

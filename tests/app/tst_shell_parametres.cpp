@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
+#include "store/BackupFile.h"
 #include "store/CaseEditor.h"
 #include "store/ConfigStore.h"
+#include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 #include "ui/settings/ParametresLayout.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace ravelune;
 using testing::ShellFixture;
@@ -210,6 +213,66 @@ private Q_SLOTS:
         QCOMPARE(restarted.size(), 1);
         QCOMPARE(*s.shell.memory.stored(store::keys::contrats),
                  QStringLiteral(R"({"AB1":{"ref":"AB1"}})"));
+    }
+
+    // Over the database file the restore runs beside the window: the window goes on running its
+    // events, the settings' actions are disabled, and neither the settings nor the window close
+    // before the end; then the window's own connection reads the restored store.
+    void restoreLeavesTheWindowResponsive() {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("sauvegarde.json"));
+        {
+            store::MemoryKeyValueStore source;
+            int i = 0;
+            source.setObject(store::keys::contrats, [&i](std::string& name, std::string& value) {
+                name = "AB" + std::to_string(i);
+                value = R"({"ref":")" + name + R"("})";
+                return ++i <= 4000;
+            });
+            QVERIFY(store::exportBackup(source, backup));
+        }
+        auto clock = std::make_unique<testing::ManualClock>();
+        testing::ManualTimerScheduler timers(*clock);
+        store::LocalStores stores(
+            store::LocalStores::openSqlite(dir.filePath(QStringLiteral("a.sqlite3"))),
+            std::move(clock));
+        app::MainWindow window(stores, &timers);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setOuvert(true);
+        ui::RaveluneParametres& dialog = window.parametres();
+        dialog.setFiles({{}, [&backup](QWidget*) { return backup; }});
+        dialog.setSection(ui::RaveluneParametres::Section::Donnees);
+        QSignalSpy asked(&window.confirmStore(), &ui::ConfirmStore::changed);
+        QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("restaurerSauvegarde")),
+                          Qt::LeftButton);
+        QVERIFY(asked.wait(30000));
+        QVERIFY(window.confirmStore().ouvert());
+        window.confirmStore().repondre(true);
+
+        QVERIFY(dialog.busy());
+        for (const char* name :
+             {"restaurerSauvegarde", "exporterSauvegarde", "navRegles", "settingsClose"})
+            QVERIFY(!dialog.findChild<QWidget*>(QLatin1String(name))->isEnabled());
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(window.ouvert());
+        QVERIFY(!window.close());
+        QCOMPARE(dialog.toast().text(),
+                 QStringLiteral("Restauration en cours : patientez jusqu'à la fin."));
+
+        int turns = 0;
+        int turnsAtEnd = -1;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&turns] { ++turns; });
+        connect(&window, &app::MainWindow::restartRequested, this, [&] { turnsAtEnd = turns; });
+        QSignalSpy restarted(&window, &app::MainWindow::restartRequested);
+        turn.start();
+        QVERIFY(restarted.wait(30000));
+        QVERIFY2(turnsAtEnd > 0, "the window ran no event during the restore");
+        QVERIFY(!dialog.busy());
+        QCOMPARE(stores.kv().memberCount(store::keys::contrats), std::size_t(4000));
+        QVERIFY(window.close());
     }
 
     void invalidFileRefusedBeforeAnyQuestion() {

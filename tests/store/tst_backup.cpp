@@ -1,5 +1,6 @@
 #include "rules/Json.h"
 #include "store/BackupFile.h"
+#include "store/BackupWorker.h"
 #include "store/JsonStream.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryKeyValueStore.h"
@@ -10,11 +11,14 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,6 +324,93 @@ private Q_SLOTS:
             QCOMPARE(store->memberCount(keys::contrats), restored ? std::size_t(3000) : 0);
             QCOMPARE(store->contains(keys::config), restored);
         }
+    }
+
+    // The restore runs beside the thread that asked for it, over a connection of its own: that
+    // thread goes on running its events meanwhile, and its own connection then reads the
+    // restored store.
+    void workerRestoresBesideTheAskingThread() {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("sauvegarde.json"));
+        MemoryKeyValueStore source;
+        fill(source, 3000);
+        QVERIFY(exportBackup(source, backup));
+        auto store = openStore(dir.filePath(QStringLiteral("a.sqlite3")));
+        store->set(keys::contrats, R"({"OLD":{"ref":"OLD"}})");
+        store->set(keys::theme, "dark");
+        QCOMPARE(store->memberCount(keys::contrats), std::size_t(1));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<BackupCheck> check = checkBackup(file);
+        QVERIFY(check);
+
+        // Half-way, the job waits for a turn of this thread's event loop, which could never
+        // come if the job ran on this thread.
+        QSemaphore turns;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&turns] { turns.release(); });
+        bool waited = false;
+        bool ownConnection = false;
+        std::optional<bool> result;
+        QEventLoop loop;
+        BackupWorker worker(*store);
+        worker.run(
+            [&](KeyValueStore& own, const BackupProgressFn& progress) {
+                ownConnection = &own != store.get();
+                return restoreBackup(own, file, *check, [&](const BackupProgress& p) {
+                    if (!waited)
+                        waited = turns.tryAcquire(1, 10000);
+                    progress(p);
+                });
+            },
+            [&](bool ok) {
+                result = ok;
+                loop.quit();
+            });
+        QVERIFY(worker.busy());
+        turn.start();
+        loop.exec();
+        QVERIFY(waited);
+        QVERIFY(ownConnection);
+        QCOMPARE(result, std::optional(true));
+        QVERIFY(!worker.busy());
+        QCOMPARE(snapshot(*store), snapshot(source));
+    }
+
+    // A worker destroyed during a restore stops it: the store is the old one or the whole
+    // restored one, and the end is not reported.
+    void destroyedWorkerLeavesOneWholeStore() {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("sauvegarde.json"));
+        MemoryKeyValueStore source;
+        fill(source, 3000);
+        QVERIFY(exportBackup(source, backup));
+        auto store = openStore(dir.filePath(QStringLiteral("a.sqlite3")));
+        fill(*store, 10);
+        const auto before = snapshot(*store);
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<BackupCheck> check = checkBackup(file);
+        QVERIFY(check);
+        QSemaphore started;
+        bool reported = false;
+        {
+            BackupWorker worker(*store);
+            worker.run(
+                [&](KeyValueStore& own, const BackupProgressFn& progress) {
+                    return restoreBackup(own, file, *check, [&](const BackupProgress& p) {
+                        started.release();
+                        progress(p);
+                    });
+                },
+                [&](bool) { reported = true; });
+            started.acquire();
+        }
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!reported);
+        const auto after = snapshot(*store);
+        QVERIFY(after == before || after == snapshot(source));
     }
 
     // Garbled files: the reader agrees with the JSON parser, an invalid backup is refused and

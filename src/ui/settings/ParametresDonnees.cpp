@@ -1,19 +1,22 @@
 #include "store/BackupFile.h"
+#include "store/BackupWorker.h"
 #include "store/Clock.h"
 #include "store/StoreError.h"
+#include "ui/appearance/IconButton.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/settings/VelmarBloc.h"
 #include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/DialogParts.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ravelune::ui {
@@ -83,7 +86,7 @@ QWidget* RaveluneParametres::buildDonnees() {
     return page;
 }
 
-void RaveluneParametres::showProgress(qint64 contrats, qint64 done, qint64 total, bool paintOnly) {
+void RaveluneParametres::showProgress(qint64 contrats, qint64 done, qint64 total) {
     if (!m_progress)
         return;
     if (m_progressStartMs < 0)
@@ -96,12 +99,6 @@ void RaveluneParametres::showProgress(qint64 contrats, qint64 done, qint64 total
     m_progress->setFormat(
         QStringLiteral("%1 contrats").arg(QLocale(QLocale::French).toString(contrats)));
     m_progress->setVisible(true);
-    if (paintOnly) {
-        // The store is being written: nothing else may run meanwhile, the bar is only painted.
-        m_progress->repaint();
-        return;
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void RaveluneParametres::endProgress() {
@@ -110,33 +107,69 @@ void RaveluneParametres::endProgress() {
         m_progress->setVisible(false);
 }
 
+bool RaveluneParametres::busy() const {
+    return m_worker->busy();
+}
+
+void RaveluneParametres::showBusy() {
+    m_toast->showText(m_busyText);
+}
+
+void RaveluneParametres::requestClose() {
+    // The operation would go on unseen, and a restore ends by starting the interface again.
+    if (busy()) {
+        showBusy();
+        return;
+    }
+    Q_EMIT closeRequested();
+}
+
+void RaveluneParametres::setActionsEnabled(bool enabled) {
+    for (QPushButton* button : m_nav)
+        button->setEnabled(enabled);
+    m_cross->setEnabled(enabled);
+    if (QWidget* page = m_scroll->widget()) {
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            button->setEnabled(enabled);
+    }
+}
+
+void RaveluneParametres::startJob(
+    const QString& busyText,
+    std::function<bool(store::KeyValueStore&, const store::BackupProgressFn&)> job,
+    std::function<void(bool ok)> done) {
+    m_busyText = busyText;
+    setActionsEnabled(false);
+    m_worker->run(std::move(job), [this, done = std::move(done)](bool ok) {
+        endProgress();
+        setActionsEnabled(true);
+        done(ok);
+    });
+}
+
 void RaveluneParametres::exporter() {
-    if (m_busy)
+    if (busy())
         return;
     const QString name =
         store::backupFileName(QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), Qt::UTC));
     const QString path = m_files.saveAs ? m_files.saveAs(this, name) : QString();
     if (path.isEmpty())
         return;
-    m_busy = true;
-    bool written = false;
-    try {
-        written = store::exportBackup(m_store, path, [this](const store::BackupProgress& p) {
-            showProgress(p.contrats, p.done, p.total, false);
+    startJob(
+        QStringLiteral("Export en cours : patientez jusqu'à la fin."),
+        [path](store::KeyValueStore& store, const store::BackupProgressFn& progress) {
+            return store::exportBackup(store, path, progress);
+        },
+        [this](bool written) {
+            if (written)
+                m_toast->showText(QStringLiteral("Sauvegarde exportée"));
+            else
+                m_toast->showText(QStringLiteral("Sauvegarde non exportée"), true);
         });
-    } catch (const store::StoreError&) {
-        written = false;
-    }
-    m_busy = false;
-    endProgress();
-    if (written)
-        m_toast->showText(QStringLiteral("Sauvegarde exportée"));
-    else
-        m_toast->showText(QStringLiteral("Sauvegarde non exportée"), true);
 }
 
 void RaveluneParametres::restaurer() {
-    if (m_busy)
+    if (busy())
         return;
     const QString path = m_files.open ? m_files.open(this) : QString();
     if (path.isEmpty())
@@ -145,47 +178,50 @@ void RaveluneParametres::restaurer() {
 }
 
 void RaveluneParametres::restoreFrom(const QString& path) {
+    // The file stays open from the check to the restore, which reads it again: what is restored
+    // is the file that was checked. The worker's thread is the only one to read it meanwhile.
     auto file = std::make_shared<QFile>(path);
-    m_busy = true;
-    std::optional<store::BackupCheck> check;
-    if (file->open(QIODevice::ReadOnly)) {
-        check = store::checkBackup(*file, [this](const store::BackupProgress& p) {
-            showProgress(p.contrats, p.done, p.total, false);
-        });
-    }
-    m_busy = false;
-    endProgress();
-    if (!check) {
+    if (!file->open(QIODevice::ReadOnly)) {
         m_toast->showText(kInvalide, true);
         return;
     }
-    ConfirmOptions question;
-    question.titre = QStringLiteral("Restaurer la sauvegarde");
-    question.message =
-        QStringLiteral("Les dossiers et paramètres locaux actuels seront remplacés. Continuer ?");
-    question.confirmer = QStringLiteral("Restaurer");
-    question.danger = true;
-    m_confirm.demander(question, [this, file, check = *check](bool confirmed) {
-        if (!confirmed)
-            return;
-        m_busy = true;
-        bool done = false;
-        try {
-            done =
-                store::restoreBackup(m_store, *file, check, [this](const store::BackupProgress& p) {
-                    showProgress(p.contrats, p.done, p.total, true);
-                });
-        } catch (const store::StoreError&) {
-            done = false;
-        }
-        m_busy = false;
-        endProgress();
-        if (!done) {
-            m_toast->showText(kInvalide, true);
-            return;
-        }
-        Q_EMIT restored();
-    });
+    auto check = std::make_shared<std::optional<store::BackupCheck>>();
+    startJob(
+        QStringLiteral("Vérification de la sauvegarde en cours : patientez jusqu'à la fin."),
+        [file, check](store::KeyValueStore&, const store::BackupProgressFn& progress) {
+            *check = store::checkBackup(*file, progress);
+            return check->has_value();
+        },
+        [this, file, check](bool valid) {
+            if (!valid) {
+                m_toast->showText(kInvalide, true);
+                return;
+            }
+            ConfirmOptions question;
+            question.titre = QStringLiteral("Restaurer la sauvegarde");
+            question.message = QStringLiteral(
+                "Les dossiers et paramètres locaux actuels seront remplacés. Continuer ?");
+            question.confirmer = QStringLiteral("Restaurer");
+            question.danger = true;
+            m_confirm.demander(question, [this, file, check = **check](bool confirmed) {
+                if (!confirmed || busy())
+                    return;
+                startJob(
+                    QStringLiteral("Restauration en cours : patientez jusqu'à la fin."),
+                    [file, check](store::KeyValueStore& store,
+                                  const store::BackupProgressFn& progress) {
+                        return store::restoreBackup(store, *file, check, progress);
+                    },
+                    // Holds the file to the end: it goes on this thread, where it was opened.
+                    [this, file](bool done) {
+                        if (!done) {
+                            m_toast->showText(kInvalide, true);
+                            return;
+                        }
+                        Q_EMIT restored();
+                    });
+            });
+        });
 }
 
 void RaveluneParametres::retablir() {

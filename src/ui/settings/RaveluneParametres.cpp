@@ -1,5 +1,6 @@
 #include "ui/settings/RaveluneParametres.h"
 
+#include "store/BackupWorker.h"
 #include "store/ConfigStore.h"
 #include "store/StoreError.h"
 #include "store/TimerScheduler.h"
@@ -43,6 +44,8 @@ QWidget#parametresPage { background: transparent; }
 QProgressBar#parametresProgression { background: @bg@; border: 1px solid @border@;
   border-radius: 6px; color: @text@; text-align: center; min-height: 18px; }
 QProgressBar#parametresProgression::chunk { background: @accent@; border-radius: 5px; }
+QPushButton:disabled { color: @muted@; }
+QPushButton[role="primary"]:disabled { color: @accentText@; }
 )";
 
 // Field labels and their object names, in the order of the rule fields.
@@ -96,7 +99,8 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
       m_ownTimers(services.timers ? nullptr : store::makeQtTimerScheduler()),
       m_editor(services.config), m_files(platformFiles()), m_scroll(new QScrollArea(card())),
       m_toast(new ParametresToast(services.timers ? *services.timers : *m_ownTimers, card())),
-      m_cross(new IconButton(appearance, Glyph::Close, card())) {
+      m_cross(new IconButton(appearance, Glyph::Close, card())),
+      m_worker(std::make_unique<store::BackupWorker>(services.store)) {
     setObjectName(QStringLiteral("settingsDialog"));
     card()->setAccessibleName(QStringLiteral("Paramètres Ravelune"));
     cardLayout()->setContentsMargins(0, 0, 0, 0);
@@ -165,15 +169,19 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
     body->addWidget(m_scroll, 1);
     cardLayout()->addLayout(body, 1);
 
-    connect(m_cross, &QAbstractButton::clicked, this, &RaveluneParametres::closeRequested);
-    connect(this, &ModalLayer::backdropClicked, this, &RaveluneParametres::closeRequested);
-    connect(this, &ModalLayer::escapePressed, this, &RaveluneParametres::closeRequested);
+    connect(m_cross, &QAbstractButton::clicked, this, &RaveluneParametres::requestClose);
+    connect(this, &ModalLayer::backdropClicked, this, &RaveluneParametres::requestClose);
+    connect(this, &ModalLayer::escapePressed, this, &RaveluneParametres::requestClose);
+    connect(m_worker.get(), &store::BackupWorker::progressed, this,
+            &RaveluneParametres::showProgress);
     connect(&appearance, &Appearance::changed, this, &RaveluneParametres::refreshStyle);
     refreshStyle();
 }
 
 RaveluneParametres::~RaveluneParametres() {
-    // The toast cancels its delay on the timers this dialog may own: it goes first.
+    // A running operation is stopped and waited for while the dialog is whole (a restore rolls
+    // back); the toast cancels its delay on the timers this dialog may own: both go first.
+    m_worker.reset();
     delete m_toast;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BackupFile.h"
 #include "store/ParametresEditor.h"
 #include "ui/workspace/ModalLayer.h"
 
@@ -16,6 +17,7 @@ class QStringListModel;
 class QVBoxLayout;
 
 namespace ravelune::store {
+class BackupWorker;
 class Clock;
 class ConfigStore;
 class KeyValueStore;
@@ -69,6 +71,11 @@ public:
     void restaurer();
     void retablir();
 
+    // An export, a check or a restore is running: its actions are disabled and the dialog stays.
+    bool busy() const;
+    // Tells why the dialog or the window cannot close now.
+    void showBusy();
+
 Q_SIGNALS:
     void closeRequested();
     // A backup was restored into the store: the interface must start again over it, without
@@ -92,8 +99,15 @@ private:
     // Runs a save, shows the stored values again, and confirms with `done` when it was written.
     void saveThenRefill(const std::function<void()>& save, const QString& done);
     void restoreFrom(const QString& path);
+    void requestClose();
+    // Runs a long operation on the worker with the dialog's actions disabled; `busyText` says
+    // why the dialog cannot close meanwhile.
+    void startJob(const QString& busyText,
+                  std::function<bool(store::KeyValueStore&, const store::BackupProgressFn&)> job,
+                  std::function<void(bool ok)> done);
+    void setActionsEnabled(bool enabled);
     // Shows the progress of a long operation once it has lasted a moment.
-    void showProgress(qint64 contrats, qint64 done, qint64 total, bool paintOnly);
+    void showProgress(qint64 contrats, qint64 done, qint64 total);
     void endProgress();
     void refreshStyle();
 
@@ -118,7 +132,8 @@ private:
     QStringListModel* m_compagnies = nullptr;
     QProgressBar* m_progress = nullptr;
     qint64 m_progressStartMs = -1;
-    bool m_busy = false;
+    std::unique_ptr<store::BackupWorker> m_worker;
+    QString m_busyText;
 };
 
 } // namespace ravelune::ui
