@@ -69,15 +69,8 @@ void Appearance::init() {
 
     const QString police = read(store::keys::police).value_or(QString());
     m_police = isKnownFontKey(police) ? police : QString::fromLatin1(kSystemFontKey);
-    const QFont shownFont = m_font;
     applyFont();
-    // The first frame already has what the mode gives: when the other settings change nothing,
-    // the whole window is not styled a second time.
-    TokenSet next = computeTokens();
-    if (next == m_tokens && m_font == shownFont)
-        return;
-    m_tokens = std::move(next);
-    Q_EMIT changed();
+    recompute();
 }
 
 void Appearance::toggle() {
@@ -119,17 +112,13 @@ void Appearance::applyFont() {
     m_font = interfaceFont(m_police);
 }
 
-TokenSet Appearance::computeTokens() const {
+void Appearance::recompute() {
     TokenInputs inputs{.dark = m_dark, .theme = m_theme, .multicoloured = m_pride.isActive()};
     if (m_runtimeAccent)
         inputs.runtimeAccent = renderable(*m_runtimeAccent);
     if (m_runtimeAccentText)
         inputs.runtimeAccentText = renderable(*m_runtimeAccentText);
-    return resolveTokens(inputs);
-}
-
-void Appearance::recompute() {
-    m_tokens = computeTokens();
+    m_tokens = resolveTokens(inputs);
     Q_EMIT changed();
 }
 

@@ -61,7 +61,6 @@ private:
     void applyNamedTheme();
     void applyAccent();
     void applyFont();
-    TokenSet computeTokens() const;
     void recompute();
 
     store::KeyValueStore& m_store;

@@ -12,7 +12,6 @@
 using namespace ravelune;
 using ui::Appearance;
 using ui::Token;
-using ui::TokenSet;
 
 namespace {
 
@@ -51,15 +50,15 @@ private Q_SLOTS:
     void unknownFontFallsBackToSystem();
     void firstPaintReadsOnlyTheMode();
     void firstPaintIgnoresUnreadableStore();
-    void startRestylesOnlyWhatTheFirstFrameLacks_data();
-    void startRestylesOnlyWhatTheFirstFrameLacks();
     void prideColoursEveryButtonOnceForTheRun();
 };
 
 void TestAppearance::defaultsOnEmptyStore() {
     store::MemoryKeyValueStore kv;
     Appearance appearance(kv);
+    QSignalSpy changed(&appearance, &Appearance::changed);
     appearance.init();
+    QCOMPARE(changed.count(), 1);
     QVERIFY(!appearance.isDark());
     QCOMPARE(appearance.accent(), QStringLiteral("#1d4e89"));
     QCOMPARE(appearance.displayedAccent(), QStringLiteral("#1d4e89"));
@@ -228,41 +227,6 @@ void TestAppearance::firstPaintIgnoresUnreadableStore() {
     QVERIFY(!appearance.isDark());
     appearance.init();
     QCOMPARE(appearance.displayedAccent(), QStringLiteral("#1d4e89"));
-}
-
-void TestAppearance::startRestylesOnlyWhatTheFirstFrameLacks_data() {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("restyles");
-    QTest::newRow("nothing stored") << QString() << QString() << 0;
-    // The dark mode's accent is worked out from the stored one at start.
-    QTest::newRow("dark mode") << QString::fromLatin1(store::keys::theme) << "dark" << 1;
-    QTest::newRow("default accent") << QString::fromLatin1(store::keys::accent) << "#1d4e89" << 0;
-    QTest::newRow("former accent") << QString::fromLatin1(store::keys::accent) << "#11A9A6" << 0;
-    QTest::newRow("user's accent") << QString::fromLatin1(store::keys::accent) << "#e40303" << 1;
-    QTest::newRow("named theme") << QString::fromLatin1(store::keys::themePerso)
-                                 << QString::fromLatin1(ui::namedThemes().front().key) << 1;
-}
-
-void TestAppearance::startRestylesOnlyWhatTheFirstFrameLacks() {
-    QFETCH(QString, key);
-    QFETCH(QString, value);
-    QFETCH(int, restyles);
-    store::MemoryKeyValueStore kv;
-    if (!key.isEmpty())
-        kv.set(key.toStdString(), value.toStdString());
-    Appearance appearance(kv);
-    appearance.applyFirstPaint();
-    const TokenSet firstFrame = appearance.tokens();
-    QSignalSpy changed(&appearance, &Appearance::changed);
-    appearance.init();
-    QCOMPARE(changed.count(), restyles);
-    // Whether restyled or not, what is shown is what the settings give.
-    Appearance fresh(kv);
-    fresh.init();
-    QVERIFY(appearance.tokens() == fresh.tokens());
-    QCOMPARE(appearance.font(), fresh.font());
-    QCOMPARE(restyles == 0, firstFrame == appearance.tokens());
 }
 
 void TestAppearance::prideColoursEveryButtonOnceForTheRun() {
