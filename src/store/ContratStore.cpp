@@ -7,6 +7,8 @@
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
 
+#include <QTimeZone>
+
 namespace ravelune::store {
 namespace {
 
@@ -69,18 +71,21 @@ bool ContratStore::indexIsCurrent() {
 void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& progress) {
     m_migration.migrateLegacyKeys();
     m_store.transaction([&] {
-        m_store.clearTerms(keys::contrats);
         const int total = static_cast<int>(m_store.memberCount(keys::contrats));
         int done = 0;
         if (progress)
             progress(done, total);
-        m_store.forEachMember(keys::contrats, [&](const std::string& key, const std::string& text) {
-            if (const auto terms = caseSearch::termsOfText(text))
-                m_store.setMemberTerms(keys::contrats, key, *terms);
-            if (progress)
-                progress(++done, total);
-        });
-        m_store.setTermsLayout(keys::contrats, caseSearch::kLayout);
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_store.rebuildTerms(keys::contrats, caseSearch::kLayout,
+                             [&](const std::string&, const std::string& text) {
+                                 // The last step is told once the index is written, which takes a
+                                 // moment more.
+                                 if (progress && ++done < total)
+                                     progress(done, total);
+                                 return caseSearch::termsOfText(text, zone);
+                             });
+        if (progress && total > 0)
+            progress(total, total);
     });
 }
 
