@@ -8,6 +8,7 @@
 #include "store/StoreKeys.h"
 
 #include <QTimeZone>
+#include <algorithm>
 
 namespace ravelune::store {
 namespace {
@@ -21,6 +22,9 @@ int storedVersion(const std::optional<std::string>& recordText) {
     const Json& version = (*record)["version"];
     return version.is_number() ? version.get<int>() : -1;
 }
+
+// Of an index rebuild, what reading the records takes; writing the index takes the rest.
+constexpr double kReadingShare = 0.5;
 
 } // namespace
 
@@ -75,17 +79,24 @@ void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& 
         int done = 0;
         if (progress)
             progress(done, total);
+        // Reading the records, then writing the index they give, each take about a share of the
+        // time; the steps told follow both, the last once the index is written.
+        auto tell = [&](double share) {
+            if (!progress || total == 0)
+                return;
+            const int step = static_cast<int>(share * total);
+            if (step > done && step <= total)
+                progress(done = step, total);
+        };
+        int read = 0;
         const QTimeZone zone = QTimeZone::systemTimeZone();
-        m_store.rebuildTerms(keys::contrats, caseSearch::kLayout,
-                             [&](const std::string&, const std::string& text) {
-                                 // The last step is told once the index is written, which takes a
-                                 // moment more.
-                                 if (progress && ++done < total)
-                                     progress(done, total);
-                                 return caseSearch::termsOfText(text, zone);
-                             });
-        if (progress && total > 0)
-            progress(total, total);
+        m_store.rebuildTerms(
+            keys::contrats, caseSearch::kLayout,
+            [&](const std::string&, const std::string& text) {
+                tell(kReadingShare * ++read / std::max(total, 1));
+                return caseSearch::termsOfText(text, zone);
+            },
+            [&](double written) { tell(kReadingShare + (1 - kReadingShare) * written); });
     });
 }
 

@@ -31,7 +31,8 @@ int KeyValueStore::termsLayout(const std::string&) {
 
 void KeyValueStore::setTermsLayout(const std::string&, int) {}
 
-void KeyValueStore::rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf) {
+void KeyValueStore::rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                                 const std::function<void(double)>& written) {
     transaction([&] {
         clearTerms(key);
         forEachMember(key, [&](const std::string& name, const std::string& value) {
@@ -39,6 +40,7 @@ void KeyValueStore::rebuildTerms(const std::string& key, int layout, const Membe
                 setMemberTerms(key, name, *terms);
         });
         setTermsLayout(key, layout);
+        written(1);
     });
 }
 

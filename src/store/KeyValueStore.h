@@ -88,8 +88,10 @@ public:
     virtual void setTermsLayout(const std::string& key, int layout);
     // Replaces the terms of the key by those `termsOf` gives for each of its members, read in
     // order, and sets their layout number; one unit. The same as clearing them and setting each
-    // member's, but a backend may build them in bulk.
-    virtual void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf);
+    // member's, but a backend may build them in bulk, after the reading: `written` then tells
+    // the share of that writing done, from 0 to 1 (called with 1 at least once).
+    virtual void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                              const std::function<void(double share)>& written);
     // Members having, for each prefix, a term that begins with it: the exact member first when it
     // matches, then by rank; at most `limit`.
     virtual std::vector<MemberMatch> findMembers(const std::string& key,

@@ -245,6 +245,10 @@ constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
 // tree insertion for each.
 constexpr char kDropSearchIndexes[] = "DROP INDEX IF EXISTS kv_search_rank;"
                                       "DROP INDEX IF EXISTS kv_search_term_member;";
+// Of the writing after the reading, what the term rows take (the indexes take the rest), and how
+// many rows are written between two reports.
+constexpr double kTermRowsShare = 0.5;
+constexpr std::size_t kTermRowsPerStep = 8192;
 constexpr char kCreateSearchIndexes[] =
     "CREATE INDEX kv_search_rank ON kv_search (key, rank);"
     "CREATE INDEX kv_search_term_member ON kv_search_term (key, member, term);";
@@ -811,7 +815,8 @@ void SqliteKeyValueStore::setTermsLayout(const std::string& key, int layout) {
 }
 
 void SqliteKeyValueStore::rebuildTerms(const std::string& key, int layout,
-                                       const MemberTermsOf& termsOf) {
+                                       const MemberTermsOf& termsOf,
+                                       const std::function<void(double)>& written) {
     // Term rows are written once all are known, in the order of the table (term, then member):
     // its tree then fills from left to right and comes out packed, which later searches read
     // faster too.
@@ -861,14 +866,19 @@ void SqliteKeyValueStore::rebuildTerms(const std::string& key, int layout,
         auto& append = statement(StatementId::AppendTerm);
         Use use(append);
         append.bind(1, key);
-        for (const TermRow& row : termRows) {
-            append.bindStatic(2, term(row));
-            append.bindStatic(3, members[row.member]);
+        written(0);
+        for (std::size_t i = 0; i < termRows.size(); ++i) {
+            append.bindStatic(2, term(termRows[i]));
+            append.bindStatic(3, members[termRows[i].member]);
             append.step();
             append.rewind();
+            if (i % kTermRowsPerStep == kTermRowsPerStep - 1)
+                written(kTermRowsShare * double(i + 1) / double(termRows.size()));
         }
+        written(kTermRowsShare);
         exec(kCreateSearchIndexes);
         setTermsLayout(key, layout);
+        written(1);
     });
 }
 
