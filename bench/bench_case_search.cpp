@@ -1,6 +1,7 @@
 // Finding saved cases among 100,000 contracts on the real SQLite file. Budget: results for each
 // keystroke < 30 ms median; a contract save with its index update <= 2 ms median; indexing the
-// whole store at start-up < 10 s.
+// whole store at start-up < 10 s. On a shared machine the times follow its load (the CPU time of
+// the rebuild much less): compare runs made under the same load, noted with each figure.
 #include "RealisticCase.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"

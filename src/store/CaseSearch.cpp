@@ -5,8 +5,10 @@
 #include "rules/PeriodesLignes.h"
 #include "store/CaseData.h"
 #include "store/DateEffetIso.h"
+#include "store/JsonObjectText.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace ravelune::store::caseSearch {
@@ -61,6 +63,15 @@ void addNameTerms(std::vector<std::string>& terms, const QString& nom) {
 } // namespace
 
 QString compactFold(QStringView text) {
+    // Plain ASCII, most of what is indexed, has nothing to decompose.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString folded;
+        folded.reserve(text.size());
+        for (const QChar c : text)
+            if (c.isLetterOrNumber())
+                folded += c.toLower();
+        return folded;
+    }
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
     QString folded;
     folded.reserve(decomposed.size());
@@ -113,66 +124,120 @@ std::vector<CaseMatch> mergeMatches(std::vector<CaseMatch> first, std::vector<Ca
 
 namespace {
 
-// Over either JSON flavour: a record read back for indexing is parsed without keeping the order
-// of its members, which costs a fraction of an ordered parse.
-template <typename J> MemberTerms termsFrom(const J& record) {
+// What the index takes from a contract record.
+struct RecordFields {
+    std::string ref;
+    std::string savedAt;
+    std::string nom;
+    std::string immatriculation;
+    std::vector<std::string> periodeImmats;
+    Json dateEffet; // a text, or null
+};
+
+MemberTerms termsFromFields(const RecordFields& fields, const QTimeZone& zone) {
     MemberTerms terms;
-    const QString ref = textAt(record, "ref");
-    static const J none;
-    const J& data = record.is_object() && record.contains("data") ? record["data"] : none;
-    const J& corrections = data.is_object() && data.contains(caseKeys::corrections)
-                               ? data[caseKeys::corrections]
-                               : none;
-    const QString nom =
-        rules::FormatsFR::cleanLine(textAt(corrections, rules::correctionKeys::nomSouscripteur))
-            .trimmed();
+    const QString ref = QString::fromStdString(fields.ref);
+    const QString nom = rules::FormatsFR::cleanLine(QString::fromStdString(fields.nom)).trimmed();
     QStringList immats;
-    auto addImmat = [&](const QString& immat) {
-        const QString shown = immat.trimmed().toUpper();
+    auto addImmat = [&](const std::string& immat) {
+        const QString shown = QString::fromStdString(immat).trimmed().toUpper();
         if (!shown.isEmpty() && !immats.contains(shown))
             immats << shown;
     };
-    addImmat(textAt(corrections, rules::correctionKeys::immatriculation));
-    if (data.is_object() && data.contains(caseKeys::periodes) &&
-        data[caseKeys::periodes].is_array())
-        for (const J& row : data[caseKeys::periodes])
-            addImmat(textAt(row, rules::periodes::IMMAT));
+    addImmat(fields.immatriculation);
+    for (const std::string& immat : fields.periodeImmats)
+        addImmat(immat);
 
     addTerm(terms.terms, compactFold(ref));
     addNameTerms(terms.terms, nom);
     for (const QString& immat : immats)
         addTerm(terms.terms, compactFold(immat));
 
-    const QString savedAt = textAt(record, "updated_at");
+    const QString savedAt = QString::fromStdString(fields.savedAt);
     terms.rank = QDateTime::fromString(savedAt, Qt::ISODateWithMs).toMSecsSinceEpoch();
-    const Json dateEffet =
-        data.is_object() && data.contains("dateEffet") && data["dateEffet"].is_string()
-            ? Json(data["dateEffet"].template get<std::string>())
-            : Json();
     Json summary = Json::object();
     summary[summaryKeys::ref] = ref.toStdString();
     summary[summaryKeys::nom] = nom.toStdString();
     summary[summaryKeys::immats] = Json::array();
     for (const QString& immat : immats)
         summary[summaryKeys::immats].push_back(immat.toStdString());
-    summary[summaryKeys::dateEffet] =
-        rules::FormatsFR::formatDateFR(dateEffetFromJson(dateEffet)).toStdString();
+    const rules::DateOpt dateEffet =
+        fields.dateEffet.is_string()
+            ? dateEffetFromIso(QString::fromStdString(fields.dateEffet.get<std::string>()), zone)
+            : std::nullopt;
+    summary[summaryKeys::dateEffet] = rules::FormatsFR::formatDateFR(dateEffet).toStdString();
     summary[summaryKeys::savedAt] = savedAt.toStdString();
     terms.summary = dumpCompact(summary);
     return terms;
 }
 
+std::string stringAt(const Json& object, const char* key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 } // namespace
 
 MemberTerms termsOf(const Json& record) {
-    return termsFrom(record);
+    RecordFields fields;
+    fields.ref = stringAt(record, "ref");
+    fields.savedAt = stringAt(record, "updated_at");
+    static const Json none;
+    const Json& data = record.is_object() && record.contains("data") ? record["data"] : none;
+    const Json& corrections = data.is_object() && data.contains(caseKeys::corrections)
+                                  ? data[caseKeys::corrections]
+                                  : none;
+    fields.nom = stringAt(corrections, rules::correctionKeys::nomSouscripteur);
+    fields.immatriculation = stringAt(corrections, rules::correctionKeys::immatriculation);
+    if (data.is_object() && data.contains(caseKeys::periodes) &&
+        data[caseKeys::periodes].is_array())
+        for (const Json& row : data[caseKeys::periodes])
+            fields.periodeImmats.push_back(stringAt(row, rules::periodes::IMMAT));
+    if (data.is_object() && data.contains("dateEffet") && data["dateEffet"].is_string())
+        fields.dateEffet = data["dateEffet"];
+    return termsFromFields(fields, QTimeZone::systemTimeZone());
 }
 
-std::optional<MemberTerms> termsOfText(std::string_view recordText) {
-    const auto record = nlohmann::json::parse(recordText, nullptr, false);
-    if (record.is_discarded() || !record.is_object())
+std::optional<MemberTerms> termsOfText(std::string_view recordText, const QTimeZone& zone) {
+    // Only the few members needed are looked for: most of a record is read over, never parsed.
+    RecordFields fields;
+    std::string_view data;
+    if (!forEachMemberView(recordText, [&](std::string_view name, std::string_view value) {
+            if (name == "ref")
+                fields.ref = stringOfView(value);
+            else if (name == "updated_at")
+                fields.savedAt = stringOfView(value);
+            else if (name == "data")
+                data = value;
+        }))
         return std::nullopt;
-    return termsFrom(record);
+    std::string_view corrections;
+    std::string_view periodes;
+    forEachMemberView(data, [&](std::string_view name, std::string_view value) {
+        if (name == caseKeys::corrections)
+            corrections = value;
+        else if (name == caseKeys::periodes)
+            periodes = value;
+        else if (name == "dateEffet")
+            fields.dateEffet = value.starts_with('"') ? Json(stringOfView(value)) : Json();
+    });
+    forEachMemberView(corrections, [&](std::string_view name, std::string_view value) {
+        if (name == rules::correctionKeys::nomSouscripteur)
+            fields.nom = stringOfView(value);
+        else if (name == rules::correctionKeys::immatriculation)
+            fields.immatriculation = stringOfView(value);
+    });
+    forEachElementView(periodes, [&](std::string_view row) {
+        std::string immat;
+        forEachMemberView(row, [&](std::string_view name, std::string_view value) {
+            if (name == rules::periodes::IMMAT)
+                immat = stringOfView(value);
+        });
+        fields.periodeImmats.push_back(std::move(immat));
+    });
+    return termsFromFields(fields, zone);
 }
 
 CaseMatch matchFromSummary(const std::string& summary) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ std::vector<CaseMatch> mergeMatches(std::vector<CaseMatch> first, std::vector<Ca
 
 // The terms, summary and rank of a contract record { ref, data, updated_at, … }.
 MemberTerms termsOf(const Json& record);
-// The same from the record's text; none when it is not an object.
-std::optional<MemberTerms> termsOfText(std::string_view recordText);
+// The same from the record's text, read in the given zone (the machine's, asked once for many
+// records); none when the text is not an object.
+std::optional<MemberTerms> termsOfText(std::string_view recordText, const QTimeZone& zone);
 
 CaseMatch matchFromSummary(const std::string& summary);
 

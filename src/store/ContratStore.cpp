@@ -7,6 +7,9 @@
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
 
+#include <QTimeZone>
+#include <algorithm>
+
 namespace ravelune::store {
 namespace {
 
@@ -19,6 +22,9 @@ int storedVersion(const std::optional<std::string>& recordText) {
     const Json& version = (*record)["version"];
     return version.is_number() ? version.get<int>() : -1;
 }
+
+// Of an index rebuild, what reading the records takes; writing the index takes the rest.
+constexpr double kReadingShare = 0.5;
 
 } // namespace
 
@@ -69,18 +75,28 @@ bool ContratStore::indexIsCurrent() {
 void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& progress) {
     m_migration.migrateLegacyKeys();
     m_store.transaction([&] {
-        m_store.clearTerms(keys::contrats);
         const int total = static_cast<int>(m_store.memberCount(keys::contrats));
         int done = 0;
         if (progress)
             progress(done, total);
-        m_store.forEachMember(keys::contrats, [&](const std::string& key, const std::string& text) {
-            if (const auto terms = caseSearch::termsOfText(text))
-                m_store.setMemberTerms(keys::contrats, key, *terms);
-            if (progress)
-                progress(++done, total);
-        });
-        m_store.setTermsLayout(keys::contrats, caseSearch::kLayout);
+        // Reading the records, then writing the index they give, each take about a share of the
+        // time; the steps told follow both, the last once the index is written.
+        auto tell = [&](double share) {
+            if (!progress || total == 0)
+                return;
+            const int step = static_cast<int>(share * total);
+            if (step > done && step <= total)
+                progress(done = step, total);
+        };
+        int read = 0;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_store.rebuildTerms(
+            keys::contrats, caseSearch::kLayout,
+            [&](const std::string&, const std::string& text) {
+                tell(kReadingShare * ++read / std::max(total, 1));
+                return caseSearch::termsOfText(text, zone);
+            },
+            [&](double written) { tell(kReadingShare + (1 - kReadingShare) * written); });
     });
 }
 

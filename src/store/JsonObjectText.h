@@ -13,6 +13,19 @@ namespace ravelune::store {
 bool forEachObjectMember(std::string_view text,
                          const std::function<void(std::string name, std::string value)>& member);
 
+// The same over a text known to be valid JSON, as a store gives its values back, without checking
+// or re-writing anything: views of each name (unescaped) and of each value's text as it is
+// written. Returns false, calling nothing, when the text is not an object. Any other text is read
+// safely, to no particular result.
+bool forEachMemberView(
+    std::string_view validText,
+    const std::function<void(std::string_view name, std::string_view value)>& member);
+// The texts of the elements of an array, in the same way; false when the text is not an array.
+bool forEachElementView(std::string_view validText,
+                        const std::function<void(std::string_view value)>& element);
+// The text a JSON string stands for; empty when the value is not a string.
+std::string stringOfView(std::string_view validValue);
+
 // Builds the text of an object from member names and compact value texts, in order.
 class ObjectTextBuilder {
 public:

@@ -31,6 +31,19 @@ int KeyValueStore::termsLayout(const std::string&) {
 
 void KeyValueStore::setTermsLayout(const std::string&, int) {}
 
+void KeyValueStore::rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                                 const std::function<void(double)>& written) {
+    transaction([&] {
+        clearTerms(key);
+        forEachMember(key, [&](const std::string& name, const std::string& value) {
+            if (const auto terms = termsOf(name, value))
+                setMemberTerms(key, name, *terms);
+        });
+        setTermsLayout(key, layout);
+        written(1);
+    });
+}
+
 std::vector<MemberMatch> KeyValueStore::findMembers(const std::string&,
                                                     const std::vector<std::string>&,
                                                     const std::string&, int) {

@@ -35,6 +35,9 @@ class KeyValueStore {
 public:
     // Gets a member's name and its value as compact JSON text.
     using MemberVisitor = std::function<void(const std::string& name, const std::string& value)>;
+    // The search terms of a member from its name and compact JSON text; none to leave it out.
+    using MemberTermsOf = std::function<std::optional<MemberTerms>(const std::string& name,
+                                                                   const std::string& value)>;
 
     // Opens another connection to the same data, callable from any thread; the connection is
     // then used on the thread that opened it only.
@@ -92,6 +95,12 @@ public:
     // The number the terms were last built with (0 when none were).
     virtual int termsLayout(const std::string& key);
     virtual void setTermsLayout(const std::string& key, int layout);
+    // Replaces the terms of the key by those `termsOf` gives for each of its members, read in
+    // order, and sets their layout number; one unit. The same as clearing them and setting each
+    // member's, but a backend may build them in bulk, after the reading: `written` then tells
+    // the share of that writing done, from 0 to 1 (called with 1 at least once).
+    virtual void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                              const std::function<void(double share)>& written);
     // Members having, for each prefix, a term that begins with it: the exact member first when it
     // matches, then by rank; at most `limit`.
     virtual std::vector<MemberMatch> findMembers(const std::string& key,

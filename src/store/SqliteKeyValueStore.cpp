@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
 #include <sqlite3.h>
 
 namespace ravelune::store {
@@ -29,6 +30,10 @@ public:
     void bind(int index, const std::string& text) {
         sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
+    }
+    // The text must stay unchanged until the statement is stepped.
+    void bindStatic(int index, std::string_view text) {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
     void bindInt64(int index, sqlite3_int64 value) { sqlite3_bind_int64(m_stmt, index, value); }
@@ -54,6 +59,8 @@ public:
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
+    // Ready to be stepped again with the same bindings.
+    void rewind() { sqlite3_reset(m_stmt); }
 
 private:
     sqlite3* m_db;
@@ -101,6 +108,7 @@ enum class SqliteKeyValueStore::StatementId : int {
     SelectTermsLayout,
     UpsertTermsLayout,
     CountTermsFrom,
+    AppendTerm,
 };
 
 namespace {
@@ -163,6 +171,8 @@ constexpr StatementText kStatements[] = {
                                      "ON CONFLICT (key) DO UPDATE SET layout = excluded.layout"},
     {StatementId::CountTermsFrom, "SELECT count(*) FROM (SELECT 1 FROM kv_search_term "
                                   "WHERE key = ?1 AND term >= ?2 AND term < ?3 LIMIT ?4)"},
+    // Rows known to be new, given in the table's order.
+    {StatementId::AppendTerm, "INSERT INTO kv_search_term (key, term, member) VALUES (?1, ?2, ?3)"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -229,6 +239,19 @@ CREATE TABLE kv_search_layout (
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
+
+// The secondary indexes of the search tables, as the layout has them. A rebuild of all the terms
+// of a key drops them and creates them again at the end: one sort of all the rows instead of a
+// tree insertion for each.
+constexpr char kDropSearchIndexes[] = "DROP INDEX IF EXISTS kv_search_rank;"
+                                      "DROP INDEX IF EXISTS kv_search_term_member;";
+// Of the writing after the reading, what the term rows take (the indexes take the rest), and how
+// many rows are written between two reports.
+constexpr double kTermRowsShare = 0.5;
+constexpr std::size_t kTermRowsPerStep = 8192;
+constexpr char kCreateSearchIndexes[] =
+    "CREATE INDEX kv_search_rank ON kv_search (key, rank);"
+    "CREATE INDEX kv_search_term_member ON kv_search_term (key, member, term);";
 
 // Members read at once by a walk: no statement stays open while the caller works on them.
 constexpr int kMembersPerPage = 256;
@@ -796,6 +819,74 @@ void SqliteKeyValueStore::setTermsLayout(const std::string& key, int layout) {
     st.bind(1, key);
     st.bind(2, layout);
     st.step();
+}
+
+void SqliteKeyValueStore::rebuildTerms(const std::string& key, int layout,
+                                       const MemberTermsOf& termsOf,
+                                       const std::function<void(double)>& written) {
+    // Term rows are written once all are known, in the order of the table (term, then member):
+    // its tree then fills from left to right and comes out packed, which later searches read
+    // faster too.
+    struct TermRow {
+        std::uint32_t at; // in termTexts
+        std::uint32_t size;
+        std::uint32_t member;
+    };
+    std::string termTexts;
+    std::vector<std::string> members;
+    std::vector<TermRow> termRows;
+    auto term = [&](const TermRow& row) {
+        return std::string_view(termTexts).substr(row.at, row.size);
+    };
+    transaction([&] {
+        exec(kDropSearchIndexes);
+        clearTerms(key);
+        auto& search = statement(StatementId::UpsertSearch);
+        forEachMember(key, [&](const std::string& name, const std::string& value) {
+            const auto terms = termsOf(name, value);
+            if (!terms)
+                return;
+            Use use(search);
+            search.bind(1, key);
+            search.bind(2, name);
+            search.bindInt64(3, terms->rank);
+            search.bind(4, terms->summary);
+            search.step();
+            for (const std::string& text : terms->terms) {
+                termRows.push_back({static_cast<std::uint32_t>(termTexts.size()),
+                                    static_cast<std::uint32_t>(text.size()),
+                                    static_cast<std::uint32_t>(members.size())});
+                termTexts += text;
+            }
+            members.push_back(name);
+        });
+        std::sort(termRows.begin(), termRows.end(), [&](const TermRow& a, const TermRow& b) {
+            if (const int order = term(a).compare(term(b)))
+                return order < 0;
+            return members[a.member] < members[b.member];
+        });
+        termRows.erase(std::unique(termRows.begin(), termRows.end(),
+                                   [&](const TermRow& a, const TermRow& b) {
+                                       return a.member == b.member && term(a) == term(b);
+                                   }),
+                       termRows.end());
+        auto& append = statement(StatementId::AppendTerm);
+        Use use(append);
+        append.bind(1, key);
+        written(0);
+        for (std::size_t i = 0; i < termRows.size(); ++i) {
+            append.bindStatic(2, term(termRows[i]));
+            append.bindStatic(3, members[termRows[i].member]);
+            append.step();
+            append.rewind();
+            if (i % kTermRowsPerStep == kTermRowsPerStep - 1)
+                written(kTermRowsShare * double(i + 1) / double(termRows.size()));
+        }
+        written(kTermRowsShare);
+        exec(kCreateSearchIndexes);
+        setTermsLayout(key, layout);
+        written(1);
+    });
 }
 
 std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key,

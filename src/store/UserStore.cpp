@@ -184,6 +184,11 @@ void UserStore::setTermsLayout(const std::string& key, int layout) {
     write([&](SqliteKeyValueStore& store) { store.setTermsLayout(key, layout); });
 }
 
+void UserStore::rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                             const std::function<void(double)>& written) {
+    write([&](SqliteKeyValueStore& store) { store.rebuildTerms(key, layout, termsOf, written); });
+}
+
 std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
                                                 const std::vector<std::string>& prefixes,
                                                 const std::string& exactMember, int limit) {

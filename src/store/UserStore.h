@@ -51,6 +51,8 @@ public:
     void clearTerms(const std::string& key) override;
     int termsLayout(const std::string& key) override;
     void setTermsLayout(const std::string& key, int layout) override;
+    void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
+                      const std::function<void(double share)>& written) override;
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;

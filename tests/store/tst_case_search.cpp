@@ -5,6 +5,7 @@
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void exactReferenceFirstThenLatestSaved();
     void indexFollowsSavesAndWholeMapWrites();
     void olderStoreIsIndexedAgain();
+    void rebuildWritesWhatSavesWrote();
 };
 
 namespace {
@@ -57,6 +59,32 @@ struct SqliteStores {
     ManualClock* clock = nullptr;
     std::unique_ptr<LocalStores> stores;
 };
+
+// The index tables of the file, with the statements of their indexes, as text.
+QStringList indexRows(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList rows;
+    for (const char* sql : {
+             "SELECT name, sql FROM sqlite_master WHERE tbl_name LIKE 'kv_search%' ORDER BY name",
+             "SELECT key, member, rank, summary FROM kv_search ORDER BY key, member",
+             "SELECT key, term, member FROM kv_search_term ORDER BY key, term, member",
+             "SELECT key, layout FROM kv_search_layout ORDER BY key",
+         }) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                columns << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << columns.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
 
 } // namespace
 
@@ -178,6 +206,36 @@ void TestCaseSearch::olderStoreIsIndexedAgain() {
     QCOMPARE(steps.back(), std::make_pair(5, 5));
     QCOMPARE(s.found(QStringLiteral("lefe")).size(), 5);
     QCOMPARE(s.found(QStringLiteral("old3")), refs("OLD3"));
+}
+
+void TestCaseSearch::rebuildWritesWhatSavesWrote() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.sqlite3"));
+    SqliteStores s(path);
+    s.stores->contrats().rebuildIndex();
+    s.save(QStringLiteral("AX-2024-117"),
+           caseData(QStringLiteral("Hélène Le Bœuf-Durand"), QStringLiteral("ab-123-cd"),
+                    QStringLiteral("EF 456 GH")));
+    s.save(QStringLiteral("B2"), caseData(QStringLiteral(R"(Jo "le \ Gros" Œuvre)"),
+                                          QStringLiteral(" xy-1 "), QStringLiteral("XY-1")));
+    Json odd = caseData(QStringLiteral("Anne"), {}, QStringLiteral("GH-1"));
+    odd["periodes"].push_back("pas une ligne");
+    odd["periodes"].push_back(Json{{"immat", 12}});
+    odd["dateEffet"] = "2026-03-31T22:00:00.000Z";
+    s.save(QStringLiteral("C3"), odd);
+    s.save(QStringLiteral("D4"), Json::array());
+    const QStringList saved = indexRows(path);
+    QVERIFY(saved.contains(QStringLiteral(
+        "kv_search_term_member|CREATE INDEX kv_search_term_member ON kv_search_term (key, member, "
+        "term)")));
+
+    s.stores->contrats().rebuildIndex();
+    QCOMPARE(indexRows(path), saved);
+    // A save then replaces the terms of its contract only.
+    s.save(QStringLiteral("B2"), caseData(QStringLiteral("Paul"), {}));
+    QCOMPARE(s.found(QStringLiteral("gros")), QStringList{});
+    QCOMPARE(s.found(QStringLiteral("paul")), refs("B2"));
+    QCOMPARE(s.found(QStringLiteral("gh1")), refs("C3"));
 }
 
 QTEST_GUILESS_MAIN(TestCaseSearch)
