@@ -936,8 +936,8 @@ SqliteKeyValueStore::selectMatches(const std::string& key, const std::vector<std
     if (onlyMember)
         sql += " AND s.member = ?3";
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
-        const std::string from = "?" + std::to_string(4 + 2 * i);
-        const std::string to = "?" + std::to_string(5 + 2 * i);
+        const std::string from = std::string(1, '?').append(std::to_string(4 + 2 * i));
+        const std::string to = std::string(1, '?').append(std::to_string(5 + 2 * i));
         if (i == 0 && !byRank && !onlyMember)
             sql +=
                 " AND s.member IN (SELECT member FROM kv_search_term WHERE key = ?1 AND term >= " +
