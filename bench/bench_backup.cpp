@@ -84,12 +84,40 @@ void report(benchmark::State& state, double seconds, long rssBefore, qint64 byte
     state.counters["peak_rss_growth_MB"] = double(statusKiB("VmHWM") - rssBefore) / 1024.0;
 }
 
+// Runs the job on this thread, or on the worker over `store`, waiting for its end in an event
+// loop and counting the progress reports that reach this thread; whether it succeeded.
+bool runJob(store::KeyValueStore& store, const store::BackupWorker::Job& job, bool onWorker,
+            benchmark::State& state) {
+    if (!onWorker)
+        return job(store, {});
+    store::BackupWorker worker(store);
+    int reports = 0;
+    QObject::connect(&worker, &store::BackupWorker::progressed, [&reports] { ++reports; });
+    bool ok = false;
+    QEventLoop loop;
+    worker.run(job, [&](bool done) {
+        ok = done;
+        loop.quit();
+    });
+    if (worker.busy())
+        loop.exec();
+    state.counters["progress_reports"] = reports;
+    return ok;
+}
+
+// Argument: 0 on the asking thread, 1 on the worker.
 void BM_export(benchmark::State& state) {
     auto& store = source();
     for (auto _ : state) {
         const long before = startPeak();
         const auto start = std::chrono::steady_clock::now();
-        if (!store::exportBackup(*store, kBackup))
+        const bool written = runJob(
+            *store,
+            [](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
+                return store::exportBackup(own, kBackup, progress);
+            },
+            state.range(0) != 0, state);
+        if (!written)
             state.SkipWithError("export failed");
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -109,75 +137,13 @@ void BM_restore(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         QFile file(kBackup);
         file.open(QIODevice::ReadOnly);
-        const auto check = store::checkBackup(file);
-        if (!check || !store::restoreBackup(*target, file, *check))
-            state.SkipWithError("restore failed");
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report(state, seconds, before, file.size());
-        if (target->memberCount(store::keys::contrats) != std::size_t(kContrats))
-            state.SkipWithError("contracts missing after the restore");
-    }
-}
-
-// Runs the job on the worker over `store` and waits for its end in an event loop, counting the
-// progress reports that reach this thread; whether it succeeded.
-bool runOnWorker(store::KeyValueStore& store, const store::BackupWorker::Job& job,
-                 benchmark::State& state) {
-    store::BackupWorker worker(store);
-    int reports = 0;
-    QObject::connect(&worker, &store::BackupWorker::progressed, [&reports] { ++reports; });
-    bool ok = false;
-    QEventLoop loop;
-    worker.run(job, [&](bool done) {
-        ok = done;
-        loop.quit();
-    });
-    if (worker.busy())
-        loop.exec();
-    state.counters["progress_reports"] = reports;
-    return ok;
-}
-
-void BM_export_worker(benchmark::State& state) {
-    auto& store = source();
-    for (auto _ : state) {
-        const long before = startPeak();
-        const auto start = std::chrono::steady_clock::now();
-        const bool written = runOnWorker(
-            *store,
-            [](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
-                return store::exportBackup(own, kBackup, progress);
-            },
-            state);
-        if (!written)
-            state.SkipWithError("export failed");
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report(state, seconds, before, QFileInfo(kBackup).size());
-    }
-}
-
-void BM_restore_worker(benchmark::State& state) {
-    const QString path = kDir + QStringLiteral("/target.sqlite3");
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeStore(path);
-        auto target = store::LocalStores::openSqlite(path);
-        target->set(store::keys::contrats, R"({"OLD":{"ref":"OLD"}})");
-        state.ResumeTiming();
-        const long before = startPeak();
-        const auto start = std::chrono::steady_clock::now();
-        QFile file(kBackup);
-        file.open(QIODevice::ReadOnly);
-        std::optional<store::BackupCheck> check;
-        const bool restored = runOnWorker(
+        const bool restored = runJob(
             *target,
             [&](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
-                check = store::checkBackup(file, progress);
+                const auto check = store::checkBackup(file, progress);
                 return check && store::restoreBackup(own, file, *check, progress);
             },
-            state);
+            state.range(0) != 0, state);
         if (!restored)
             state.SkipWithError("restore failed");
         const double seconds =
@@ -191,10 +157,8 @@ void BM_restore_worker(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_export)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_restore)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_export_worker)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_restore_worker)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_export)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_restore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The worker reports its end through the event loop.
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include "ui/appearance/IconButton.h"
 #include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CaseShortcuts.h"
+#include "ui/workspace/TabFocusables.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionRequests.h"
 
@@ -97,12 +98,8 @@ QList<QWidget*> ShellKeyboard::panelFocusables(QWidget* after) const {
     // through every open case's panel: membership is a set lookup, and the walk starts where the
     // last ordering put the panel's controls (right after the shell's own) and stops at the last
     // of them.
-    QSet<QWidget*> wanted;
-    for (QWidget* widget : panel->findChildren<QWidget*>()) {
-        // A drop-down's list lives in its own popup window, outside this chain.
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->window() == panel->window())
-            wanted.insert(widget);
-    }
+    const QList<QWidget*> members = ui::tabFocusables(*panel);
+    const QSet<QWidget*> wanted(members.begin(), members.end());
     QWidget* start = after ? after : panel;
     for (QWidget* widget = start->nextInFocusChain();
          widget && widget != start && focusables.size() < wanted.size();

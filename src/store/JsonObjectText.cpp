@@ -64,22 +64,9 @@ bool forEachObjectMember(std::string_view text,
                          const std::function<void(std::string, std::string)>& member) {
     if (!Json::accept(text))
         return false;
-    std::size_t pos = skipSpace(text, 0);
-    if (pos >= text.size() || text[pos] != '{')
-        return false;
-    pos = skipSpace(text, pos + 1);
-    while (pos < text.size() && text[pos] == '"') {
-        const std::size_t nameEnd = skipString(text, pos);
-        std::string name = Json::parse(text.substr(pos, nameEnd - pos)).get<std::string>();
-        pos = skipSpace(text, nameEnd) + 1; // past ':'
-        pos = skipSpace(text, pos);
-        const std::size_t valueEnd = skipValue(text, pos);
-        member(std::move(name), dumpCompact(Json::parse(text.substr(pos, valueEnd - pos))));
-        pos = skipSpace(text, valueEnd);
-        if (pos < text.size() && text[pos] == ',')
-            pos = skipSpace(text, pos + 1);
-    }
-    return true;
+    return forEachMemberView(text, [&member](std::string_view name, std::string_view value) {
+        member(std::string(name), dumpCompact(Json::parse(value)));
+    });
 }
 
 bool forEachMemberView(std::string_view validText,

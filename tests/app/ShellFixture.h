@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "OpenCaseEntry.h"
 #include "app/MainWindow.h"
 #include "rules/Json.h"
 #include "store/StoreKeys.h"
@@ -36,15 +37,6 @@ public:
     // A stored list of open cases, as an earlier run left it.
     void storeOpenCases(const Json& list) {
         memory.put(store::keys::workspaces, QString::fromStdString(dumpCompact(list)));
-    }
-    static Json entry(const char* id, const char* ref, qint64 lastActivated) {
-        return Json{{"id", id},
-                    {"label", "Nouveau"},
-                    {"ref", ref},
-                    {"dateEffet", nullptr},
-                    {"motoMode", false},
-                    {"modeAN", false},
-                    {"lastActivated", lastActivated}};
     }
 
     MemoryStores memory;

@@ -26,7 +26,7 @@ app::MainWindow& startWithCases(ShellFixture& shell, int count, int active) {
     const qint64 now = shell.memory.clock().nowMs();
     Json cases = Json::array();
     for (int i = 1; i <= count; ++i)
-        cases.push_back(ShellFixture::entry(("ws_" + std::to_string(i)).c_str(), "", now - i));
+        cases.push_back(testing::openCaseEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
     shell.storeOpenCases(Json{{"counter", count},
                               {"activeId", "ws_" + std::to_string(active + 1)},
                               {"workspaces", cases}});

@@ -31,7 +31,7 @@ void storeTenCases(ShellFixture& shell) {
                           "ZX-998-QA", "",         "", "",          "TT-404-NF"};
     for (int i = 0; i < 10; ++i) {
         const std::string id = "ws_" + std::to_string(i + 1);
-        cases.push_back(ShellFixture::entry(id.c_str(), refs[i], now - (10 - i) * 60000));
+        cases.push_back(testing::openCaseEntry(id.c_str(), refs[i], now - (10 - i) * 60000));
     }
     shell.storeOpenCases(Json{{"counter", 10}, {"activeId", "ws_4"}, {"workspaces", cases}});
 }

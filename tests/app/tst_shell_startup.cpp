@@ -109,8 +109,8 @@ void TestShellStartup::storedCasesComeBack() {
     shell.storeOpenCases(
         Json{{"counter", 7},
              {"activeId", "ws_7"},
-             {"workspaces", Json::array({ShellFixture::entry("ws_3", "AB-123-CD", now - 60000),
-                                         ShellFixture::entry("ws_7", "", now - 1000)})}});
+             {"workspaces", Json::array({testing::openCaseEntry("ws_3", "AB-123-CD", now - 60000),
+                                         testing::openCaseEntry("ws_7", "", now - 1000)})}});
     shell.start();
     store::WorkspaceManager& manager = shell.window->manager();
     QCOMPARE(manager.count(), 2);

@@ -1,3 +1,4 @@
+#include "OpenCaseEntry.h"
 #include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
@@ -30,23 +31,14 @@ std::string contrat(const std::string& ref) {
                             {"updated_at", "2025-01-01T00:00:00.000Z"}});
 }
 
-// Activated just now: no case is dropped as idle at start-up.
-Json entry(const std::string& id, const std::string& ref) {
-    return Json{{"id", id},
-                {"label", "Nouveau"},
-                {"ref", ref},
-                {"dateEffet", nullptr},
-                {"motoMode", false},
-                {"modeAN", false},
-                {"lastActivated", QDateTime::currentMSecsSinceEpoch()}};
-}
-
 // A store holding these contracts, opened as cases in this order.
 void fill(store::KeyValueStore& store, const std::vector<std::string>& refs) {
     Json list{{"counter", refs.size()}, {"activeId", "ws_1"}, {"workspaces", Json::array()}};
     for (std::size_t i = 0; i < refs.size(); ++i) {
         store.setMember(store::keys::contrats, refs[i], contrat(refs[i]));
-        list["workspaces"].push_back(entry("ws_" + std::to_string(i + 1), refs[i]));
+        // Activated just now: no case is dropped as idle at start-up.
+        list["workspaces"].push_back(testing::openCaseEntry("ws_" + std::to_string(i + 1), refs[i],
+                                                            QDateTime::currentMSecsSinceEpoch()));
     }
     store.set(store::keys::workspaces, dumpCompact(list));
 }

@@ -135,6 +135,17 @@ bool readerAccepts(const QByteArray& text) {
     return reader.readValue(nullptr) && reader.atEnd();
 }
 
+// Any text: the reader judges it as the parser does, and a refused restore leaves the store as
+// it was.
+void checkArbitraryText(const QByteArray& text) {
+    QCOMPARE(readerAccepts(text), parserAccepts(text));
+    MemoryKeyValueStore target;
+    fill(target, 2);
+    const auto before = snapshot(target);
+    if (!restoreText(target, text))
+        QCOMPARE(snapshot(target), before);
+}
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -444,12 +455,9 @@ private Q_SLOTS:
                 if (text.isEmpty())
                     break;
             }
-            QCOMPARE(readerAccepts(text), parserAccepts(text));
-            MemoryKeyValueStore target;
-            fill(target, 2);
-            const auto before = snapshot(target);
-            if (!restoreText(target, text))
-                QCOMPARE(snapshot(target), before);
+            checkArbitraryText(text);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -461,12 +469,9 @@ private Q_SLOTS:
             QFile file(corpus.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray text = file.readAll();
-            QCOMPARE(readerAccepts(text), parserAccepts(text));
-            MemoryKeyValueStore target;
-            fill(target, 2);
-            const auto before = snapshot(target);
-            if (!restoreText(target, text))
-                QCOMPARE(snapshot(target), before);
+            checkArbitraryText(text);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

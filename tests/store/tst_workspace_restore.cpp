@@ -1,4 +1,5 @@
 // restoreFromLS: unusable lists, restored states, expiry of idle cases, pending content.
+#include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
 
 #include <QTest>
@@ -30,16 +31,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-Json entry(const char* id, const char* ref, qint64 lastActivated = 0) {
-    return Json{{"id", id},
-                {"label", "Nouveau"},
-                {"ref", ref},
-                {"dateEffet", nullptr},
-                {"motoMode", false},
-                {"modeAN", false},
-                {"lastActivated", lastActivated}};
-}
 
 Json list(const Json& entries, const Json& activeId = nullptr, int counter = 9) {
     return Json{{"counter", counter}, {"activeId", activeId}, {"workspaces", entries}};
@@ -74,17 +65,17 @@ void TestWorkspaceRestore::unusableList() {
 
 void TestWorkspaceRestore::restoredRecords() {
     WorkspaceFixture f;
-    Json local = entry("ws_3", "");
+    Json local = openCaseEntry("ws_3", "");
     local["label"] = "";
     local["modeAN"] = true;
     local["dateEffet"] = "2026-03-14T23:00:00.000Z";
     local["localData"] = Json{{"commentaire", "nouvelle"}, {"validationHidden", true}};
-    Json orphan = entry("ws_4", "");
+    Json orphan = openCaseEntry("ws_4", "");
     orphan.erase("label");
     orphan.erase("ref");
     orphan["pendingData"] = Json{{"commentaire", "sans référence"}};
     Json bare = Json{{"id", "ws_7"}};
-    f.setStoredList(list({local, orphan, bare, nullptr, entry("ws_3", "")}, "ws_4", 7));
+    f.setStoredList(list({local, orphan, bare, nullptr, openCaseEntry("ws_3", "")}, "ws_4", 7));
     QVERIFY(f.restart());
 
     const auto cases = f.manager().workspaces();
@@ -120,7 +111,7 @@ void TestWorkspaceRestore::activeCase() {
     QFETCH(Json, storedActive);
     QFETCH(QString, active);
     WorkspaceFixture f;
-    f.setStoredList(list({entry("ws_1", ""), entry("ws_2", "")}, storedActive));
+    f.setStoredList(list({openCaseEntry("ws_1", ""), openCaseEntry("ws_2", "")}, storedActive));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().activeWsId(), active);
 }
@@ -157,12 +148,12 @@ void TestWorkspaceRestore::expiry() {
     QFETCH(bool, kept);
     WorkspaceFixture f;
     const qint64 now = f.clock().nowMs();
-    Json old = entry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
+    Json old = openCaseEntry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
     if (content == QStringLiteral("local"))
         old["localData"] = Json{{"commentaire", "à garder"}};
     if (content == QStringLiteral("pending"))
         old["pendingData"] = Json{{"commentaire", "à garder"}};
-    f.setStoredList(list({old, entry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
+    f.setStoredList(list({old, openCaseEntry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_1")) != nullptr, kept);
     QCOMPARE(f.manager().count(), kept ? 2 : 1);
@@ -175,7 +166,8 @@ void TestWorkspaceRestore::casesWithReferenceAreLoaded() {
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
                                               {"motoMode", true},
                                               {"commentaire", "stocké"}});
-    f.setStoredList(list({entry("ws_1", "AB1"), entry("ws_2", "AB2"), entry("ws_3", "")}));
+    f.setStoredList(list(
+        {openCaseEntry("ws_1", "AB1"), openCaseEntry("ws_2", "AB2"), openCaseEntry("ws_3", "")}));
     QVERIFY(f.restart());
     WorkspaceRecord* ab1 = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ab1->saveState, SaveState::Saved);
@@ -215,7 +207,7 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
 
 void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     WorkspaceFixture f;
-    Json pending = entry("ws_1", "AB1");
+    Json pending = openCaseEntry("ws_1", "AB1");
     pending["pendingData"] = Json{{"commentaire", "en attente"}};
     f.setStoredList(list(Json::array({pending})));
     // Contracts can be neither read nor written at start-up: the content stays and is retried.
@@ -243,7 +235,7 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
 void TestWorkspaceRestore::restoredDateIsSavedWhenTheRecordHasNone() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", nullptr}, {"motoMode", false}});
-    Json withDate = entry("ws_1", "AB1");
+    Json withDate = openCaseEntry("ws_1", "AB1");
     withDate["dateEffet"] = "2026-10-31T23:00:00.000Z";
     f.setStoredList(list(Json::array({withDate})));
     QVERIFY(f.restart());
@@ -288,7 +280,7 @@ void TestWorkspaceRestore::effectDateKeepsItsDayAcrossZones() {
 
 void TestWorkspaceRestore::failedReadOfTheList() {
     WorkspaceFixture f;
-    f.setStoredList(list(Json::array({entry("ws_1", "")})));
+    f.setStoredList(list(Json::array({openCaseEntry("ws_1", "")})));
     f.kv().setFailingReads(true);
     QVERIFY(!f.restart());
     QCOMPARE(f.takeDiagnostics(),

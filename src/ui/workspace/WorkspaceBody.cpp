@@ -2,6 +2,7 @@
 
 #include "ui/workspace/ColumnSeparator.h"
 #include "ui/workspace/LargeursColonnes.h"
+#include "ui/workspace/TabFocusables.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -163,18 +164,11 @@ void WorkspaceBody::orderTabs() {
     // Contents are built at different times (the history form again at each change of mode):
     // the Tab key still follows the row from left to right.
     QList<QWidget*> order;
-    const auto addFocusable = [&order](QWidget* root) {
-        for (QWidget* child : root->findChildren<QWidget*>()) {
-            // A drop-down's list is a popup window of its own, outside this chain.
-            if ((child->focusPolicy() & Qt::TabFocus) && child->window() == root->window())
-                order << child;
-        }
-    };
-    addFocusable(m_columns[History]);
+    order += tabFocusables(*m_columns[History]);
     order << m_separators[0];
-    addFocusable(m_columns[Periodes]);
+    order += tabFocusables(*m_columns[Periodes]);
     order << m_separators[1];
-    addFocusable(m_columns[Frise]);
+    order += tabFocusables(*m_columns[Frise]);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
