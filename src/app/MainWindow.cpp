@@ -66,6 +66,11 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     QPalette before = palette();
     before.setColor(QPalette::Window, QColor::fromRgba(kBackgroundBeforePaint));
     setPalette(before);
+    // Dark from the very first frame when the store says so. Decided, with the application's
+    // font, before any widget exists: each widget then takes its look once, as it is made and
+    // first shown, instead of being restyled after.
+    m_appearance->applyFirstPaint();
+    setApplicationFont();
 
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("shellRoot"));
@@ -129,12 +134,11 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
         skipPersistOnNextHide();
         Q_EMIT restartRequested();
     });
-    connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
     // Ending the run without closing the window (a restart) still writes the open cases.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
 
-    // Dark from the very first frame when the store says so.
-    m_appearance->applyFirstPaint();
+    applyAppearance();
+    connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
 }
 
 MainWindow::~MainWindow() {
@@ -242,10 +246,22 @@ void MainWindow::persistOnHide() {
     m_manager->persist();
 }
 
-void MainWindow::applyAppearance() {
+void MainWindow::setApplicationFont() {
     // The application's font, not the window's: widgets under a style sheet do not inherit a
-    // font set on their parent.
-    QApplication::setFont(m_appearance->font());
+    // font set on their parent. Setting it sends a change to every widget, even for the same
+    // font.
+    if (QApplication::font() != m_appearance->font())
+        QApplication::setFont(m_appearance->font());
+    // At start-up Qt does not hand a new application font to the widgets already made: the
+    // window takes it here, and the widgets made under it then take it from the window.
+    if (font() != QApplication::font()) {
+        QEvent change(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(this, &change);
+    }
+}
+
+void MainWindow::applyAppearance() {
+    setApplicationFont();
     // One sheet for the whole window: the case panels' rules included.
     centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()) +
                                    ui::panelRulesForWindow(m_appearance->tokens()));

@@ -92,6 +92,7 @@ protected:
 
 private:
     void runStartup();
+    void setApplicationFont();
     void applyAppearance();
     void persistOnHide();
 

@@ -119,6 +119,9 @@ void Appearance::recompute() {
     if (m_runtimeAccentText)
         inputs.runtimeAccentText = renderable(*m_runtimeAccentText);
     m_tokens = resolveTokens(inputs);
+    if (m_announced && m_announced->first == m_tokens && m_announced->second == m_font)
+        return;
+    m_announced.emplace(m_tokens, m_font);
     Q_EMIT changed();
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace ravelune::store {
 class KeyValueStore;
@@ -16,7 +17,9 @@ namespace ravelune::ui {
 
 // The appearance of the whole interface: light or dark mode, accent, named theme, font and the
 // multicoloured accent mode, kept in the store. One instance is shared by every widget; each
-// change ends with `changed`, after which widgets repaint from `tokens()`.
+// change of what widgets read (the tokens and the font) ends with `changed`, after which widgets
+// repaint from `tokens()`. Applying choices that leave both as they are announces nothing:
+// restyling the whole window for no visible change costs a start-up a large share of its time.
 class Appearance final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Appearance)
@@ -73,6 +76,8 @@ private:
     std::optional<QString> m_runtimeAccentText;
     TokenSet m_tokens;
     QFont m_font;
+    // What the last `changed` announced; none before the first.
+    std::optional<std::pair<TokenSet, QFont>> m_announced;
 };
 
 } // namespace ravelune::ui

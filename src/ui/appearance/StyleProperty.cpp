@@ -7,6 +7,9 @@
 namespace ravelune::ui {
 
 void repolish(QWidget* widget) {
+    // A widget not yet polished reads its properties when it first is (shown or measured).
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

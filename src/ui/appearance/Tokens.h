@@ -46,6 +46,8 @@ struct Shadow {
     int offsetY = 0;
     int blur = 0;
     QColor colour;
+
+    bool operator==(const Shadow&) const = default;
 };
 
 // A palette replacing some tokens whatever the mode. Name, description and dark flag are
@@ -93,6 +95,8 @@ public:
     // The same tokens seen from an element that carries its own accent (multicoloured mode):
     // the accent and every tint made from it follow.
     TokenSet withAccent(const QColor& accent) const;
+
+    bool operator==(const TokenSet&) const = default;
 
 private:
     friend TokenSet resolveTokens(const TokenInputs& inputs);

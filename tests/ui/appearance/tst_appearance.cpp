@@ -50,6 +50,8 @@ private Q_SLOTS:
     void unknownFontFallsBackToSystem();
     void firstPaintReadsOnlyTheMode();
     void firstPaintIgnoresUnreadableStore();
+    void initAfterFirstPaintAnnouncesOnlyAChange_data();
+    void initAfterFirstPaintAnnouncesOnlyAChange();
     void prideColoursEveryButtonOnceForTheRun();
 };
 
@@ -227,6 +229,38 @@ void TestAppearance::firstPaintIgnoresUnreadableStore() {
     QVERIFY(!appearance.isDark());
     appearance.init();
     QCOMPARE(appearance.displayedAccent(), QStringLiteral("#1d4e89"));
+}
+
+void TestAppearance::initAfterFirstPaintAnnouncesOnlyAChange_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("nothing stored") << QString() << QString() << 0;
+    QTest::newRow("default accent stored") << QString::fromLatin1(store::keys::accent)
+                                           << QStringLiteral("#1d4e89") << 0;
+    QTest::newRow("other accent") << QString::fromLatin1(store::keys::accent)
+                                  << QStringLiteral("#e40303") << 1;
+    QTest::newRow("named theme") << QString::fromLatin1(store::keys::themePerso)
+                                 << QStringLiteral("evergreen-seashell") << 1;
+    QTest::newRow("dark written after the first paint")
+        << QString::fromLatin1(store::keys::theme) << QStringLiteral("dark") << 1;
+}
+
+void TestAppearance::initAfterFirstPaintAnnouncesOnlyAChange() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, announced);
+    store::MemoryKeyValueStore kv;
+    Appearance appearance(kv);
+    appearance.applyFirstPaint();
+    const ui::TokenSet firstPaint = appearance.tokens();
+    if (!key.isEmpty())
+        kv.set(key.toStdString(), value.toStdString());
+    QSignalSpy changed(&appearance, &Appearance::changed);
+    appearance.init();
+    QCOMPARE(changed.count(), announced);
+    // Widgets that heard nothing still read what is shown.
+    QCOMPARE(appearance.tokens() == firstPaint, announced == 0);
 }
 
 void TestAppearance::prideColoursEveryButtonOnceForTheRun() {
