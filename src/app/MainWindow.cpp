@@ -67,14 +67,15 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     before.setColor(QPalette::Window, QColor::fromRgba(kBackgroundBeforePaint));
     setPalette(before);
     // Dark from the very first frame when the store says so. Decided, with the application's
-    // font, before any widget exists: each widget then takes its look once, as it is made and
-    // first shown, instead of being restyled after.
+    // font and the window's sheet, before the widgets under it exist: each widget then takes
+    // its look once, when first shown, instead of being restyled after.
     m_appearance->applyFirstPaint();
     setApplicationFont();
 
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("shellRoot"));
     root->setAttribute(Qt::WA_StyledBackground);
+    setWindowSheet(*root);
     m_header = new AppHeader(*m_appearance, *m_update, root);
     m_finder = new ui::CaseFinder(*m_appearance, stores, m_header);
     m_header->setSearch(m_finder);
@@ -137,7 +138,6 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     // Ending the run without closing the window (a restart) still writes the open cases.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
 
-    applyAppearance();
     connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
 }
 
@@ -260,11 +260,15 @@ void MainWindow::setApplicationFont() {
     }
 }
 
+void MainWindow::setWindowSheet(QWidget& root) {
+    // One sheet for the whole window: the case panels' rules included.
+    root.setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()) +
+                       ui::panelRulesForWindow(m_appearance->tokens()));
+}
+
 void MainWindow::applyAppearance() {
     setApplicationFont();
-    // One sheet for the whole window: the case panels' rules included.
-    centralWidget()->setStyleSheet(ui::buildStyleSheet(m_appearance->tokens()) +
-                                   ui::panelRulesForWindow(m_appearance->tokens()));
+    setWindowSheet(*centralWidget());
 }
 
 } // namespace ravelune::app

@@ -93,6 +93,7 @@ protected:
 private:
     void runStartup();
     void setApplicationFont();
+    void setWindowSheet(QWidget& root);
     void applyAppearance();
     void persistOnHide();
 
