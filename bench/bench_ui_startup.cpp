@@ -3,6 +3,9 @@
 // the real SQLite file. Also reports the resident memory at that moment. The same run times a
 // bare window of the same size started the same way; the program's figure divided by it is the
 // `ratio` counter of the program's line. Budgets: under 400 ms, under 120 MB, ratio at most 2.
+// Each line also gives the processor time of the process up to its first frame (`cpu_ms`, all
+// threads) and the program's line the ratio of those (`cpu_ratio`): on a busy machine the clock
+// times stretch with the load, these hardly move.
 // Runs on the platform of the environment: `xvfb-run -a` for a real X server,
 // QT_QPA_PLATFORM=offscreen otherwise.
 #include "RealisticCase.h"
@@ -41,8 +44,15 @@ int runBareWindow(int argc, char* argv[]) {
     return application.exec();
 }
 
-// Median first-frame time of the last run of each kind, for the ratio.
+// Median first-frame time and processor time of the last run of each kind, for the ratios.
 double g_bareMs = 0;
+double g_bareCpuMs = 0;
+
+struct FirstFrames {
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+    double rssMb = 0;
+};
 
 Json caseData(int seed) {
     Json data = bench::realisticCaseData(seed);
@@ -77,14 +87,15 @@ const QTemporaryDir& seededHome() {
 }
 
 // Times of the process start to its first frame, in ms.
-std::vector<double> firstFrames(benchmark::State& state, const char* kind, double* rssMb) {
+FirstFrames firstFrames(benchmark::State& state, const char* kind) {
     const QTemporaryDir& home = seededHome();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kChildVariable), QLatin1String(kind));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
-    const QRegularExpression probe(QStringLiteral("painted-at-ms=(\\d+) rss-kb=(\\d+)"));
-    std::vector<double> times;
+    const QRegularExpression probe(
+        QStringLiteral("painted-at-ms=(\\d+) rss-kb=(\\d+) cpu-ms=(\\d+)"));
+    FirstFrames frames;
     for (auto _ : state) {
         QProcess program;
         program.setProcessEnvironment(env);
@@ -98,11 +109,12 @@ std::vector<double> firstFrames(benchmark::State& state, const char* kind, doubl
             break;
         }
         const double ms = match.captured(1).toLongLong() - started;
-        times.push_back(ms);
+        frames.ms.push_back(ms);
+        frames.cpuMs.push_back(match.captured(3).toDouble());
         state.SetIterationTime(ms / 1000.0);
-        *rssMb = std::max(*rssMb, match.captured(2).toDouble() / 1024.0);
+        frames.rssMb = std::max(frames.rssMb, match.captured(2).toDouble() / 1024.0);
     }
-    return times;
+    return frames;
 }
 
 double median(std::vector<double> values) {
@@ -113,18 +125,23 @@ double median(std::vector<double> values) {
 }
 
 void bareWindowToFirstPaint(benchmark::State& state) {
-    double rssMb = 0;
-    g_bareMs = median(firstFrames(state, "bare", &rssMb));
-    state.counters["rss_mb_max"] = rssMb;
+    const FirstFrames frames = firstFrames(state, "bare");
+    g_bareMs = median(frames.ms);
+    g_bareCpuMs = median(frames.cpuMs);
+    state.counters["rss_mb_max"] = frames.rssMb;
+    state.counters["cpu_ms"] = g_bareCpuMs;
 }
 BENCHMARK(bareWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void startupToFirstPaint(benchmark::State& state) {
-    double rssMb = 0;
-    const double programMs = median(firstFrames(state, "program", &rssMb));
-    state.counters["rss_mb_max"] = rssMb;
+    const FirstFrames frames = firstFrames(state, "program");
+    const double cpuMs = median(frames.cpuMs);
+    state.counters["rss_mb_max"] = frames.rssMb;
+    state.counters["cpu_ms"] = cpuMs;
     if (g_bareMs > 0)
-        state.counters["ratio"] = programMs / g_bareMs;
+        state.counters["ratio"] = median(frames.ms) / g_bareMs;
+    if (g_bareCpuMs > 0)
+        state.counters["cpu_ratio"] = cpuMs / g_bareCpuMs;
 }
 BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

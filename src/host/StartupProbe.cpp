@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 namespace ravelune::host {
 
 namespace {
@@ -41,11 +45,26 @@ bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StartupProbe::report() {
-    std::fprintf(stderr, "ravelune-startup painted-at-ms=%lld rss-kb=%ld\n",
-                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), residentKiB());
+    std::fprintf(stderr, "ravelune-startup painted-at-ms=%lld rss-kb=%ld cpu-ms=%lld\n",
+                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), residentKiB(),
+                 processorMs());
     std::fflush(stderr);
     if (m_closeAfter && m_window)
         m_window->close();
+}
+
+long long processorMs() {
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    const auto ms = [](const timeval& time) {
+        return static_cast<long long>(time.tv_sec) * 1000 + time.tv_usec / 1000;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#else
+    return -1;
+#endif
 }
 
 long residentKiB() {

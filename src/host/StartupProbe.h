@@ -9,8 +9,9 @@ namespace ravelune::host {
 
 // A measuring aid for start-up time and memory, off unless the environment variable
 // RAVELUNE_STARTUP_PROBE is set: once the window has painted its first frame it writes
-// "ravelune-startup painted-at-ms=<ms since the epoch> rss-kb=<resident memory>" on standard
-// error, and with the value "close" it then closes the window (the run ends as usual).
+// "ravelune-startup painted-at-ms=<ms since the epoch> rss-kb=<resident memory>
+// cpu-ms=<processor time>" on standard error, and with the value "close" it then closes the
+// window (the run ends as usual).
 class StartupProbe final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StartupProbe)
@@ -32,5 +33,8 @@ private:
 
 // Resident memory of this process in KiB, or -1 where it cannot be read.
 long residentKiB();
+// Processor time of this process so far (all threads, user and system), in ms; -1 where it
+// cannot be read. Unlike the time on the clock, it hardly moves with the load of the machine.
+long long processorMs();
 
 } // namespace ravelune::host
