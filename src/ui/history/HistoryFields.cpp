@@ -56,10 +56,8 @@ void VigilBadge::paintEvent(QPaintEvent*) {
 
 // --- ValField --------------------------------------------------------------------------------
 
-ValField::ValField(const Appearance& appearance, const QString& label, QWidget* control,
-                   QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(label)), m_badge(new VigilBadge(appearance)),
-      m_control(control) {
+ValField::ValField(const Appearance& appearance, const QString& label, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("ligneChamp"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -69,17 +67,21 @@ ValField::ValField(const Appearance& appearance, const QString& label, QWidget* 
     auto* inside = new QHBoxLayout(column);
     inside->setContentsMargins(0, 0, 4, 0);
     inside->setSpacing(4);
+    m_label = new QLabel(label, column);
     m_label->setObjectName(QStringLiteral("libelleChamp"));
-    m_label->setParent(column);
     setPixelSize(m_label, st::kLabelPx);
     inside->addWidget(m_label);
-    m_badge->setParent(column);
+    m_badge = new VigilBadge(appearance, column);
     inside->addWidget(m_badge);
     inside->addStretch(1);
     row->addWidget(column);
-    // The control after the label, so that Tab reaches the rows in order.
-    control->setParent(this);
-    row->addWidget(control, 1);
+}
+
+void ValField::setControl(QWidget* control) {
+    Q_ASSERT(!m_control && control->parentWidget() == this);
+    m_control = control;
+    // Made after the label: Tab reaches the rows in order.
+    static_cast<QHBoxLayout*>(layout())->addWidget(control, 1);
 }
 
 // --- FriseValResult --------------------------------------------------------------------------

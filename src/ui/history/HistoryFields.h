@@ -41,14 +41,15 @@ private:
 };
 
 // One labelled row of a form: the label in its column, the warning badge just after the label's
-// text, the control filling the rest.
+// text, the control filling the rest. The control is made with the row as its parent (a widget
+// moved under a styled parent once made is styled twice), then handed over with `setControl`.
 class ValField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ValField)
 
 public:
-    ValField(const Appearance& appearance, const QString& label, QWidget* control,
-             QWidget* parent = nullptr);
+    ValField(const Appearance& appearance, const QString& label, QWidget* parent = nullptr);
+    void setControl(QWidget* control);
     void setVigil(const std::optional<rules::Vigil>& vigil) { m_badge->setVigil(vigil); }
     QLabel* label() const { return m_label; }
     VigilBadge* badge() const { return m_badge; }
@@ -57,7 +58,7 @@ public:
 private:
     QLabel* m_label;
     VigilBadge* m_badge;
-    QWidget* m_control;
+    QWidget* m_control = nullptr;
 };
 
 // A computed value, read only: the text in the accent colour (amber for an interruption), or a

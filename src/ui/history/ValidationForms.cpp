@@ -78,13 +78,14 @@ QVBoxLayout* ValidationForm::addGroup(const QString& title) {
 void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vector<Ligne>& lignes,
                              const char* sinistresKey) {
     for (const Ligne& ligne : lignes) {
+        auto* row = new ValField(m_appearance, texte(ligne.label), parent);
         QWidget* control = nullptr;
         const CorrBinding binding{m_editor, m_wsId, ligne.key};
         switch (ligne.controle) {
         case Controle::Texte:
         case Controle::Crm: {
             auto* input =
-                new CorrInput(m_appearance, binding, texte(ligne.placeholder), ligne.kind);
+                new CorrInput(m_appearance, binding, texte(ligne.placeholder), ligne.kind, row);
             m_inputs.push_back(input);
             if (ligne.controle == Controle::Crm)
                 m_crmInputs[ligne.histoire] = input;
@@ -95,13 +96,13 @@ void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vecto
             std::vector<TriButtons::Option> opts;
             for (const QString& option : ligne.options)
                 opts.push_back({option, TriButtons::Colour::Amber});
-            auto* tri = new TriButtons(binding, std::move(opts));
+            auto* tri = new TriButtons(binding, std::move(opts), row);
             m_tris.push_back(tri);
             control = tri;
             break;
         }
         case Controle::Liste: {
-            auto* select = new CorrSelect(binding, ligne.options);
+            auto* select = new CorrSelect(binding, ligne.options, row);
             m_selects.push_back(select);
             control = select;
             break;
@@ -109,13 +110,13 @@ void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vecto
         case Controle::Mois:
         case Controle::Interruption: {
             const bool interruption = ligne.controle == Controle::Interruption;
-            auto* result = new FriseValResult(interruption);
+            auto* result = new FriseValResult(interruption, row);
             (interruption ? m_interruptions : m_mois)[ligne.histoire] = result;
             control = result;
             break;
         }
         }
-        auto* row = new ValField(m_appearance, texte(ligne.label), control, parent);
+        row->setControl(control);
         if (ligne.key)
             row->setObjectName(QStringLiteral("ligne_") + QString::fromLatin1(ligne.key));
         if (ligne.controle == Controle::Crm)
