@@ -143,9 +143,10 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
 
 MainWindow::~MainWindow() {
     // A field being edited commits when the window hides, while every service still lives; then
-    // the widgets go, before the services they use.
+    // the widgets go, before the services they use. Deleted where they are: taken out of the
+    // window first, every one of them would be restyled on its way out.
     hide();
-    delete takeCentralWidget();
+    delete centralWidget();
 }
 
 void MainWindow::setPanelFactory(PanelFactory factory) {
