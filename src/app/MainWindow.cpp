@@ -53,7 +53,7 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
       m_appearance(std::make_unique<ui::Appearance>(stores.kv())),
       m_manager(makeManager(stores, timers)), m_update(std::make_unique<UpdateState>()),
       m_confirm(std::make_unique<ui::ConfirmStore>()),
-      m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)) {
+      m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)), m_timers(timers) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QLatin1String(identity::productName));
     setMinimumSize(kMinimumSize);
@@ -115,8 +115,6 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, root);
     new ui::ConfirmDialog(*m_appearance, *m_confirm, root);
     m_hoverTip = new ui::HoverTip(*m_appearance, root);
-    m_settings = new ui::RaveluneParametres(
-        *m_appearance, {stores.config(), stores.kv(), *m_confirm, stores.clock(), timers}, root);
 
     // Shortcuts and the Tab order; focus shown only when the keyboard brought it.
     // Both go with the widget tree, before the services they use.
@@ -129,12 +127,6 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
     connect(m_finder, &ui::CaseFinder::openRequested, this,
             [this](const QString& reference) { ui::openSavedCase(*m_manager, reference); });
-    connect(m_settings, &ui::RaveluneParametres::closeRequested, this,
-            [this] { setOuvert(false); });
-    connect(m_settings, &ui::RaveluneParametres::restored, this, [this] {
-        skipPersistOnNextHide();
-        Q_EMIT restartRequested();
-    });
     // Ending the run without closing the window (a restart) still writes the open cases.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
 
@@ -153,11 +145,32 @@ void MainWindow::setPanelFactory(PanelFactory factory) {
     m_content->setPanelFactory(std::move(factory));
 }
 
+ui::RaveluneParametres& MainWindow::parametres() {
+    if (m_settings)
+        return *m_settings;
+    // Nothing of it shows at start: made when first wanted, above the content (it raises itself
+    // when it opens).
+    m_settings = new ui::RaveluneParametres(
+        *m_appearance, {m_stores.config(), m_stores.kv(), *m_confirm, m_stores.clock(), m_timers},
+        centralWidget());
+    connect(m_settings, &ui::RaveluneParametres::closeRequested, this,
+            [this] { setOuvert(false); });
+    connect(m_settings, &ui::RaveluneParametres::restored, this, [this] {
+        skipPersistOnNextHide();
+        Q_EMIT restartRequested();
+    });
+    return *m_settings;
+}
+
+bool MainWindow::settingsBusy() const {
+    return m_settings && m_settings->busy();
+}
+
 void MainWindow::setOuvert(bool ouvert) {
     m_ouvert = ouvert;
     if (ouvert)
-        m_settings->openParametres();
-    else
+        parametres().openParametres();
+    else if (m_settings)
         m_settings->hide();
 }
 
@@ -175,7 +188,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A backup operation runs on the store: a restore would be lost, or mixed with the open cases
     // written on closing. The settings say why the window stays.
-    if (m_settings->busy()) {
+    if (settingsBusy()) {
         event->ignore();
         m_settings->showBusy();
         return;
@@ -237,7 +250,7 @@ void MainWindow::runStartup() {
 void MainWindow::persistOnHide() {
     // A restore may be replacing the stored list: it is not written over meanwhile (it is
     // written again at the next change or hide).
-    if (!m_persistOnHide || m_settings->busy())
+    if (!m_persistOnHide || settingsBusy())
         return;
     if (m_skipPersist) {
         // The restored list must be found untouched by the restart; this handler is done.

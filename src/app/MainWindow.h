@@ -57,7 +57,8 @@ public:
     ui::ToolsBar& tools() { return *m_tools; }
     StoreBanner& storeBanner() { return *m_storeBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
-    ui::RaveluneParametres& parametres() { return *m_settings; }
+    // The settings dialog, made at its first opening (or now).
+    ui::RaveluneParametres& parametres();
     // The ring around the control the keyboard brought the focus to.
     ui::FocusRing& focusRing() { return *m_focusRing; }
     // What every case panel shares (column widths, column contents).
@@ -96,6 +97,7 @@ private:
     void setWindowSheet(QWidget& root);
     void applyAppearance();
     void persistOnHide();
+    bool settingsBusy() const;
 
     store::LocalStores& m_stores;
     std::unique_ptr<ui::Appearance> m_appearance;
@@ -112,6 +114,7 @@ private:
     ContentArea* m_content = nullptr;
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;
+    store::TimerScheduler* m_timers;
     ui::RaveluneParametres* m_settings = nullptr;
     ui::FocusRing* m_focusRing = nullptr;
     ShellKeyboard* m_keyboard = nullptr;

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void toolsBeforeTheTabs();
     void caseFieldKeysNeverReachTheCalculator();
     void reachedByTheKeyboard();
+    void firstOpeningJoinsTheTabChain_data();
+    void firstOpeningJoinsTheTabChain();
     void questionOnScreenKeepsItsKeys();
     void panelsDrawnFromTheTokens_data();
     void panelsDrawnFromTheTokens();
@@ -118,6 +120,29 @@ void TestShellTools::reachedByTheKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tools.hamonPanel()->field());
+}
+
+void TestShellTools::firstOpeningJoinsTheTabChain_data() {
+    QTest::addColumn<int>("tool");
+    QTest::newRow("Calc") << int(Tool::Calc);
+    QTest::newRow("Hamon") << int(Tool::Hamon);
+}
+
+void TestShellTools::firstOpeningJoinsTheTabChain() {
+    QFETCH(int, tool);
+    ShellFixture shell;
+    app::MainWindow& window = startActive(shell);
+    ui::ToolsBar& tools = window.tools();
+    ui::ToolButton* button = tools.button(Tool(tool));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* first = Tool(tool) == Tool::Calc
+                         ? static_cast<QWidget*>(tools.calcPanel()->historyButton())
+                         : tools.hamonPanel()->field();
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), button);
 }
 
 void TestShellTools::questionOnScreenKeepsItsKeys() {

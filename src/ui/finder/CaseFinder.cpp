@@ -36,8 +36,7 @@ constexpr int kReferenceRole = Qt::UserRole;
 } // namespace
 
 CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidget* parent)
-    : QWidget(parent), m_appearance(appearance), m_stores(stores), m_field(new QLineEdit(this)),
-      m_results(new QListWidget(this)) {
+    : QWidget(parent), m_appearance(appearance), m_stores(stores), m_field(new QLineEdit(this)) {
     setObjectName(QStringLiteral("caseFinder"));
     m_field->setObjectName(QStringLiteral("caseSearchField"));
     m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
@@ -56,8 +55,19 @@ CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidg
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_field);
 
+    connect(m_field, &QLineEdit::textEdited, this, &CaseFinder::refresh);
+    connect(&appearance, &Appearance::changed, this, &CaseFinder::applyAppearance);
+    applyAppearance();
+}
+
+CaseFinder::~CaseFinder() = default;
+
+QListWidget* CaseFinder::results() {
+    if (m_results)
+        return m_results;
     // A window of its own so that it may hang below the header, but one that never takes the
     // focus: the typing stays in the field.
+    m_results = new QListWidget(this);
     m_results->setObjectName(QStringLiteral("caseSearchResults"));
     m_results->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     m_results->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -66,14 +76,10 @@ CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidg
     m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_results->setUniformItemSizes(true);
     m_results->hide();
-
-    connect(m_field, &QLineEdit::textEdited, this, &CaseFinder::refresh);
     connect(m_results, &QListWidget::itemClicked, this, &CaseFinder::choose);
-    connect(&appearance, &Appearance::changed, this, &CaseFinder::applyAppearance);
-    applyAppearance();
+    styleResults();
+    return m_results;
 }
-
-CaseFinder::~CaseFinder() = default;
 
 void CaseFinder::start() {
     m_field->setFocus(Qt::ShortcutFocusReason);
@@ -125,14 +131,18 @@ QString CaseFinder::describe(const store::CaseMatch& match, const QString& compa
 }
 
 void CaseFinder::refresh() {
-    m_results->clear();
     const QString query = m_field->text();
     if (query.trimmed().isEmpty()) {
-        m_results->hide();
+        if (m_results) {
+            m_results->clear();
+            m_results->hide();
+        }
         return;
     }
-    auto addNote = [this](const QString& text) {
-        auto* item = new QListWidgetItem(text, m_results);
+    QListWidget* list = results();
+    list->clear();
+    auto addNote = [list](const QString& text) {
+        auto* item = new QListWidgetItem(text, list);
         item->setFlags(Qt::NoItemFlags);
     };
     try {
@@ -140,13 +150,13 @@ void CaseFinder::refresh() {
         for (const store::CaseMatch& match : matches) {
             const auto produit = m_stores.config().resolveProduit(match.reference);
             auto* item = new QListWidgetItem(
-                describe(match, produit ? produit->compagnie : QString()), m_results);
+                describe(match, produit ? produit->compagnie : QString()), list);
             item->setData(kReferenceRole, match.reference);
         }
         if (matches.empty())
             addNote(QStringLiteral("Aucun dossier trouvé"));
         else
-            m_results->setCurrentRow(0);
+            list->setCurrentRow(0);
     } catch (const store::StoreError&) {
         addNote(QStringLiteral("Recherche indisponible"));
     }
@@ -164,7 +174,7 @@ void CaseFinder::placeResults() {
 }
 
 void CaseFinder::choose() {
-    const QListWidgetItem* item = m_results->currentItem();
+    const QListWidgetItem* item = m_results ? m_results->currentItem() : nullptr;
     const QString reference = item ? item->data(kReferenceRole).toString() : QString();
     if (reference.isEmpty())
         return;
@@ -173,7 +183,8 @@ void CaseFinder::choose() {
 }
 
 void CaseFinder::leave() {
-    m_results->hide();
+    if (m_results)
+        m_results->hide();
     m_field->clear();
     m_field->clearFocus();
 }
@@ -181,18 +192,19 @@ void CaseFinder::leave() {
 bool CaseFinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int count = m_results->count();
+        const bool listed = m_results && m_results->isVisible();
+        const int count = listed ? m_results->count() : 0;
         switch (key->key()) {
         case Qt::Key_Down:
         case Qt::Key_Up:
-            if (m_results->isVisible() && count > 0) {
+            if (count > 0) {
                 const int step = key->key() == Qt::Key_Down ? 1 : -1;
                 m_results->setCurrentRow(std::clamp(m_results->currentRow() + step, 0, count - 1));
             }
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (m_results->isVisible())
+            if (listed)
                 choose();
             return true;
         case Qt::Key_Escape:
@@ -205,17 +217,21 @@ bool CaseFinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field && event->type() == QEvent::FocusOut) {
         // Not when the window loses the activation: a click in the list may cause that.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (m_results && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             m_results->hide();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void CaseFinder::applyAppearance() {
-    const QString sheet = fillStyleSheet(QLatin1String(kSheet), m_appearance.tokens());
-    setStyleSheet(sheet);
-    // A window of its own does not inherit the sheet of its parent.
-    m_results->setStyleSheet(sheet);
+    setStyleSheet(fillStyleSheet(QLatin1String(kSheet), m_appearance.tokens()));
+    if (m_results)
+        styleResults();
+}
+
+void CaseFinder::styleResults() {
+    // A window of its own does not inherit the sheet nor the font of its parent.
+    m_results->setStyleSheet(styleSheet());
     m_results->setFont(m_appearance.font());
 }
 

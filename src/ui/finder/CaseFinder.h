@@ -31,7 +31,8 @@ public:
     ~CaseFinder() override;
 
     QLineEdit* field() const { return m_field; }
-    QListWidget* results() const { return m_results; }
+    // The list of what is found, made now when it was not yet.
+    QListWidget* results();
 
     // Puts the focus in the field, its text selected.
     void start();
@@ -53,12 +54,14 @@ private:
     void choose();
     void leave();
     void placeResults();
+    void styleResults();
     void applyAppearance();
 
     Appearance& m_appearance;
     store::LocalStores& m_stores;
     QLineEdit* m_field;
-    QListWidget* m_results;
+    // Made at the first search: nothing of it shows before.
+    QListWidget* m_results = nullptr;
 };
 
 // Opens the saved case: activates it when it is open, otherwise loads it in a new tab. False

@@ -47,16 +47,13 @@ private:
 
 ToolsBar::ToolsBar(const Appearance& appearance, store::LocalStores& stores, QWidget& window,
                    QWidget* parent)
-    : QWidget(parent), m_stores(stores), m_window(window),
+    : QWidget(parent), m_appearance(appearance), m_stores(stores), m_window(window),
       m_crmButton(new ToolButton(appearance, ToolGlyph::Grid, QStringLiteral("CRM"),
                                  QStringLiteral("Tableau CRM bonus-malus"), this)),
       m_calcButton(new ToolButton(appearance, ToolGlyph::Calculator, QStringLiteral("Calc"),
                                   QStringLiteral("Calculatrice"), this)),
       m_hamonButton(new ToolButton(appearance, ToolGlyph::Calendar, QStringLiteral("Hamon"),
-                                   QStringLiteral("Loi Hamon — date d'effet"), this)),
-      m_crm(new ToolPanelCrm(appearance, &window)),
-      m_calc(new ToolPanelCalc(appearance, stores.kv(), stores.clock(), &window)),
-      m_hamon(new ToolPanelHamon(appearance, stores.config(), &window)) {
+                                   QStringLiteral("Loi Hamon — date d'effet"), this)) {
     setObjectName(QStringLiteral("toolsBar"));
     m_crmButton->setObjectName(QStringLiteral("toolCrm"));
     m_calcButton->setObjectName(QStringLiteral("toolCalc"));
@@ -73,8 +70,6 @@ ToolsBar::ToolsBar(const Appearance& appearance, store::LocalStores& stores, QWi
     connect(m_crmButton, &QAbstractButton::clicked, this, [this] { toggle(Tool::Crm); });
     connect(m_calcButton, &QAbstractButton::clicked, this, [this] { toggle(Tool::Calc); });
     connect(m_hamonButton, &QAbstractButton::clicked, this, [this] { toggle(Tool::Hamon); });
-    connect(m_calc, &ToolPanelCalc::closeRequested, this, &ToolsBar::close);
-    connect(m_calc, &ToolPanelCalc::focusOrderChanged, this, &ToolsBar::focusOrderChanged);
 }
 
 ToolsBar::~ToolsBar() {
@@ -96,7 +91,21 @@ ToolButton* ToolsBar::button(Tool tool) const {
     return nullptr;
 }
 
-ToolPanel* ToolsBar::panel(Tool tool) const {
+ToolPanel* ToolsBar::panel(Tool tool) {
+    switch (tool) {
+    case Tool::Crm:
+        return crmPanel();
+    case Tool::Calc:
+        return calcPanel();
+    case Tool::Hamon:
+        return hamonPanel();
+    case Tool::None:
+        break;
+    }
+    return nullptr;
+}
+
+ToolPanel* ToolsBar::madePanel(Tool tool) const {
     switch (tool) {
     case Tool::Crm:
         return m_crm;
@@ -108,6 +117,35 @@ ToolPanel* ToolsBar::panel(Tool tool) const {
         break;
     }
     return nullptr;
+}
+
+// The panels cost the start-up a noticeable time and none shows in the first frame: each is made
+// when first wanted.
+ToolPanelCrm* ToolsBar::crmPanel() {
+    // Nothing of it is in the Tab chain.
+    if (!m_crm)
+        m_crm = new ToolPanelCrm(m_appearance, &m_window);
+    return m_crm;
+}
+
+ToolPanelCalc* ToolsBar::calcPanel() {
+    if (!m_calc) {
+        m_calc = new ToolPanelCalc(m_appearance, m_stores.kv(), m_stores.clock(), &m_window);
+        connect(m_calc, &ToolPanelCalc::closeRequested, this, &ToolsBar::close);
+        connect(m_calc, &ToolPanelCalc::focusOrderChanged, this, &ToolsBar::focusOrderChanged);
+        Q_EMIT focusOrderChanged();
+    }
+    return m_calc;
+}
+
+ToolPanelHamon* ToolsBar::hamonPanel() {
+    if (!m_hamon) {
+        // The delay comes from the rule configuration, read once per run.
+        m_stores.config().load();
+        m_hamon = new ToolPanelHamon(m_appearance, m_stores.config(), &m_window);
+        Q_EMIT focusOrderChanged();
+    }
+    return m_hamon;
 }
 
 void ToolsBar::toggle(Tool tool) {
@@ -131,7 +169,8 @@ void ToolsBar::open(Tool tool) {
     qApp->installEventFilter(this);
     const QRect buttonRect(opener->mapTo(&m_window, QPoint(0, 0)), opener->size());
     opened->openAt(toolPanelPosition(buttonRect, opened->cardWidth(), m_window.width()));
-    m_calc->setActive(tool == Tool::Calc);
+    if (m_calc)
+        m_calc->setActive(tool == Tool::Calc);
     Q_EMIT openToolChanged(tool);
 }
 
@@ -139,10 +178,11 @@ void ToolsBar::close() {
     if (m_open == Tool::None)
         return;
     ToolButton* opener = button(m_open);
-    ToolPanel* closing = panel(m_open);
+    ToolPanel* closing = madePanel(m_open);
     m_open = Tool::None;
     qApp->removeEventFilter(this);
-    m_calc->setActive(false);
+    if (m_calc)
+        m_calc->setActive(false);
     opener->setActive(false);
     // The focus inside the panel goes back to the button that opened it.
     QWidget* focused = QApplication::focusWidget();
@@ -155,16 +195,12 @@ void ToolsBar::close() {
 
 QList<QWidget*> ToolsBar::focusOrder() const {
     QList<QWidget*> order{m_crmButton, m_calcButton};
-    order += m_calc->focusOrder();
-    order << m_hamonButton << m_hamon->field();
+    if (m_calc)
+        order += m_calc->focusOrder();
+    order << m_hamonButton;
+    if (m_hamon)
+        order << m_hamon->field();
     return order;
-}
-
-void ToolsBar::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The Hamon delay comes from the rule configuration, read once per run.
-    if (!std::exchange(m_shown, true))
-        m_stores.config().load();
 }
 
 bool ToolsBar::isOutside(QWidget* target, const QPoint& globalPosition) const {
@@ -174,7 +210,7 @@ bool ToolsBar::isOutside(QWidget* target, const QPoint& globalPosition) const {
         if (target == button || button->isAncestorOf(target))
             return false;
     }
-    ToolPanel* opened = panel(m_open);
+    ToolPanel* opened = madePanel(m_open);
     if (target == opened || opened->isAncestorOf(target)) {
         // The room left around the card for its shadow is outside.
         const QPoint inWindow = m_window.mapFromGlobal(globalPosition);

@@ -19,8 +19,8 @@ class ToolPanelHamon;
 // The quick tools at the start of the tab bar: "CRM", "Calc" and "Hamon", then a vertical rule
 // before the cases' tabs. Each button opens its tool as a floating panel under it, at most one
 // at a time; the same button, a click anywhere else in the window, or Escape for the calculator
-// closes it. The panels are made once and only hidden when closed, so that what they show is
-// still there at the next opening.
+// closes it. A panel is made the first time it opens (or is asked for), then only hidden when
+// closed, so that what it shows is still there at the next opening.
 class ToolsBar final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ToolsBar)
@@ -40,13 +40,14 @@ public:
     void toggle(Tool tool);
 
     ToolButton* button(Tool tool) const;
-    ToolPanel* panel(Tool tool) const;
-    ToolPanelCrm* crmPanel() const { return m_crm; }
-    ToolPanelCalc* calcPanel() const { return m_calc; }
-    ToolPanelHamon* hamonPanel() const { return m_hamon; }
+    // The tool's panel, made now when it was not yet.
+    ToolPanel* panel(Tool tool);
+    ToolPanelCrm* crmPanel();
+    ToolPanelCalc* calcPanel();
+    ToolPanelHamon* hamonPanel();
 
-    // The buttons, each followed by its panel's controls, for the window's Tab chain (the
-    // controls of a hidden panel are passed over).
+    // The buttons, each followed by the controls of its panel once made, for the window's Tab
+    // chain (the controls of a hidden panel are passed over). Changes when a panel is made.
     QList<QWidget*> focusOrder() const;
 
 Q_SIGNALS:
@@ -54,22 +55,23 @@ Q_SIGNALS:
     void focusOrderChanged();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel already made, none otherwise.
+    ToolPanel* madePanel(Tool tool) const;
     bool isOutside(QWidget* target, const QPoint& globalPosition) const;
 
+    const Appearance& m_appearance;
     store::LocalStores& m_stores;
     QWidget& m_window;
     ToolButton* m_crmButton;
     ToolButton* m_calcButton;
     ToolButton* m_hamonButton;
-    ToolPanelCrm* m_crm;
-    ToolPanelCalc* m_calc;
-    ToolPanelHamon* m_hamon;
+    ToolPanelCrm* m_crm = nullptr;
+    ToolPanelCalc* m_calc = nullptr;
+    ToolPanelHamon* m_hamon = nullptr;
     Tool m_open = Tool::None;
-    bool m_shown = false;
 };
 
 } // namespace ravelune::ui

@@ -93,6 +93,10 @@ private Q_SLOTS:
     void enterOpensTheChosenCase();
     void enterActivatesAnOpenCase();
     void escapeCloses();
+    void keysBeforeAnySearch_data();
+    void keysBeforeAnySearch();
+    void listTakesTheModeOfItsFirstShowing_data();
+    void listTakesTheModeOfItsFirstShowing();
 };
 
 void TestCaseFinder::typingListsMatchesLatestFirst() {
@@ -150,6 +154,49 @@ void TestCaseFinder::escapeCloses() {
     QVERIFY(!screen.finder->results()->isVisible());
     QCOMPARE(screen.finder->field()->text(), QString());
     QCOMPARE(screen.manager.workspaces().size(), 0U);
+}
+
+void TestCaseFinder::keysBeforeAnySearch_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Up") << int(Qt::Key_Up);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestCaseFinder::keysBeforeAnySearch() {
+    QFETCH(int, key);
+    Screen screen;
+    screen.finder->start();
+    QTest::keyClick(screen.finder->field(), Qt::Key(key));
+    QCOMPARE(screen.manager.workspaces().size(), 0U);
+    // The list shows at the first search all the same.
+    screen.type(u"mart"_s);
+    QVERIFY(screen.finder->results()->isVisible());
+    QCOMPARE(screen.rows(), (QStringList{u"B3"_s, u"B2"_s, u"B1"_s}));
+}
+
+void TestCaseFinder::listTakesTheModeOfItsFirstShowing_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestCaseFinder::listTakesTheModeOfItsFirstShowing() {
+    QFETCH(bool, dark);
+    Screen screen;
+    if (dark) {
+        screen.appearance.toggle();
+        screen.restyle();
+    }
+    screen.type(u"zz"_s);
+    QListWidget* results = screen.finder->results();
+    QVERIFY(results->isVisible());
+    // The room under the note is the card's colour.
+    const QImage shown = results->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 3),
+             screen.appearance.color(ui::Token::Card));
+    QCOMPARE(results->font(), screen.appearance.font());
 }
 
 QTEST_MAIN(TestCaseFinder)

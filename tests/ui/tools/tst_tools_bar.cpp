@@ -2,6 +2,7 @@
 #include "rules/CrmBareme.h"
 #include "rules/CrmVigils.h"
 #include "store/CalcHistory.h"
+#include "store/ConfigStore.h"
 #include "store/StoreKeys.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CommitField.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void panelsKeepTheSystemFamily();
     void hamonEstimate_data();
     void hamonEstimate();
+    void hamonFollowsTheConfiguration_data();
     void hamonFollowsTheConfiguration();
 };
 
@@ -477,11 +479,27 @@ void TestToolsBar::hamonEstimate() {
     QCOMPARE(hamon.field()->property(ui::ToolPanelHamon::kStateProperty).toString(), state);
 }
 
+void TestToolsBar::hamonFollowsTheConfiguration_data() {
+    QTest::addColumn<bool>("changedBeforeOpening");
+    QTest::newRow("changed while open") << false;
+    QTest::newRow("changed before the first opening") << true;
+}
+
 void TestToolsBar::hamonFollowsTheConfiguration() {
+    QFETCH(bool, changedBeforeOpening);
     Screen screen;
+    // As the settings do it, over the configuration the window's start-up has read.
+    const auto change = [&screen] {
+        store::ConfigStore& config = screen.memory.stores().config();
+        config.load();
+        config.saveModule("ravelune", Json{{"hamon", {{"jours", 1}}}});
+    };
+    if (changedBeforeOpening)
+        change();
     screen.click(Tool::Hamon);
     QTest::keyClicks(screen.hamon().field(), u"31/01/2025"_s);
-    screen.memory.stores().config().saveModule("ravelune", Json{{"hamon", {{"jours", 1}}}});
+    if (!changedBeforeOpening)
+        change();
     QCOMPARE(screen.hamon().dateLabel()->text(), u"01/02/2025"_s);
     QCOMPARE(screen.hamon().delayLabel()->text(), u"= envoi + 1 jour"_s);
 }
