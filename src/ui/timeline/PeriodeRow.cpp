@@ -215,6 +215,11 @@ void PeriodeRow::showDerived() {
 }
 
 void PeriodeRow::setPlateHidden(bool hidden) {
+    // Showing a cell polishes it at once: a plate never hidden is left to show with its row, so
+    // that it is styled once, with what it shows.
+    if (m_plateHidden == hidden)
+        return;
+    m_plateHidden = hidden;
     m_immat->setHidden(hidden);
 }
 

@@ -80,6 +80,7 @@ private:
     bool m_debutError = false;
     bool m_finError = false;
     bool m_hovered = false;
+    bool m_plateHidden = false;
 };
 
 } // namespace ravelune::ui

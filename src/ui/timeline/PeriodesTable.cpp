@@ -52,6 +52,16 @@ private:
     QWidget* m_header;
 };
 
+// Showing a widget polishes it at once: a row never hidden is left to show with the table, so
+// that it is styled once, with what it shows.
+void showRow(QWidget* row, bool shown) {
+    if (!shown)
+        row->hide();
+    else if (row->isHidden() && (row->testAttribute(Qt::WA_WState_ExplicitShowHide) ||
+                                 row->parentWidget()->isVisible()))
+        row->show();
+}
+
 } // namespace
 
 PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManager& manager,
@@ -136,7 +146,7 @@ void PeriodesTable::buildRows(int count) {
         row->refresh(true);
         // Before the stretch that keeps the rows at the top.
         m_rowsLayout->insertWidget(i, row);
-        row->setHidden(i >= shown);
+        showRow(row, i < shown);
         m_rows.push_back(row);
     }
     if (built == 0)
@@ -167,7 +177,7 @@ void PeriodesTable::refresh() {
     buildRows(shown);
     for (std::size_t i = 0; i < built; ++i) {
         PeriodeRow* row = m_rows[i];
-        row->setHidden(row->index() >= shown);
+        showRow(row, row->index() < shown);
         row->setPlateHidden(ws->motoMode);
         row->refresh();
     }
