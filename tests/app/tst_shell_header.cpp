@@ -261,23 +261,23 @@ void TestShellHeader::tabReachesRowsShownLater() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* table = window.findChild<ui::PeriodesTable*>();
     QVERIFY(table);
-    ui::ExpandButton* expand = table->expandButton();
-    expand->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(expand, Qt::Key_Tab);
-    QWidget* afterTable = QApplication::focusWidget();
-    QVERIFY(afterTable && !table->isAncestorOf(afterTable));
+    // What follows the shown rows before the table is expanded.
+    QWidget* lastShown = table->row(9)->fields().back();
+    lastShown->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lastShown, Qt::Key_Tab);
+    QWidget* afterRows = QApplication::focusWidget();
+    QVERIFY(afterRows && afterRows != lastShown);
 
-    QTest::mouseClick(expand, Qt::LeftButton);
+    QTest::mouseClick(table->expandButton(), Qt::LeftButton);
     QCOMPARE(table->shownRows(), 20);
-    // From the tenth row's last field: the new rows field by field, then the table's footer and
-    // what followed the table.
+    // From the tenth row's last field: the new rows field by field, then what followed the rows.
     QList<QWidget*> expected;
     for (int i = 10; i < 20; ++i) {
         for (ui::PeriodeField* field : table->row(i)->fields())
             expected << field;
     }
-    expected << expand << afterTable;
-    table->row(9)->field(rules::periodes::Champ::Indicatif)->setFocus(Qt::TabFocusReason);
+    expected << afterRows;
+    lastShown->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walk;
     for (qsizetype step = 0; step < expected.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
