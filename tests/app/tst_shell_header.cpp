@@ -5,6 +5,9 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/timeline/PeriodeCells.h"
+#include "ui/timeline/PeriodeRow.h"
+#include "ui/timeline/PeriodesTable.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionRequests.h"
@@ -70,6 +73,7 @@ private Q_SLOTS:
     void narrowWindowLeavesOutSubtitleAndUsualText();
     void settingsOpenAndClose();
     void tabFollowsReadingOrder();
+    void tabReachesRowsShownLater();
     void caseShortcuts_data();
     void caseShortcuts();
     void closeShortcutGoesThroughTheCloseFlow_data();
@@ -246,6 +250,40 @@ void TestShellHeader::tabFollowsReadingOrder() {
     QCOMPARE(focusName(), QStringLiteral("ws_10"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_10"));
+}
+
+void TestShellHeader::tabReachesRowsShownLater() {
+    ShellFixture shell;
+    app::MainWindow& window = shell.start();
+    store::WorkspaceManager& manager = window.manager();
+    manager.loadByRef(manager.activeWs(), QStringLiteral("AB123"));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* table = window.findChild<ui::PeriodesTable*>();
+    QVERIFY(table);
+    // What follows the shown rows before the table is expanded.
+    QWidget* lastShown = table->row(9)->fields().back();
+    lastShown->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lastShown, Qt::Key_Tab);
+    QWidget* afterRows = QApplication::focusWidget();
+    QVERIFY(afterRows && afterRows != lastShown);
+
+    QTest::mouseClick(table->expandButton(), Qt::LeftButton);
+    QCOMPARE(table->shownRows(), 20);
+    // From the tenth row's last field: the new rows field by field, then what followed the rows.
+    QList<QWidget*> expected;
+    for (int i = 10; i < 20; ++i) {
+        for (ui::PeriodeField* field : table->row(i)->fields())
+            expected << field;
+    }
+    expected << afterRows;
+    lastShown->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walk;
+    for (qsizetype step = 0; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk << QApplication::focusWidget();
+    }
+    QCOMPARE(walk, expected);
 }
 
 void TestShellHeader::caseShortcuts_data() {

@@ -79,7 +79,6 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
 
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
-    refresh(true);
 }
 
 PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString& placeholder,
@@ -114,6 +113,10 @@ PeriodeField* PeriodeRow::field(Champ champ) const {
         return m_indicatif;
     }
     return m_indicatif;
+}
+
+std::array<PeriodeField*, 5> PeriodeRow::fields() const {
+    return {m_debut, m_fin, m_echeance, m_immat, m_indicatif};
 }
 
 bool PeriodeRow::hasError(Champ champ) const {
@@ -212,6 +215,11 @@ void PeriodeRow::showDerived() {
 }
 
 void PeriodeRow::setPlateHidden(bool hidden) {
+    // Showing a cell polishes it at once: a plate never hidden is left to show with its row, so
+    // that it is styled once, with what it shows.
+    if (m_plateHidden == hidden)
+        return;
+    m_plateHidden = hidden;
     m_immat->setHidden(hidden);
 }
 

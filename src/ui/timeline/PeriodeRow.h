@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,8 @@ class DeleteRowButton;
 class PeriodeField;
 
 // One row of the period table: the row at `index` of the case `wsId`. It shows what the case
-// holds and hands every edit to PeriodesEditor; it keeps only the red marking of its dates.
+// holds (from its first refresh, which its table makes before the row is first polished) and
+// hands every edit to PeriodesEditor; it keeps only the red marking of its dates.
 class PeriodeRow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodeRow)
@@ -40,6 +42,8 @@ public:
     void clearErrors();
 
     PeriodeField* field(rules::periodes::Champ champ) const;
+    // The fields in Tab order.
+    std::array<PeriodeField*, 5> fields() const;
     bool hasError(rules::periodes::Champ champ) const;
 
 protected:
@@ -76,6 +80,7 @@ private:
     bool m_debutError = false;
     bool m_finError = false;
     bool m_hovered = false;
+    bool m_plateHidden = false;
 };
 
 } // namespace ravelune::ui

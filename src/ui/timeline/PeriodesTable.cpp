@@ -52,6 +52,16 @@ private:
     QWidget* m_header;
 };
 
+// Showing a widget polishes it at once: a row never hidden is left to show with the table, so
+// that it is styled once, with what it shows.
+void showRow(QWidget* row, bool shown) {
+    if (!shown)
+        row->hide();
+    else if (row->isHidden() && (row->testAttribute(Qt::WA_WState_ExplicitShowHide) ||
+                                 row->parentWidget()->isVisible()))
+        row->show();
+}
+
 } // namespace
 
 PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManager& manager,
@@ -75,20 +85,20 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     m_body->setFocusPolicy(Qt::NoFocus);
     m_body->viewport()->setAutoFillBackground(false);
 
-    auto* rows = new QWidget(m_body->viewport());
-    rows->setObjectName(QStringLiteral("periodesLignes"));
-    rows->setAutoFillBackground(false);
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(0);
-    // The rows are made once, in tab order (row by row, field by field), and never rebuilt.
-    for (int i = 0; i < periodes::NB_LIGNES; ++i) {
-        auto* row = new PeriodeRow(appearance, m_editor, m_wsId, i, rows);
-        rowsLayout->addWidget(row);
-        m_rows.push_back(row);
-    }
-    rowsLayout->addStretch(1);
-    m_body->setWidget(rows);
+    m_rowsWidget = new QWidget(m_body->viewport());
+    m_rowsWidget->setObjectName(QStringLiteral("periodesLignes"));
+    m_rowsWidget->setAutoFillBackground(false);
+    m_rowsLayout = new QVBoxLayout(m_rowsWidget);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    // Only the rows shown are made now, before the footer, so that they come first in the Tab
+    // chain; a hidden row would cost as much to make and to polish as a shown one.
+    store::WorkspaceRecord* ws = manager.getWs(m_wsId);
+    if (ws)
+        store::PeriodesEditor::ensurePeriodes(*ws);
+    buildRows(shownFor(ws));
+    m_body->setWidget(m_rowsWidget);
     layout->addWidget(m_body, 1);
 
     auto* footer = new QHBoxLayout;
@@ -103,15 +113,54 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
 
     connect(&manager, &store::WorkspaceManager::caseChanged, this, &PeriodesTable::onCaseChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
-    refresh();
+    // The rows already show the case.
+    refreshFrame();
 }
 
 PeriodesTable::~PeriodesTable() = default;
 
-PeriodeRow* PeriodesTable::row(int index) const {
-    return index >= 0 && index < static_cast<int>(m_rows.size())
-               ? m_rows[static_cast<std::size_t>(index)]
-               : nullptr;
+PeriodeRow* PeriodesTable::row(int index) {
+    if (index < 0 || index >= periodes::NB_LIGNES)
+        return nullptr;
+    buildRows(index + 1);
+    return m_rows[static_cast<std::size_t>(index)];
+}
+
+int PeriodesTable::shownFor(const store::WorkspaceRecord* ws) {
+    return ws && store::PeriodesEditor::isExpanded(*ws) ? periodes::NB_LIGNES
+                                                        : periodes::NB_LIGNES_REDUITES;
+}
+
+void PeriodesTable::buildRows(int count) {
+    const std::size_t built = m_rows.size();
+    if (static_cast<int>(built) >= count)
+        return;
+    const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
+    const int shown = shownFor(ws);
+    // Made in tab order (row by row, field by field), and never rebuilt.
+    for (int i = static_cast<int>(built); i < count; ++i) {
+        auto* row = new PeriodeRow(m_appearance, m_editor, m_wsId, i, m_rowsWidget);
+        // What the row shows is set before it is first polished: a marked field or a motorcycle
+        // row would otherwise be restyled at once.
+        row->setPlateHidden(ws && ws->motoMode);
+        row->refresh(true);
+        // Before the stretch that keeps the rows at the top.
+        m_rowsLayout->insertWidget(i, row);
+        showRow(row, i < shown);
+        m_rows.push_back(row);
+    }
+    if (built == 0)
+        return;
+    // A widget made later joins the window's Tab chain at its end: the new fields go after the
+    // last field of the rows already there, before whatever followed it, where the panel's and
+    // the window's orderings (which follow the chain and the order of making) expect them.
+    QWidget* previous = m_rows[built - 1]->fields().back();
+    for (std::size_t i = built; i < m_rows.size(); ++i) {
+        for (PeriodeField* field : m_rows[i]->fields()) {
+            setTabOrder(previous, field);
+            previous = field;
+        }
+    }
 }
 
 int PeriodesTable::shownRows() const {
@@ -119,20 +168,31 @@ int PeriodesTable::shownRows() const {
 }
 
 void PeriodesTable::refresh() {
-    store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
-    setEnabled(ws != nullptr);
+    const std::size_t built = m_rows.size();
+    store::WorkspaceRecord* ws = refreshFrame();
     if (!ws)
         return;
-    store::PeriodesEditor::ensurePeriodes(*ws);
-    m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
     const int shown = shownRows();
-    for (PeriodeRow* row : m_rows) {
-        row->setHidden(row->index() >= shown);
+    // Rows made now show the case already.
+    buildRows(shown);
+    for (std::size_t i = 0; i < built; ++i) {
+        PeriodeRow* row = m_rows[i];
+        showRow(row, row->index() < shown);
         row->setPlateHidden(ws->motoMode);
         row->refresh();
     }
+}
+
+store::WorkspaceRecord* PeriodesTable::refreshFrame() {
+    store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
+    setEnabled(ws != nullptr);
+    if (!ws)
+        return nullptr;
+    store::PeriodesEditor::ensurePeriodes(*ws);
+    m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
     m_header->setSort(ws->_sortCol, ws->_sortDir);
     m_header->setPlateHidden(ws->motoMode);
+    return ws;
 }
 
 QSize PeriodesTable::sizeHint() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace ravelune::ui {
 
@@ -20,6 +21,7 @@ class PeriodesHeader;
 // The period table of one case: the header with its sort marks, 10 or 20 rows and the
 // expand/reduce button. Rows are built once and updated in place, so nothing the user is typing
 // is ever rebuilt away; the table follows the case's rows through the manager's notifications.
+// The rows beyond the reduced count are built when they are first shown (or asked for).
 class PeriodesTable final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodesTable)
@@ -33,8 +35,9 @@ public:
     const store::PeriodesEditor& editor() const { return m_editor; }
     PeriodesHeader* header() const { return m_header; }
     ExpandButton* expandButton() const { return m_expand; }
-    // The row widget at a shown position (0 to 19), or null.
-    PeriodeRow* row(int index) const;
+    // The row widget at a position (0 to 19), built with those before it if it was not yet, or
+    // null.
+    PeriodeRow* row(int index);
     // How many rows are shown (10 or 20).
     int shownRows() const;
 
@@ -49,6 +52,13 @@ public:
     int heightForWidth(int width) const override;
 
 private:
+    // How many rows the case shows (all of them when it is expanded).
+    static int shownFor(const store::WorkspaceRecord* ws);
+    // Makes the rows up to `count`, each showing the case.
+    void buildRows(int count);
+    // Everything but the rows (enabled, expanded, sort marks, plate header), after repairing
+    // the case's rows; the case, or null when it is closed.
+    store::WorkspaceRecord* refreshFrame();
     void onCaseChanged(const QString& wsId, store::CaseSections sections);
     void sortBy(const QString& column);
     void toggleExpand();
@@ -59,6 +69,8 @@ private:
     const QString m_wsId;
     PeriodesHeader* m_header;
     QScrollArea* m_body;
+    QWidget* m_rowsWidget;
+    QVBoxLayout* m_rowsLayout;
     std::vector<PeriodeRow*> m_rows;
     ExpandButton* m_expand;
 };

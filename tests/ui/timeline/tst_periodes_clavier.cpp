@@ -46,6 +46,8 @@ private Q_SLOTS:
     void tabWalksFieldsThenNextRow();
     void shiftTabWalksBack();
     void tabSkipsHiddenRows();
+    void tabWalksRowsShownLater_data();
+    void tabWalksRowsShownLater();
     void quickTypingAcrossRows();
     void typingSurvivesRefreshOfCase();
 };
@@ -102,6 +104,35 @@ void TestPeriodesClavier::tabSkipsHiddenRows() {
     press(Qt::Key_Tab);
     QVERIFY2(!focusName().startsWith(u"10:"_s), qPrintable(focusName()));
     QVERIFY(h.table().isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestPeriodesClavier::tabWalksRowsShownLater_data() {
+    QTest::addColumn<bool>("storedExpanded");
+    QTest::newRow("étendu par le bouton") << false;
+    QTest::newRow("enregistré étendu") << true;
+}
+
+void TestPeriodesClavier::tabWalksRowsShownLater() {
+    QFETCH(bool, storedExpanded);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodesExpanded", storedExpanded}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    if (!storedExpanded)
+        QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+    QCOMPARE(h.table().shownRows(), 20);
+
+    h.field(9, "indicatif")->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"10:debut"_s);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), u"9:indicatif"_s);
+    // After the last row comes what follows the table.
+    h.field(19, "immat")->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"19:indicatif"_s);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"periodesEtendre"_s);
 }
 
 void TestPeriodesClavier::quickTypingAcrossRows() {

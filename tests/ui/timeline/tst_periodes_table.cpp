@@ -57,6 +57,8 @@ private Q_SLOTS:
     void collapsedRowsStillCount();
     void expandOfEmptyCaseIsNotSaved();
     void headerSortsAndMarks();
+    void sortCoversAllTwentyRows_data();
+    void sortCoversAllTwentyRows();
     void motoModeHidesPlates();
     void caseWithoutReferenceKeepsRowsInList();
     void uncommittedCellTextIsKeptAndShownAgain();
@@ -450,6 +452,40 @@ void TestPeriodesTable::headerSortsAndMarks() {
              (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));
 }
 
+void TestPeriodesTable::sortCoversAllTwentyRows_data() {
+    QTest::addColumn<bool>("expandFirst");
+    QTest::newRow("trié puis étendu") << false;
+    QTest::newRow("étendu puis trié") << true;
+}
+
+void TestPeriodesTable::sortCoversAllTwentyRows() {
+    QFETCH(bool, expandFirst);
+    PeriodesFixture f;
+    Json rows = dated(20);
+    rows[15] = ligne("01/01/2005", "01/01/2006", "premier");
+    rows[3] = ligne("", "", "");
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    if (expandFirst)
+        QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+    QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
+    if (!expandFirst)
+        QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+
+    QCOMPARE(h.table().shownRows(), 20);
+    const QStringList indicatifs = h.column("indicatif");
+    QCOMPARE(indicatifs.first(), u"premier"_s);
+    // The empty row goes last.
+    QCOMPARE(indicatifs.last(), QString());
+    QCOMPARE(h.field(19, "debut")->state(), State::Normal);
+    QCOMPARE(h.field(0, "debut")->state(), State::Filled);
+    QVERIFY(h.deleteButton(0)->isVisibleTo(h.row(0)));
+    QVERIFY(!h.deleteButton(19)->isVisibleTo(h.row(19)));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(h.row(i)->isVisible());
+}
+
 void TestPeriodesTable::motoModeHidesPlates() {
     PeriodesFixture f;
     Json rows = dated(20);
@@ -463,13 +499,16 @@ void TestPeriodesTable::motoModeHidesPlates() {
     f.manager().toggleMoto(ws);
     QVERIFY(ws->motoMode);
     QVERIFY(!h.sortButton("immat")->isVisible());
-    for (int i = 0; i < 10; ++i)
+    // Rows shown later follow the mode too.
+    QTest::mouseClick(h.expandButton(), Qt::LeftButton);
+    for (int i = 0; i < 20; ++i)
         QVERIFY(!h.field(i, "immat")->isVisible());
     QCOMPARE(stored(ws, 0, "immat"), u"AB-123-CD"_s);
     QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][0]["immat"]), u"\"AB-123-CD\""_s);
 
     f.manager().toggleMoto(ws);
     QVERIFY(h.field(0, "immat")->isVisible());
+    QVERIFY(h.field(19, "immat")->isVisible());
     QCOMPARE(h.field(0, "immat")->text(), u"AB-123-CD"_s);
 }
 
