@@ -236,8 +236,8 @@ void TestAppearance::initAfterFirstPaintAnnouncesOnlyAChange_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("announced");
     QTest::newRow("nothing stored") << QString() << QString() << 0;
-    QTest::newRow("default accent stored") << QString::fromLatin1(store::keys::accent)
-                                           << QStringLiteral("#1d4e89") << 0;
+    QTest::newRow("default accent stored")
+        << QString::fromLatin1(store::keys::accent) << QStringLiteral("#1d4e89") << 0;
     QTest::newRow("other accent") << QString::fromLatin1(store::keys::accent)
                                   << QStringLiteral("#e40303") << 1;
     QTest::newRow("named theme") << QString::fromLatin1(store::keys::themePerso)
