@@ -7,6 +7,7 @@
 #include "store/StoreKeys.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -474,14 +475,18 @@ private Q_SLOTS:
             try {
                 LocalStores stores(LocalStores::openSqlite(file));
                 for (int i = 0; i < saves; ++i) {
-                    for (int attempt = 0;; ++attempt) {
+                    // Patient for longer than a store stays quick to give up after a refusal,
+                    // even when the other process is slowed by a loaded machine.
+                    QElapsedTimer retrying;
+                    retrying.start();
+                    for (;;) {
                         try {
                             stores.contrats().saveContrat(QStringLiteral("local"),
                                                           QStringLiteral("shared"), Json::object(),
                                                           std::nullopt);
                             break;
                         } catch (const StoreError& error) {
-                            if ((error.code() & 0xff) != SQLITE_BUSY || attempt == 50)
+                            if ((error.code() & 0xff) != SQLITE_BUSY || retrying.elapsed() > 10000)
                                 throw;
                             QThread::msleep(20);
                         }
