@@ -8,8 +8,6 @@
 #include "ui/timeline/PeriodesHeader.h"
 #include "ui/timeline/PeriodesTable.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -47,12 +45,10 @@ public:
     ui::PeriodeField* field(int index, const char* name) const {
         return row(index)->findChild<ui::PeriodeField*>(QString::fromLatin1(name));
     }
-    QPushButton* typeButton(int index) const {
-        return row(index)->findChild<QPushButton*>(QStringLiteral("periodeType"));
+    ui::PeriodeTypeButton* typeButton(int index) const {
+        return row(index)->findChild<ui::PeriodeTypeButton*>(QStringLiteral("periodeType"));
     }
-    QLabel* mois(int index) const {
-        return row(index)->findChild<QLabel*>(QStringLiteral("periodeMois"));
-    }
+    QString mois(int index) const { return row(index)->moisText(); }
     ui::DeleteRowButton* deleteButton(int index) const {
         return row(index)->findChild<ui::DeleteRowButton*>(QStringLiteral("periodeEffacer"));
     }

@@ -74,10 +74,15 @@ void HoverTip::hideTip() {
     hide();
 }
 
-const QWidget* HoverTip::carrierOf(QObject* watched) const {
+bool HoverTip::isInWindow(QObject* watched) const {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window())
+    return widget && widget->window() == window();
+}
+
+const QWidget* HoverTip::carrierOf(QObject* watched) const {
+    if (!isInWindow(watched))
         return nullptr;
+    auto* widget = static_cast<QWidget*>(watched);
     for (const QWidget* w = widget; w && w != window(); w = w->parentWidget()) {
         if (!w->property(kTextProperty).toString().isEmpty())
             return w;
@@ -89,6 +94,9 @@ bool HoverTip::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         if (const QWidget* carrier = carrierOf(watched))
             showFor(carrier, carrier->rect(), carrier->property(kTextProperty).toString());
+        else if (m_anchor && watched != m_anchor.data() && isInWindow(watched))
+            // From part of a view that shows its own tips onto one of its children.
+            hideTip();
     } else if (event->type() == QEvent::Leave && watched == m_anchor.data()) {
         hideTip();
     }

@@ -14,7 +14,8 @@ QPoint hoverTipPosition(const QRect& elementInWindow, const QSize& bodySize);
 // The one floating tip of the screen: a short text over the element under the pointer, drawn in
 // inverse colours with a small arrow pointing down. A widget asks for it by carrying the text
 // in the property `kTextProperty` (it or any of its ancestors); a view without child widgets
-// per item calls `showFor` and `hideTip` itself.
+// per item calls `showFor` and `hideTip` itself. The pointer entering a widget that carries no
+// tip hides it.
 class HoverTip final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HoverTip)
@@ -31,6 +32,7 @@ public:
     // Shows the text above the rectangle (in the anchor's coordinates).
     void showFor(const QWidget* anchor, const QRect& rect, const QString& text);
     void hideTip();
+    bool isShownFor(const QWidget* anchor) const { return isVisible() && m_anchor == anchor; }
     QString text() const { return m_text; }
     // The size of the tip's body, without its arrow.
     QSize bodySize() const;
@@ -40,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isInWindow(QObject* watched) const;
     const QWidget* carrierOf(QObject* watched) const;
 
     const Appearance& m_appearance;

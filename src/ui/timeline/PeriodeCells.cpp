@@ -20,6 +20,10 @@ constexpr int kArrow = 3;         // half width of a sort arrow
 constexpr qreal kFaintMark = 0.4; // the two arrows of an unsorted column
 constexpr int kFooterHeight = 30;
 constexpr int kFooterTextPx = 13;
+constexpr int kTypeHeight = 22;
+constexpr int kTypeInset = 4; // the tint stops short of the neighbouring cells
+constexpr qreal kTypeRadius = 6;
+constexpr int kTypeTextPx = 10;
 
 // A small filled triangle pointing up or down, centred on `center`.
 void drawArrow(QPainter& painter, QPointF center, bool up) {
@@ -118,6 +122,61 @@ void DeleteRowButton::enterEvent(QEnterEvent* event) {
 }
 
 void DeleteRowButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+// --- PeriodeTypeButton -----------------------------------------------------------------------
+
+PeriodeTypeButton::PeriodeTypeButton(const Appearance& appearance, QWidget* parent)
+    : QAbstractButton(parent), m_appearance(appearance) {
+    setText(QStringLiteral("Auto"));
+    setFont(periodesStyle::police(font(), kTypeTextPx, QFont::Bold, true));
+    setCursor(Qt::PointingHandCursor);
+    // A click takes the focus, so that a field being typed in commits first.
+    setFocusPolicy(Qt::ClickFocus);
+    setFixedSize(sizeHint());
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize PeriodeTypeButton::sizeHint() const {
+    return {periodesStyle::kTypeWidth, kTypeHeight};
+}
+
+void PeriodeTypeButton::setMoto(bool moto) {
+    setText(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"));
+    if (m_moto == moto)
+        return;
+    m_moto = moto;
+    update();
+}
+
+void PeriodeTypeButton::paintEvent(QPaintEvent*) {
+    // In the multicoloured mode a car row takes the button's own colour; a motorcycle row stays
+    // amber.
+    const TokenSet& tokens = m_appearance.tokensFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(kTypeInset, 0, -kTypeInset, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens[m_moto ? Token::AmberBg : Token::AccentBg]);
+    painter.drawRoundedRect(box, kTypeRadius, kTypeRadius);
+    if (underMouse()) {
+        painter.setPen(QPen(tokens[Token::AccentBorder], 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kTypeRadius, kTypeRadius);
+    }
+    painter.setPen(tokens[m_moto ? Token::Amber : Token::Accent]);
+    painter.setFont(font());
+    painter.drawText(box, Qt::AlignCenter, text());
+}
+
+void PeriodeTypeButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void PeriodeTypeButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     update();
 }

@@ -51,6 +51,28 @@ private:
     bool m_rowHovered = false;
 };
 
+// The type cell of a period row: "Auto" on the accent tint or "Moto" on the amber one, in small
+// capitals; a click switches it.
+class PeriodeTypeButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PeriodeTypeButton)
+
+public:
+    explicit PeriodeTypeButton(const Appearance& appearance, QWidget* parent = nullptr);
+    void setMoto(bool moto);
+    bool isMoto() const { return m_moto; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const Appearance& m_appearance;
+    bool m_moto = false;
+};
+
 // A sortable header: its label and a small sort mark (two faint arrows, or the one arrow of the
 // direction in the accent colour when the table is sorted by it).
 class SortHeaderButton final : public QAbstractButton {

@@ -5,14 +5,13 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
-#include "ui/appearance/StyleProperty.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodesStyle.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 namespace ravelune::ui {
 
@@ -23,6 +22,8 @@ namespace st = periodesStyle;
 namespace {
 
 constexpr qreal kHoverTint = 0.04;
+constexpr int kNumeroTextPx = 11;
+constexpr int kMoisTextPx = 13;
 
 } // namespace
 
@@ -36,33 +37,18 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_numero = new QLabel(QString::number(index + 1), this);
-    m_numero->setObjectName(QStringLiteral("periodeNumero"));
-    m_numero->setFixedWidth(st::kNumeroWidth);
-    m_numero->setAlignment(Qt::AlignCenter);
-    m_numero->setFont(st::police(font(), 11, QFont::Normal));
-    layout->addWidget(m_numero);
-
-    m_type = new QPushButton(this);
+    // The number and the month count are drawn by the row itself, in the room kept for them.
+    layout->addSpacing(st::kNumeroWidth);
+    m_type = new PeriodeTypeButton(appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
-    m_type->setFixedSize(st::kTypeWidth, 22);
-    m_type->setFont(st::police(font(), 10, QFont::Bold, true));
-    m_type->setCursor(Qt::PointingHandCursor);
-    // A click takes the focus, so that a field being typed in commits first.
-    m_type->setFocusPolicy(Qt::ClickFocus);
-    connect(m_type, &QPushButton::clicked, this, &PeriodeRow::toggleType);
+    connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
     layout->addWidget(m_type);
 
     const QString date = QStringLiteral("JJ/MM/AAAA");
     m_debut = addField(Champ::Debut, "debut", date, st::kDateWidth, st::kMaxDate);
     m_fin = addField(Champ::Fin, "fin", date, st::kDateWidth, st::kMaxDate);
 
-    m_mois = new QLabel(this);
-    m_mois->setObjectName(QStringLiteral("periodeMois"));
-    m_mois->setFixedWidth(st::kMoisWidth);
-    m_mois->setAlignment(Qt::AlignCenter);
-    m_mois->setFont(st::police(font(), 13, QFont::Bold));
-    layout->addWidget(m_mois);
+    layout->addSpacing(st::kMoisWidth);
 
     m_echeance = addField(Champ::Echeance, "echeance", QStringLiteral("JJ/MM"), st::kEcheanceWidth,
                           st::kMaxEcheance);
@@ -78,7 +64,17 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     m_clearButton->hide();
     connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
 
+    // The month count's tip follows the pointer over the row's own area.
+    setMouseTracking(true);
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+QRect PeriodeRow::numeroRect() const {
+    return {0, 0, st::kNumeroWidth, height()};
+}
+
+QRect PeriodeRow::moisRect() const {
+    return {m_fin->geometry().right() + 1, 0, st::kMoisWidth, height()};
 }
 
 PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString& placeholder,
@@ -200,12 +196,17 @@ void PeriodeRow::showField(Champ champ, bool force) {
 void PeriodeRow::showDerived() {
     const Json& row = stored();
     const bool moto = periodes::estMoto(row);
-    m_type->setText(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"));
-    setStyleProperty(m_type, "moto", moto);
+    m_type->setMoto(moto);
 
     const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(row);
-    m_mois->setText(mois ? QString::number(mois->mois) : QString());
-    m_mois->setProperty(HoverTip::kTextProperty, mois ? mois->duree : QString());
+    const QString moisText = mois ? QString::number(mois->mois) : QString();
+    m_moisDuree = mois ? mois->duree : QString();
+    if (moisText != m_moisText) {
+        m_moisText = moisText;
+        update(moisRect());
+    }
+    if (const HoverTip* tip = HoverTip::of(this); tip && tip->isShownFor(this))
+        followPointer(mapFromGlobal(QCursor::pos()));
 
     const bool hasContent = periodes::aDuContenu(row);
     if (m_clearButton->isVisibleTo(this) != hasContent) {
@@ -230,6 +231,15 @@ void PeriodeRow::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), colors::withAlpha(tokens[Token::Accent], kHoverTint));
     painter.setPen(tokens[Token::Border2]);
     painter.drawLine(0, height() - 1, width(), height() - 1);
+
+    painter.setPen(tokens[Token::Muted]);
+    painter.setFont(st::police(font(), kNumeroTextPx, QFont::Normal));
+    painter.drawText(numeroRect(), Qt::AlignCenter, QString::number(m_index + 1));
+    if (!m_moisText.isEmpty()) {
+        painter.setPen(tokens[Token::Accent]);
+        painter.setFont(st::police(font(), kMoisTextPx, QFont::Bold));
+        painter.drawText(moisRect(), Qt::AlignCenter, m_moisText);
+    }
 }
 
 void PeriodeRow::resizeEvent(QResizeEvent* event) {
@@ -254,6 +264,22 @@ void PeriodeRow::enterEvent(QEnterEvent* event) {
 void PeriodeRow::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     setHovered(false);
+    followPointer(QPoint(-1, -1));
+}
+
+void PeriodeRow::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    followPointer(event->position().toPoint());
+}
+
+void PeriodeRow::followPointer(const QPoint& pos) {
+    HoverTip* tip = HoverTip::of(this);
+    if (!tip)
+        return;
+    if (!m_moisDuree.isEmpty() && moisRect().contains(pos))
+        tip->showFor(this, moisRect(), m_moisDuree);
+    else if (tip->isShownFor(this))
+        tip->hideTip();
 }
 
 } // namespace ravelune::ui

@@ -7,9 +7,6 @@
 #include <QWidget>
 #include <array>
 
-class QLabel;
-class QPushButton;
-
 namespace ravelune::store {
 class PeriodesEditor;
 }
@@ -19,6 +16,7 @@ namespace ravelune::ui {
 class Appearance;
 class DeleteRowButton;
 class PeriodeField;
+class PeriodeTypeButton;
 
 // One row of the period table: the row at `index` of the case `wsId`. It shows what the case
 // holds (from its first refresh, which its table makes before the row is first polished) and
@@ -45,12 +43,19 @@ public:
     // The fields in Tab order.
     std::array<PeriodeField*, 5> fields() const;
     bool hasError(rules::periodes::Champ champ) const;
+    // The month count shown between the dates, and the exact duration its tip gives.
+    const QString& moisText() const { return m_moisText; }
+    const QString& moisDuree() const { return m_moisDuree; }
+    // Where the row draws its number and its month count.
+    QRect numeroRect() const;
+    QRect moisRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     PeriodeField* addField(rules::periodes::Champ champ, const char* name,
@@ -62,17 +67,16 @@ private:
     void showField(rules::periodes::Champ champ, bool force);
     void showDerived();
     void setHovered(bool hovered);
+    void followPointer(const QPoint& pos);
 
     const Appearance& m_appearance;
     const store::PeriodesEditor& m_editor;
     const QString m_wsId;
     const int m_index;
 
-    QLabel* m_numero;
-    QPushButton* m_type;
+    PeriodeTypeButton* m_type;
     PeriodeField* m_debut = nullptr;
     PeriodeField* m_fin = nullptr;
-    QLabel* m_mois = nullptr;
     PeriodeField* m_echeance = nullptr;
     PeriodeField* m_immat = nullptr;
     PeriodeField* m_indicatif = nullptr;
@@ -81,6 +85,8 @@ private:
     bool m_finError = false;
     bool m_hovered = false;
     bool m_plateHidden = false;
+    QString m_moisText;
+    QString m_moisDuree;
 };
 
 } // namespace ravelune::ui

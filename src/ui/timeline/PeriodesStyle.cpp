@@ -13,12 +13,6 @@ constexpr char kRules[] = R"(QLineEdit[periode="true"] { background: transparent
 QLineEdit[periode="true"]:focus { background: @accentBg@; }
 QLineEdit[periode="true"][filled="true"] { color: @accent@; }
 QLineEdit[periode="true"][error="true"] { color: @red@; }
-QPushButton#periodeType { border: none; border-radius: 6px; padding: 3px 0; margin: 0 4px;
-  font-weight: 700; background: @accentBg@; color: @accent@; }
-QPushButton#periodeType[moto="true"] { background: @amberBg@; color: @amber@; }
-QPushButton#periodeType:hover { border: 1px solid @accentBorder@; }
-QLabel#periodeNumero { color: @muted@; }
-QLabel#periodeMois { color: @accent@; }
 QScrollArea#periodesCorps, QScrollArea#periodesEntete { background: transparent; border: none; }
 QWidget#periodesLignes { background: transparent; }
 )";
@@ -34,8 +28,7 @@ QFont police(const QFont& base, int pixels, QFont::Weight weight, bool capitals)
 }
 
 QString styleSheet(const TokenSet& tokens) {
-    return fillStyleSheet(QLatin1String(kRules), tokens) +
-           prideButtonRules(QLatin1String(kRules), tokens);
+    return fillStyleSheet(QLatin1String(kRules), tokens);
 }
 
 } // namespace ravelune::ui::periodesStyle

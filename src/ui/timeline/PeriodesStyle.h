@@ -36,8 +36,8 @@ inline constexpr int kMinWidth = kNumeroWidth + kTypeWidth + 2 * kDateWidth + kM
 // `base` at a pixel size and weight, optionally drawn in capitals (the text itself is kept).
 QFont police(const QFont& base, int pixels, QFont::Weight weight, bool capitals = false);
 
-// Colours of the table's own widgets (fields without frame, type buttons, month counts, footer),
-// set on the table so that it wins over the window's style sheet. Fonts are set in code.
+// Colours of the table's fields without frame and of its scroll areas, set on the table so that
+// it wins over the window's style sheet. Fonts are set in code; the other cells paint themselves.
 QString styleSheet(const TokenSet& tokens);
 
 } // namespace periodesStyle

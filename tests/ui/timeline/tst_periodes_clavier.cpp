@@ -175,7 +175,7 @@ void TestPeriodesClavier::quickTypingAcrossRows() {
         QCOMPARE(stored(ws, row, "immat"), u"AB-12"_s + QString::number(row) + u"-CD"_s);
         QCOMPARE(stored(ws, row, "indicatif"), labels[row]);
         QCOMPARE(h.field(row, "indicatif")->text(), labels[row]);
-        QCOMPARE(h.mois(row)->text(), u"12"_s);
+        QCOMPARE(h.mois(row), u"12"_s);
     }
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(QString::fromStdString(dumpCompact(f.contrat(kRef)["data"]["periodes"])),

@@ -85,10 +85,10 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     QCOMPARE(table->wsId(), ws->id);
 
     // 14 remaining days: no month with the default threshold of 15, one with 14.
-    auto* mois = table->row(0)->findChild<QLabel*>(u"periodeMois"_s);
-    QCOMPARE(mois->text(), u"0"_s);
+    const ui::PeriodeRow* row = table->row(0);
+    QCOMPARE(row->moisText(), u"0"_s);
     QVERIFY(f.stores().config().saveModule("ravelune", Json{{"frise", {{"reliquat_jours", 14}}}}));
-    QCOMPARE(mois->text(), u"1"_s);
+    QCOMPARE(row->moisText(), u"1"_s);
 
     // A date typed in the panel's table is saved at once.
     auto* fin = table->row(0)->findChild<ui::PeriodeField*>(u"fin"_s);
@@ -97,7 +97,7 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     QCOMPARE(QString::fromStdString(
                  f.contrat(u"AB123"_s)["data"]["periodes"][0]["fin"].get<std::string>()),
              u"01/02/2024"_s);
-    QCOMPARE(mois->text(), u"1"_s);
+    QCOMPARE(row->moisText(), u"1"_s);
 }
 
 void TestPeriodesPanel::noScrollBarAtNaturalHeight_data() {

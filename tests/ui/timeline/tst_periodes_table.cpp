@@ -26,6 +26,13 @@ QString stored(const WorkspaceRecord* ws, int row, const char* field) {
     return QString::fromStdString(ws->data["periodes"][std::size_t(row)][field].get<std::string>());
 }
 
+// The pointer moving over the row, without a button down.
+void hover(QWidget* row, const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, at, row->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(row, &move);
+}
+
 Json dated(int count) {
     Json rows = Json::array();
     for (int i = 0; i < count; ++i)
@@ -91,7 +98,6 @@ void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     QCOMPARE(h.field(2, "debut")->text(), u"05/05/2015"_s);
     QCOMPARE(h.typeButton(2)->text(), u"Moto"_s);
     QCOMPARE(h.typeButton(3)->text(), u"Auto"_s);
-    QCOMPARE(h.row(7)->findChild<QLabel*>(u"periodeNumero"_s)->text(), u"8"_s);
     QCOMPARE(h.field(0, "debut")->state(), State::Filled);
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
     QCOMPARE(h.field(0, "echeance")->placeholderText(), u"JJ/MM"_s);
@@ -249,32 +255,39 @@ void TestPeriodesTable::monthCountAndHoverTip() {
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     PeriodesTableHarness h(f, ws->id);
     QVERIFY(h.isActive());
-    QLabel* mois = h.mois(0);
-    QCOMPARE(mois->text(), QString());
-    QCOMPARE(mois->property(ui::HoverTip::kTextProperty).toString(), QString());
+    ui::PeriodeRow* row = h.row(0);
+    const QPoint count = row->moisRect().center();
+    QCOMPARE(h.mois(0), QString());
+    hover(row, count);
+    QVERIFY(!h.tip().isVisible());
 
     PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"01/01/2020"_s);
-    QCOMPARE(mois->text(), QString());
+    QCOMPARE(h.mois(0), QString());
     PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"31/12/2022"_s);
-    QCOMPARE(mois->text(), u"36"_s);
-    QCOMPARE(mois->property(ui::HoverTip::kTextProperty).toString(), u"2 ans, 11 mois, 30 j"_s);
-    QCOMPARE(mois->font().bold(), true);
-    QCOMPARE(mois->alignment(), Qt::AlignCenter);
+    QCOMPARE(h.mois(0), u"36"_s);
+    // The count stands between the end date and the renewal date.
+    QCOMPARE(row->moisRect().left(), h.field(0, "fin")->geometry().right() + 1);
+    QCOMPARE(row->moisRect().right() + 1, h.field(0, "echeance")->x());
 
-    // Pointer over the count: the tip shows the duration above it; leaving hides it.
-    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
-    QApplication::sendEvent(mois, &enter);
+    // Pointer over the count: the tip shows the duration above it; off the count it goes, and
+    // it goes too when the pointer moves on into the next cell.
+    hover(row, count);
     QVERIFY(h.tip().isVisible());
     QCOMPARE(h.tip().text(), u"2 ans, 11 mois, 30 j"_s);
-    QVERIFY(h.tip().geometry().bottom() < mois->mapTo(&h.window(), QPoint(0, 0)).y());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(mois, &leave);
+    QVERIFY(h.tip().geometry().bottom() < row->mapTo(&h.window(), QPoint(0, 0)).y());
+    hover(row, row->numeroRect().center());
+    QVERIFY(!h.tip().isVisible());
+    hover(row, count);
+    QVERIFY(h.tip().isVisible());
+    const QPointF inField(4, 4);
+    QEnterEvent enter(inField, inField, inField);
+    QApplication::sendEvent(h.field(0, "echeance"), &enter);
     QVERIFY(!h.tip().isVisible());
 
     // An end that is not after the start: no count and no tip.
     PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"01/01/2020"_s);
-    QCOMPARE(mois->text(), QString());
-    QApplication::sendEvent(mois, &enter);
+    QCOMPARE(h.mois(0), QString());
+    hover(row, count);
     QVERIFY(!h.tip().isVisible());
 }
 
@@ -310,7 +323,7 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     PeriodesTableHarness h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.typeButton(5)->text(), u"Moto"_s);
-    QCOMPARE(h.mois(5)->text(), u"12"_s);
+    QCOMPARE(h.mois(5), u"12"_s);
 
     QTest::mouseClick(h.deleteButton(5), Qt::LeftButton);
     QCOMPARE(text(ws->data["periodes"][5]), text(rules::periodes::ligneParDefaut()));
@@ -319,7 +332,7 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
         QCOMPARE(h.field(5, name)->text(), QString());
         QCOMPARE(h.field(5, name)->state(), State::Normal);
     }
-    QCOMPARE(h.mois(5)->text(), QString());
+    QCOMPARE(h.mois(5), QString());
     QVERIFY(!h.deleteButton(5)->isVisible());
     QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
     QCOMPARE(f.version(kRef), version + 1);
@@ -332,14 +345,14 @@ void TestPeriodesTable::typeButtonFlips() {
     const int version = f.version(kRef);
     PeriodesTableHarness h(f, ws->id);
     QVERIFY(h.isActive());
-    QPushButton* type = h.typeButton(2);
+    ui::PeriodeTypeButton* type = h.typeButton(2);
     QCOMPARE(type->text(), u"Auto"_s);
     QCOMPARE(type->font().capitalization(), QFont::AllUppercase);
     QCOMPARE(type->width(), 58);
 
     QTest::mouseClick(type, Qt::LeftButton);
     QCOMPARE(type->text(), u"Moto"_s);
-    QCOMPARE(type->property("moto").toBool(), true);
+    QVERIFY(type->isMoto());
     QCOMPARE(stored(ws, 2, "type"), u"moto"_s);
     QTest::mouseClick(type, Qt::LeftButton);
     QCOMPARE(type->text(), u"Auto"_s);
@@ -563,7 +576,7 @@ void TestPeriodesTable::followsReloadedCase() {
     QCOMPARE(ws->ref, u"ZZ999"_s);
     QCOMPARE(h.field(0, "indicatif")->text(), u"Z"_s);
     QCOMPARE(h.field(1, "indicatif")->text(), QString());
-    QCOMPARE(h.mois(0)->text(), u"12"_s);
+    QCOMPARE(h.mois(0), u"12"_s);
     QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
 }
 
