@@ -122,7 +122,9 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
 
 void CommitField::setMaxCharacters(int count) {
     m_input->maxCharacters = count;
-    setText(text());
+    // Text already there is cut to the new length; an empty field has nothing to redo.
+    if (!text().isEmpty())
+        setText(text());
 }
 
 int CommitField::maxCharacters() const {
@@ -131,7 +133,8 @@ int CommitField::maxCharacters() const {
 
 void CommitField::setUpperCase(bool upper) {
     m_input->upperCase = upper;
-    setText(text());
+    if (!text().isEmpty())
+        setText(text());
 }
 
 void CommitField::setMark(const char* mark, bool on) {

@@ -20,6 +20,7 @@ constexpr int kArrow = 3;         // half width of a sort arrow
 constexpr qreal kFaintMark = 0.4; // the two arrows of an unsorted column
 constexpr int kFooterHeight = 30;
 constexpr int kFooterTextPx = 13;
+constexpr int kFieldTextPx = 12;
 constexpr int kTypeHeight = 22;
 constexpr int kTypeInset = 4; // the tint stops short of the neighbouring cells
 constexpr qreal kTypeRadius = 6;
@@ -58,12 +59,14 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxCharacters, QWidge
 }
 
 void PeriodeField::setState(State state) {
-    if (m_state == state)
+    // The font is first set here, once the row knows what it shows: a field shown bold from the
+    // start changes its font once.
+    if (m_state == state && m_fontSet)
         return;
     m_state = state;
-    QFont f = font();
-    f.setWeight(state == State::Normal ? QFont::Normal : QFont::Bold);
-    setFont(f);
+    m_fontSet = true;
+    setFont(periodesStyle::police(font(), kFieldTextPx,
+                                  state == State::Normal ? QFont::Normal : QFont::Bold));
     setMark(kFilled, state == State::Filled);
     setMark(kError, state == State::Error);
 }

@@ -57,6 +57,8 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     m_indicatif =
         addField(Champ::Indicatif, "indicatif", QStringLiteral("—"), 0, st::kMaxIndicatif);
     m_indicatif->setMinimumWidth(st::kIndicatifMinWidth);
+    // The label is never marked; the other fields take their font from their first state.
+    m_indicatif->setState(PeriodeField::State::Normal);
     layout->setStretchFactor(m_indicatif, 1);
 
     m_clearButton = new DeleteRowButton(appearance, this);
@@ -81,7 +83,6 @@ PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString&
                                    int width, int maxCharacters) {
     auto* field = new PeriodeField(placeholder, maxCharacters, this);
     field->setObjectName(QString::fromLatin1(name));
-    field->setFont(st::police(font(), 12, QFont::Normal));
     if (width > 0)
         field->setFixedWidth(width);
     if (champ == Champ::Debut || champ == Champ::Fin)
