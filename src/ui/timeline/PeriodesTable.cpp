@@ -216,8 +216,8 @@ void PeriodesTable::sortBy(const QString& column) {
     store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     if (!ws)
         return;
+    // The rows follow through the case notification the editor sends.
     m_editor.sortPeriodes(*ws, column);
-    refresh();
 }
 
 void PeriodesTable::toggleExpand() {
@@ -225,7 +225,6 @@ void PeriodesTable::toggleExpand() {
     if (!ws)
         return;
     m_editor.toggleExpand(*ws);
-    refresh();
     updateGeometry();
 }
 
