@@ -16,7 +16,6 @@
 #include "ui/timeline/PeriodesTable.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -55,8 +54,8 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
     int i = 0;
     for (auto _ : state) {
         const int row = i % 10;
-        auto* field = table->row(row)->findChild<ui::PeriodeField*>(QStringLiteral("fin"));
-        auto* mois = table->row(row)->findChild<QLabel*>(QStringLiteral("periodeMois"));
+        const ui::PeriodeRow* shown = table->row(row);
+        auto* field = shown->findChild<ui::PeriodeField*>(QStringLiteral("fin"));
         const int year = 2030 + i % 7;
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
@@ -69,7 +68,7 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         const auto end = std::chrono::steady_clock::now();
 
         const bool upToDate = field->text() == QStringLiteral("31/12/%1").arg(year) &&
-                              !mois->text().isEmpty() && ws->saveState == store::SaveState::Saved;
+                              !shown->moisText().isEmpty() && ws->saveState == store::SaveState::Saved;
         if (!upToDate) {
             state.SkipWithError("the row was not up to date after leaving the field");
             return;
