@@ -28,6 +28,9 @@ class BodyWithHeader final : public QScrollArea {
 public:
     BodyWithHeader(QWidget* header, QWidget* parent) : QScrollArea(parent), m_header(header) {
         header->setParent(this);
+        // First among the area's children, so that its sort buttons come before the rows in
+        // the Tab order, which follows the order of the children.
+        header->lower();
         setViewportMargins(0, header->height(), 0, 0);
     }
 
