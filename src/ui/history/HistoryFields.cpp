@@ -8,11 +8,15 @@
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
 
 namespace ravelune::ui {
 
@@ -148,14 +152,52 @@ void TriButtons::refresh(const store::WorkspaceRecord& ws) {
 // --- ChoiceList ------------------------------------------------------------------------------
 
 ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent) {
-    // Narrow columns cut the shown choice rather than widen the form.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Sized by `sizeHint`: setting the matching size policy would build the popup at once.
     setMinimumContentsLength(3);
     setProperty("corr", true);
     setFixedHeight(st::kRowHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setPixelSize(this, st::kControlPx);
+}
+
+QSize ChoiceList::sizeHint() const {
+    // What QComboBox computes under `AdjustToMinimumContentsLengthWithIcon`: the minimum contents
+    // length in "X", room for an icon, the text's height, and the style's frame around them.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize ChoiceList::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void ChoiceList::showPopup() {
+    if (!m_popupStyled) {
+        // The font and style changes held back until now, as QComboBox hands them to its popup.
+        m_popupStyled = true;
+        QEvent style(QEvent::StyleChange);
+        QComboBox::changeEvent(&style);
+        QEvent font(QEvent::FontChange);
+        QComboBox::changeEvent(&font);
+    }
+    QComboBox::showPopup();
+}
+
+void ChoiceList::changeEvent(QEvent* event) {
+    // Until the popup is opened, a font or a style only changes what the list itself shows.
+    if (!m_popupStyled &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void ChoiceList::paintEvent(QPaintEvent* event) {

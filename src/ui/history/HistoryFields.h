@@ -113,16 +113,28 @@ private:
 
 // A drop-down list of the forms, at the rows' height, with its chevron in the text's colour.
 // The wheel scrolls the column; it changes the choice only once the list has the focus.
+// Narrow columns cut the shown choice rather than widen the form: the list asks for the room of
+// its minimum contents length, as `AdjustToMinimumContentsLengthWithIcon` would size it.
+// Its popup is built when it is first opened (QComboBox builds it at the first font or style
+// given, or with that size policy).
 class ChoiceList : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChoiceList)
 
 public:
     explicit ChoiceList(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Whether the popup has had the list's font and style.
+    bool m_popupStyled = false;
 };
 
 // A drop-down whose first choice "—" means no value; a stored value is shown in amber.
