@@ -61,7 +61,7 @@ void VigilBadge::paintEvent(QPaintEvent*) {
 // --- ValField --------------------------------------------------------------------------------
 
 ValField::ValField(const Appearance& appearance, const QString& label, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_appearance(appearance) {
     setObjectName(QStringLiteral("ligneChamp"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -75,10 +75,23 @@ ValField::ValField(const Appearance& appearance, const QString& label, QWidget* 
     m_label->setObjectName(QStringLiteral("libelleChamp"));
     setPixelSize(m_label, st::kLabelPx);
     inside->addWidget(m_label);
-    m_badge = new VigilBadge(appearance, column);
-    inside->addWidget(m_badge);
     inside->addStretch(1);
     row->addWidget(column);
+}
+
+void ValField::setVigil(const std::optional<rules::Vigil>& vigil) {
+    if (vigil || m_badge)
+        badge()->setVigil(vigil);
+}
+
+VigilBadge* ValField::badge() {
+    if (!m_badge) {
+        // Hidden until given a warning; NoFocus, so the Tab order of the rows is kept.
+        QWidget* column = m_label->parentWidget();
+        m_badge = new VigilBadge(m_appearance, column);
+        static_cast<QHBoxLayout*>(column->layout())->insertWidget(1, m_badge);
+    }
+    return m_badge;
 }
 
 void ValField::setControl(QWidget* control) {

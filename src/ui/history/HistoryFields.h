@@ -43,6 +43,7 @@ private:
 // One labelled row of a form: the label in its column, the warning badge just after the label's
 // text, the control filling the rest. The control is made with the row as its parent (a widget
 // moved under a styled parent once made is styled twice), then handed over with `setControl`.
+// Few rows ever carry a warning: the badge is made the first time one is set or it is asked for.
 class ValField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ValField)
@@ -50,14 +51,15 @@ class ValField final : public QWidget {
 public:
     ValField(const Appearance& appearance, const QString& label, QWidget* parent = nullptr);
     void setControl(QWidget* control);
-    void setVigil(const std::optional<rules::Vigil>& vigil) { m_badge->setVigil(vigil); }
+    void setVigil(const std::optional<rules::Vigil>& vigil);
     QLabel* label() const { return m_label; }
-    VigilBadge* badge() const { return m_badge; }
+    VigilBadge* badge();
     QWidget* control() const { return m_control; }
 
 private:
+    const Appearance& m_appearance;
     QLabel* m_label;
-    VigilBadge* m_badge;
+    VigilBadge* m_badge = nullptr;
     QWidget* m_control = nullptr;
 };
 
