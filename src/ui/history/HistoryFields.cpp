@@ -5,6 +5,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/appearance/Tokens.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -60,23 +61,32 @@ void VigilBadge::paintEvent(QPaintEvent*) {
 
 // --- ValField --------------------------------------------------------------------------------
 
+namespace {
+
+// Between the label's text and its badge.
+constexpr int kBadgeGap = 4;
+
+} // namespace
+
 ValField::ValField(const Appearance& appearance, const QString& label, QWidget* parent)
-    : QWidget(parent), m_appearance(appearance) {
+    : QWidget(parent), m_appearance(appearance), m_label(label) {
     setObjectName(QStringLiteral("ligneChamp"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* column = new QWidget(this);
-    column->setFixedWidth(st::kLabelWidth);
-    auto* inside = new QHBoxLayout(column);
-    inside->setContentsMargins(0, 0, 4, 0);
-    inside->setSpacing(4);
-    m_label = new QLabel(label, column);
-    m_label->setObjectName(QStringLiteral("libelleChamp"));
-    setPixelSize(m_label, st::kLabelPx);
-    inside->addWidget(m_label);
-    inside->addStretch(1);
-    row->addWidget(column);
+    row->addSpacing(st::kLabelWidth);
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ValField::setControl(QWidget* control) {
+    Q_ASSERT(!m_control && control->parentWidget() == this);
+    m_control = control;
+    // A computed value keeps its text as its name.
+    if (qobject_cast<QLabel*>(control))
+        control->setAccessibleDescription(m_label);
+    else
+        control->setAccessibleName(m_label);
+    static_cast<QHBoxLayout*>(layout())->addWidget(control, 1);
 }
 
 void ValField::setVigil(const std::optional<rules::Vigil>& vigil) {
@@ -86,19 +96,43 @@ void ValField::setVigil(const std::optional<rules::Vigil>& vigil) {
 
 VigilBadge* ValField::badge() {
     if (!m_badge) {
-        // Hidden until given a warning; NoFocus, so the Tab order of the rows is kept.
-        QWidget* column = m_label->parentWidget();
-        m_badge = new VigilBadge(m_appearance, column);
-        static_cast<QHBoxLayout*>(column->layout())->insertWidget(1, m_badge);
+        // Takes no focus: the Tab order of the rows stays as it was.
+        m_badge = new VigilBadge(m_appearance, this);
+        placeBadge();
     }
     return m_badge;
 }
 
-void ValField::setControl(QWidget* control) {
-    Q_ASSERT(!m_control && control->parentWidget() == this);
-    m_control = control;
-    // Made after the label: Tab reaches the rows in order.
-    static_cast<QHBoxLayout*>(layout())->addWidget(control, 1);
+QRect ValField::labelRect() const {
+    const QFontMetrics metrics(pixelSizedFont(this, st::kLabelPx));
+    // As wide as a label widget would be for the text.
+    const int width =
+        metrics.boundingRect(QRect(0, 0, st::kLabelWidth, height()), Qt::AlignLeft, m_label)
+            .width();
+    return {0, 0, width, height()};
+}
+
+void ValField::placeBadge() {
+    if (m_badge)
+        m_badge->move(labelRect().right() + 1 + kBadgeGap, (height() - st::kBadgeSide) / 2);
+}
+
+void ValField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeBadge();
+}
+
+void ValField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBadge();
+}
+
+void ValField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(pixelSizedFont(this, st::kLabelPx));
+    painter.setPen(m_appearance.color(Token::Muted));
+    painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
 // --- FriseValResult --------------------------------------------------------------------------

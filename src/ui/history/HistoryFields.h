@@ -43,7 +43,10 @@ private:
 // One labelled row of a form: the label in its column, the warning badge just after the label's
 // text, the control filling the rest. The control is made with the row as its parent (a widget
 // moved under a styled parent once made is styled twice), then handed over with `setControl`.
-// Few rows ever carry a warning: the badge is made the first time one is set or it is asked for.
+// The row paints its label itself, a label widget per row costing as much to style as its
+// control; the control takes the label as its accessible name (a computed value, as its
+// description). Few rows ever carry a warning: the badge is made the first time one is set or
+// it is asked for.
 class ValField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ValField)
@@ -52,13 +55,22 @@ public:
     ValField(const Appearance& appearance, const QString& label, QWidget* parent = nullptr);
     void setControl(QWidget* control);
     void setVigil(const std::optional<rules::Vigil>& vigil);
-    QLabel* label() const { return m_label; }
+    const QString& label() const { return m_label; }
+    // Where the label's text is drawn, as wide as the text.
+    QRect labelRect() const;
     VigilBadge* badge();
     QWidget* control() const { return m_control; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeBadge();
+
     const Appearance& m_appearance;
-    QLabel* m_label;
+    const QString m_label;
     VigilBadge* m_badge = nullptr;
     QWidget* m_control = nullptr;
 };

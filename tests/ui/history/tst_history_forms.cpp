@@ -369,7 +369,7 @@ void TestHistoryForms::warningShownOnceTheFormIsUp() {
     QVERIFY(badge && badge->isVisible());
     QCOMPARE(badge->vigil()->level, rules::VigilLevel::Red);
     QVERIFY(badge->toolTip().contains(u"<p>"_s));
-    QTRY_COMPARE(badge->x() - row->label()->geometry().right(), 5);
+    QTRY_COMPARE(badge->x() - row->labelRect().right(), 5);
     H::leave(h.input("crm_declare"));
     QCOMPARE(QApplication::focusWidget(), h.input("resiliation"));
 }
