@@ -393,6 +393,7 @@ void TestHistoryForms::choiceFromOpenedList() {
     view->setCurrentIndex(view->model()->index(3, 0));
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(!view->isVisible());
+    QCOMPARE(QApplication::focusWidget(), usage);
     QCOMPARE(text(ws->data["corrections"]["usage_vehicule"]), uR"("Professionnel")"_s);
 }
 
