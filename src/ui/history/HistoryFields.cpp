@@ -5,14 +5,19 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/appearance/Tokens.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
 
 namespace ravelune::ui {
 
@@ -56,32 +61,78 @@ void VigilBadge::paintEvent(QPaintEvent*) {
 
 // --- ValField --------------------------------------------------------------------------------
 
+namespace {
+
+// Between the label's text and its badge.
+constexpr int kBadgeGap = 4;
+
+} // namespace
+
 ValField::ValField(const Appearance& appearance, const QString& label, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_appearance(appearance), m_label(label) {
     setObjectName(QStringLiteral("ligneChamp"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* column = new QWidget(this);
-    column->setFixedWidth(st::kLabelWidth);
-    auto* inside = new QHBoxLayout(column);
-    inside->setContentsMargins(0, 0, 4, 0);
-    inside->setSpacing(4);
-    m_label = new QLabel(label, column);
-    m_label->setObjectName(QStringLiteral("libelleChamp"));
-    setPixelSize(m_label, st::kLabelPx);
-    inside->addWidget(m_label);
-    m_badge = new VigilBadge(appearance, column);
-    inside->addWidget(m_badge);
-    inside->addStretch(1);
-    row->addWidget(column);
+    row->addSpacing(st::kLabelWidth);
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void ValField::setControl(QWidget* control) {
     Q_ASSERT(!m_control && control->parentWidget() == this);
     m_control = control;
-    // Made after the label: Tab reaches the rows in order.
+    // A computed value keeps its text as its name.
+    if (qobject_cast<QLabel*>(control))
+        control->setAccessibleDescription(m_label);
+    else
+        control->setAccessibleName(m_label);
     static_cast<QHBoxLayout*>(layout())->addWidget(control, 1);
+}
+
+void ValField::setVigil(const std::optional<rules::Vigil>& vigil) {
+    if (vigil || m_badge)
+        badge()->setVigil(vigil);
+}
+
+VigilBadge* ValField::badge() {
+    if (!m_badge) {
+        // Takes no focus: the Tab order of the rows stays as it was.
+        m_badge = new VigilBadge(m_appearance, this);
+        placeBadge();
+    }
+    return m_badge;
+}
+
+QRect ValField::labelRect() const {
+    const QFontMetrics metrics(pixelSizedFont(this, st::kLabelPx));
+    // As wide as a label widget would be for the text.
+    const int width =
+        metrics.boundingRect(QRect(0, 0, st::kLabelWidth, height()), Qt::AlignLeft, m_label)
+            .width();
+    return {0, 0, width, height()};
+}
+
+void ValField::placeBadge() {
+    if (m_badge)
+        m_badge->move(labelRect().right() + 1 + kBadgeGap, (height() - st::kBadgeSide) / 2);
+}
+
+void ValField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeBadge();
+}
+
+void ValField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBadge();
+}
+
+void ValField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(pixelSizedFont(this, st::kLabelPx));
+    painter.setPen(m_appearance.color(Token::Muted));
+    painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
 // --- FriseValResult --------------------------------------------------------------------------
@@ -148,14 +199,52 @@ void TriButtons::refresh(const store::WorkspaceRecord& ws) {
 // --- ChoiceList ------------------------------------------------------------------------------
 
 ChoiceList::ChoiceList(QWidget* parent) : QComboBox(parent) {
-    // Narrow columns cut the shown choice rather than widen the form.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Sized by `sizeHint`: setting the matching size policy would build the popup at once.
     setMinimumContentsLength(3);
     setProperty("corr", true);
     setFixedHeight(st::kRowHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setPixelSize(this, st::kControlPx);
+}
+
+QSize ChoiceList::sizeHint() const {
+    // What QComboBox computes under `AdjustToMinimumContentsLengthWithIcon`: the minimum contents
+    // length in "X", room for an icon, the text's height, and the style's frame around them.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(u'X') + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize ChoiceList::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void ChoiceList::showPopup() {
+    if (!m_popupStyled) {
+        // The font and style changes held back until now, as QComboBox hands them to its popup.
+        m_popupStyled = true;
+        QEvent style(QEvent::StyleChange);
+        QComboBox::changeEvent(&style);
+        QEvent font(QEvent::FontChange);
+        QComboBox::changeEvent(&font);
+    }
+    QComboBox::showPopup();
+}
+
+void ChoiceList::changeEvent(QEvent* event) {
+    // Until the popup is opened, a font or a style only changes what the list itself shows.
+    if (!m_popupStyled &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void ChoiceList::paintEvent(QPaintEvent* event) {

@@ -43,6 +43,10 @@ private:
 // One labelled row of a form: the label in its column, the warning badge just after the label's
 // text, the control filling the rest. The control is made with the row as its parent (a widget
 // moved under a styled parent once made is styled twice), then handed over with `setControl`.
+// The row paints its label itself, a label widget per row costing as much to style as its
+// control; the control takes the label as its accessible name (a computed value, as its
+// description). Few rows ever carry a warning: the badge is made the first time one is set or
+// it is asked for.
 class ValField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ValField)
@@ -50,14 +54,24 @@ class ValField final : public QWidget {
 public:
     ValField(const Appearance& appearance, const QString& label, QWidget* parent = nullptr);
     void setControl(QWidget* control);
-    void setVigil(const std::optional<rules::Vigil>& vigil) { m_badge->setVigil(vigil); }
-    QLabel* label() const { return m_label; }
-    VigilBadge* badge() const { return m_badge; }
+    void setVigil(const std::optional<rules::Vigil>& vigil);
+    const QString& label() const { return m_label; }
+    // Where the label's text is drawn, as wide as the text.
+    QRect labelRect() const;
+    VigilBadge* badge();
     QWidget* control() const { return m_control; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QLabel* m_label;
-    VigilBadge* m_badge;
+    void placeBadge();
+
+    const Appearance& m_appearance;
+    const QString m_label;
+    VigilBadge* m_badge = nullptr;
     QWidget* m_control = nullptr;
 };
 
@@ -113,16 +127,28 @@ private:
 
 // A drop-down list of the forms, at the rows' height, with its chevron in the text's colour.
 // The wheel scrolls the column; it changes the choice only once the list has the focus.
+// Narrow columns cut the shown choice rather than widen the form: the list asks for the room of
+// its minimum contents length, as `AdjustToMinimumContentsLengthWithIcon` would size it.
+// Its popup is built when it is first opened (QComboBox builds it at the first font or style
+// given, or with that size policy).
 class ChoiceList : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChoiceList)
 
 public:
     explicit ChoiceList(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Whether the popup has had the list's font and style.
+    bool m_popupStyled = false;
 };
 
 // A drop-down whose first choice "—" means no value; a stored value is shown in amber.

@@ -13,7 +13,7 @@ namespace {
 
 // A typed value stands out in amber against the computed values in the accent colour.
 constexpr char kRules[] = R"(
-QLabel#libelleChamp, QLabel#titreGroupe, QLabel#enteteSinistres { color: @muted@; }
+QLabel#titreGroupe, QLabel#enteteSinistres { color: @muted@; }
 QFrame#filetGroupe { background: @border@; border: none; }
 QLineEdit[corr="true"] { background: @bg@; color: @text@; border: 1px solid @border@;
   border-radius: 6px; padding: 0 7px; margin: 2px; }

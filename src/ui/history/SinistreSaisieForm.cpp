@@ -203,23 +203,24 @@ void SinistreSaisieForm::refresh(const store::WorkspaceRecord& ws) {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
         const bool shown = i < m_shown.size();
+        if (shown) {
+            const store::SinistreSaisi& s = m_shown[i].sinistre;
+            row.type->setText(s.type);
+            row.date->setText(s.date.isEmpty() ? QStringLiteral("—") : s.date);
+            row.resp->setText(s.resp && !s.resp->isEmpty() ? *s.resp : QStringLiteral("—"));
+            for (QLabel* label : {row.type, row.date, row.resp}) {
+                setStyleProperty(label, "retire", s.retire);
+                QFont police = label->font();
+                police.setStrikeOut(s.retire);
+                label->setFont(police);
+            }
+            row.tag->setVisible(s.retire);
+        }
+        // Filled before shown: showing a new cell styles it, and restyling it would cost as much.
         for (QWidget* widget :
              {static_cast<QWidget*>(row.type->parentWidget()), static_cast<QWidget*>(row.date),
               static_cast<QWidget*>(row.resp), static_cast<QWidget*>(row.remove)})
             widget->setVisible(shown);
-        if (!shown)
-            continue;
-        const store::SinistreSaisi& s = m_shown[i].sinistre;
-        row.type->setText(s.type);
-        row.tag->setVisible(s.retire);
-        row.date->setText(s.date.isEmpty() ? QStringLiteral("—") : s.date);
-        row.resp->setText(s.resp && !s.resp->isEmpty() ? *s.resp : QStringLiteral("—"));
-        for (QLabel* label : {row.type, row.date, row.resp}) {
-            setStyleProperty(label, "retire", s.retire);
-            QFont police = label->font();
-            police.setStrikeOut(s.retire);
-            label->setFont(police);
-        }
     }
     m_table->setVisible(!m_shown.empty());
 }

@@ -94,11 +94,15 @@ QString panelRulesForWindow(const TokenSet& tokens) {
 }
 
 void setPixelSize(QWidget* widget, qreal px, QFont::Weight weight) {
+    widget->setFont(pixelSizedFont(widget, px, weight));
+}
+
+QFont pixelSizedFont(const QWidget* widget, qreal px, QFont::Weight weight) {
     QFont police = widget->font();
     // Points from pixels at the screen's density, so that fractions of a pixel are kept.
     police.setPointSizeF(px * 72.0 / widget->logicalDpiY());
     police.setWeight(weight);
-    widget->setFont(police);
+    return police;
 }
 
 void styleFieldLabel(QWidget* label) {

@@ -21,6 +21,8 @@ QString panelRulesForWindow(const TokenSet& tokens);
 
 // Text of `px` pixels (fractions kept) in the widget's font.
 void setPixelSize(QWidget* widget, qreal px, QFont::Weight weight = QFont::Normal);
+// The font `setPixelSize` gives the widget, for text the widget paints itself.
+QFont pixelSizedFont(const QWidget* widget, qreal px, QFont::Weight weight = QFont::Normal);
 // Small bold capitals with a little spacing: the labels above the fields.
 void styleFieldLabel(QWidget* label);
 

@@ -2,6 +2,7 @@
 #include "HistoryHarness.h"
 #include "store/PeriodesEditor.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void claims();
     void removeClaimKeepsKeyboardInTable();
     void computedRowsFollowEveryChange();
+    void warningShownOnceTheFormIsUp();
+    void choiceFromOpenedList();
     void periodEditOfCaseWithoutReference();
     void motoTabsRememberedNotSaved();
     void switchingToMotoKeepsValues();
@@ -351,6 +354,47 @@ void TestHistoryForms::computedRowsFollowEveryChange() {
     // A setting of the rule configuration: a shorter window starts later.
     f.stores().config().saveModule("ravelune", Json{{"ri_mois", {{"auto", 34}}}});
     QCOMPARE(shown(), (QStringList{u"32 mois"_s, u"2 mois"_s}));
+}
+
+void TestHistoryForms::warningShownOnceTheFormIsUp() {
+    // No warning when the form is shown: the first one shows its badge after the label's text,
+    // and the keyboard still goes from the field to the next row.
+    PeriodesFixture f;
+    WorkspaceRecord* ws = dossier(f, kLignesA, uR"({"date_permis":"15/06/2015"})"_s);
+    H h(f, ws->id);
+    QVERIFY(h.isActive());
+    ui::ValField* row = h.form().crmRow(ui::ValidationForm::Automobile);
+    H::typeInto(h.input("crm_declare"), u"0.5"_s);
+    auto* badge = row->findChild<ui::VigilBadge*>();
+    QVERIFY(badge && badge->isVisible());
+    QCOMPARE(badge->vigil()->level, rules::VigilLevel::Red);
+    QVERIFY(badge->toolTip().contains(u"<p>"_s));
+    QTRY_COMPARE(badge->x() - row->labelRect().right(), 5);
+    H::leave(h.input("crm_declare"));
+    QCOMPARE(QApplication::focusWidget(), h.input("resiliation"));
+}
+
+void TestHistoryForms::choiceFromOpenedList() {
+    // The list opened for the first time after the theme changed: its choices in the sheet's
+    // colours, one taken with the keyboard is stored.
+    PeriodesFixture f;
+    WorkspaceRecord* ws = dossier(f, u"[]"_s, u"{}"_s);
+    H h(f, ws->id);
+    QVERIFY(h.isActive());
+    h.appearance().toggle();
+    auto* usage = h.form().row("usage_vehicule")->findChild<ui::CorrSelect*>();
+    usage->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(usage, Qt::Key_F4);
+    QAbstractItemView* view = usage->view();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->palette().color(QPalette::Base), h.appearance().color(ui::Token::Card));
+    QCOMPARE(view->palette().color(QPalette::Text), h.appearance().color(ui::Token::Text));
+    QCOMPARE(view->window()->font(), usage->font());
+    view->setCurrentIndex(view->model()->index(3, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
+    QCOMPARE(QApplication::focusWidget(), usage);
+    QCOMPARE(text(ws->data["corrections"]["usage_vehicule"]), uR"("Professionnel")"_s);
 }
 
 void TestHistoryForms::periodEditOfCaseWithoutReference() {

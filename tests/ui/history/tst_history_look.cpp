@@ -87,7 +87,9 @@ void TestHistoryLook::look() {
     ui::ValidationForm& form = h.form();
 
     ui::ValField* row = form.row("nom_cg");
-    QCOMPARE(row->label()->parentWidget()->width(), 96);
+    QCOMPARE(row->control()->x(), 96);
+    // The label the row paints names its control for a screen reader.
+    QCOMPARE(row->control()->accessibleName(), u"Nom carte grise"_s);
     QCOMPARE(row->height(), 28);
     QCOMPARE(row->control()->height(), 28);
     // A value typed stands out in amber; a computed one in the accent colour.
@@ -102,8 +104,7 @@ void TestHistoryLook::look() {
     QCOMPARE(badge->size(), QSize(14, 14));
     QCOMPARE(badge->vigil()->level, rules::VigilLevel::Red);
     // Just after the label's text.
-    QCOMPARE(badge->x() - form.crmRow(ui::ValidationForm::Automobile)->label()->geometry().right(),
-             5);
+    QCOMPARE(badge->x() - form.crmRow(ui::ValidationForm::Automobile)->labelRect().right(), 5);
     ui::SinistreSaisieForm* claims = h.claims();
     QVERIFY(claims->rowWithdrawn(1));
     QCOMPARE(textColour(claims->findChildren<QLabel*>(u"tagRetire"_s).at(1)),
