@@ -52,13 +52,12 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
                                QWidget* parent)
     : QWidget(parent), m_services(services),
       m_placeholders(placeholderColumns(services.manager, services.config)), m_wsId(ws.id),
-      m_header(new WorkspaceHeader(services, ws.id, this)), m_pending(buildStartHint()) {
+      m_header(new WorkspaceHeader(services, ws.id, this)) {
     setObjectName(QStringLiteral("panneauDossier"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kGap);
     column->addWidget(m_header);
-    column->addWidget(m_pending, 1);
 
     store::WorkspaceManager& manager = services.manager;
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this,
@@ -141,7 +140,13 @@ void WorkspacePanel::showBodyOrStartHint() {
     const bool body = ws && ws->saveState != store::SaveState::Empty;
     if (body)
         buildBody();
-    m_pending->setVisible(!body);
+    // The text telling how to start is made the first time a case has nothing to show.
+    if (!body && !m_pending) {
+        m_pending = buildStartHint();
+        static_cast<QBoxLayout*>(layout())->insertWidget(1, m_pending, 1);
+    }
+    if (m_pending)
+        m_pending->setVisible(!body);
     if (m_body)
         m_body->setVisible(body);
 }

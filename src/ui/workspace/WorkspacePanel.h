@@ -50,7 +50,7 @@ private:
     PanelColumns m_placeholders;
     QString m_wsId;
     WorkspaceHeader* m_header;
-    QWidget* m_pending;
+    QWidget* m_pending = nullptr;
     WorkspaceBody* m_body = nullptr;
     CommentCard* m_commentaire = nullptr;
     bool m_builtForMoto = false;
