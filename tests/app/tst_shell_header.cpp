@@ -73,8 +73,7 @@ private Q_SLOTS:
     void narrowWindowLeavesOutSubtitleAndUsualText();
     void settingsOpenAndClose();
     void tabFollowsReadingOrder();
-    void tabReachesRowsShownLater();
-    void sortButtonsComeBeforeTheRows();
+    void tabWalksTheTable();
     void caseShortcuts_data();
     void caseShortcuts();
     void closeShortcutGoesThroughTheCloseFlow_data();
@@ -253,7 +252,7 @@ void TestShellHeader::tabFollowsReadingOrder() {
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_10"));
 }
 
-void TestShellHeader::tabReachesRowsShownLater() {
+void TestShellHeader::tabWalksTheTable() {
     ShellFixture shell;
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
@@ -262,6 +261,21 @@ void TestShellHeader::tabReachesRowsShownLater() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* table = window.findChild<ui::PeriodesTable*>();
     QVERIFY(table);
+    // The column's sort buttons, left to right, then the first row.
+    auto* lastSort = table->findChild<QWidget*>(QStringLiteral("trier_immat"));
+    QWidget* firstField = table->row(0)->fields().front();
+    table->findChild<QWidget*>(QStringLiteral("trier_type"))->setFocus(Qt::TabFocusReason);
+    for (const char* next : {"trier_debut", "trier_fin", "trier_mois", "trier_echeance"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lastSort);
+    QTest::keyClick(lastSort, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), firstField);
+    QTest::keyClick(firstField, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), lastSort);
+
     // What follows the shown rows before the table is expanded.
     QWidget* lastShown = table->row(9)->fields().back();
     lastShown->setFocus(Qt::TabFocusReason);
@@ -285,31 +299,6 @@ void TestShellHeader::tabReachesRowsShownLater() {
         walk << QApplication::focusWidget();
     }
     QCOMPARE(walk, expected);
-}
-
-void TestShellHeader::sortButtonsComeBeforeTheRows() {
-    ShellFixture shell;
-    app::MainWindow& window = shell.start();
-    store::WorkspaceManager& manager = window.manager();
-    manager.loadByRef(manager.activeWs(), QStringLiteral("AB123"));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto* table = window.findChild<ui::PeriodesTable*>();
-    QVERIFY(table);
-    // The column's sort buttons, left to right, then the first row.
-    auto* lastSort = table->findChild<QWidget*>(QStringLiteral("trier_immat"));
-    QWidget* firstField = table->row(0)->fields().front();
-    table->findChild<QWidget*>(QStringLiteral("trier_type"))->setFocus(Qt::TabFocusReason);
-    for (const char* next : {"trier_debut", "trier_fin", "trier_mois", "trier_echeance"}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), lastSort);
-    QTest::keyClick(lastSort, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), firstField);
-    QTest::keyClick(firstField, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), lastSort);
 }
 
 void TestShellHeader::caseShortcuts_data() {
