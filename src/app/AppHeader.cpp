@@ -63,7 +63,6 @@ AppHeader::AppHeader(ui::Appearance& appearance, const UpdateState& update, QWid
       m_theme(new ui::IconButton(appearance, ui::Glyph::Moon, this)),
       m_settings(new ui::IconButton(appearance, ui::Glyph::Gear, this)) {
     setObjectName(QStringLiteral("appHeader"));
-    setProperty("surface", QStringLiteral("card"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(kHeight);
 

@@ -12,7 +12,6 @@ constexpr int kSpacing = 3;
 ShellTabBar::ShellTabBar(QWidget* tabs, QWidget* parent)
     : QWidget(parent), m_toolbar(new QWidget(this)), m_toolbarRow(new QHBoxLayout(m_toolbar)) {
     setObjectName(QStringLiteral("shellTabBar"));
-    setProperty("surface", QStringLiteral("card"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(kHeight);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));

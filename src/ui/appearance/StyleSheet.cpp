@@ -45,7 +45,7 @@ std::optional<QString> valueOf(const QString& name, const TokenSet& tokens,
 constexpr char kBase[] = R"(
 QWidget#shellRoot { background: @bg@; }
 QWidget { color: @text@; }
-*[surface="card"] { background: @card@; border: none; border-bottom: 1px solid @border@; }
+QWidget#appHeader, QWidget#shellTabBar { background: @card@; border: none; border-bottom: 1px solid @border@; }
 QLabel { background: transparent; }
 QLabel[tone="muted"] { color: @muted@; }
 QLabel[tone="accent"] { color: @accent@; font-weight: 600; }

@@ -43,7 +43,7 @@ QPushButton#actionFichePdf:hover, QPushButton#actionFichePdf:focus,
 QPushButton#actionImprimer:hover, QPushButton#actionImprimer:focus { background: @accentBg@; }
 QPushButton#actionVersions:disabled, QPushButton#actionFichePdf:disabled,
 QPushButton#actionImprimer:disabled { color: @muted@; }
-QWidget[carte="true"] { background: @card@; border: 1px solid @border@; border-radius: 12px; }
+QWidget#colonneHistorique, QWidget#colonnePeriodes { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QScrollArea#zoneColonne, QScrollArea#colonneFrise { background: transparent; border: none; }
 QWidget#qt_scrollarea_viewport { background: transparent; }
 QFrame#carteBloc, QFrame#carteCommentaire { background: @card@; border: 1px solid @border@;

@@ -31,7 +31,6 @@ QScrollArea* newScrollArea(QWidget* parent) {
 // A card around the scrolling area (rounded, bordered: the panel's style sheet draws it).
 QWidget* cardAround(QScrollArea* scrollArea, QWidget* parent) {
     auto* card = new QWidget(parent);
-    card->setProperty("carte", true);
     card->setAttribute(Qt::WA_StyledBackground);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(1, 1, 1, 1);
