@@ -72,6 +72,8 @@ void WorkspaceManager::persist() {
 }
 
 void WorkspaceManager::writeList(bool evenIfUnchanged) {
+    if (m_holdingList)
+        return;
     try {
         std::string own = workspaceListText(m_counter, m_activeWsId, m_workspaces);
         // Most saves leave the list as it was: the contract store holds their content.

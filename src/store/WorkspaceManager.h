@@ -213,6 +213,7 @@ private:
     // text, another window wrote it, and its cases are kept in the next write.
     std::string m_listStored;
     bool m_listHasOthers = false;  // m_listStored holds another window's cases
+    bool m_holdingList = false;    // restoring: the list is written once, at the end
     std::set<QString> m_closedIds; // cases this window closed: never kept from the stored list
 
     // Notifications gathered during an operation, sent when the outermost one ends.

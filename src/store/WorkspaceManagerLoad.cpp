@@ -9,6 +9,8 @@
 #include "store/WorkspaceDiagnostics.h"
 #include "store/WorkspaceList.h"
 
+#include <QScopedValueRollback>
+
 namespace ravelune::store {
 namespace {
 
@@ -252,10 +254,16 @@ bool WorkspaceManager::restoreFromLS() {
             if (!ws->ref.isEmpty())
                 withRef.push_back(ws->id);
         }
-        for (const QString& wsId : withRef) {
-            if (WorkspaceRecord* ws = getWs(wsId))
-                loadIn(*ws, ws->ref);
+        {
+            // Each load would write the list again: one write once all are loaded.
+            const QScopedValueRollback holding(m_holdingList, true);
+            for (const QString& wsId : withRef) {
+                if (WorkspaceRecord* ws = getWs(wsId))
+                    loadIn(*ws, ws->ref);
+            }
         }
+        if (!withRef.empty())
+            writeList();
         return true;
     } catch (const StoreError& error) {
         diagnostics::restoreFailed(error);
