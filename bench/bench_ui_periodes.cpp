@@ -68,7 +68,8 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         const auto end = std::chrono::steady_clock::now();
 
         const bool upToDate = field->text() == QStringLiteral("31/12/%1").arg(year) &&
-                              !shown->moisText().isEmpty() && ws->saveState == store::SaveState::Saved;
+                              !shown->moisText().isEmpty() &&
+                              ws->saveState == store::SaveState::Saved;
         if (!upToDate) {
             state.SkipWithError("the row was not up to date after leaving the field");
             return;

@@ -61,10 +61,9 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxCharacters, QWidge
 void PeriodeField::setState(State state) {
     // The font is first set here, once the row knows what it shows: a field shown bold from the
     // start changes its font once.
-    if (m_state == state && m_fontSet)
+    if (m_state == state && testAttribute(Qt::WA_SetFont))
         return;
     m_state = state;
-    m_fontSet = true;
     setFont(periodesStyle::police(font(), kFieldTextPx,
                                   state == State::Normal ? QFont::Normal : QFont::Bold));
     setMark(kFilled, state == State::Filled);

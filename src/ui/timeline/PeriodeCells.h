@@ -28,7 +28,6 @@ public:
 
 private:
     State m_state = State::Normal;
-    bool m_fontSet = false;
 };
 
 // The small red cross at the right end of a row with content; half transparent until the row is

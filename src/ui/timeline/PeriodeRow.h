@@ -43,9 +43,8 @@ public:
     // The fields in Tab order.
     std::array<PeriodeField*, 5> fields() const;
     bool hasError(rules::periodes::Champ champ) const;
-    // The month count shown between the dates, and the exact duration its tip gives.
+    // The month count shown between the dates.
     const QString& moisText() const { return m_moisText; }
-    const QString& moisDuree() const { return m_moisDuree; }
     // Where the row draws its number and its month count.
     QRect numeroRect() const;
     QRect moisRect() const;
@@ -86,7 +85,7 @@ private:
     bool m_hovered = false;
     bool m_plateHidden = false;
     QString m_moisText;
-    QString m_moisDuree;
+    QString m_moisDuree; // the exact duration the count's tip gives
 };
 
 } // namespace ravelune::ui
