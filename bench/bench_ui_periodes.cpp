@@ -54,8 +54,8 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
     int i = 0;
     for (auto _ : state) {
         const int row = i % 10;
-        const ui::PeriodeRow* shown = table->row(row);
-        auto* field = shown->findChild<ui::PeriodeField*>(QStringLiteral("fin"));
+        ui::PeriodeRow* shown = table->row(row);
+        ui::PeriodeField* field = shown->field(rules::periodes::Champ::Fin);
         const int year = 2030 + i % 7;
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();

@@ -6,6 +6,8 @@
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
+#include "ui/timeline/PeriodeRow.h"
+#include "ui/timeline/PeriodesTable.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -64,7 +66,12 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QWidget* editor = window.findChild<QWidget*>(field);
+    // A period row makes its fields when they are first needed.
+    auto* table = window.findChild<ui::PeriodesTable*>();
+    QVERIFY(table);
+    QWidget* editor = field == QLatin1String("debut")
+                          ? table->row(0)->field(rules::periodes::Champ::Debut)
+                          : window.findChild<QWidget*>(field);
     QVERIFY(editor);
     editor->setFocus();
     QVERIFY(editor->hasFocus());

@@ -42,8 +42,15 @@ public:
     ui::HoverTip& tip() { return *m_tip; }
 
     ui::PeriodeRow* row(int index) const { return m_table->row(index); }
+    // The field named `name` ("debut", "fin", …) of a row, made if the row only drew it.
     ui::PeriodeField* field(int index, const char* name) const {
-        return row(index)->findChild<ui::PeriodeField*>(QString::fromLatin1(name));
+        using rules::periodes::Champ;
+        for (const Champ champ :
+             {Champ::Debut, Champ::Fin, Champ::Echeance, Champ::Immat, Champ::Indicatif}) {
+            if (qstrcmp(rules::periodes::cleChamp(champ), name) == 0)
+                return row(index)->field(champ);
+        }
+        return nullptr;
     }
     ui::PeriodeTypeButton* typeButton(int index) const {
         return row(index)->findChild<ui::PeriodeTypeButton*>(QStringLiteral("periodeType"));

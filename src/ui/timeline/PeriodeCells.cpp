@@ -20,8 +20,6 @@ constexpr int kArrow = 3;         // half width of a sort arrow
 constexpr qreal kFaintMark = 0.4; // the two arrows of an unsorted column
 constexpr int kFooterHeight = 30;
 constexpr int kFooterTextPx = 13;
-constexpr int kFieldTextPx = 12;
-constexpr int kTypeHeight = 22;
 constexpr int kTypeInset = 4; // the tint stops short of the neighbouring cells
 constexpr qreal kTypeRadius = 6;
 constexpr int kTypeTextPx = 10;
@@ -54,7 +52,7 @@ PeriodeField::PeriodeField(const QString& placeholder, int maxCharacters, QWidge
     setPlaceholderText(placeholder);
     setMaxCharacters(maxCharacters);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedHeight(periodesStyle::kRowHeight - 6);
+    setFixedHeight(periodesStyle::kFieldHeight);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
@@ -64,7 +62,7 @@ void PeriodeField::setState(State state) {
     if (m_state == state && testAttribute(Qt::WA_SetFont))
         return;
     m_state = state;
-    setFont(periodesStyle::police(font(), kFieldTextPx,
+    setFont(periodesStyle::police(font(), periodesStyle::kFieldTextPx,
                                   state == State::Normal ? QFont::Normal : QFont::Bold));
     setMark(kFilled, state == State::Filled);
     setMark(kError, state == State::Error);
@@ -142,7 +140,7 @@ PeriodeTypeButton::PeriodeTypeButton(const Appearance& appearance, QWidget* pare
 }
 
 QSize PeriodeTypeButton::sizeHint() const {
-    return {periodesStyle::kTypeWidth, kTypeHeight};
+    return {periodesStyle::kTypeWidth, periodesStyle::kTypeHeight};
 }
 
 void PeriodeTypeButton::setMoto(bool moto) {

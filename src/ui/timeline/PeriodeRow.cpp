@@ -6,10 +6,12 @@
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/timeline/PeriodeCells.h"
+#include "ui/timeline/PeriodeRowLayout.h"
 #include "ui/timeline/PeriodesStyle.h"
 
 #include <QCursor>
-#include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,33 +35,12 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     setObjectName(QStringLiteral("periodeRow_%1").arg(index));
     setMinimumHeight(st::kRowHeight);
     setMinimumWidth(st::kMinWidth);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // Stands for its fields in the Tab chain until they are made.
+    setFocusPolicy(Qt::TabFocus);
 
-    // The number and the month count are drawn by the row itself, in the room kept for them.
-    layout->addSpacing(st::kNumeroWidth);
     m_type = new PeriodeTypeButton(appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
     connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
-    layout->addWidget(m_type);
-
-    const QString date = QStringLiteral("JJ/MM/AAAA");
-    m_debut = addField(Champ::Debut, "debut", date, st::kDateWidth, st::kMaxDate);
-    m_fin = addField(Champ::Fin, "fin", date, st::kDateWidth, st::kMaxDate);
-
-    layout->addSpacing(st::kMoisWidth);
-
-    m_echeance = addField(Champ::Echeance, "echeance", QStringLiteral("JJ/MM"), st::kEcheanceWidth,
-                          st::kMaxEcheance);
-    m_immat = addField(Champ::Immat, "immat", QStringLiteral("AA-123-BB"), st::kImmatWidth,
-                       st::kMaxImmat);
-    m_indicatif =
-        addField(Champ::Indicatif, "indicatif", QStringLiteral("—"), 0, st::kMaxIndicatif);
-    m_indicatif->setMinimumWidth(st::kIndicatifMinWidth);
-    // The label is never marked; the other fields take their font from their first state.
-    m_indicatif->setState(PeriodeField::State::Normal);
-    layout->setStretchFactor(m_indicatif, 1);
 
     m_clearButton = new DeleteRowButton(appearance, this);
     m_clearButton->setObjectName(QStringLiteral("periodeEffacer"));
@@ -72,48 +53,112 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
 }
 
 QRect PeriodeRow::numeroRect() const {
-    return {0, 0, st::kNumeroWidth, height()};
+    return periodeRowLayout(size(), m_plateHidden).numero;
 }
 
 QRect PeriodeRow::moisRect() const {
-    return {m_fin->geometry().right() + 1, 0, st::kMoisWidth, height()};
+    return periodeRowLayout(size(), m_plateHidden).mois;
 }
 
-PeriodeField* PeriodeRow::addField(Champ champ, const char* name, const QString& placeholder,
-                                   int width, int maxCharacters) {
-    auto* field = new PeriodeField(placeholder, maxCharacters, this);
-    field->setObjectName(QString::fromLatin1(name));
-    if (width > 0)
-        field->setFixedWidth(width);
-    if (champ == Champ::Debut || champ == Champ::Fin)
+namespace {
+
+struct FieldSpec {
+    const char* name;
+    const char* placeholder;
+    int maxCharacters;
+};
+
+FieldSpec specOf(Champ champ) {
+    switch (champ) {
+    case Champ::Debut:
+        return {"debut", "JJ/MM/AAAA", st::kMaxDate};
+    case Champ::Fin:
+        return {"fin", "JJ/MM/AAAA", st::kMaxDate};
+    case Champ::Echeance:
+        return {"echeance", "JJ/MM", st::kMaxEcheance};
+    case Champ::Immat:
+        return {"immat", "AA-123-BB", st::kMaxImmat};
+    case Champ::Indicatif:
+        break;
+    }
+    return {"indicatif", "—", st::kMaxIndicatif};
+}
+
+bool isDate(Champ champ) {
+    return champ == Champ::Debut || champ == Champ::Fin;
+}
+
+constexpr std::array<Champ, 5> kTabOrder{Champ::Debut, Champ::Fin, Champ::Echeance, Champ::Immat,
+                                         Champ::Indicatif};
+
+// The line edit's own margin inside its contents, on each side.
+constexpr int kLineMargin = 2;
+
+} // namespace
+
+PeriodeField* PeriodeRow::makeField(Champ champ) {
+    const FieldSpec spec = specOf(champ);
+    auto* field = new PeriodeField(QString::fromUtf8(spec.placeholder), spec.maxCharacters, this);
+    field->setObjectName(QString::fromLatin1(spec.name));
+    if (isDate(champ))
         field->setAlignment(Qt::AlignCenter);
     connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
     connect(field, &CommitField::typed, this, [this, champ](const QString& text) {
         if (store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId))
             m_editor.keepDraft(*ws, m_index, champ, text);
     });
-    static_cast<QHBoxLayout*>(layout())->addWidget(field);
     return field;
 }
 
-PeriodeField* PeriodeRow::field(Champ champ) const {
-    switch (champ) {
-    case Champ::Debut:
-        return m_debut;
-    case Champ::Fin:
-        return m_fin;
-    case Champ::Echeance:
-        return m_echeance;
-    case Champ::Immat:
-        return m_immat;
-    case Champ::Indicatif:
-        return m_indicatif;
+void PeriodeRow::makeFields() {
+    if (hasFields())
+        return;
+    QWidget* previous = this;
+    for (Champ champ : kTabOrder) {
+        PeriodeField* field = makeField(champ);
+        m_fields[static_cast<std::size_t>(champ)] = field;
+        // Where the row stood in the Tab chain.
+        setTabOrder(previous, field);
+        previous = field;
     }
-    return m_indicatif;
+    setFocusPolicy(Qt::NoFocus);
+    for (Champ champ : kTabOrder) {
+        const Cell& shown = cell(champ);
+        PeriodeField* f = field(champ);
+        f->showText(shown.text, true);
+        // The label is never marked; the other fields take their font from their first state.
+        f->setState(champ == Champ::Indicatif ? PeriodeField::State::Normal : shown.state);
+    }
+    field(Champ::Indicatif)->setTextMargins(0, 0, m_clearShown ? st::kClearMargin : 0, 0);
+    placeParts();
+    for (Champ champ : kTabOrder)
+        field(champ)->setVisible(!(champ == Champ::Immat && m_plateHidden));
+    m_clearButton->raise();
+    // The cells are the fields' to draw now.
+    update();
 }
 
-std::array<PeriodeField*, 5> PeriodeRow::fields() const {
-    return {m_debut, m_fin, m_echeance, m_immat, m_indicatif};
+PeriodeField* PeriodeRow::field(Champ champ) {
+    makeFields();
+    return m_fields[static_cast<std::size_t>(champ)];
+}
+
+std::array<PeriodeField*, 5> PeriodeRow::fields() {
+    makeFields();
+    std::array<PeriodeField*, 5> inOrder{};
+    for (std::size_t i = 0; i < kTabOrder.size(); ++i)
+        inOrder[i] = m_fields[static_cast<std::size_t>(kTabOrder[i])];
+    return inOrder;
+}
+
+QWidget* PeriodeRow::lastTabStop() const {
+    if (!hasFields())
+        return const_cast<PeriodeRow*>(this);
+    return m_fields[static_cast<std::size_t>(Champ::Indicatif)];
+}
+
+const PeriodeRow::Cell& PeriodeRow::cell(Champ champ) const {
+    return m_cells[static_cast<std::size_t>(champ)];
 }
 
 bool PeriodeRow::hasError(Champ champ) const {
@@ -137,12 +182,11 @@ void PeriodeRow::commit(Champ champ) {
         return;
     PeriodeField* f = field(champ);
     bool& failed = champ == Champ::Debut ? m_debutError : m_finError;
-    const bool date = champ == Champ::Debut || champ == Champ::Fin;
-    if (date)
+    if (isDate(champ))
         failed = false;
     const store::PeriodesEditor::Commit result =
         m_editor.commitField(*ws, m_index, champ, f->text());
-    if (date)
+    if (isDate(champ))
         failed = result.error;
     showField(champ, true);
     showDerived();
@@ -174,24 +218,35 @@ void PeriodeRow::clearErrors() {
 }
 
 void PeriodeRow::refresh(bool force) {
-    for (Champ champ : {Champ::Debut, Champ::Fin, Champ::Echeance, Champ::Immat, Champ::Indicatif})
+    for (Champ champ : kTabOrder)
         showField(champ, force);
     showDerived();
 }
 
 void PeriodeRow::showField(Champ champ, bool force) {
-    PeriodeField* f = field(champ);
     const QString value = periodes::champ(stored(), periodes::cleChamp(champ));
     // Text typed before a restart and not committed comes back in its cell.
     const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     const auto draft = ws ? store::PeriodesEditor::draft(*ws, m_index, champ) : std::nullopt;
-    f->showText(draft.value_or(value), force);
-    if (champ == Champ::Indicatif)
+    Cell shown{draft.value_or(value), PeriodeField::State::Normal};
+    if (champ != Champ::Indicatif) {
+        if (hasError(champ))
+            shown.state = PeriodeField::State::Error;
+        else if (!value.isEmpty())
+            shown.state = PeriodeField::State::Filled;
+    }
+    if (hasFields()) {
+        PeriodeField* f = field(champ);
+        f->showText(shown.text, force);
+        if (champ != Champ::Indicatif)
+            f->setState(shown.state);
+    }
+    Cell& kept = m_cells[static_cast<std::size_t>(champ)];
+    if (kept.text == shown.text && kept.state == shown.state)
         return;
-    if (hasError(champ))
-        f->setState(PeriodeField::State::Error);
-    else
-        f->setState(value.isEmpty() ? PeriodeField::State::Normal : PeriodeField::State::Filled);
+    kept = std::move(shown);
+    if (!hasFields())
+        update(periodeRowLayout(size(), m_plateHidden).field(champ));
 }
 
 void PeriodeRow::showDerived() {
@@ -210,22 +265,42 @@ void PeriodeRow::showDerived() {
         followPointer(mapFromGlobal(QCursor::pos()));
 
     const bool hasContent = periodes::aDuContenu(row);
-    if (m_clearButton->isVisibleTo(this) != hasContent) {
+    if (m_clearShown != hasContent) {
+        m_clearShown = hasContent;
         m_clearButton->setVisible(hasContent);
-        m_indicatif->setTextMargins(0, 0, hasContent ? st::kClearMargin : 0, 0);
+        if (hasFields())
+            field(Champ::Indicatif)->setTextMargins(0, 0, hasContent ? st::kClearMargin : 0, 0);
+        else
+            update(periodeRowLayout(size(), m_plateHidden).field(Champ::Indicatif));
     }
 }
 
 void PeriodeRow::setPlateHidden(bool hidden) {
-    // Showing a cell polishes it at once: a plate never hidden is left to show with its row, so
-    // that it is styled once, with what it shows.
     if (m_plateHidden == hidden)
         return;
     m_plateHidden = hidden;
-    m_immat->setHidden(hidden);
+    if (hasFields()) {
+        // Showing a cell polishes it at once: a plate never hidden is left to show with its
+        // row, so that it is styled once, with what it shows.
+        field(Champ::Immat)->setHidden(hidden);
+        placeParts();
+    }
+    update();
 }
 
-void PeriodeRow::paintEvent(QPaintEvent*) {
+void PeriodeRow::placeParts() {
+    const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
+    m_type->setGeometry(parts.type);
+    m_clearButton->setGeometry(parts.clear);
+    if (!hasFields())
+        return;
+    for (Champ champ : kTabOrder) {
+        if (!(champ == Champ::Immat && m_plateHidden))
+            m_fields[static_cast<std::size_t>(champ)]->setGeometry(parts.field(champ));
+    }
+}
+
+void PeriodeRow::paintEvent(QPaintEvent* event) {
     const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);
     if (m_hovered)
@@ -233,20 +308,100 @@ void PeriodeRow::paintEvent(QPaintEvent*) {
     painter.setPen(tokens[Token::Border2]);
     painter.drawLine(0, height() - 1, width(), height() - 1);
 
+    const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
     painter.setPen(tokens[Token::Muted]);
     painter.setFont(st::police(font(), kNumeroTextPx, QFont::Normal));
-    painter.drawText(numeroRect(), Qt::AlignCenter, QString::number(m_index + 1));
+    painter.drawText(parts.numero, Qt::AlignCenter, QString::number(m_index + 1));
     if (!m_moisText.isEmpty()) {
         painter.setPen(tokens[Token::Accent]);
         painter.setFont(st::police(font(), kMoisTextPx, QFont::Bold));
-        painter.drawText(moisRect(), Qt::AlignCenter, m_moisText);
+        painter.drawText(parts.mois, Qt::AlignCenter, m_moisText);
     }
+    if (hasFields())
+        return;
+    for (Champ champ : kTabOrder) {
+        const QRect& box = parts.field(champ);
+        if (!box.isEmpty() && event->rect().intersects(box))
+            paintCell(painter, champ, box);
+    }
+}
+
+// Draws the cell's text where its field would: inside the field's padding and the line edit's
+// own margin, centred vertically on the font's height; a date centred across, as the field
+// aligns it, the other cells from the left; a text too long for the cell shows its end, as an
+// unfocused field with its caret at the end does.
+void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) const {
+    const Cell& shown = cell(champ);
+    const TokenSet& tokens = m_appearance.tokens();
+    QRect contents = box.adjusted(st::kFieldPadding, 0, -st::kFieldPadding, 0);
+    if (champ == Champ::Indicatif && m_clearShown)
+        contents.setRight(contents.right() - st::kClearMargin);
+    const QFont font =
+        st::police(this->font(), st::kFieldTextPx,
+                   shown.state == PeriodeField::State::Normal ? QFont::Normal : QFont::Bold);
+    const QFontMetrics metrics(font);
+    const bool placeholder = shown.text.isEmpty();
+    const QString text = placeholder ? QString::fromUtf8(specOf(champ).placeholder) : shown.text;
+    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+    const QRect line(contents.x() + kLineMargin,
+                     contents.y() + (contents.height() - lineHeight + 1) / 2,
+                     contents.width() - 2 * kLineMargin, lineHeight);
+    const Qt::Alignment across = isDate(champ) ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    painter.save();
+    painter.setClipRect(contents);
+    painter.setFont(font);
+    if (placeholder) {
+        QColor colour = tokens[Token::Text];
+        colour.setAlpha((colour.alpha() + 1) / 2);
+        painter.setPen(colour);
+        painter.drawText(line, across | Qt::AlignVCenter,
+                         metrics.elidedText(text, Qt::ElideRight, line.width()));
+    } else {
+        // The line edit's own reckoning: the text's width plus the caret's pixel.
+        const int advance = qRound(QFontMetricsF(font).horizontalAdvance(text));
+        const int widthUsed = advance + 1;
+        int scroll = 0;
+        if (widthUsed <= line.width())
+            scroll = across == Qt::AlignHCenter ? (widthUsed - line.width()) / 2 : 0;
+        else if (advance >= line.width())
+            scroll = advance - line.width() + 1;
+        painter.setPen(shown.state == PeriodeField::State::Error    ? tokens[Token::Red]
+                       : shown.state == PeriodeField::State::Filled ? tokens[Token::Accent]
+                                                                    : tokens[Token::Text]);
+        painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), text);
+    }
+    painter.restore();
 }
 
 void PeriodeRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_clearButton->move(width() - st::kClearSide - 4, (height() - st::kClearSide) / 2);
-    m_clearButton->raise();
+    placeParts();
+}
+
+void PeriodeRow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Reached by Tab or Shift+Tab while it drew its cells: the fields take the focus from the
+    // side the broker came.
+    const bool backwards = event->reason() == Qt::BacktabFocusReason;
+    const std::array<PeriodeField*, 5> inOrder = fields();
+    PeriodeField* target = backwards ? inOrder.back() : inOrder.front();
+    target->setFocus(event->reason());
+}
+
+void PeriodeRow::mousePressEvent(QMouseEvent* event) {
+    // A press on a drawn cell (the pointer came without an enter event) lands in its field.
+    const QPoint pos = event->position().toPoint();
+    const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
+    for (Champ champ : kTabOrder) {
+        if (!parts.field(champ).contains(pos))
+            continue;
+        PeriodeField* f = field(champ);
+        f->setFocus(Qt::MouseFocusReason);
+        f->setCursorPosition(f->cursorPositionAt(f->mapFrom(this, pos)));
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PeriodeRow::setHovered(bool hovered) {
@@ -259,6 +414,8 @@ void PeriodeRow::setHovered(bool hovered) {
 
 void PeriodeRow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    // The pointer may be on its way to a cell: the fields are there before the click.
+    makeFields();
     setHovered(true);
 }
 

@@ -2,10 +2,13 @@
 
 #include "rules/Json.h"
 #include "rules/PeriodesSaisie.h"
+#include "ui/timeline/PeriodeCells.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
+
+class QPainter;
 
 namespace ravelune::store {
 class PeriodesEditor;
@@ -14,13 +17,14 @@ class PeriodesEditor;
 namespace ravelune::ui {
 
 class Appearance;
-class DeleteRowButton;
-class PeriodeField;
-class PeriodeTypeButton;
-
 // One row of the period table: the row at `index` of the case `wsId`. It shows what the case
 // holds (from its first refresh, which its table makes before the row is first polished) and
 // hands every edit to PeriodesEditor; it keeps only the red marking of its dates.
+//
+// Until the broker reaches the row (pointer over it, Tab into it, a click) or its fields are
+// asked for, the row draws its cells itself, as its fields would show them, and takes their
+// place in the Tab chain: a table of twenty rows starts with twenty widgets instead of a hundred
+// line edits. Once made, the fields stay.
 class PeriodeRow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodeRow)
@@ -39,9 +43,13 @@ public:
     // Drops the red marking of the dates (another case shown).
     void clearErrors();
 
-    PeriodeField* field(rules::periodes::Champ champ) const;
-    // The fields in Tab order.
-    std::array<PeriodeField*, 5> fields() const;
+    // The field of a cell, made with the row's other fields if they were not yet.
+    PeriodeField* field(rules::periodes::Champ champ);
+    // The fields in Tab order, made if they were not yet.
+    std::array<PeriodeField*, 5> fields();
+    bool hasFields() const { return m_fields[0] != nullptr; }
+    // The row's last stop in the Tab chain: its label field, or the row while it draws its cells.
+    QWidget* lastTabStop() const;
     bool hasError(rules::periodes::Champ champ) const;
     // The month count shown between the dates.
     const QString& moisText() const { return m_moisText; }
@@ -52,13 +60,24 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    PeriodeField* addField(rules::periodes::Champ champ, const char* name,
-                           const QString& placeholder, int width, int maxCharacters);
+    // What a cell shows while the row draws it.
+    struct Cell {
+        QString text;
+        PeriodeField::State state = PeriodeField::State::Normal;
+    };
+
+    void makeFields();
+    PeriodeField* makeField(rules::periodes::Champ champ);
+    void placeParts();
+    void paintCell(QPainter& painter, rules::periodes::Champ champ, const QRect& box) const;
+    const Cell& cell(rules::periodes::Champ champ) const;
     void commit(rules::periodes::Champ champ);
     void toggleType();
     void clearRow();
@@ -74,16 +93,14 @@ private:
     const int m_index;
 
     PeriodeTypeButton* m_type;
-    PeriodeField* m_debut = nullptr;
-    PeriodeField* m_fin = nullptr;
-    PeriodeField* m_echeance = nullptr;
-    PeriodeField* m_immat = nullptr;
-    PeriodeField* m_indicatif = nullptr;
+    std::array<PeriodeField*, 5> m_fields{}; // by Champ, all null until made
+    std::array<Cell, 5> m_cells;
     DeleteRowButton* m_clearButton;
     bool m_debutError = false;
     bool m_finError = false;
     bool m_hovered = false;
     bool m_plateHidden = false;
+    bool m_clearShown = false;
     QString m_moisText;
     QString m_moisDuree; // the exact duration the count's tip gives
 };

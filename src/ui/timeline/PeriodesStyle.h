@@ -20,9 +20,17 @@ inline constexpr int kImmatWidth = 84;
 // The label takes the rest, but never less than this.
 inline constexpr int kIndicatifMinWidth = 96;
 inline constexpr int kRowHeight = 32;
+inline constexpr int kFieldHeight = kRowHeight - 6;
+inline constexpr int kTypeHeight = 22;
 inline constexpr int kClearSide = 22;
+// Between the delete button and the row's right end.
+inline constexpr int kClearInset = 4;
 // Room kept at the right end of the label for the delete button.
 inline constexpr int kClearMargin = kClearSide + 6;
+
+inline constexpr int kFieldTextPx = 12;
+// A field's text stands this far inside its cell (the sheet's padding).
+inline constexpr int kFieldPadding = 4;
 
 inline constexpr int kMaxDate = 10;
 inline constexpr int kMaxEcheance = 10;

@@ -154,15 +154,13 @@ void PeriodesTable::buildRows(int count) {
     }
     if (built == 0)
         return;
-    // A widget made later joins the window's Tab chain at its end: the new fields go after the
-    // last field of the rows already there, before whatever followed it, where the panel's and
+    // A widget made later joins the window's Tab chain at its end: the new rows go after the
+    // last stop of the rows already there, before whatever followed it, where the panel's and
     // the window's orderings (which follow the chain and the order of making) expect them.
-    QWidget* previous = m_rows[built - 1]->fields().back();
+    QWidget* previous = m_rows[built - 1]->lastTabStop();
     for (std::size_t i = built; i < m_rows.size(); ++i) {
-        for (PeriodeField* field : m_rows[i]->fields()) {
-            setTabOrder(previous, field);
-            previous = field;
-        }
+        setTabOrder(previous, m_rows[i]);
+        previous = m_rows[i]->lastTabStop();
     }
 }
 

@@ -85,13 +85,13 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     QCOMPARE(table->wsId(), ws->id);
 
     // 14 remaining days: no month with the default threshold of 15, one with 14.
-    const ui::PeriodeRow* row = table->row(0);
+    ui::PeriodeRow* row = table->row(0);
     QCOMPARE(row->moisText(), u"0"_s);
     QVERIFY(f.stores().config().saveModule("ravelune", Json{{"frise", {{"reliquat_jours", 14}}}}));
     QCOMPARE(row->moisText(), u"1"_s);
 
     // A date typed in the panel's table is saved at once.
-    auto* fin = table->row(0)->findChild<ui::PeriodeField*>(u"fin"_s);
+    ui::PeriodeField* fin = table->row(0)->field(rules::periodes::Champ::Fin);
     PeriodesTableHarness::typeAndLeave(fin, u"010224"_s);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(QString::fromStdString(
@@ -123,7 +123,7 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QVERIFY(!column->verticalScrollBar()->isVisible());
     // Going down the rows moves nothing.
     table->row(table->shownRows() - 3)
-        ->findChild<ui::PeriodeField*>(u"debut"_s)
+        ->field(rules::periodes::Champ::Debut)
         ->setFocus(Qt::TabFocusReason);
     QCOMPARE(rows->verticalScrollBar()->value(), 0);
     QCOMPARE(column->verticalScrollBar()->value(), 0);

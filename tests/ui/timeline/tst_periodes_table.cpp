@@ -70,6 +70,9 @@ private Q_SLOTS:
     void caseWithoutReferenceKeepsRowsInList();
     void uncommittedCellTextIsKeptAndShownAgain();
     void followsReloadedCase();
+    void drawnRowMatchesItsFields_data();
+    void drawnRowMatchesItsFields();
+    void drawnRowBecomesFieldsWhenReached();
 };
 
 void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
@@ -578,6 +581,84 @@ void TestPeriodesTable::followsReloadedCase() {
     QCOMPARE(h.field(1, "indicatif")->text(), QString());
     QCOMPARE(h.mois(0), u"12"_s);
     QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+}
+
+void TestPeriodesTable::drawnRowMatchesItsFields_data() {
+    QTest::addColumn<Json>("row");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<bool>("moto");
+    QTest::addColumn<bool>("dark");
+
+    const Json full{{"type", "auto"},      {"debut", "01/04/2014"}, {"fin", "31/03/2015"},
+                    {"echeance", "01/04"}, {"immat", "AB-123-CD"},  {"indicatif", "Relevé MAA"}};
+    QTest::newRow("vide: les indications")
+        << rules::periodes::ligneParDefaut() << QString() << false << false;
+    QTest::newRow("remplie") << full << QString() << false << false;
+    QTest::newRow("remplie, sombre") << full << QString() << false << true;
+    QTest::newRow("moto: sans plaque") << full << QString() << true << false;
+    // The plate is wider than its cell: the cell shows its end, as the field does.
+    QTest::newRow("libellé seul") << Json{{"type", "moto"},
+                                          {"immat", "WW-888-WW"},
+                                          {"indicatif", "Relevé 2019-2020"}}
+                                  << QString() << false << false;
+    QTest::newRow("saisie non validée")
+        << rules::periodes::ligneParDefaut() << u"3/4/2"_s << false << false;
+}
+
+// Until it is reached, a row draws its cells itself: exactly as its fields then show them.
+void TestPeriodesTable::drawnRowMatchesItsFields() {
+    QFETCH(Json, row);
+    QFETCH(QString, draft);
+    QFETCH(bool, moto);
+    QFETCH(bool, dark);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", Json::array({row})}});
+    if (moto)
+        f.manager().toggleMoto(ws);
+    if (!draft.isEmpty())
+        f.manager().keepDraft(ws, store::PeriodesEditor::draftKey(0, rules::periodes::Champ::Fin),
+                              draft);
+    PeriodesTableHarness h(f, ws->id, dark);
+    QVERIFY(h.isActive());
+    ui::PeriodeRow* drawn = h.row(0);
+    QVERIFY(!drawn->hasFields());
+    const QImage before = drawn->grab().toImage();
+    QCOMPARE(drawn->fields().size(), std::size_t(5));
+    QVERIFY(drawn->hasFields());
+    QCOMPARE(drawn->grab().toImage(), before);
+}
+
+// The pointer coming over a row, a press on a drawn cell and Tab from the row before all reach
+// real fields.
+void TestPeriodesTable::drawnRowBecomesFieldsWhenReached() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(3)}});
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+
+    ui::PeriodeRow* pressed = h.row(2);
+    const QPoint inFin = pressed->moisRect().topLeft() + QPoint(-10, pressed->height() / 2);
+    QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, inFin);
+    QVERIFY(pressed->hasFields());
+    QCOMPARE(QApplication::focusWidget(), pressed->field(rules::periodes::Champ::Fin));
+    QCOMPARE(pressed->field(rules::periodes::Champ::Fin)->cursorPosition(), 10);
+
+    ui::PeriodeRow* pointed = h.row(4);
+    QVERIFY(!pointed->hasFields());
+    QEnterEvent enter(QPointF(5, 5), pointed->mapToGlobal(QPointF(5, 5)),
+                      pointed->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(pointed, &enter);
+    QVERIFY(pointed->hasFields());
+
+    // Tab from a row that has fields into one that still draws its cells, and back.
+    h.field(5, "indicatif")->setFocus(Qt::TabFocusReason);
+    QVERIFY(!h.row(6)->hasFields());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), h.row(6)->field(rules::periodes::Champ::Debut));
+    QVERIFY(!h.row(8)->hasFields());
+    h.field(9, "debut")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), h.row(8)->field(rules::periodes::Champ::Indicatif));
 }
 
 QTEST_MAIN(TestPeriodesTable)
