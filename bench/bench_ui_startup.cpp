@@ -1,8 +1,9 @@
 // From the start of the process to the first painted window, with 10 open cases to restore (7
 // with a reference and a realistic saved content, 3 new ones whose content is in the list), on
 // the real SQLite file. Also reports the resident memory at that moment. The same run times a
-// bare window of the same size started the same way; the program's figure divided by it is the
-// `ratio` counter of the program's line. Budgets: under 400 ms, under 120 MB, ratio at most 2.
+// bare window of the same size started the same way, each bare start followed by a program
+// start; the program's median divided by the bare one is the `ratio` counter of the program's
+// line. Budgets: under 400 ms, under 120 MB, ratio at most 2.
 // Each line also gives the processor time of the process up to its first frame (`cpu_ms`, all
 // threads) and the program's line the ratio of those (`cpu_ratio`): on a busy machine the clock
 // times stretch with the load, these hardly move.
@@ -24,6 +25,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace ravelune;
@@ -43,10 +46,6 @@ int runBareWindow(int argc, char* argv[]) {
     window.show();
     return application.exec();
 }
-
-// Median first-frame time and processor time of the last run of each kind, for the ratios.
-double g_bareMs = 0;
-double g_bareCpuMs = 0;
 
 struct FirstFrames {
     std::vector<double> ms;
@@ -86,35 +85,70 @@ const QTemporaryDir& seededHome() {
     return home;
 }
 
-// Times of the process start to its first frame, in ms.
-FirstFrames firstFrames(benchmark::State& state, const char* kind) {
+struct FirstFrame {
+    double ms = 0;
+    double cpuMs = 0;
+    double rssMb = 0;
+};
+
+// One start of this program as `kind`, from the process start to its first frame; nothing when
+// the window did not report it.
+std::optional<FirstFrame> startOnce(const char* kind) {
     const QTemporaryDir& home = seededHome();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kChildVariable), QLatin1String(kind));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
-    const QRegularExpression probe(
+    static const QRegularExpression probe(
         QStringLiteral("painted-at-ms=(\\d+) rss-kb=(\\d+) cpu-ms=(\\d+)"));
-    FirstFrames frames;
-    for (auto _ : state) {
-        QProcess program;
-        program.setProcessEnvironment(env);
-        const qint64 started = QDateTime::currentMSecsSinceEpoch();
-        program.start(QCoreApplication::applicationFilePath(), {});
-        program.waitForFinished(60000);
-        const QRegularExpressionMatch match =
-            probe.match(QString::fromLocal8Bit(program.readAllStandardError()));
-        if (!match.hasMatch()) {
-            state.SkipWithError("the window did not report its first frame");
-            break;
+    QProcess program;
+    program.setProcessEnvironment(env);
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    program.start(QCoreApplication::applicationFilePath(), {});
+    program.waitForFinished(60000);
+    const QRegularExpressionMatch match =
+        probe.match(QString::fromLocal8Bit(program.readAllStandardError()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return FirstFrame{double(match.captured(1).toLongLong() - started),
+                      match.captured(3).toDouble(), match.captured(2).toDouble() / 1024.0};
+}
+
+constexpr int kStarts = 10;
+
+// Bare and program starts taken in turn, so that both kinds meet the same load of the machine
+// (a busy spell would otherwise fall on one kind only and move the ratio); made once, read by
+// both lines.
+const std::pair<FirstFrames, FirstFrames>& alternateStarts() {
+    static const std::pair<FirstFrames, FirstFrames> starts = [] {
+        std::pair<FirstFrames, FirstFrames> both;
+        for (int i = 0; i < kStarts; ++i) {
+            for (FirstFrames* frames : {&both.first, &both.second}) {
+                const std::optional<FirstFrame> frame =
+                    startOnce(frames == &both.first ? "bare" : "program");
+                if (!frame)
+                    return std::pair<FirstFrames, FirstFrames>{};
+                frames->ms.push_back(frame->ms);
+                frames->cpuMs.push_back(frame->cpuMs);
+                frames->rssMb = std::max(frames->rssMb, frame->rssMb);
+            }
         }
-        const double ms = match.captured(1).toLongLong() - started;
-        frames.ms.push_back(ms);
-        frames.cpuMs.push_back(match.captured(3).toDouble());
-        state.SetIterationTime(ms / 1000.0);
-        frames.rssMb = std::max(frames.rssMb, match.captured(2).toDouble() / 1024.0);
+        return both;
+    }();
+    return starts;
+}
+
+// Reports the starts of one kind as the line's iterations.
+bool report(benchmark::State& state, const FirstFrames& frames) {
+    if (frames.ms.size() != static_cast<std::size_t>(kStarts)) {
+        state.SkipWithError("the window did not report its first frame");
+        return false;
     }
-    return frames;
+    std::size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(frames.ms[i++] / 1000.0);
+    state.counters["rss_mb_max"] = frames.rssMb;
+    return true;
 }
 
 double median(std::vector<double> values) {
@@ -125,25 +159,25 @@ double median(std::vector<double> values) {
 }
 
 void bareWindowToFirstPaint(benchmark::State& state) {
-    const FirstFrames frames = firstFrames(state, "bare");
-    g_bareMs = median(frames.ms);
-    g_bareCpuMs = median(frames.cpuMs);
-    state.counters["rss_mb_max"] = frames.rssMb;
-    state.counters["cpu_ms"] = g_bareCpuMs;
+    const FirstFrames& bare = alternateStarts().first;
+    if (report(state, bare))
+        state.counters["cpu_ms"] = median(bare.cpuMs);
 }
-BENCHMARK(bareWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(bareWindowToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStarts);
 
 void startupToFirstPaint(benchmark::State& state) {
-    const FirstFrames frames = firstFrames(state, "program");
-    const double cpuMs = median(frames.cpuMs);
-    state.counters["rss_mb_max"] = frames.rssMb;
+    const auto& [bare, program] = alternateStarts();
+    if (!report(state, program))
+        return;
+    const double cpuMs = median(program.cpuMs);
     state.counters["cpu_ms"] = cpuMs;
-    if (g_bareMs > 0)
-        state.counters["ratio"] = median(frames.ms) / g_bareMs;
-    if (g_bareCpuMs > 0)
-        state.counters["cpu_ratio"] = cpuMs / g_bareCpuMs;
+    state.counters["ratio"] = median(program.ms) / median(bare.ms);
+    state.counters["cpu_ratio"] = cpuMs / median(bare.cpuMs);
 }
-BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kStarts);
 
 } // namespace
 
