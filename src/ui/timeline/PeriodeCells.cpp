@@ -131,7 +131,6 @@ void DeleteRowButton::leaveEvent(QEvent* event) {
 PeriodeTypeButton::PeriodeTypeButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
     setText(QStringLiteral("Auto"));
-    setFont(periodesStyle::police(font(), kTypeTextPx, QFont::Bold, true));
     setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so that a field being typed in commits first.
     setFocusPolicy(Qt::ClickFocus);
@@ -151,6 +150,12 @@ void PeriodeTypeButton::setMoto(bool moto) {
     update();
 }
 
+QFont PeriodeTypeButton::labelFont() const {
+    // Drawn only: set as the widget's font before it is styled, it would have the style sheet
+    // matched for the button twice.
+    return periodesStyle::police(font(), kTypeTextPx, QFont::Bold, true);
+}
+
 void PeriodeTypeButton::paintEvent(QPaintEvent*) {
     // In the multicoloured mode a car row takes the button's own colour; a motorcycle row stays
     // amber.
@@ -167,7 +172,7 @@ void PeriodeTypeButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kTypeRadius, kTypeRadius);
     }
     painter.setPen(tokens[m_moto ? Token::Amber : Token::Accent]);
-    painter.setFont(font());
+    painter.setFont(labelFont());
     painter.drawText(box, Qt::AlignCenter, text());
 }
 

@@ -61,6 +61,8 @@ public:
     explicit PeriodeTypeButton(const Appearance& appearance, QWidget* parent = nullptr);
     void setMoto(bool moto);
     bool isMoto() const { return m_moto; }
+    // The small capitals the label is drawn in.
+    QFont labelFont() const;
     QSize sizeHint() const override;
 
 protected:

@@ -350,7 +350,7 @@ void TestPeriodesTable::typeButtonFlips() {
     QVERIFY(h.isActive());
     ui::PeriodeTypeButton* type = h.typeButton(2);
     QCOMPARE(type->text(), u"Auto"_s);
-    QCOMPARE(type->font().capitalization(), QFont::AllUppercase);
+    QCOMPARE(type->labelFont().capitalization(), QFont::AllUppercase);
     QCOMPARE(type->width(), 58);
 
     QTest::mouseClick(type, Qt::LeftButton);
