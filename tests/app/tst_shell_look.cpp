@@ -153,7 +153,7 @@ void TestShellLook::lightAndDarkFrames() {
              qPrintable(tint.name() + QStringLiteral(" vs ") + expected.name()));
     // Base text 15 px; the tabs 12.5 px.
     QCOMPARE(QFontInfo(shell.find<QLabel>("brandName")->font()).pixelSize(), 15);
-    QCOMPARE(active->font().pointSizeF() * active->logicalDpiY() / 72.0, 12.5);
+    QCOMPARE(active->labelFont().pointSizeF() * active->logicalDpiY() / 72.0, 12.5);
     // Ten cases: "+" drawn faint.
     QVERIFY(tabs->addButton()->isDimmed());
 }

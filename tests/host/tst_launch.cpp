@@ -233,7 +233,7 @@ void TestLaunch::builtInFontWeightsReachTheWidgets() {
     QCOMPARE(style("brandVersion"), QStringLiteral("Regular"));
     const auto* tabs = window.findChild<ui::WorkspaceTabs*>(QStringLiteral("workspaceTabs"));
     const ui::WorkspaceTab* active = tabs->tab(window.manager().activeWsId());
-    QCOMPARE(QFontInfo(active->font()).styleName(), QStringLiteral("Bold"));
+    QCOMPARE(QFontInfo(active->labelFont()).styleName(), QStringLiteral("Bold"));
     bool boldLabel = false;
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (label->text() == QStringLiteral("Date d'effet"))

@@ -84,9 +84,6 @@ WorkspaceTab::WorkspaceTab(const Appearance& appearance, const QString& wsId, QW
     setObjectName(QStringLiteral("workspaceTab"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    QFont tabFont = font();
-    tabFont.setPointSizeF(kTextPixels * 72.0 / logicalDpiY());
-    setFont(tabFont);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
@@ -148,9 +145,6 @@ bool WorkspaceTab::isPulsing() const {
 void WorkspaceTab::setActive(bool active) {
     m_active = active;
     refreshToolTips();
-    QFont tabFont = font();
-    tabFont.setBold(active);
-    setFont(tabFont);
     // The bar's sliding highlight looks for this mark.
     setProperty(SlidingPill::kActiveProperty, active);
     updateGeometry();
@@ -173,16 +167,25 @@ void WorkspaceTab::setPop(qreal pop) {
     update();
 }
 
+QFont WorkspaceTab::labelFont() const {
+    // Drawn only: set as the widget's font before it is styled, it would have the style sheet
+    // matched for the tab and its cross twice.
+    QFont label = font();
+    label.setPointSizeF(kTextPixels * 72.0 / logicalDpiY());
+    label.setBold(m_active);
+    return label;
+}
+
 QSize WorkspaceTab::sizeHint() const {
     // Rounded up from the exact advance, so that the text is never elided for want of a pixel.
-    const qreal advance = QFontMetricsF(font()).horizontalAdvance(text());
+    const qreal advance = QFontMetricsF(labelFont()).horizontalAdvance(text());
     const int textWidth = std::min(kMaxTextWidth, static_cast<int>(std::ceil(advance)) + 1);
     return {kPadLeft + kDot + kGap + textWidth + kGap + kCross + kPadRight, kHeight};
 }
 
 QSize WorkspaceTab::minimumSizeHint() const {
-    return {kPadLeft + kDot + kGap + fontMetrics().averageCharWidth() * 4 + kGap + kCross +
-                kPadRight,
+    return {kPadLeft + kDot + kGap + QFontMetrics(labelFont()).averageCharWidth() * 4 + kGap +
+                kCross + kPadRight,
             kHeight};
 }
 
@@ -230,9 +233,11 @@ void WorkspaceTab::paintEvent(QPaintEvent*) {
 
     const int textLeft = kPadLeft + kDot + kGap;
     const QRect textRect(textLeft, 0, width() - textLeft - kGap - kCross - kPadRight, height());
+    const QFont label = labelFont();
+    painter.setFont(label);
     painter.setPen(tokens[m_active ? Token::Accent : Token::Text]);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+                     QFontMetrics(label).elidedText(text(), Qt::ElideRight, textRect.width()));
 }
 
 } // namespace ravelune::ui

@@ -39,6 +39,8 @@ public:
     store::SaveState saveState() const { return m_state; }
     void setActive(bool active);
     bool isActive() const { return m_active; }
+    // The font its case's text is drawn in: bold for the active case.
+    QFont labelFont() const;
     QAbstractButton* closeButton() const { return m_close; }
     // Plays the entrance of a tab just added.
     void popIn();

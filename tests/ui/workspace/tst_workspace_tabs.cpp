@@ -134,7 +134,7 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
     QCoreApplication::processEvents(); // the highlight measures after the layout settles
     ui::WorkspaceTab* active = screen.tabs->tab(second);
     QVERIFY(active->isActive());
-    QVERIFY(active->font().bold());
+    QVERIFY(active->labelFont().bold());
     QVERIFY(!screen.tabs->tab(first)->isActive());
     QCOMPARE(screen.tabs->highlight()->target(), active->geometry());
     QVERIFY(screen.tabs->highlight()->isVisible());
