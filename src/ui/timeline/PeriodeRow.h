@@ -17,6 +17,7 @@ class PeriodesEditor;
 namespace ravelune::ui {
 
 class Appearance;
+
 // One row of the period table: the row at `index` of the case `wsId`. It shows what the case
 // holds (from its first refresh, which its table makes before the row is first polished) and
 // hands every edit to PeriodesEditor; it keeps only the red marking of its dates.

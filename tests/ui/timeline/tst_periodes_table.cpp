@@ -1,5 +1,6 @@
 #include "PeriodesTableHarness.h"
 #include "rules/Couverture.h"
+#include "ui/timeline/PeriodeRowLayout.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void caseWithoutReferenceKeepsRowsInList();
     void uncommittedCellTextIsKeptAndShownAgain();
     void followsReloadedCase();
+    void rowLayout_data();
+    void rowLayout();
     void drawnRowMatchesItsFields_data();
     void drawnRowMatchesItsFields();
     void drawnRowBecomesFieldsWhenReached();
@@ -581,6 +584,39 @@ void TestPeriodesTable::followsReloadedCase() {
     QCOMPARE(h.field(1, "indicatif")->text(), QString());
     QCOMPARE(h.mois(0), u"12"_s);
     QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+}
+
+void TestPeriodesTable::rowLayout_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("plateHidden");
+    QTest::addColumn<QList<int>>("lefts"); // type, start, end, count, due, plate, label
+    QTest::addColumn<int>("labelWidth");
+
+    QTest::newRow("auto") << 700 << false << QList<int>{28, 86, 184, 282, 332, 406, 490} << 210;
+    QTest::newRow("moto: la plaque ne prend pas de place")
+        << 700 << true << QList<int>{28, 86, 184, 282, 332, -1, 406} << 294;
+    QTest::newRow("plus étroite que la ligne: le libellé garde sa largeur")
+        << 400 << false << QList<int>{28, 86, 184, 282, 332, 406, 490} << 96;
+}
+
+// Where the parts of a row of 32 px stand: the cells one after the other, the fields 26 px high
+// and the type 22 px, centred, and the delete button at the right end.
+void TestPeriodesTable::rowLayout() {
+    QFETCH(int, width);
+    QFETCH(bool, plateHidden);
+    QFETCH(QList<int>, lefts);
+    QFETCH(int, labelWidth);
+    using rules::periodes::Champ;
+    const ui::PeriodeRowLayout parts = ui::periodeRowLayout(QSize(width, 32), plateHidden);
+    QCOMPARE(parts.numero, QRect(0, 0, 28, 32));
+    QCOMPARE(parts.type, QRect(lefts[0], 5, 58, 22));
+    QCOMPARE(parts.field(Champ::Debut), QRect(lefts[1], 3, 98, 26));
+    QCOMPARE(parts.field(Champ::Fin), QRect(lefts[2], 3, 98, 26));
+    QCOMPARE(parts.mois, QRect(lefts[3], 0, 50, 32));
+    QCOMPARE(parts.field(Champ::Echeance), QRect(lefts[4], 3, 74, 26));
+    QCOMPARE(parts.field(Champ::Immat), plateHidden ? QRect() : QRect(lefts[5], 3, 84, 26));
+    QCOMPARE(parts.field(Champ::Indicatif), QRect(lefts[6], 3, labelWidth, 26));
+    QCOMPARE(parts.clear, QRect(width - 26, 5, 22, 22));
 }
 
 void TestPeriodesTable::drawnRowMatchesItsFields_data() {
