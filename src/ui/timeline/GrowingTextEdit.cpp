@@ -62,7 +62,8 @@ int GrowingTextEdit::linesHeight(int lines) const {
 
 void GrowingTextEdit::adjustHeight() {
     const int viewportWidth = viewport()->width();
-    if (viewportWidth > 0)
+    // Setting the width lays the whole text out again, even when it is the same.
+    if (viewportWidth > 0 && document()->textWidth() != viewportWidth)
         document()->setTextWidth(viewportWidth);
     m_layoutWidth = viewportWidth;
     const int contentHeight = static_cast<int>(std::ceil(document()->size().height()));
