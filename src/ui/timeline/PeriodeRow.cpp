@@ -27,6 +27,39 @@ constexpr qreal kHoverTint = 0.04;
 constexpr int kNumeroTextPx = 11;
 constexpr int kMoisTextPx = 13;
 
+// What tells one cell of a row from another.
+struct CellTraits {
+    const char* name;
+    const char* placeholder;
+    int maxCharacters;
+};
+
+CellTraits traitsOf(Champ champ) {
+    switch (champ) {
+    case Champ::Debut:
+        return {"debut", "JJ/MM/AAAA", st::kMaxDate};
+    case Champ::Fin:
+        return {"fin", "JJ/MM/AAAA", st::kMaxDate};
+    case Champ::Echeance:
+        return {"echeance", "JJ/MM", st::kMaxEcheance};
+    case Champ::Immat:
+        return {"immat", "AA-123-BB", st::kMaxImmat};
+    case Champ::Indicatif:
+        break;
+    }
+    return {"indicatif", "—", st::kMaxIndicatif};
+}
+
+bool isDate(Champ champ) {
+    return champ == Champ::Debut || champ == Champ::Fin;
+}
+
+constexpr std::array<Champ, 5> kTabOrder{Champ::Debut, Champ::Fin, Champ::Echeance, Champ::Immat,
+                                         Champ::Indicatif};
+
+// The line edit's own margin inside its contents, on each side.
+constexpr int kLineMargin = 2;
+
 } // namespace
 
 PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor& editor,
@@ -60,46 +93,11 @@ QRect PeriodeRow::moisRect() const {
     return periodeRowLayout(size(), m_plateHidden).mois;
 }
 
-namespace {
-
-struct FieldSpec {
-    const char* name;
-    const char* placeholder;
-    int maxCharacters;
-};
-
-FieldSpec specOf(Champ champ) {
-    switch (champ) {
-    case Champ::Debut:
-        return {"debut", "JJ/MM/AAAA", st::kMaxDate};
-    case Champ::Fin:
-        return {"fin", "JJ/MM/AAAA", st::kMaxDate};
-    case Champ::Echeance:
-        return {"echeance", "JJ/MM", st::kMaxEcheance};
-    case Champ::Immat:
-        return {"immat", "AA-123-BB", st::kMaxImmat};
-    case Champ::Indicatif:
-        break;
-    }
-    return {"indicatif", "—", st::kMaxIndicatif};
-}
-
-bool isDate(Champ champ) {
-    return champ == Champ::Debut || champ == Champ::Fin;
-}
-
-constexpr std::array<Champ, 5> kTabOrder{Champ::Debut, Champ::Fin, Champ::Echeance, Champ::Immat,
-                                         Champ::Indicatif};
-
-// The line edit's own margin inside its contents, on each side.
-constexpr int kLineMargin = 2;
-
-} // namespace
-
 PeriodeField* PeriodeRow::makeField(Champ champ) {
-    const FieldSpec spec = specOf(champ);
-    auto* field = new PeriodeField(QString::fromUtf8(spec.placeholder), spec.maxCharacters, this);
-    field->setObjectName(QString::fromLatin1(spec.name));
+    const CellTraits traits = traitsOf(champ);
+    auto* field =
+        new PeriodeField(QString::fromUtf8(traits.placeholder), traits.maxCharacters, this);
+    field->setObjectName(QString::fromLatin1(traits.name));
     if (isDate(champ))
         field->setAlignment(Qt::AlignCenter);
     connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
@@ -240,13 +238,13 @@ void PeriodeRow::showField(Champ champ, bool force) {
         f->showText(shown.text, force);
         if (champ != Champ::Indicatif)
             f->setState(shown.state);
+        return;
     }
     Cell& kept = m_cells[static_cast<std::size_t>(champ)];
     if (kept.text == shown.text && kept.state == shown.state)
         return;
     kept = std::move(shown);
-    if (!hasFields())
-        update(periodeRowLayout(size(), m_plateHidden).field(champ));
+    update(periodeRowLayout(size(), m_plateHidden).field(champ));
 }
 
 void PeriodeRow::showDerived() {
@@ -341,7 +339,7 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
                    shown.state == PeriodeField::State::Normal ? QFont::Normal : QFont::Bold);
     const QFontMetrics metrics(font);
     const bool placeholder = shown.text.isEmpty();
-    const QString text = placeholder ? QString::fromUtf8(specOf(champ).placeholder) : shown.text;
+    const QString text = placeholder ? QString::fromUtf8(traitsOf(champ).placeholder) : shown.text;
     const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
     const QRect line(contents.x() + kLineMargin,
                      contents.y() + (contents.height() - lineHeight + 1) / 2,
