@@ -1,6 +1,8 @@
 #include "app/ContentArea.h"
 
+#include "app/CaseFocus.h"
 #include "store/WorkspaceManager.h"
+#include "ui/workspace/ModalFocus.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -71,19 +73,15 @@ void ContentArea::switchTo(QWidget* panel) {
     if (panel == m_shown)
         return;
     QWidget* previous = m_shown;
-    QWidget* focused = window()->focusWidget();
-    const bool focusWasInPrevious = focused && previous && previous->isAncestorOf(focused);
     m_shown = panel;
     panel->setGeometry(rect());
     panel->show();
     panel->raise();
-    if (focusWasInPrevious) {
-        // The control last focused in this panel, or the panel itself: never a hidden one.
-        if (QWidget* remembered = panel->focusWidget())
-            remembered->setFocus();
-        else
-            panel->setFocus();
-    }
+    // The case just chosen takes the keys (from a tab, a shortcut, the finder), never a hidden
+    // control; a dialog open over the window keeps them, and a window where nothing has the
+    // focus yet (at start) is left so.
+    if (window()->focusWidget() && !ui::ModalFocus::anyOpen(*this))
+        focusCase(*panel);
     if (previous)
         previous->hide();
     updateGeometry();

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppHeader.h"
+#include "app/CaseFocus.h"
 #include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
 #include "app/StartupSequence.h"
@@ -19,6 +20,7 @@
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
+#include "ui/workspace/ModalFocus.h"
 #include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspacePanels.h"
 #include "ui/workspace/WorkspaceTabs.h"
@@ -121,6 +123,12 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_keyboard =
         new ShellKeyboard(*root, *m_header, *m_tools, *m_tabs, *m_content, *m_manager, *m_requests);
     m_focusRing = new ui::FocusRing(*m_appearance, root);
+    // A dialog that closes after the control it was opened from went away (the panel of a case
+    // closed meanwhile) gives the keys to the active case.
+    ui::ModalFocus::of(*this).setFocusBehind([this] {
+        if (QWidget* panel = m_content->panel())
+            focusCase(*panel);
+    });
 
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
             &ui::WsActionRequests::requestClose);

@@ -1,6 +1,7 @@
 #include "app/ShellKeyboard.h"
 
 #include "app/AppHeader.h"
+#include "app/CaseFocus.h"
 #include "app/ContentArea.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
@@ -35,7 +36,10 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& t
         connect(shortcut, &QShortcut::activated, this, action);
     };
     // "+" itself, so that a new case opens the way a click opens it (an eviction at MAX_WS).
-    bind(keys::kNewCase, [this] { m_tabs.addButton()->click(); });
+    bind(keys::kNewCase, [this] {
+        m_tabs.addButton()->click();
+        focusActiveCase();
+    });
     // The usual close flow: a case with unsaved changes still asks first.
     bind(keys::kCloseCase, [this] { m_requests.requestClose(m_manager.activeWsId()); });
     bind(keys::kNextCase, [this] { stepCase(1); });
@@ -70,13 +74,22 @@ void ShellKeyboard::stepCase(int step) {
     // Round the row: after the last case comes the first.
     const int next = ((position + step) % count + count) % count;
     m_manager.activate(cases[static_cast<std::size_t>(next)]->id);
+    focusActiveCase();
 }
 
 void ShellKeyboard::goToDigit(int digit) {
     const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
     if (const std::optional<int> position =
-            keys::positionFor(digit, static_cast<int>(cases.size())))
+            keys::positionFor(digit, static_cast<int>(cases.size()))) {
         m_manager.activate(cases[static_cast<std::size_t>(*position)]->id);
+        focusActiveCase();
+    }
+}
+
+void ShellKeyboard::focusActiveCase() {
+    // The case already active keeps nothing of the shortcut either: the keys go to it.
+    if (QWidget* panel = m_content.panel())
+        focusCase(*panel);
 }
 
 void ShellKeyboard::focusReference() {

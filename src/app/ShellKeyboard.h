@@ -40,6 +40,7 @@ private:
     void stepCase(int step);
     void goToDigit(int digit);
     void focusReference();
+    void focusActiveCase();
     QList<QWidget*> panelFocusables(QWidget* after) const;
 
     QWidget& m_window;

@@ -239,8 +239,21 @@ void RaveluneParametres::rebuild() {
     }
     page->setObjectName(QStringLiteral("parametresPage"));
     page->setProperty("section", QLatin1String(sectionName(m_section)));
+    // The control that had the focus (the save button, "Rétablir…") has it again in the new
+    // page; the old page, hidden with it, would pass it on to some other control.
+    QWidget* focused = window()->focusWidget();
+    const QWidget* old = m_scroll->widget();
+    const QString focusedName =
+        old && focused && old->isAncestorOf(focused) ? focused->objectName() : QString();
+    if (!focusedName.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     delete m_scroll->takeWidget();
     m_scroll->setWidget(page);
+    if (focusedName.isEmpty())
+        return;
+    if (auto* again = page->findChild<QWidget*>(focusedName);
+        again && again->isVisible() && again->isEnabled())
+        again->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* RaveluneParametres::buildRegles() {

@@ -1,6 +1,7 @@
 #include "ui/workspace/ModalLayer.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/workspace/ModalFocus.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -56,15 +57,60 @@ ModalLayer::ModalLayer(const Appearance& appearance, const Look& look, QWidget* 
     hide();
 }
 
-ModalLayer::~ModalLayer() = default;
+ModalLayer::~ModalLayer() {
+    if (ModalFocus* focus = ModalFocus::find(*this); focus && isVisible())
+        focus->closing(*this);
+}
 
 void ModalLayer::open() {
     setGeometry(parentWidget()->rect());
     raise();
+    const bool wasShown = isVisible();
+    ModalFocus::of(*this).opened(*this);
     show();
     placeCard();
-    // Keys go to the dialog from now on (Escape, Tab through its buttons).
-    setFocus(Qt::OtherFocusReason);
+    // Keys go to the dialog from now on (Escape, Tab through its buttons). Opened again with new
+    // content, it keeps the control the user was on.
+    QWidget* focused = window()->focusWidget();
+    if (!wasShown || !focused || (focused != this && !isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ModalLayer::setVisible(bool visible) {
+    // The focus goes back before the layer hides: hidden with the focus, it would pass it to
+    // the next control of the window's chain, behind.
+    if (ModalFocus* focus = ModalFocus::find(*this); focus && !visible && isVisible())
+        focus->closing(*this);
+    QWidget::setVisible(visible);
+}
+
+bool ModalLayer::event(QEvent* event) {
+    // No shortcut of the window acts behind the dialog: a key its controls did not take as their
+    // own stops here.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ModalLayer::focusNextPrevChild(bool next) {
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // Round the dialog's own controls, as a dialog window's Tab goes.
+    QWidget* from = window()->focusWidget();
+    if (!from || (from != this && !isAncestorOf(from)))
+        from = this;
+    for (QWidget* widget = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         widget != from;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            widget->isVisible() && widget->isEnabled() && !widget->focusProxy()) {
+            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -95,7 +141,8 @@ void ModalLayer::keyPressEvent(QKeyEvent* event) {
         Q_EMIT escapePressed();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Nothing behind the dialog takes a key its controls left.
+    event->accept();
 }
 
 void ModalLayer::wheelEvent(QWheelEvent* event) {

@@ -12,7 +12,9 @@ class Appearance;
 
 // A dimmed layer over the whole window holding one centred dialog card. It covers the window
 // (so nothing behind takes the pointer or scrolls) and follows its size. Dialogs built on it
-// are ordinary child widgets: nothing blocks in a local event loop, callers get signals.
+// are ordinary child widgets: nothing blocks in a local event loop, callers get signals. While
+// it is shown, the keys and the focus stay in it: Tab goes round its own controls, the window's
+// shortcuts wait, and closing gives the focus back to where it was when it opened.
 class ModalLayer : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ModalLayer)
@@ -34,6 +36,7 @@ public:
     QWidget* card() const { return m_card; }
     // Shows the layer above everything and moves the focus into the card.
     void open();
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     // The layer itself (not the card) was pressed and released.
@@ -41,6 +44,8 @@ Q_SIGNALS:
     void escapePressed();
 
 protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
