@@ -8,10 +8,12 @@
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 #include "ui/timeline/PeriodesStyle.h"
+#include "ui/workspace/CaseShortcuts.h"
 
 #include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -60,6 +62,10 @@ constexpr std::array<Champ, 5> kTabOrder{Champ::Debut, Champ::Fin, Champ::Echean
 // The line edit's own margin inside its contents, on each side.
 constexpr int kLineMargin = 2;
 
+bool isKey(const QKeyEvent& event, QKeyCombination combination) {
+    return event.keyCombination() == combination;
+}
+
 } // namespace
 
 PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor& editor,
@@ -73,10 +79,16 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
 
     m_type = new PeriodeTypeButton(appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
+    m_type->setToolTip(
+        caseShortcuts::withShortcut(QStringLiteral("Auto ou moto"), QKeySequence(kToggleType)));
+    m_type->installEventFilter(this);
     connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
 
     m_clearButton = new DeleteRowButton(appearance, this);
     m_clearButton->setObjectName(QStringLiteral("periodeEffacer"));
+    m_clearButton->setToolTip(
+        caseShortcuts::withShortcut(m_clearButton->toolTip(), QKeySequence(kClearRow)));
+    m_clearButton->installEventFilter(this);
     m_clearButton->hide();
     connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
 
@@ -100,6 +112,7 @@ PeriodeField* PeriodeRow::makeField(Champ champ) {
     field->setObjectName(QString::fromLatin1(traits.name));
     if (isDate(champ))
         field->setAlignment(Qt::AlignCenter);
+    field->installEventFilter(this);
     connect(field, &PeriodeField::committed, this, [this, champ] { commit(champ); });
     connect(field, &CommitField::typed, this, [this, champ](const QString& text) {
         if (store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId))
@@ -370,6 +383,26 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
         painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), text);
     }
     painter.restore();
+}
+
+bool PeriodeRow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const bool toggle = isKey(key, kToggleType);
+    // The row's own, before the field's word deletion and any shortcut of the window.
+    const bool clear = isKey(key, kClearRow);
+    if (!toggle && !clear)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (type == QEvent::KeyPress) {
+        if (toggle)
+            toggleType();
+        else
+            clearRow();
+    }
+    return true;
 }
 
 void PeriodeRow::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 #include "rules/PeriodesSaisie.h"
 #include "ui/timeline/PeriodeCells.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -26,11 +27,18 @@ class Appearance;
 // asked for, the row draws its cells itself, as its fields would show them, and takes their
 // place in the Tab chain: a table of twenty rows starts with twenty widgets instead of a hundred
 // line edits. Once made, the fields stay.
+//
+// The type and the clearing of the row answer keys on the row, from any of its fields, so that
+// Tab stays the fields' for typing a day's periods: kToggleType switches auto and moto,
+// kClearRow clears the row (their tooltips say so).
 class PeriodeRow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodeRow)
 
 public:
+    static constexpr QKeyCombination kToggleType = Qt::ALT | Qt::Key_M;
+    static constexpr QKeyCombination kClearRow = Qt::CTRL | Qt::Key_Delete;
+
     PeriodeRow(const Appearance& appearance, const store::PeriodesEditor& editor,
                const QString& wsId, int index, QWidget* parent = nullptr);
 
@@ -59,6 +67,7 @@ public:
     QRect moisRect() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

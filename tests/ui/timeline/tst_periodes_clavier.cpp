@@ -34,10 +34,22 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// A key as the keyboard gives it: to the window, which hands it to its focus, shortcuts first.
+void pressOn(QWidget& window, QKeyCombination key) {
+    QTest::keyClick(window.windowHandle(), key.key(), key.keyboardModifiers());
+}
+
+// A row with every cell filled, stored as a moto.
+Json filledMotoRow() {
+    return Json{{"type", "moto"},        {"debut", "01/01/2020"}, {"fin", "31/12/2021"},
+                {"indicatif", "Relevé"}, {"echeance", "01/04"},   {"immat", "AB-123-CD"}};
+}
+
 } // namespace
 
 // The table from the keyboard: Tab and Shift+Tab walk the fields row after row, Enter commits,
-// and quick typing across rows loses no character and moves no row.
+// quick typing across rows loses no character and moves no row, and the row's type and its
+// clearing answer keys from any of its fields.
 class TestPeriodesClavier : public QObject {
     Q_OBJECT
 
@@ -50,6 +62,10 @@ private Q_SLOTS:
     void tabWalksRowsShownLater();
     void quickTypingAcrossRows();
     void typingSurvivesRefreshOfCase();
+    void rowKeysFromEveryField_data();
+    void rowKeysFromEveryField();
+    void clearRowKeyDropsWhatIsBeingTyped();
+    void tooltipsNameTheRowKeys();
 };
 
 void TestPeriodesClavier::tabWalksFieldsThenNextRow_data() {
@@ -197,6 +213,69 @@ void TestPeriodesClavier::typingSurvivesRefreshOfCase() {
     PeriodesTableHarness::keyClicks(label, u"def"_s);
     PeriodesTableHarness::leave(label);
     QCOMPARE(stored(ws, 2, "indicatif"), u"abcdef"_s);
+}
+
+void TestPeriodesClavier::rowKeysFromEveryField_data() {
+    QTest::addColumn<QString>("from");
+    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPeriodesClavier::rowKeysFromEveryField() {
+    QFETCH(QString, from);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    h.field(1, from.toLatin1().constData())->setFocus(Qt::TabFocusReason);
+
+    pressOn(h.window(), ui::PeriodeRow::kToggleType);
+    QCOMPARE(stored(ws, 1, "type"), u"moto"_s);
+    QVERIFY(h.typeButton(1)->isMoto());
+    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"]["periodes"][1]["type"]), u"moto"_s);
+    pressOn(h.window(), ui::PeriodeRow::kToggleType);
+    QCOMPARE(stored(ws, 1, "type"), u"auto"_s);
+    // Only its own row; the focus stays where it was.
+    QCOMPARE(stored(ws, 0, "type"), u"auto"_s);
+    QCOMPARE(focusName(), u"1:"_s + from);
+
+    ws->data["periodes"][1] = filledMotoRow();
+    h.row(1)->refresh(true);
+    QVERIFY(h.deleteButton(1)->isVisibleTo(h.row(1)));
+    pressOn(h.window(), ui::PeriodeRow::kClearRow);
+    QCOMPARE(QString::fromStdString(dumpCompact(ws->data["periodes"][1])),
+             QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
+    QVERIFY(!h.typeButton(1)->isMoto());
+    QVERIFY(!h.deleteButton(1)->isVisibleTo(h.row(1)));
+    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
+        QCOMPARE(h.field(1, name)->text(), QString());
+    QCOMPARE(focusName(), u"1:"_s + from);
+    QCOMPARE(QString::fromStdString(dumpCompact(f.contrat(kRef)["data"]["periodes"][1])),
+             QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
+}
+
+void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    ws->data["periodes"][0] = filledMotoRow();
+    PeriodesTableHarness h(f, ws->id);
+    QVERIFY(h.isActive());
+    PeriodeField* label = h.field(0, "indicatif");
+    PeriodesTableHarness::typeInto(label, u" bis"_s, false);
+    pressOn(h.window(), ui::PeriodeRow::kClearRow);
+    QCOMPARE(label->text(), QString());
+    // Leaving the field brings nothing of the cleared row back.
+    press(Qt::Key_Tab);
+    QCOMPARE(stored(ws, 0, "indicatif"), QString());
+    QCOMPARE(stored(ws, 0, "debut"), QString());
+}
+
+void TestPeriodesClavier::tooltipsNameTheRowKeys() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    PeriodesTableHarness h(f, ws->id);
+    QCOMPARE(h.typeButton(0)->toolTip(), u"Auto ou moto (Alt+M)"_s);
+    QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne (Ctrl+Del)"_s);
 }
 
 QTEST_MAIN(TestPeriodesClavier)

@@ -304,7 +304,8 @@ void TestPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     QVERIFY(h.isActive());
     QVERIFY(!h.deleteButton(0)->isVisible());
     QCOMPARE(h.deleteButton(0)->accessibleName(), u"Effacer la ligne"_s);
-    QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne"_s);
+    // The title names the row's key for it.
+    QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne (Ctrl+Del)"_s);
     QCOMPARE(h.deleteButton(0)->size(), QSize(22, 22));
 
     // An anniversary alone is content (though the row is blank for sorting).
