@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "host/ProcessControl.h"
+#include "host/QtTranslations.h"
 #include "host/StartupProbe.h"
 #include "host/update/UpdateSetup.h"
 #include "ravelune/Identity.h"
@@ -14,16 +15,13 @@
 
 namespace ravelune::host {
 
-namespace {
-
-void describeApplication() {
+void prepareApplication(QApplication& application) {
     QApplication::setApplicationName(QLatin1String(identity::productName));
     QApplication::setApplicationVersion(QLatin1String(identity::version));
     QApplication::setDesktopFileName(QLatin1String(identity::identifier));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/favicon.ico")));
+    installQtFrench(application);
 }
-
-} // namespace
 
 void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
                       std::unique_ptr<app::MainWindow>& window, InterfaceRestart restart) {
@@ -62,7 +60,7 @@ int launch(int argc, char* argv[]) {
     // No display or no usable platform ends here, inside the application's constructor.
     StartupFailureGuard guard;
     QApplication application(argc, argv);
-    describeApplication();
+    prepareApplication(application);
     // Taken now: an installed update renames the file this process runs from.
     const ProcessControl process(QCoreApplication::applicationFilePath(),
                                  QCoreApplication::arguments().mid(1));

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QApplication;
+
 namespace ravelune::app {
 class MainWindow;
 }
@@ -27,6 +29,10 @@ struct InterfaceRestart {
 // replaced in place; a restart that cannot be built keeps the window there.
 void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
                       std::unique_ptr<app::MainWindow>& window, InterfaceRestart restart);
+
+// What the program says of itself to the system (name, version, icon), and Qt's own texts in
+// French; done once the application exists, before any window.
+void prepareApplication(QApplication& application);
 
 // Creates the application and its single window over the user's store and runs the event loop.
 // A start that fails (no display, a store that cannot be created) ends with the failure line on
