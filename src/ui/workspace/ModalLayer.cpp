@@ -1,6 +1,7 @@
 #include "ui/workspace/ModalLayer.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ModalFocus.h"
 
 #include <QEvent>
@@ -52,6 +53,9 @@ ModalLayer::ModalLayer(const Appearance& appearance, const Look& look, QWidget* 
         update();
     });
     setFocusPolicy(Qt::StrongFocus);
+    // The layer holds the focus for its dialog until Tab brings it to a control: no ring round
+    // the whole window.
+    setProperty(FocusRing::kOwnRing, true);
     window->installEventFilter(this);
     setGeometry(window->rect());
     hide();
