@@ -82,6 +82,7 @@ private Q_SLOTS:
     void tabGoesRoundTheDialog();
     void shortcutsWaitBehindADialog();
     void closedCaseGivesTheKeysToTheShownOne();
+    void cancelledQuestionGivesTheFieldBack();
     void choosingACaseFocusesIt_data();
     void choosingACaseFocusesIt();
     void ctrlTFocusesTheNewReference();
@@ -204,6 +205,28 @@ void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
     QVERIFY(focused());
     QCOMPARE(focused()->objectName(), QStringLiteral("champReference"));
     QVERIFY(window.content().panel()->isAncestorOf(focused()));
+}
+
+void TestShellFocus::cancelledQuestionGivesTheFieldBack() {
+    ShellFixture shell;
+    app::MainWindow& window = startWithCases(shell, 2, 1);
+    store::WorkspaceManager& manager = window.manager();
+    store::WorkspaceRecord* ws = manager.activeWs();
+    manager.loadByRef(ws, QStringLiteral("AB123"));
+    QLineEdit* date = caseField(window, "champDateEffet");
+    date->setFocus(Qt::MouseFocusReason);
+    ws->data["commentaire"] = "à rappeler";
+    manager.markDirtyDebounced(ws);
+    press(window, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(window.actionRequests().action());
+    QVERIFY(inside(shell.find<QWidget>("wsActionModal"), focused()));
+    type(window, "01");
+    QCOMPARE(date->text(), QString());
+    press(window, Qt::Key_Escape);
+    QVERIFY(!window.actionRequests().action());
+    QCOMPARE(focused(), date);
+    type(window, "01");
+    QCOMPARE(date->text(), QStringLiteral("01"));
 }
 
 void TestShellFocus::choosingACaseFocusesIt_data() {
