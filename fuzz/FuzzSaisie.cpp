@@ -1,35 +1,30 @@
 // Arbitrary bytes into everything that reads typed text: date texts, field normalisers and
 // numbers. Besides the sanitizers, the properties below must hold for every input.
+#include "FuzzProperty.h"
 #include "rules/FormatsFR.h"
 #include "rules/LireNombre.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 using namespace ravelune::rules;
 
-void exiger(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
 void verifierDate(const DateOpt& date) {
     if (!date)
         return;
-    exiger(date->annee >= 1900 && date->annee <= 2100);
-    exiger(dateExiste(date->annee, date->mois, date->jour));
-    exiger(FormatsFR::parseDateFR(FormatsFR::formatDateFR(date)) == date);
+    FUZZ_REQUIRE(date->annee >= 1900 && date->annee <= 2100);
+    FUZZ_REQUIRE(dateExiste(date->annee, date->mois, date->jour));
+    FUZZ_REQUIRE(FormatsFR::parseDateFR(FormatsFR::formatDateFR(date)) == date);
 }
 
 // A canonical text stays canonical, and a text given back unchanged is given back again.
 template <typename Normaliseur> void verifierStable(Normaliseur normaliser, const QString& texte) {
     const QString une = normaliser(texte);
-    exiger(normaliser(une) == une);
+    FUZZ_REQUIRE(normaliser(une) == une);
 }
 
 void verifierTexte(const QString& texte) {
@@ -39,10 +34,10 @@ void verifierTexte(const QString& texte) {
     verifierStable(FormatsFR::normalizeEcheance, texte);
     verifierStable(FormatsFR::parseBonusMalus, texte);
     verifierStable(FormatsFR::cleanLine, texte);
-    exiger(!FormatsFR::esc(texte).contains(u'<'));
+    FUZZ_REQUIRE(!FormatsFR::esc(texte).contains(u'<'));
     if (const std::optional<double> nombre = lireNombre(texte)) {
-        exiger(std::isfinite(*nombre));
-        exiger(!FormatsFR::deuxDecimales(*nombre).isEmpty());
+        FUZZ_REQUIRE(std::isfinite(*nombre));
+        FUZZ_REQUIRE(!FormatsFR::deuxDecimales(*nombre).isEmpty());
     }
 }
 

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a backup file given to the restore: the streaming reader must agree with
 // the JSON parser, a refused file must leave the store as it was, and nothing may crash.
+#include "FuzzProperty.h"
 #include "rules/Json.h"
 #include "store/BackupFile.h"
 #include "store/JsonStream.h"
@@ -9,16 +10,10 @@
 #include <QBuffer>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 using namespace ravelune;
-
-void exiger(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 void remplir(store::KeyValueStore& kv) {
     kv.set(store::keys::config, R"({"ravelune":{"hamon":{"jours":40}}})");
@@ -39,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.skipByteOrderMark();
         const bool lu = reader.readValue(nullptr) && reader.atEnd();
         // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
-        exiger(lu == (!bytes.contains('\0') && Json::accept(bytes.toStdString())));
+        FUZZ_REQUIRE(lu == (!bytes.contains('\0') && Json::accept(bytes.toStdString())));
     }
     store::MemoryKeyValueStore kv;
     remplir(kv);
@@ -51,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store::MemoryKeyValueStore temoin;
         remplir(temoin);
         for (const char* key : {store::keys::config, store::keys::contrats, store::keys::theme})
-            exiger(kv.get(key) == temoin.get(key));
+            FUZZ_REQUIRE(kv.get(key) == temoin.get(key));
         return 0;
     }
-    exiger(store::restoreBackup(kv, buffer, *check));
+    FUZZ_REQUIRE(store::restoreBackup(kv, buffer, *check));
     // Whatever was restored reads back as JSON.
     for (const char* key : {store::keys::config, store::keys::contrats, store::keys::preferences,
                             store::keys::workspaces}) {
         if (const auto text = kv.get(key))
-            exiger(Json::accept(*text));
+            FUZZ_REQUIRE(Json::accept(*text));
     }
     return 0;
 }

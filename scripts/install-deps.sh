@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those missing; silent when all are there.
+# Installs the Debian packages the project needs, only those missing, and generates the French
+# locale the tests switch to; silent when everything is there.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   python3-fonttools python3-brotli
   poppler-utils
   desktop-file-utils appstream dpkg-dev file
+  locales
 )
 
 missing=()
@@ -20,11 +22,26 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installation des paquets manquants : ${missing[*]}"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installation des paquets manquants : ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The normalisation test checks that a French C locale does not put commas into stored numbers;
+# it fails when the locale is not there.
+available_locales=$(locale -a 2>/dev/null || true)
+if ! grep -qixE 'fr_FR\.utf-?8' <<<"$available_locales"; then
+  echo "Génération de la locale fr_FR.UTF-8"
+  if grep -qE '^[#[:space:]]*fr_FR\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    "${as_root[@]}" sed -i -E 's/^[#[:space:]]*(fr_FR\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  else
+    echo "fr_FR.UTF-8 UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${as_root[@]}" locale-gen >/dev/null
+fi

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # 1. the full build (widgets headless), 2. the program as installed: prefix layout, desktop entry
 # and metainfo, portable archive, Debian package (installed, started and removed when run as
-# root), 3. the rules and store layers under ASan and UBSan, 4. the window's lifetime test
+# root), 3. the rules and store layers under ASan and UBSan, built with clang so that the
+# compiler of the fuzz targets sees the code as often as GCC does, 4. the window's lifetime test
 # (widgets going while fields are edited) under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +16,11 @@ cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/check-install.sh build
 
-cmake -S . -B build-sanitize -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug \
-  -DRAVELUNE_CORE_ONLY=ON -DRAVELUNE_SANITIZE=ON >/dev/null
+# A tree configured before with another compiler keeps it in its cache: configure it afresh.
+fresh=()
+grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' build-sanitize/CMakeCache.txt || fresh=(--fresh)
+CC=clang CXX=clang++ cmake "${fresh[@]}" -S . -B build-sanitize -G Ninja --log-level=WARNING \
+  -DCMAKE_BUILD_TYPE=Debug -DRAVELUNE_CORE_ONLY=ON -DRAVELUNE_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -24,7 +24,8 @@ inline constexpr std::array<double, 10> CRM_PROGRESSION_TOUS_DEPLACEMENTS{
 // The legal floor of both scales.
 inline constexpr double CRM_PLANCHER = 0.50;
 
-// The first claim after this many complete years at the floor raises nothing.
+// The first claim after this many complete years during which the floor was in force (the years
+// after the one at whose end it was reached) raises nothing.
 inline constexpr int ANNEES_PLANCHER_PROTECTION = 3;
 
 // No claim can push the coefficient above this.

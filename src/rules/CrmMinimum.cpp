@@ -56,13 +56,15 @@ std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile perm
 
 // Year by year from the first licence year: the claim-free table until the first claim year,
 // then the claims' factors (no reduction that year) and the scale's yearly reduction after it,
-// truncated each time. The first claim after enough complete claim-free years at the floor
-// raises nothing, once in a driving life; it is marked on its impact.
+// truncated each time. The first claim after enough complete claim-free years during which the
+// floor was in force raises nothing, once in a driving life; it is marked on its impact. A
+// coefficient reached at the end of a year is in force during the next one: the floor reached at
+// the end of year 13 has held for three complete years only once year 16 is over.
 double coefficientFinal(std::span<Impact> impacts, int annees, Bareme bareme) {
     const FacteursBareme& facteurs = facteursBareme(bareme);
     double c = 1.00;
     bool anneeSinistreePassee = false;
-    int anneesAuPlancher = 0; // complete claim-free years in a row ended at the floor or below
+    int anneesAuPlancher = 0; // complete claim-free years in a row begun at the floor or below
     bool protectionPrise = false;
     auto impact = impacts.begin();
     // Impacts are sorted by anniversary, hence by licence year.
@@ -82,9 +84,10 @@ double coefficientFinal(std::span<Impact> impacts, int annees, Bareme bareme) {
             anneesAuPlancher = 0;
             continue;
         }
+        // c is still the coefficient in force during year k.
+        anneesAuPlancher = c < CRM_PLANCHER + TOLERANCE_COEF ? anneesAuPlancher + 1 : 0;
         c = anneeSinistreePassee ? appliqueFacteur(c, facteurs.anneeSansSinistre)
                                  : crmSansSinistre(k, bareme);
-        anneesAuPlancher = c < CRM_PLANCHER + TOLERANCE_COEF ? anneesAuPlancher + 1 : 0;
     }
     return c;
 }

@@ -42,7 +42,7 @@ struct Impact {
     int annee = 0;      // licence year, 1 to years
     QString resp;       // "50%" or "100%"
     double facteur = 0; // the rise of the responsibility on the scale
-    // The first claim after enough complete years at the floor: it raised nothing.
+    // The first claim after enough complete years with the floor in force: it raised nothing.
     bool sansMajoration = false;
 };
 

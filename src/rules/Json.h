@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravelune {
 
@@ -16,5 +17,11 @@ std::string dumpCompact(const Json& value);
 
 // The parsed value, or nothing when the text is not valid JSON.
 std::optional<Json> parseJson(std::string_view text);
+
+// The elements of a JSON array, each read on its own, so that one damaged element (a number out
+// of range, a broken escape) costs only itself: the elements that do not read are left out.
+// Nothing when the text does not open an array. Where the text stops making sense (a bracket
+// that closes nothing, the end of the text inside the array) the elements before it are kept.
+std::optional<std::vector<Json>> readableArrayElements(std::string_view text);
 
 } // namespace ravelune

@@ -58,8 +58,14 @@ const std::vector<CalcEntry>& CalcHistory::read() {
     m_entries.clear();
     try {
         if (const std::optional<std::string> text = m_store.get(keys::calcHistorique)) {
-            if (const std::optional<Json> stored = parseJson(*text))
-                m_entries = keptCalcEntries(*stored, m_clock.nowMs());
+            // One damaged entry must not cost the others: the next addition writes what was
+            // read over the stored list.
+            if (std::optional<std::vector<Json>> elements = readableArrayElements(*text)) {
+                Json stored = Json::array();
+                for (Json& element : *elements)
+                    stored.push_back(std::move(element));
+                m_entries = keptCalcEntries(stored, m_clock.nowMs());
+            }
         }
     } catch (const StoreError& error) {
         qCWarning(lcStore) << "calculator history not read:" << error.what();

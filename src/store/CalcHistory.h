@@ -37,7 +37,8 @@ class CalcHistory final {
 public:
     CalcHistory(KeyValueStore& store, const Clock& clock);
 
-    // Reads the stored list again; a missing or damaged value gives an empty one.
+    // Reads the stored list again: an entry that does not read is left out, the others kept; a
+    // missing value, or one that is no list, gives an empty one.
     const std::vector<CalcEntry>& read();
     const std::vector<CalcEntry>& entries() const { return m_entries; }
     // Puts the calculation first, drops what no longer counts and writes the list.

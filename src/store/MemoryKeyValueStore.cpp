@@ -114,7 +114,9 @@ std::vector<MemberMatch> MemoryKeyValueStore::findMembers(const std::string& key
     if (keyTerms == m_terms.end())
         return {};
     std::vector<std::pair<const std::string*, const MemberTerms*>> found;
-    for (const auto& [member, terms] : keyTerms->second) {
+    for (const auto& [member, memberTerms] : keyTerms->second) {
+        // A named reference, not the binding: clang before 16 refuses a binding in a lambda.
+        const MemberTerms& terms = memberTerms;
         const bool all = std::all_of(prefixes.begin(), prefixes.end(), [&](const auto& prefix) {
             return std::any_of(terms.terms.begin(), terms.terms.end(),
                                [&](const auto& term) { return term.starts_with(prefix); });

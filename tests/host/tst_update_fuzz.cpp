@@ -1,3 +1,4 @@
+#include "BrokenProperties.h"
 #include "UpdateFixture.h"
 #include "host/update/Minisign.h"
 
@@ -6,12 +7,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstddef>
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 using namespace ravelune::host;
+using ravelune::testing::BrokenProperties;
+using ravelune::testing::brokenPropertiesMessage;
 
 namespace {
 
@@ -20,11 +19,6 @@ constexpr int kMutationsPerSeed = 3000;
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int feed(const QByteArray& bytes) {
-    return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size()));
 }
 
 // One to four edits of the kinds that break readers: flipped bits, lost or repeated spans, and
@@ -117,7 +111,9 @@ void TestUpdateFuzz::seeds_data() {
 
 void TestUpdateFuzz::seeds() {
     QFETCH(QString, path);
-    QCOMPARE(feed(readAll(path)), 0);
+    BrokenProperties properties;
+    const QStringList broken = properties.feed(readAll(path));
+    QVERIFY2(broken.isEmpty(), qPrintable(brokenPropertiesMessage(path, broken)));
 }
 
 void TestUpdateFuzz::mutations_data() {
@@ -128,8 +124,18 @@ void TestUpdateFuzz::mutations() {
     QFETCH(QString, path);
     const QByteArray seed = readAll(path);
     QRandomGenerator random(qHash(QFileInfo(path).fileName()));
-    for (int i = 0; i < kMutationsPerSeed; ++i)
-        QCOMPARE(feed(mutate(seed, random)), 0);
+    BrokenProperties properties;
+    for (int i = 0; i < kMutationsPerSeed; ++i) {
+        const QByteArray input = mutate(seed, random);
+        const QStringList broken = properties.feed(input);
+        // The mutated bytes are the input's only name, percent-encoded so that every byte shows.
+        if (!broken.isEmpty())
+            QFAIL(qPrintable(brokenPropertiesMessage(
+                QStringLiteral("mutation %1 of %2, bytes \"%3\"")
+                    .arg(i)
+                    .arg(path, QString::fromLatin1(input.toPercentEncoding())),
+                broken)));
+    }
 }
 
 void TestUpdateFuzz::mutatedSignaturesNeverVerify_data() {

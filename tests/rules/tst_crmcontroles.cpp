@@ -719,20 +719,28 @@ void TestCrmControles::minimumLegal_data() {
         << unAn << effetUnAn << ligneUnAn << liste({materiel("10/10/2023", "50%")}) << true
         << QStringLiteral("1.10") << QStringLiteral("1 50% x1.1");
 
-    // Standard scale: at the floor from year 13.
+    // Standard scale: 0.50 reached at the end of year 13, in force from year 14.
     const QString l = QStringLiteral("01/01/2008");
-    QTest::newRow("two years at the floor: the claim rises")
+    QTest::newRow("year 15, one year with the floor in force: the claim rises")
         << l << QStringLiteral("15/03/2023") << kLigneLongue
         << liste({materiel("10/06/2022", "100%")}) << false << QStringLiteral("0.61")
         << QStringLiteral("15 100% x1.25");
-    QTest::newRow("three years at the floor: no rise")
+    QTest::newRow("year 16, two years with the floor in force: the claim rises")
         << l << QStringLiteral("15/03/2024") << kLigneLongue
-        << liste({materiel("10/06/2023", "100%")}) << false << QStringLiteral("0.48")
-        << QStringLiteral("16 100% x1.25 sans majoration");
-    QTest::newRow("four years at the floor: no rise")
+        << liste({materiel("10/06/2023", "100%")}) << false << QStringLiteral("0.60")
+        << QStringLiteral("16 100% x1.25");
+    QTest::newRow("year 16, effect on the anniversary: the claim rises")
+        << l << QStringLiteral("01/01/2024") << kLigneLongue
+        << liste({materiel("10/06/2023", "100%")}) << false << QStringLiteral("0.60")
+        << QStringLiteral("16 100% x1.25");
+    QTest::newRow("year 17, three years with the floor in force: no rise")
         << l << QStringLiteral("15/03/2025") << kLigneLongue
         << liste({materiel("10/06/2024", "100%")}) << false << QStringLiteral("0.47")
         << QStringLiteral("17 100% x1.25 sans majoration");
+    QTest::newRow("year 18, four years with the floor in force: no rise")
+        << l << QStringLiteral("15/03/2026") << kLigneLongue
+        << liste({materiel("10/06/2025", "100%")}) << false << QStringLiteral("0.46")
+        << QStringLiteral("18 100% x1.25 sans majoration");
     QTest::newRow("the next claim rises")
         << l << QStringLiteral("15/03/2027") << kLigneLongue
         << liste({materiel("10/06/2024", "100%"), materiel("10/06/2026", "100%")}) << false
@@ -741,11 +749,15 @@ void TestCrmControles::minimumLegal_data() {
         << l << QStringLiteral("15/03/2025") << kLigneLongue
         << liste({materiel("20/06/2024", "100%"), corporel("10/06/2024", "50%")}) << false
         << QStringLiteral("0.58") << QStringLiteral("17 50% x1.125 sans majoration; 17 100% x1.25");
-    // All journeys: at the floor from year 9.
-    QTest::newRow("all journeys, three years at the floor: no rise")
+    // All journeys: 0.50 reached at the end of year 9, in force from year 10.
+    QTest::newRow("all journeys, year 12, two years with the floor in force: the claim rises")
         << l << QStringLiteral("15/03/2020") << kLigneLongue
-        << liste({materiel("10/06/2019", "100%")}) << true << QStringLiteral("0.50")
-        << QStringLiteral("12 100% x1.2 sans majoration");
+        << liste({materiel("10/06/2019", "100%")}) << true << QStringLiteral("0.60")
+        << QStringLiteral("12 100% x1.2");
+    QTest::newRow("all journeys, year 13, three years with the floor in force: no rise")
+        << l << QStringLiteral("15/03/2021") << kLigneLongue
+        << liste({materiel("10/06/2020", "100%")}) << true << QStringLiteral("0.50")
+        << QStringLiteral("13 100% x1.2 sans majoration");
     QTest::newRow("standard, not yet at the floor")
         << l << QStringLiteral("15/03/2020") << kLigneLongue
         << liste({materiel("10/06/2019", "100%")}) << false << QStringLiteral("0.67")
@@ -798,6 +810,25 @@ void TestCrmControles::controleLegal_data() {
                kNoteTousDeplacements + kHypothese;
 
     const QString l = QStringLiteral("01/01/2008");
+    QTest::newRow("year 16, the floor in force for two years only: 0,50 red")
+        << l << QStringLiteral("01/01/2024")
+        << liste({ligne("auto", "01/01/2020", "31/12/2027", "01/01")})
+        << liste({materiel("10/06/2023", "100%")}) << QStringLiteral("0,50") << false
+        << QStringLiteral("red")
+        << QStringLiteral("CRM déclaré 0,50 incohérent : avec 100% du 10/06/2023 (échéance du "
+                          "01/01/2024), le coefficient minimum atteignable est 0,60. ") +
+               kNote;
+    QTest::newRow("all journeys, year 12: 0,50 red")
+        << l << QStringLiteral("15/03/2020") << kLigneLongue
+        << liste({materiel("10/06/2019", "100%")}) << QStringLiteral("0,50") << true
+        << QStringLiteral("red")
+        << QStringLiteral("CRM déclaré 0,50 incohérent : avec 100% du 10/06/2019 (échéance du "
+                          "01/01/2020), le coefficient minimum atteignable est 0,60. ") +
+               kNoteTousDeplacements;
+    QTest::newRow("all journeys, year 13, first claim after the floor: 0,50 fine")
+        << l << QStringLiteral("15/03/2021") << kLigneLongue
+        << liste({materiel("10/06/2020", "100%")}) << QStringLiteral("0,50") << true << QString()
+        << QString();
     QTest::newRow("17 years, first claim after the floor: 0,50 fine")
         << l << QStringLiteral("15/03/2025") << kLigneLongue
         << liste({materiel("10/06/2024", "100%")}) << QStringLiteral("0,50") << false << QString()

@@ -1,13 +1,11 @@
+#include "BrokenProperties.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <cstddef>
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille);
 
 // Every committed fuzz input goes through the fuzz entry point again: each one once found or
-// guarded a fault, and its checks abort on any broken property.
+// guarded a fault. A broken property fails the input's row and names the property.
 class TestFuzzCorpus : public QObject {
     Q_OBJECT
 
@@ -29,10 +27,10 @@ void TestFuzzCorpus::rejouer() {
     QFETCH(QString, chemin);
     QFile fichier(chemin);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
-    const QByteArray octets = fichier.readAll();
-    QCOMPARE(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(octets.constData()),
-                                    static_cast<std::size_t>(octets.size())),
-             0);
+    ravelune::testing::BrokenProperties proprietes;
+    const QStringList cassees = proprietes.feed(fichier.readAll());
+    QVERIFY2(cassees.isEmpty(),
+             qPrintable(ravelune::testing::brokenPropertiesMessage(chemin, cassees)));
 }
 
 QTEST_GUILESS_MAIN(TestFuzzCorpus)

@@ -6,9 +6,9 @@
 
 #include <QLocale>
 #include <QTest>
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -45,12 +45,16 @@ private Q_SLOTS:
 namespace {
 
 // The nearest hundredth of the exact decimal expansion, ties away from zero, worked on the
-// digits: glibc's printf writes every digit of a double exactly (1074 fractional digits at
-// most).
+// digits: std::to_chars writes every digit of a double exactly (1074 fractional digits at most)
+// and, unlike printf, with a point whatever the C locale, which this test sets to French.
 QString centiemeExact(double valeur) {
     std::string chiffres(1500, '\0');
-    chiffres.resize(static_cast<std::size_t>(
-        std::snprintf(chiffres.data(), chiffres.size(), "%.1100f", std::fabs(valeur))));
+    const std::to_chars_result ecrit =
+        std::to_chars(chiffres.data(), chiffres.data() + chiffres.size(), std::fabs(valeur),
+                      std::chars_format::fixed, 1100);
+    if (ecrit.ec != std::errc())
+        qFatal("to_chars could not write %g", valeur);
+    chiffres.resize(static_cast<std::size_t>(ecrit.ptr - chiffres.data()));
     const std::size_t point = chiffres.find('.');
     std::string centiemes = chiffres.substr(0, point) + chiffres.substr(point + 1, 2);
     // Half a hundredth or more goes up: the third decimal alone decides.
@@ -70,10 +74,14 @@ QString centiemeExact(double valeur) {
 
 } // namespace
 
-// A French user locale must not turn the stored "0.85" into "0,85".
+// A French user locale must not turn the stored "0.85" into "0,85". Without the locale the
+// check would pass without testing anything, so its absence fails the test.
 void TestNormalisation::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+        QFAIL("La locale fr_FR.UTF-8 manque : scripts/install-deps.sh la génère. "
+              "The fr_FR.UTF-8 locale is missing: scripts/install-deps.sh generates it.");
+    QCOMPARE(std::localeconv()->decimal_point, ",");
 }
 
 void TestNormalisation::deuxDecimales_data() {

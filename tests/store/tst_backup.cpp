@@ -28,9 +28,6 @@ using namespace ravelune::store;
 
 namespace {
 
-const char* const kBackupKeys[] = {keys::config, keys::contrats, keys::preferences,
-                                   keys::workspaces};
-
 std::unique_ptr<SqliteKeyValueStore> openStore(const QString& path) {
     return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{keys::contrats});
 }

@@ -38,6 +38,8 @@ class TestCalcHistory : public QObject {
 private Q_SLOTS:
     void reading_data();
     void reading();
+    void damagedEntryCostsOnlyItself_data();
+    void damagedEntryCostsOnlyItself();
     void eleventhPushesOutTheOldest();
     void expiredEntriesGoAtTheNextReading();
     void refusedWriteKeepsTheList();
@@ -81,6 +83,52 @@ void TestCalcHistory::reading() {
     if (!stored.isNull())
         f.put(stored.toStdString());
     QCOMPARE(expressions(f.history.read()), kept);
+}
+
+void TestCalcHistory::damagedEntryCostsOnlyItself_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<int>("kept");
+
+    // Between the fifth and the sixth of nine valid entries, unless said otherwise.
+    QTest::newRow("time out of range") << QByteArray(R"({"e":"1 + 1","r":"2","t":1e400})") << 9;
+    QTest::newRow("negative time out of range")
+        << QByteArray(R"({"e":"1 + 1","r":"2","t":-1e400})") << 9;
+    QTest::newRow("broken escape") << QByteArray(R"({"e":"\x","r":"2","t":1})") << 9;
+    QTest::newRow("lone surrogate") << QByteArray(R"({"e":"\ud800","r":"2","t":1})") << 9;
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"e\":\"\xff\",\"r\":\"2\",\"t\":1}") << 9;
+    QTest::newRow("missing value") << QByteArray(R"({"e":"1 + 1","r":,"t":1})") << 9;
+    QTest::newRow("bare word") << QByteArray("NaN") << 9;
+    QTest::newRow("empty element") << QByteArray("") << 9;
+    QTest::newRow("brackets in a string")
+        << QByteArray(R"({"e":"[(1 + 1]} × 2,","r":"4","t":1e999})") << 9;
+    // A bracket that closes nothing it opened: what follows cannot be told apart.
+    QTest::newRow("mismatched bracket, the rest lost")
+        << QByteArray(R"({"e":"1 + 1","r":"2","t":[1}})") << 5;
+}
+
+// Nine valid entries around a damaged one: the reading keeps what reads, and the next
+// calculation writes it back with the new one first instead of emptying the list.
+void TestCalcHistory::damagedEntryCostsOnlyItself() {
+    QFETCH(QByteArray, damaged);
+    QFETCH(int, kept);
+    QStringList valid;
+    std::string stored = "[";
+    for (int i = 1; i <= 9; ++i) {
+        if (i == 6)
+            stored += damaged.toStdString() + ",";
+        valid << QStringLiteral("%1 + %1").arg(i);
+        stored += R"({"e":")" + valid.back().toStdString() + R"(","r":")" + std::to_string(2 * i) +
+                  R"(","t":)" + std::to_string(kNow - i * 1000) + "}" + (i < 9 ? "," : "");
+    }
+    stored += "]";
+    Fixture f;
+    f.put(stored);
+    const QStringList expected = valid.mid(0, kept);
+    QCOMPARE(expressions(f.history.read()), expected);
+
+    f.history.add(QStringLiteral("10 + 10"), QStringLiteral("20"));
+    QCOMPARE(expressions(f.history.read()), QStringList{u"10 + 10"_s} + expected);
+    QCOMPARE(f.stored().size(), std::size_t(kept + 1));
 }
 
 void TestCalcHistory::eleventhPushesOutTheOldest() {

@@ -3,6 +3,7 @@
 #include "ui/timeline/FriseLayout.h"
 
 #include <QTest>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace ravelune;
@@ -252,6 +253,31 @@ void TestFriseLayout::wrapping_data() {
         << QStringList{u"abcdefghijklm"_s, u"nopqrstuvwxyz"_s, u"ABCDEFGHIJKL…"_s};
     QTest::newRow("a long word after a short one")
         << u"ab cdefghijklmnopq"_s << QStringList{u"ab"_s, u"cdefghijklmno"_s, u"pq"_s};
+
+    // No-break spaces hold their words together; every other Unicode space is a break.
+    for (const auto& [nom, espace] :
+         {std::pair{"no-break space", u"\u00a0"_s}, std::pair{"narrow no-break space", u"\u202f"_s},
+          std::pair{"figure space", u"\u2007"_s}}) {
+        QTest::addRow("%s holds its words together", nom)
+            << u"aaaaaaaa bbb"_s + espace + u"cc"_s
+            << QStringList{u"aaaaaaaa"_s, u"bbb"_s + espace + u"cc"_s};
+    }
+    for (const auto& [nom, espace] :
+         {std::pair{"thin space", u"\u2009"_s}, std::pair{"ideographic space", u"\u3000"_s},
+          std::pair{"em space", u"\u2003"_s}, std::pair{"line separator", u"\u2028"_s},
+          std::pair{"next line", u"\u0085"_s}}) {
+        QTest::addRow("%s is a break", nom) << u"aaaaaaaa"_s + espace + u"bbb"_s + espace + u"cc"_s
+                                            << QStringList{u"aaaaaaaa bbb"_s, u"cc"_s};
+    }
+    const QString nbsp = u"\u00a0"_s;
+    QTest::newRow("an insurer's name held by no-break spaces, wider than a line")
+        << u"Mutuelle"_s + nbsp + u"de"_s + nbsp + u"Poitiers Assurances"_s
+        << QStringList{u"Mutuelle"_s + nbsp + u"de"_s, u"Poitiers"_s, u"Assurances"_s};
+    QTest::newRow("an insurer's name with thin spaces")
+        << u"Mutuelle\u2009de\u2009Poitiers Assurances"_s
+        << QStringList{u"Mutuelle de"_s, u"Poitiers"_s, u"Assurances"_s};
+    QTest::newRow("no-break spaces alone are blanks")
+        << u"a "_s + nbsp + u" b"_s + nbsp << QStringList{u"a b"_s};
 }
 
 void TestFriseLayout::wrapping() {
