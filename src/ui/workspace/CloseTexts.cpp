@@ -117,6 +117,20 @@ ConfirmOptions failedSaveConfirmation(const std::vector<const store::WorkspaceRe
     return opts;
 }
 
+StoredReferenceTexts storedReferenceTexts(const QString& reference) {
+    return {
+        QStringLiteral("Affaire déjà enregistrée"),
+        QStringLiteral("Une affaire est déjà enregistrée sous la référence ") + reference +
+            QStringLiteral(".\n\nOuvrez-la dans son propre onglet : votre saisie reste ici, "
+                           "intacte. Ou reportez-y votre saisie : elle devient la nouvelle "
+                           "version de l'affaire, et la version enregistrée reste disponible "
+                           "dans « Versions précédentes… »."),
+        QStringLiteral("Ouvrir l'affaire enregistrée"),
+        QStringLiteral("Y reporter la saisie"),
+        QStringLiteral("Annuler"),
+    };
+}
+
 ConfirmOptions noRoomNotice() {
     ConfirmOptions opts;
     opts.titre = QStringLiteral("Impossible d'ouvrir un nouvel espace");
