@@ -121,10 +121,10 @@ StoredReferenceTexts storedReferenceTexts(const QString& reference) {
     return {
         QStringLiteral("Affaire déjà enregistrée"),
         QStringLiteral("Une affaire est déjà enregistrée sous la référence ") + reference +
-            QStringLiteral(".\n\nOuvrez-la dans son propre onglet : votre saisie reste ici, "
-                           "intacte. Ou reportez-y votre saisie : elle devient la nouvelle "
-                           "version de l'affaire, et la version enregistrée reste disponible "
-                           "dans « Versions précédentes… »."),
+            QStringLiteral(".\n\nOuvrez-la dans son propre onglet\u00a0: votre saisie reste "
+                           "dans celui-ci. Ou reportez-y votre saisie\u00a0: elle devient la "
+                           "nouvelle version de l'affaire, l'ancienne restant dans "
+                           "«\u00a0Versions précédentes…\u00a0»."),
         QStringLiteral("Ouvrir l'affaire enregistrée"),
         QStringLiteral("Y reporter la saisie"),
         QStringLiteral("Annuler"),

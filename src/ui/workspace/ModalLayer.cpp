@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -57,6 +58,13 @@ ModalLayer::ModalLayer(const Appearance& appearance, const Look& look, QWidget* 
 }
 
 ModalLayer::~ModalLayer() = default;
+
+QWidget* ModalLayer::hostFor(QWidget* inside) {
+    QWidget* window = inside->window();
+    if (const auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+        return main->centralWidget();
+    return window;
+}
 
 void ModalLayer::open() {
     setGeometry(parentWidget()->rect());

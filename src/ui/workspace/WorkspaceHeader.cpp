@@ -201,8 +201,8 @@ void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
         return;
     // Where the broker was going when the field was left: back there once the work is carried.
     const QPointer<QWidget> focusBefore = window()->focusWidget();
-    m_choice =
-        new ReferenceChoiceDialog(m_services.appearance, storedReferenceTexts(reference), window());
+    m_choice = new ReferenceChoiceDialog(m_services.appearance, storedReferenceTexts(reference),
+                                         ModalLayer::hostFor(this));
     connect(m_choice, &ReferenceChoiceDialog::openChosen, this, [this, reference] {
         store::WorkspaceRecord* dossier = ws();
         if (!dossier || m_editor.openStoredCase(*dossier, reference) || !m_services.tellFailure)
