@@ -226,6 +226,7 @@ private:
     void loadIn(WorkspaceRecord& ws, const QString& reference);
     bool reloadIn(WorkspaceRecord& ws);
     bool evictOne();
+    void setAsideDoubles();
 
     void flushNotifications();
 

@@ -1,5 +1,6 @@
 // One case, one tab: a reference open in a tab is never given to another one, and a reference
 // typed over the work of a new case asks before the work is put aside or carried in.
+#include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
 #include "store/CaseEditor.h"
 #include "store/ContratStore.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void carryingKeepsBothVersions();
     void carryingIntoAnUnreadableRecordKeepsTheCase();
     void caseWithReferenceChangesWithoutAsking();
+    void restoredDoublesTakeOneTab_data();
+    void restoredDoublesTakeOneTab();
 };
 
 namespace {
@@ -336,6 +339,50 @@ void TestWorkspaceReference::caseWithReferenceChangesWithoutAsking() {
     QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::Committed);
     QCOMPARE(ws->ref, kRef);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "dossier AB1");
+}
+
+void TestWorkspaceReference::restoredDoublesTakeOneTab_data() {
+    QTest::addColumn<bool>("pending"); // the second tab on the reference had unsaved work
+    QTest::newRow("nothing unsaved: the tab goes") << false;
+    QTest::newRow("unsaved work: kept in a new case") << true;
+}
+
+// Two windows each had the case open, and both lists were merged into the stored one: at the
+// next start one tab takes the reference, and the other's unsaved work is not lost.
+void TestWorkspaceReference::restoredDoublesTakeOneTab() {
+    QFETCH(bool, pending);
+    WorkspaceFixture f;
+    f.saveContrat(kRef, storedForm("0.76", "non"));
+    Json second = openCaseEntry("ws_2", kRef.toStdString());
+    if (pending)
+        second["pendingData"] = Json{{"commentaire", "fenêtre B"}};
+    f.setStoredList(
+        Json{{"counter", 3},
+             {"activeId", "ws_2"},
+             {"workspaces",
+              {openCaseEntry("ws_1", kRef.toStdString()), second, openCaseEntry("ws_3", "AB1")}}});
+    QVERIFY(f.restart());
+    WorkspaceManager& manager = f.manager();
+    QCOMPARE(tabsOn(f, kRef), 1);
+    QCOMPARE(manager.getWs(QStringLiteral("ws_1"))->ref, kRef);
+    QCOMPARE(manager.getWs(QStringLiteral("ws_1"))->saveState, SaveState::Saved);
+    QCOMPARE(manager.count(), pending ? 3 : 2);
+    if (!pending) {
+        QCOMPARE(manager.activeWsId(), QStringLiteral("ws_1"));
+        QVERIFY(!manager.getWs(QStringLiteral("ws_2")));
+        return;
+    }
+    QCOMPARE(manager.activeWsId(), QStringLiteral("ws_2"));
+    const WorkspaceRecord* kept = manager.getWs(QStringLiteral("ws_2"));
+    QVERIFY(kept->ref.isEmpty());
+    QCOMPARE(kept->saveState, SaveState::Local);
+    QCOMPARE_JSON(kept->data["commentaire"], "fenêtre B");
+    QCOMPARE(CaseEditor::draft(*kept, CaseEditor::Field::Reference), std::optional<QString>(kRef));
+    const Json entry = f.storedEntry(QStringLiteral("ws_2"));
+    QCOMPARE_JSON(entry["localData"]["commentaire"], "fenêtre B");
+    QCOMPARE_JSON(entry["drafts"]["ref"], kRef.toStdString());
+    // The record itself was not written over by the other window's work.
+    QCOMPARE_JSON(f.contrat(kRef)["version"], 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceReference)
