@@ -155,6 +155,11 @@ void TestShellReference::typedWorkAsksFirst() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QVERIFY(!question(window));
+    // The keys go on in the case shown: never to a control that is gone.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY(focused->isVisible());
+    QVERIFY(window.content().panel()->isAncestorOf(focused) || window.content().panel() == focused);
 
     store::ContratStore& contrats = shell.memory.stores().contrats();
     const auto record = contrats.getContrat(QStringLiteral("local"), kRef);

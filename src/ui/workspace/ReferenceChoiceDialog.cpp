@@ -61,7 +61,8 @@ ReferenceChoiceDialog::ReferenceChoiceDialog(const Appearance& appearance,
             [this] { answer(&ReferenceChoiceDialog::cancelled); });
 }
 
-void ReferenceChoiceDialog::ask() {
+void ReferenceChoiceDialog::ask(QWidget* focusBack) {
+    m_focusBack = focusBack;
     open();
     m_open->setFocus(Qt::TabFocusReason);
 }
@@ -70,6 +71,9 @@ void ReferenceChoiceDialog::answer(void (ReferenceChoiceDialog::*signal)()) {
     // A second press while the answer is acted on must not act twice.
     if (std::exchange(m_answered, true))
         return;
+    // Before the buttons go: the keys must never stay with a hidden control.
+    if (m_focusBack && m_focusBack->isVisible())
+        m_focusBack->setFocus(Qt::OtherFocusReason);
     hide();
     close();
     Q_EMIT(this->*signal)();

@@ -3,6 +3,7 @@
 #include "ui/workspace/ModalLayer.h"
 
 #include <QList>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -27,8 +28,9 @@ public:
     QPushButton* openButton() const { return m_open; }
     QPushButton* carryButton() const { return m_carry; }
     QPushButton* cancelButton() const { return m_cancel; }
-    // Shows the question, the focus on its first choice.
-    void ask();
+    // Shows the question, the focus on its first choice. Once answered, the focus goes back to
+    // `focusBack` (when still shown) before the choice is told.
+    void ask(QWidget* focusBack);
 
 Q_SIGNALS:
     void openChosen();
@@ -48,6 +50,7 @@ private:
     QPushButton* m_open;
     QPushButton* m_carry;
     QPushButton* m_cancel;
+    QPointer<QWidget> m_focusBack;
     bool m_answered = false;
 };
 

@@ -199,8 +199,10 @@ void WorkspaceHeader::commitReference() {
 void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
     if (m_choice)
         return;
-    // Where the broker was going when the field was left: back there once the work is carried.
-    const QPointer<QWidget> focusBefore = window()->focusWidget();
+    // Where the broker was going when the field was left (nowhere after Enter: the field).
+    QWidget* focusBack = window()->focusWidget();
+    if (!focusBack || !isAncestorOf(focusBack))
+        focusBack = m_reference;
     m_choice = new ReferenceChoiceDialog(m_services.appearance, storedReferenceTexts(reference),
                                          ModalLayer::hostFor(this));
     connect(m_choice, &ReferenceChoiceDialog::openChosen, this, [this, reference] {
@@ -210,19 +212,17 @@ void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
         const ConfirmOptions notice = noRoomNotice();
         m_services.tellFailure(notice.titre, notice.message);
     });
-    connect(m_choice, &ReferenceChoiceDialog::carryChosen, this, [this, reference, focusBefore] {
+    connect(m_choice, &ReferenceChoiceDialog::carryChosen, this, [this, reference] {
         if (store::WorkspaceRecord* dossier = ws())
             m_editor.carryIntoStoredCase(*dossier, reference);
         refresh();
-        if (focusBefore && focusBefore->isVisible())
-            focusBefore->setFocus(Qt::OtherFocusReason);
     });
     connect(m_choice, &ReferenceChoiceDialog::cancelled, this, [this] {
         // Back to the reference, to type another one.
         m_reference->setFocus(Qt::OtherFocusReason);
         m_reference->selectAll();
     });
-    m_choice->ask();
+    m_choice->ask(focusBack);
 }
 
 void WorkspaceHeader::commitDate() {
