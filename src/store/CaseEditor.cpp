@@ -27,8 +27,10 @@ CaseEditor::ReferenceCommit CaseEditor::commitReference(WorkspaceRecord& ws,
     // Not committed: the field keeps the text as typed, here and after a restart.
     m_manager.keepDraft(&ws, draftKey(Field::Reference), typed);
     // A field that lost the focus because another tab was chosen decides nothing, nor does one
-    // left again with the text the broker already decided on.
-    if (m_manager.activeWsId() != ws.id || ws._declinedReference == check.reference)
+    // left again, untouched, while the tab it was sent to still holds the reference.
+    const bool sentAlready = check.conflict == ReferenceConflict::OpenElsewhere &&
+                             ws._declinedReference == check.reference;
+    if (m_manager.activeWsId() != ws.id || sentAlready)
         return {ReferenceOutcome::Left, check.reference};
     if (check.conflict == ReferenceConflict::OpenElsewhere) {
         ws._declinedReference = check.reference;

@@ -23,7 +23,8 @@ public:
         NeedsChoice,    // a stored case holds it and this new case holds typed work: ask the
                         // broker (openStoredCase, carryIntoStoredCase, or nothing)
         Left,           // nothing decided: the case is not the one shown any more (its field
-                        // lost the focus to another tab), or its text was already decided on
+                        // lost the focus to another tab), or the field was left again, its
+                        // text untouched, while the tab it was sent to still holds it
     };
     struct ReferenceCommit {
         ReferenceOutcome outcome = ReferenceOutcome::Committed;

@@ -71,9 +71,9 @@ struct WorkspaceRecord {
     QString _sortCol;                 // period-table sort column; empty when none
     QString _sortDir;                 // period-table sort direction; empty when none
     QString _antecTab;                // "auto" or "moto" history tab; empty when none
-    // A reference this case was not given, though its field holds it (another tab holds it, or
-    // the broker kept the typed work apart from its stored case): leaving the field again with
-    // it untouched asks nothing.
+    // A reference this case was not given, though its field holds it, because another tab
+    // holds it (or the broker opened its stored case there): while that tab holds it, leaving
+    // the field again with it untouched does not take the broker there again.
     QString _declinedReference;
 };
 

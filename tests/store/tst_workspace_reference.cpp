@@ -250,15 +250,21 @@ void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810MIA4521")).outcome,
              CaseEditor::ReferenceOutcome::ShownElsewhere);
     QCOMPARE(f.manager().activeWsId(), stored->id);
+    // Once that tab is closed, the question comes again.
+    f.manager().doClose(stored->id);
+    f.manager().activate(ws->id);
+    QCOMPARE(editor.commitReference(*ws, QStringLiteral("810MIA4521")).outcome,
+             CaseEditor::ReferenceOutcome::NeedsChoice);
 
-    // Both come back after a restart.
+    // The work comes back after a restart.
     const QString wsId = ws->id;
     f.timers().advance(SAVE_DEBOUNCE_MS);
     QVERIFY(f.restart());
     ws = f.manager().getWs(wsId);
     QVERIFY(ws);
     QCOMPARE_JSON(ws->data["commentaire"], "saisie du matin");
-    QCOMPARE(tabsOn(f, kRef), 1);
+    QCOMPARE(CaseEditor::draft(*ws, CaseEditor::Field::Reference),
+             std::optional<QString>(QStringLiteral("810MIA4521")));
 }
 
 void TestWorkspaceReference::carryingKeepsBothVersions_data() {
