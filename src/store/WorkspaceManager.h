@@ -120,7 +120,8 @@ public:
     WorkspaceRecord* openReference(const QString& text);
     // The case's typed work becomes a new version of the stored case of the reference: the case
     // takes the reference and its content is saved over the record, which is kept among the
-    // previous versions. The effect date of the record stands when none is typed. Without a
+    // previous versions. The effect date of the record stands when none is typed; the mode is
+    // the case's own (on for a "MOT" reference). Without a
     // record it is an ordinary load (the work is carried); when the record cannot be read, the
     // case stays as it was.
     void carryIntoStored(WorkspaceRecord* ws, const QString& text);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void typedWorkAsksFirst_data();
     void typedWorkAsksFirst();
     void openingTheStoredCaseKeepsTheWork();
+    void openingWithoutRoomChangesNothing();
     void carryingKeepsBothVersions_data();
     void carryingKeepsBothVersions();
     void carryingIntoAnUnreadableRecordKeepsTheCase();
@@ -265,6 +266,26 @@ void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
     QCOMPARE_JSON(ws->data["commentaire"], "saisie du matin");
     QCOMPARE(CaseEditor::draft(*ws, CaseEditor::Field::Reference),
              std::optional<QString>(QStringLiteral("810MIA4521")));
+}
+
+// Every other tab holds work of its own: no tab can be opened for the stored case, and nothing
+// is closed or changed.
+void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
+    WorkspaceFixture f;
+    f.saveContrat(kRef, storedForm("0.76", "non"));
+    for (int i = 1; i < MAX_WS; ++i)
+        newCaseWith(f, Json{{"commentaire", "saisie " + std::to_string(i)}});
+    WorkspaceRecord* ws = newCaseWith(f, Json{{"commentaire", "saisie du matin"}});
+    const CaseEditor editor(f.manager());
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
+    QVERIFY(!editor.openStoredCase(*ws, kRef));
+    QCOMPARE(f.takeDiagnostics("saturation"), 1);
+    QCOMPARE(f.manager().count(), MAX_WS);
+    QCOMPARE(f.manager().activeWsId(), ws->id);
+    QCOMPARE(tabsOn(f, kRef), 0);
+    QCOMPARE_JSON(ws->data["commentaire"], "saisie du matin");
+    // Nothing was decided: leaving the field again asks again.
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
 }
 
 void TestWorkspaceReference::carryingKeepsBothVersions_data() {
