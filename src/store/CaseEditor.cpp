@@ -1,5 +1,6 @@
 #include "store/CaseEditor.h"
 
+#include "store/ContratStore.h"
 #include "store/DateEffetSaisie.h"
 #include "store/WorkspaceManager.h"
 
@@ -14,9 +15,47 @@ QString draftKey(CaseEditor::Field field) {
 
 } // namespace
 
-void CaseEditor::commitReference(WorkspaceRecord& ws, const QString& typed) const {
-    m_manager.loadByRef(&ws, typed);
+CaseEditor::ReferenceCommit CaseEditor::commitReference(WorkspaceRecord& ws,
+                                                        const QString& typed) const {
+    const ReferenceCheck check = m_manager.checkReference(&ws, typed);
+    if (check.conflict == ReferenceConflict::None) {
+        ws._declinedReference.clear();
+        m_manager.loadByRef(&ws, typed);
+        m_manager.dropDraft(&ws, draftKey(Field::Reference));
+        return {ReferenceOutcome::Committed, check.reference};
+    }
+    // Not committed: the field keeps the text as typed, here and after a restart.
+    m_manager.keepDraft(&ws, draftKey(Field::Reference), typed);
+    // A field that lost the focus because another tab was chosen decides nothing, nor does one
+    // left again, untouched, while the tab it was sent to still holds the reference.
+    const bool sentAlready = check.conflict == ReferenceConflict::OpenElsewhere &&
+                             ws._declinedReference == check.reference;
+    if (m_manager.activeWsId() != ws.id || sentAlready)
+        return {ReferenceOutcome::Left, check.reference};
+    if (check.conflict == ReferenceConflict::OpenElsewhere) {
+        ws._declinedReference = check.reference;
+        m_manager.activate(check.holderId);
+        return {ReferenceOutcome::ShownElsewhere, check.reference};
+    }
+    return {ReferenceOutcome::NeedsChoice, check.reference};
+}
+
+bool CaseEditor::openStoredCase(WorkspaceRecord& ws, const QString& reference) const {
+    // The case shown stays open whatever happens: it is never the one a new tab evicts.
+    ws._declinedReference = ContratStore::normalizedReference(reference);
+    if (m_manager.openReference(reference))
+        return true;
+    ws._declinedReference.clear();
+    return false;
+}
+
+bool CaseEditor::carryIntoStoredCase(WorkspaceRecord& ws, const QString& reference) const {
+    m_manager.carryIntoStored(&ws, reference);
+    if (ws.ref.isEmpty() || ws.ref != ContratStore::normalizedReference(reference))
+        return false;
+    ws._declinedReference.clear();
     m_manager.dropDraft(&ws, draftKey(Field::Reference));
+    return true;
 }
 
 CaseEditor::DateCommit CaseEditor::commitDateEffet(WorkspaceRecord& ws,
@@ -31,6 +70,9 @@ CaseEditor::DateCommit CaseEditor::commitDateEffet(WorkspaceRecord& ws,
 }
 
 void CaseEditor::keepDraft(WorkspaceRecord& ws, Field field, const QString& typed) const {
+    // A reference typed anew is decided on anew.
+    if (field == Field::Reference)
+        ws._declinedReference.clear();
     m_manager.keepDraft(&ws, draftKey(field), typed);
 }
 

@@ -15,9 +15,31 @@ class CaseEditor final {
 public:
     explicit CaseEditor(WorkspaceManager& manager) : m_manager(manager) {}
 
-    // The reference field was left with this text: the case under that reference is loaded,
-    // created or (blank text) the case is reset.
-    void commitReference(WorkspaceRecord& ws, const QString& typed) const;
+    // What leaving the reference field did. Unless committed, the text stays in the field as
+    // typed (a draft of the case) and the case is as it was.
+    enum class ReferenceOutcome {
+        Committed,      // the case under that reference was loaded or created, or (blank) reset
+        ShownElsewhere, // another tab holds the reference: that tab is now the active one
+        NeedsChoice,    // a stored case holds it and this new case holds typed work: ask the
+                        // broker (openStoredCase, carryIntoStoredCase, or nothing)
+        Left,           // nothing decided: the case is not the one shown any more (its field
+                        // lost the focus to another tab), or the field was left again, its
+                        // text untouched, while the tab it was sent to still holds it
+    };
+    struct ReferenceCommit {
+        ReferenceOutcome outcome = ReferenceOutcome::Committed;
+        QString reference; // the text as a reference (trimmed, upper-cased)
+    };
+    // The reference field was left with this text.
+    ReferenceCommit commitReference(WorkspaceRecord& ws, const QString& typed) const;
+    // "Ouvrir l'affaire enregistrée": the stored case opens in its own tab (or its open tab is
+    // activated); this case keeps its work and the text as typed. False when no tab could be
+    // opened.
+    bool openStoredCase(WorkspaceRecord& ws, const QString& reference) const;
+    // "Y reporter la saisie": the case takes the reference and its work becomes the stored
+    // case's new version, the record it replaces kept among the previous versions. False when
+    // the record could not be read (the case stays as it was).
+    bool carryIntoStoredCase(WorkspaceRecord& ws, const QString& reference) const;
 
     struct DateCommit {
         QString shown;      // what the field shows afterwards

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace ravelune::store {
 namespace {
@@ -61,6 +62,17 @@ std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString
             expired.push_back(i);
     }
     return expired;
+}
+
+std::vector<int> laterHoldersOfReference(const WorkspaceList& workspaces) {
+    std::vector<int> later;
+    std::set<QString> held;
+    for (int i = 0; i < static_cast<int>(workspaces.size()); ++i) {
+        const QString& ref = workspaces[i]->ref;
+        if (!ref.isEmpty() && !held.insert(ref).second)
+            later.push_back(i);
+    }
+    return later;
 }
 
 } // namespace ravelune::store

@@ -33,4 +33,8 @@ std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
 std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString& activeId,
                                   qint64 nowMs);
 
+// Indices of the restored cases whose reference an earlier one (in tab order) already holds:
+// two windows may each have had the case open, and a reference is open in one tab only.
+std::vector<int> laterHoldersOfReference(const WorkspaceList& workspaces);
+
 } // namespace ravelune::store

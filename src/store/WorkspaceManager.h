@@ -27,6 +27,19 @@ struct SmartCleanResult {
     int localRemaining = 0;   // how many of those are "local" (their content would be lost)
 };
 
+// What stands in the way of giving a case the reference typed in it.
+enum class ReferenceConflict {
+    None,          // the reference can be committed: loaded, created or (blank) reset
+    OpenElsewhere, // another open case holds it: a reference is open in one tab only
+    StoredRecord,  // a stored case holds it, and loading it would throw away what is typed here
+};
+
+struct ReferenceCheck {
+    ReferenceConflict conflict = ReferenceConflict::None;
+    QString reference; // the text as a reference (trimmed, upper-cased)
+    QString holderId;  // OpenElsewhere: the case that holds it
+};
+
 // The single owner of the open cases: their order, the active one, their save states, the list
 // of open cases in the store, the saves into the contract store with retries, the restore at
 // start-up, eviction, closing and clearing.
@@ -89,10 +102,31 @@ public:
     // caller tells the user, who decides what to close.
     WorkspaceRecord* wsAdd();
 
-    // --- Content -----------------------------------------------------------------------------
+    // --- References --------------------------------------------------------------------------
+    // Whether the text can become the case's reference as it is (see ReferenceConflict). A
+    // record that cannot be read now is no conflict: the load keeps what is typed.
+    ReferenceCheck checkReference(const WorkspaceRecord* ws, const QString& text) const;
+    // The open case other than `except` whose reference is the text's, or null.
+    WorkspaceRecord* caseWithReference(const QString& text,
+                                       const WorkspaceRecord* except = nullptr) const;
     // The reference field was left with this text: loads the stored case, creates it, or (empty
-    // text) resets the case. Content of a new case is carried to a reference with no record.
+    // text) resets the case. Content of a new case is carried to a reference with no record;
+    // a stored record replaces it (callers that must not lose typed work check first). A
+    // reference another open case holds is not given: that case is activated instead, this one
+    // left as it was.
     void loadByRef(WorkspaceRecord* ws, const QString& text);
+    // The stored case of the reference in its own tab: activated when open, else loaded in a
+    // new case. Null when no case could be opened (every open case has something to keep).
+    WorkspaceRecord* openReference(const QString& text);
+    // The case's typed work becomes a new version of the stored case of the reference: the case
+    // takes the reference and its content is saved over the record, which is kept among the
+    // previous versions. The effect date of the record stands when none is typed; the mode is
+    // the case's own (on for a "MOT" reference). Without a
+    // record it is an ordinary load (the work is carried); when the record cannot be read, the
+    // case stays as it was.
+    void carryIntoStored(WorkspaceRecord* ws, const QString& text);
+
+    // --- Content -----------------------------------------------------------------------------
     // The case's content changed (edited in place by an editor). With a reference: saved at
     // once, or after `delayMs` when positive. Without: kept as local content in the list of open
     // cases, written at once or after `delayMs`. Listeners are told which sections changed.
@@ -193,6 +227,7 @@ private:
     void loadIn(WorkspaceRecord& ws, const QString& reference);
     bool reloadIn(WorkspaceRecord& ws);
     bool evictOne();
+    void setAsideDoubles();
 
     void flushNotifications();
 

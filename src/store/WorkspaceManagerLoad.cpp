@@ -44,13 +44,110 @@ std::optional<StoredCase> storedCase(const std::optional<Json>& record) {
     return stored;
 }
 
+QString userId() {
+    return QString::fromLatin1(keys::userId);
+}
+
 } // namespace
+
+WorkspaceRecord* WorkspaceManager::caseWithReference(const QString& text,
+                                                     const WorkspaceRecord* except) const {
+    const QString reference = ContratStore::normalizedReference(text);
+    if (reference.isEmpty())
+        return nullptr;
+    for (const auto& ws : m_workspaces) {
+        if (ws.get() != except && ws->ref == reference)
+            return ws.get();
+    }
+    return nullptr;
+}
+
+ReferenceCheck WorkspaceManager::checkReference(const WorkspaceRecord* ws,
+                                                const QString& text) const {
+    ReferenceCheck check;
+    check.reference = ContratStore::normalizedReference(text);
+    if (!isOpen(ws) || check.reference.isEmpty() || check.reference == ws->ref)
+        return check;
+    if (const WorkspaceRecord* holder = caseWithReference(check.reference, ws)) {
+        check.conflict = ReferenceConflict::OpenElsewhere;
+        check.holderId = holder->id;
+        return check;
+    }
+    // Only a new case's work would be lost: a case with a reference is saved under it first.
+    if (!ws->ref.isEmpty() || ws->saveState != SaveState::Local || !hasTypedWork(ws))
+        return check;
+    try {
+        if (storedCase(m_contrats.getContrat(userId(), check.reference)))
+            check.conflict = ReferenceConflict::StoredRecord;
+    } catch (const StoreError&) {
+        // Unreadable now: the load keeps what is typed (the case stays new) and says so.
+    }
+    return check;
+}
 
 void WorkspaceManager::loadByRef(WorkspaceRecord* ws, const QString& text) {
     Batch batch(*this);
     if (!isOpen(ws))
         return;
+    // Two tabs on one reference would each save over the other's edits.
+    if (const WorkspaceRecord* holder = caseWithReference(text, ws)) {
+        activate(holder->id);
+        return;
+    }
     loadIn(*ws, text);
+}
+
+WorkspaceRecord* WorkspaceManager::openReference(const QString& text) {
+    Batch batch(*this);
+    const QString reference = ContratStore::normalizedReference(text);
+    if (reference.isEmpty())
+        return nullptr;
+    if (WorkspaceRecord* holder = caseWithReference(reference)) {
+        activate(holder->id);
+        return holder;
+    }
+    WorkspaceRecord* ws = wsAdd();
+    if (ws)
+        loadIn(*ws, reference);
+    return ws;
+}
+
+void WorkspaceManager::carryIntoStored(WorkspaceRecord* ws, const QString& text) {
+    Batch batch(*this);
+    if (!isOpen(ws))
+        return;
+    const QString reference = ContratStore::normalizedReference(text);
+    if (reference.isEmpty() || !ws->ref.isEmpty() || caseWithReference(reference, ws)) {
+        loadByRef(ws, text);
+        return;
+    }
+    std::optional<StoredCase> stored;
+    try {
+        stored = storedCase(m_contrats.getContrat(userId(), reference));
+    } catch (const StoreError& error) {
+        diagnostics::loadError(error);
+        return;
+    }
+    if (!stored) {
+        loadIn(*ws, reference);
+        return;
+    }
+    // The typed work follows the record's version, so the save keeps the record it replaces.
+    cancelTimer(ws->id);
+    ws->ref = reference;
+    if (!ws->dateEffet)
+        ws->dateEffet = stored->dateEffet;
+    if (reference.startsWith(QStringLiteral("MOT")))
+        ws->motoMode = true;
+    ws->data[caseKeys::validationHidden] = false;
+    ws->_version = stored->version;
+    ws->_pendingData.reset();
+    ws->_urlDate.reset();
+    ws->_loadFailed = false;
+    setNotice(*ws, CaseNotice::None);
+    noteContent(*ws, kWholeCase);
+    setState(*ws, SaveState::Dirty);
+    saveIn(*ws);
 }
 
 void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
@@ -222,6 +319,28 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     saveIn(*ws);
 }
 
+void WorkspaceManager::setAsideDoubles() {
+    const auto doubles = laterHoldersOfReference(m_workspaces);
+    for (auto it = doubles.rbegin(); it != doubles.rend(); ++it) {
+        WorkspaceRecord& ws = *m_workspaces[*it];
+        if (!ws._pendingData) {
+            // Nothing of its own: the tab that holds the reference shows the same record.
+            if (ws.id == m_activeWsId)
+                setActive(caseWithReference(ws.ref, &ws)->id);
+            removeAt(*it);
+            continue;
+        }
+        // Unsaved work stays, in a new case whose field holds the reference: committing it asks
+        // whether to carry the work into the stored case.
+        ws.drafts[QString::fromLatin1(draftKeys::reference)] = std::exchange(ws.ref, QString());
+        ws.data = ws._pendingData->is_object() ? std::move(*ws._pendingData) : Json::object();
+        ws.data[caseKeys::validationHidden] = false;
+        ws._pendingData.reset();
+        ws._urlDate.reset();
+        ws.saveState = SaveState::Local;
+    }
+}
+
 bool WorkspaceManager::restoreFromLS() {
     Batch batch(*this);
     try {
@@ -248,6 +367,7 @@ bool WorkspaceManager::restoreFromLS() {
             removeAt(*it);
         if (indexOf(m_activeWsId) < 0)
             setActive(m_workspaces.empty() ? QString() : m_workspaces.front()->id);
+        setAsideDoubles();
 
         std::vector<QString> withRef;
         for (const auto& ws : m_workspaces) {

@@ -16,6 +16,33 @@ bool hasNonBlankText(const Json& object, const char* member) {
            !QString::fromStdString(it->get<std::string>()).trimmed().isEmpty();
 }
 
+// A value the broker typed: a text not blank, a list not empty, a box ticked, a number.
+bool isTypedValue(const Json& value) {
+    if (value.is_string())
+        return !QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
+    if (value.is_array() || value.is_object())
+        return !value.empty();
+    if (value.is_boolean())
+        return value.get<bool>();
+    return value.is_number();
+}
+
+bool hasTypedRow(const Json& periodes) {
+    if (!periodes.is_array())
+        return false;
+    for (const Json& row : periodes) {
+        if (!row.is_object())
+            continue;
+        for (const char* cell :
+             {rules::periodes::DEBUT, rules::periodes::FIN, rules::periodes::INDICATIF,
+              rules::periodes::ECHEANCE, rules::periodes::IMMAT}) {
+            if (hasText(row, cell))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString saveStateName(SaveState state) {
@@ -52,6 +79,28 @@ bool hasAnyInput(const WorkspaceRecord* ws) {
         if (row.is_object() &&
             (hasText(row, rules::periodes::DEBUT) || hasText(row, rules::periodes::FIN) ||
              hasText(row, rules::periodes::INDICATIF)))
+            return true;
+    }
+    return false;
+}
+
+bool hasTypedWork(const WorkspaceRecord* ws) {
+    if (!ws)
+        return false;
+    if (ws->dateEffet)
+        return true;
+    if (!ws->data.is_object())
+        return false;
+    if (hasNonBlankText(ws->data, caseKeys::commentaire))
+        return true;
+    if (const auto periodes = ws->data.find(caseKeys::periodes);
+        periodes != ws->data.end() && hasTypedRow(*periodes))
+        return true;
+    const auto corrections = ws->data.find(caseKeys::corrections);
+    if (corrections == ws->data.end() || !corrections->is_object())
+        return false;
+    for (const auto& [field, value] : corrections->items()) {
+        if (isTypedValue(value))
             return true;
     }
     return false;

@@ -71,6 +71,10 @@ struct WorkspaceRecord {
     QString _sortCol;                 // period-table sort column; empty when none
     QString _sortDir;                 // period-table sort direction; empty when none
     QString _antecTab;                // "auto" or "moto" history tab; empty when none
+    // A reference this case was not given, though its field holds it, because another tab
+    // holds it (or the broker opened its stored case there): while that tab holds it, leaving
+    // the field again with it untouched does not take the broker there again.
+    QString _declinedReference;
 };
 
 // True when the case has a reference, an effect date, a comment that is not blank, or a period
@@ -79,6 +83,11 @@ bool hasAnyInput(const WorkspaceRecord* ws);
 
 // The case's draft of the field (WorkspaceRecord::drafts), or nothing.
 std::optional<QString> draftOf(const WorkspaceRecord& ws, const QString& field);
+
+// True when the case holds something the broker typed that loading a stored record in its place
+// would throw away: an effect date, a comment, a period row with any cell, a form value. Empty
+// rows and flags do not count. False for no case.
+bool hasTypedWork(const WorkspaceRecord* ws);
 
 // True when closing the case loses nothing: "empty", or "saved" with a reference.
 bool isSafeToClose(const WorkspaceRecord* ws);

@@ -236,18 +236,7 @@ void CaseFinder::styleResults() {
 }
 
 bool openSavedCase(store::WorkspaceManager& manager, const QString& reference) {
-    const QString ref = store::ContratStore::normalizedReference(reference);
-    for (const store::WorkspaceRecord* ws : manager.workspaces()) {
-        if (ws->ref == ref) {
-            manager.activate(ws->id);
-            return true;
-        }
-    }
-    store::WorkspaceRecord* ws = manager.wsAdd();
-    if (!ws)
-        return false;
-    manager.loadByRef(ws, ref);
-    return true;
+    return manager.openReference(reference) != nullptr;
 }
 
 } // namespace ravelune::ui

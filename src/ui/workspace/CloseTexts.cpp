@@ -117,6 +117,20 @@ ConfirmOptions failedSaveConfirmation(const std::vector<const store::WorkspaceRe
     return opts;
 }
 
+StoredReferenceTexts storedReferenceTexts(const QString& reference) {
+    return {
+        QStringLiteral("Affaire déjà enregistrée"),
+        QStringLiteral("Une affaire est déjà enregistrée sous la référence ") + reference +
+            QStringLiteral(".\n\nOuvrez-la dans son propre onglet\u00a0: votre saisie reste "
+                           "dans celui-ci. Ou reportez-y votre saisie\u00a0: elle devient la "
+                           "nouvelle version de l'affaire, l'ancienne restant dans "
+                           "«\u00a0Versions précédentes…\u00a0»."),
+        QStringLiteral("Ouvrir l'affaire enregistrée"),
+        QStringLiteral("Y reporter la saisie"),
+        QStringLiteral("Annuler"),
+    };
+}
+
 ConfirmOptions noRoomNotice() {
     ConfirmOptions opts;
     opts.titre = QStringLiteral("Impossible d'ouvrir un nouvel espace");

@@ -32,6 +32,16 @@ ConfirmOptions exitConfirmation(const std::vector<const store::WorkspaceRecord*>
 // The question after the clean-up's saves failed for these cases, which stayed open.
 ConfirmOptions failedSaveConfirmation(const std::vector<const store::WorkspaceRecord*>& kept);
 
+// The question when a reference typed over the work of a new case belongs to a stored case.
+struct StoredReferenceTexts {
+    QString titre;
+    QString message;
+    QString open;   // the stored case in its own tab, the work left here
+    QString carry;  // the work becomes the stored case's new version
+    QString cancel; // back to the field
+};
+StoredReferenceTexts storedReferenceTexts(const QString& reference);
+
 // The notice when no case could make room for a new one.
 ConfirmOptions noRoomNotice();
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -64,6 +65,13 @@ ModalLayer::ModalLayer(const Appearance& appearance, const Look& look, QWidget* 
 ModalLayer::~ModalLayer() {
     if (ModalFocus* focus = ModalFocus::find(*this); focus && isVisible())
         focus->closing(*this);
+}
+
+QWidget* ModalLayer::hostFor(QWidget* inside) {
+    QWidget* window = inside->window();
+    if (const auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+        return main->centralWidget();
+    return window;
 }
 
 void ModalLayer::open() {

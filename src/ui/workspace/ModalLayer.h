@@ -31,6 +31,10 @@ public:
     ModalLayer(const Appearance& appearance, const Look& look, QWidget* window);
     ~ModalLayer() override;
 
+    // What a dialog opened from a widget covers: its window's central widget, which carries the
+    // window's style sheet (the dialog then takes the program's look), else the window itself.
+    static QWidget* hostFor(QWidget* inside);
+
     // The dialog's content goes here.
     QVBoxLayout* cardLayout() const { return m_cardLayout; }
     QWidget* card() const { return m_card; }

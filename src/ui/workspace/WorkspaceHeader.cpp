@@ -11,7 +11,9 @@
 #include "ui/fiche/FicheDialogues.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CaseShortcuts.h"
+#include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/PanelStyle.h"
+#include "ui/workspace/ReferenceChoiceDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -187,8 +189,40 @@ void WorkspaceHeader::commitReference() {
     if (!dossier)
         return;
     m_reference->setModified(false);
-    m_editor.commitReference(*dossier, m_reference->text());
+    const store::CaseEditor::ReferenceCommit commit =
+        m_editor.commitReference(*dossier, m_reference->text());
+    if (commit.outcome == store::CaseEditor::ReferenceOutcome::NeedsChoice)
+        askAboutStoredCase(commit.reference);
     refresh();
+}
+
+void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
+    if (m_choice)
+        return;
+    // Where the broker was going when the field was left (nowhere after Enter: the field).
+    QWidget* focusBack = window()->focusWidget();
+    if (!focusBack || !isAncestorOf(focusBack))
+        focusBack = m_reference;
+    m_choice = new ReferenceChoiceDialog(m_services.appearance, storedReferenceTexts(reference),
+                                         ModalLayer::hostFor(this));
+    connect(m_choice, &ReferenceChoiceDialog::openChosen, this, [this, reference] {
+        store::WorkspaceRecord* dossier = ws();
+        if (!dossier || m_editor.openStoredCase(*dossier, reference) || !m_services.tellFailure)
+            return;
+        const ConfirmOptions notice = noRoomNotice();
+        m_services.tellFailure(notice.titre, notice.message);
+    });
+    connect(m_choice, &ReferenceChoiceDialog::carryChosen, this, [this, reference] {
+        if (store::WorkspaceRecord* dossier = ws())
+            m_editor.carryIntoStoredCase(*dossier, reference);
+        refresh();
+    });
+    connect(m_choice, &ReferenceChoiceDialog::cancelled, this, [this] {
+        // Back to the reference, to type another one.
+        m_reference->setFocus(Qt::OtherFocusReason);
+        m_reference->selectAll();
+    });
+    m_choice->ask(focusBack);
 }
 
 void WorkspaceHeader::commitDate() {

@@ -18,6 +18,7 @@ class SaveStatusDelay;
 class CommitField;
 class LoadingRing;
 class SaveStatusView;
+class ReferenceChoiceDialog;
 class WrapRow;
 
 // The header card of a case panel: reference, effect date, motorcycle mode, the company of the
@@ -48,6 +49,7 @@ private:
     QWidget* buildStatus();
     void colorIcons();
     void commitReference();
+    void askAboutStoredCase(const QString& reference);
     void commitDate();
     void toggleMenu();
     void showStatus();
@@ -70,6 +72,7 @@ private:
     WrapRow* m_row = nullptr;
     SaveStatusDelay* m_statusDelay = nullptr;
     QPointer<ActionsMenu> m_menu;
+    QPointer<ReferenceChoiceDialog> m_choice;
     bool m_dateError = false;
 };
 
