@@ -67,11 +67,9 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
     } else {
         m_message->setText(
             QStringLiteral("Les versions de %1 remplacées par un enregistrement, de la plus "
-                           "récente à la plus ancienne (les %2 dernières sont gardées). Restaurer "
-                           "une version l'enregistre comme nouvelle version ; la version "
-                           "actuelle est gardée à son tour.")
-                .arg(ws ? ws->ref : QString())
-                .arg(store::ContratStore::kKeptVersions));
+                           "récente à la plus ancienne. Restaurer une version l'enregistre comme "
+                           "nouvelle version ; la version actuelle est gardée à son tour.")
+                .arg(ws ? ws->ref : QString()));
         m_list->setCurrentRow(0);
     }
 
