@@ -1,5 +1,7 @@
 #include "CaseFixture.h"
+#include "store/VersionKeeping.h"
 #include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -218,7 +220,9 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
 
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     testing::saisir(f.find<QLineEdit>("champReference"), QStringLiteral("AB123"));
+    // One edit after each pause: each keeps the state before it.
     for (const char* texte : {"premier", "deuxième", "troisième"}) {
+        f.timers().advance(store::versionKeeping::kPauseMs);
         ws->data[store::caseKeys::commentaire] = texte;
         f.manager().markDirty(ws);
     }
@@ -229,10 +233,24 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     QVERIFY(dialog && dialog->isVisible());
     // Replaced by the later saves: "deuxième" (version 1), then "premier" (version 0).
     QCOMPARE(dialog->list()->count(), 2);
-    QVERIFY(
-        dialog->list()->item(0)->text().startsWith(QStringLiteral("Version 1 — enregistrée le ")));
+    auto line = [&](int row, const char* name) {
+        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+        return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QVERIFY2(line(0, "versionTitle").endsWith(QStringLiteral(" · version 1")),
+             qPrintable(line(0, "versionTitle")));
+    QCOMPARE(line(0, "versionContent"),
+             QStringLiteral("Sans nom · aucune période · aucun sinistre"));
+    QCOMPARE(line(0, "versionChanges"), QStringLiteral("Depuis la précédente : Commentaire"));
+    QCOMPARE(line(1, "versionChanges"), QStringLiteral("Plus ancienne version gardée"));
     dialog->list()->setCurrentRow(1);
     QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+    // Asked first; nothing is restored until it is confirmed.
+    QVERIFY(dialog->confirmation()->isVisible());
+    QVERIFY(ws->data[store::caseKeys::commentaire] == Json("troisième"));
+    QTest::mouseClick(
+        dialog->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmAccept")),
+        Qt::LeftButton);
     QVERIFY(ws->data[store::caseKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY((*f.stores().contrats().getContrat(
