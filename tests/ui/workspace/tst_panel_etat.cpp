@@ -52,6 +52,7 @@ private Q_SLOTS:
     void etatAfficheDesLaConstruction();
     void previousVersionsRestoredFromTheMenu();
     void noticeFollowsTheState();
+    void aReplacedRecordIsTold();
 };
 
 void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
@@ -274,6 +275,24 @@ void TestPanelEtat::noticeFollowsTheState() {
     f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé — modifié dans une autre fenêtre"));
     QVERIFY(status->toolTip().contains(QStringLiteral("« Versions précédentes… »")));
+}
+
+// Another window saved over what this one shows: coming back to the case tells it, and where
+// its own version is.
+void TestPanelEtat::aReplacedRecordIsTold() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    auto* status = f.window().findChild<ui::SaveStatusView*>();
+    ws->data[store::caseKeys::commentaire] = "note de cette fenêtre";
+    f.manager().markDirty(ws);
+    f.manager().checkStoredVersion(ws);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
+    f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
+                                      Json::object(), 0);
+    f.manager().checkStoredVersion(ws);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé — remplacé dans une autre fenêtre"));
+    QVERIFY(status->toolTip().contains(
+        QStringLiteral("Votre version est gardée dans « Versions précédentes… »")));
 }
 
 QTEST_MAIN(TestPanelEtat)
