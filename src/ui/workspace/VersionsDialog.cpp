@@ -156,6 +156,10 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
     cardLayout()->addWidget(rule);
     cardLayout()->addLayout(buttons);
 
+    // Tab goes as the eye reads: the list, then the buttons left to right.
+    setTabOrder(m_list, closeButton);
+    setTabOrder(closeButton, m_restore);
+
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_restore, &QPushButton::clicked, this, &VersionsDialog::askRestore);
     connect(m_list, &QListWidget::itemActivated, this, &VersionsDialog::askRestore);

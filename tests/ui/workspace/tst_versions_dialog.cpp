@@ -122,6 +122,13 @@ private Q_SLOTS:
         QCOMPARE(int(ws->data["periodes"].size()), 2);
 
         dialog = openVersions(f, ws);
+        QTest::keyClick(dialog->list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("versionsClose"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->restoreButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dialog->list());
         QTest::keyClick(dialog->list(), Qt::Key_Escape);
         QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
     }
