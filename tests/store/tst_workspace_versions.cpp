@@ -27,9 +27,10 @@ void typeName(WorkspaceFixture& f, WorkspaceRecord* ws, const QString& text, int
 }
 
 QString keptName(const Json& record) {
-    const Json& corrections = record["data"][caseKeys::corrections];
-    const auto it = corrections.find(rules::correctionKeys::nomSouscripteur);
-    return it == corrections.end() ? QString() : QString::fromStdString(it->get<std::string>());
+    const Json name = record.value("data", Json::object())
+                          .value(caseKeys::corrections, Json::object())
+                          .value(rules::correctionKeys::nomSouscripteur, Json());
+    return name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
 }
 
 QStringList keptNames(WorkspaceFixture& f, const WorkspaceRecord* ws) {

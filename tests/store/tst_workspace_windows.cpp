@@ -169,7 +169,9 @@ private Q_SLOTS:
         auto keptNoteOfB = [&] {
             int found = 0;
             for (const Json& record : a.keptVersions(inA))
-                found += record["data"][caseKeys::commentaire] == Json("départ, note de B");
+                found +=
+                    record.value("data", Json::object()).value(caseKeys::commentaire, Json()) ==
+                    Json("départ, note de B");
             return found;
         };
         QCOMPARE(keptNoteOfB(), 1);
