@@ -2,6 +2,7 @@
 
 #include "store/VersionSummary.h"
 #include "store/WorkspaceManager.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/ConfirmStore.h"
@@ -123,6 +124,8 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
     m_list->setMinimumHeight(kListHeight);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Its accent border and its current entry show the focus: no second ring around it.
+    m_list->setProperty(FocusRing::kOwnRing, true);
 
     fill();
     // Entries wrap their lines to the list's width: their heights follow it.
@@ -142,7 +145,7 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
                            "à son tour.")
                 .arg(ws ? ws->ref : QString()));
         m_list->setCurrentRow(0);
-        // The keys go to the list: arrows move, Enter restores, Escape closes.
+        // The keys go to the list: arrows move, Enter asks to restore, Escape closes.
         setFocusProxy(m_list);
     }
 

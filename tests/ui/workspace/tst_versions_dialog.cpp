@@ -89,6 +89,18 @@ private Q_SLOTS:
                  qPrintable(line(dialog, 2, "versionTitle")));
     }
 
+    // Another window's record says so; a record without a readable time or version says that.
+    void linesOfOddRecords() {
+        const Json other = Json::parse(
+            R"({"data":{},"version":4,"updated_at":"2026-06-10T10:00:00.000Z","kept_because":"other_window"})");
+        QVERIFY(
+            ui::keptVersionLines(other, nullptr).title.endsWith(u" · version 4 · autre fenêtre"));
+        const Json odd = Json::parse(R"({"data":[],"version":"4","updated_at":"hier"})");
+        const ui::KeptVersionLines lines = ui::keptVersionLines(odd, &other);
+        QCOMPARE(lines.title, QStringLiteral("Date inconnue · version ?"));
+        QCOMPARE(lines.changes, QStringLiteral("Sans différence avec la précédente"));
+    }
+
     // Arrows move, Enter asks and Enter again restores; Escape in the question goes back to
     // the list, Escape in the list closes.
     void keyboard() {
