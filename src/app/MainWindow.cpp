@@ -193,6 +193,12 @@ void MainWindow::hideEvent(QHideEvent* event) {
     persistOnHide();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_manager && m_started)
+        m_manager->checkStoredVersion(m_manager->activeWs());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A backup operation runs on the store: a restore would be lost, or mixed with the open cases
     // written on closing. The settings say why the window stays.

@@ -87,6 +87,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Coming back to the window, the broker learns whether another window saved over the case.
+    void changeEvent(QEvent* event) override;
     // Writes what is pending first; asks before closing when some typed content still could not
     // be written, and stays open while the question is on screen.
     void closeEvent(QCloseEvent* event) override;

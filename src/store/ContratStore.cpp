@@ -6,21 +6,57 @@
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
+#include "store/VersionKeeping.h"
 
+#include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
 
 namespace ravelune::store {
 namespace {
 
-int storedVersion(const std::optional<std::string>& recordText) {
-    if (!recordText)
-        return -1;
-    const auto record = parseJson(*recordText);
+int storedVersion(const std::optional<Json>& record) {
     if (!record || !record->is_object() || !record->contains("version"))
         return -1;
     const Json& version = (*record)["version"];
     return version.is_number() ? version.get<int>() : -1;
+}
+
+constexpr char kReplacedAt[] = "replaced_at";
+constexpr char kKeptBecause[] = "kept_because";
+
+std::optional<qint64> timeMember(const Json& record, const char* member) {
+    const auto it = record.find(member);
+    if (it == record.end() || !it->is_string())
+        return std::nullopt;
+    const QDateTime at =
+        QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
+    return at.isValid() ? std::optional(at.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+// A version that cannot be dated counts as just replaced: it is never dropped by mistake.
+versionKeeping::KeptVersionTime keptTime(const std::string& text, qint64 nowMs) {
+    const auto record = parseJson(text);
+    if (!record || !record->is_object())
+        return {nowMs, false};
+    const auto at = timeMember(*record, kReplacedAt);
+    const auto because = record->find(kKeptBecause);
+    return {at ? *at : timeMember(*record, "updated_at").value_or(nowMs),
+            because != record->end() && *because == "other_window"};
+}
+
+const char* keptBecause(KeepReason reason) {
+    switch (reason) {
+    case KeepReason::None:
+        break;
+    case KeepReason::Return:
+        return "return";
+    case KeepReason::Restore:
+        return "restore";
+    case KeepReason::Import:
+        return "import";
+    }
+    return "pause";
 }
 
 // Of an index rebuild, what reading the records takes; writing the index takes the rest.
@@ -47,25 +83,69 @@ std::optional<Json> ContratStore::getContrat(const QString&, const QString& refe
 }
 
 SavedContrat ContratStore::saveContrat(const QString& userId, const QString& reference,
-                                       const Json& data, std::optional<int> knownVersion) {
+                                       const Json& data, std::optional<int> knownVersion,
+                                       KeepReason reason) {
     m_migration.migrateLegacyKeys();
     const std::string key = normalizedReference(reference).toStdString();
     SavedContrat saved;
     // One unit: another window must not slip a save between reading the version and writing.
     m_store.transaction([&] {
-        const int stored = storedVersion(m_store.getMember(keys::contrats, key));
+        const auto currentText = m_store.getMember(keys::contrats, key);
+        std::optional<Json> current = currentText ? parseJson(*currentText) : std::nullopt;
+        const int stored = storedVersion(current);
+        const qint64 now = m_clock.nowMs();
         saved.replacedNewer = knownVersion && *knownVersion < stored;
         saved.version = knownVersion && !saved.replacedNewer ? *knownVersion + 1 : stored + 1;
+        if (current) {
+            // Keystrokes of one pause replace one another unkept: only the state before the
+            // pause, the state the case was left in and another window's work are worth going
+            // back to.
+            const auto savedAt =
+                current->is_object() ? timeMember(*current, "updated_at") : std::nullopt;
+            const char* because = nullptr;
+            if (saved.replacedNewer)
+                because = "other_window";
+            else if (reason != KeepReason::None)
+                because = keptBecause(reason);
+            else if (!savedAt || now - *savedAt >= versionKeeping::kPauseMs)
+                because = "pause";
+            if (because) {
+                keep(key, std::move(*current), because);
+                saved.keptReplaced = true;
+            }
+        }
         Json record = Json::object();
         record["user_id"] = userId.toStdString();
         record["ref"] = key;
         record["data"] = data;
         record["version"] = saved.version;
-        record["updated_at"] = isoUtcMs(m_clock.nowMs()).toStdString();
-        m_store.setMemberKeepingPrevious(keys::contrats, key, dumpCompact(record), kKeptVersions);
+        record["updated_at"] = isoUtcMs(now).toStdString();
+        m_store.setMember(keys::contrats, key, dumpCompact(record));
         m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(record));
     });
     return saved;
+}
+
+void ContratStore::keep(const std::string& key, Json current, const char* because) {
+    const qint64 now = m_clock.nowMs();
+    const std::vector<PreviousValue> kept = m_store.previousValues(keys::contrats, key);
+    if (current.is_object()) {
+        current[kReplacedAt] = isoUtcMs(now).toStdString();
+        current[kKeptBecause] = because;
+    }
+    m_store.addPreviousValue(keys::contrats, key, dumpCompact(current));
+
+    std::vector<versionKeeping::KeptVersionTime> times{
+        {now, std::string_view(because) == "other_window"}};
+    for (const PreviousValue& value : kept)
+        times.push_back(keptTime(value.value, now));
+    const std::vector<bool> staying = versionKeeping::versionsToKeep(times, now);
+    std::vector<std::int64_t> going;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!staying[i + 1])
+            going.push_back(kept[i].seq);
+    }
+    m_store.removePreviousValues(keys::contrats, key, going);
 }
 
 bool ContratStore::indexIsCurrent() {
@@ -126,9 +206,9 @@ std::vector<CaseMatch> ContratStore::findContrats(const QString& query, int limi
 std::vector<Json> ContratStore::previousContrats(const QString&, const QString& reference) {
     m_migration.migrateLegacyKeys();
     std::vector<Json> records;
-    for (const std::string& text : m_store.previousMemberValues(
-             keys::contrats, normalizedReference(reference).toStdString())) {
-        if (auto record = parseJson(text); record && record->is_object())
+    for (const PreviousValue& kept :
+         m_store.previousValues(keys::contrats, normalizedReference(reference).toStdString())) {
+        if (auto record = parseJson(kept.value); record && record->is_object())
             records.push_back(std::move(*record));
     }
     return records;

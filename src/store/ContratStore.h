@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Json.h"
+#include "store/VersionKeeping.h"
 
 #include <QString>
 #include <functional>
@@ -20,18 +21,25 @@ struct SavedContrat {
     // The stored record was newer than the version the caller knew (another window saved the
     // same reference meanwhile): it was replaced, and is kept among the previous versions.
     bool replacedNewer = false;
+    // The replaced record went among the previous versions.
+    bool keptReplaced = false;
 };
 
 // One saved record per case reference, all under one key whose value is an object
 // reference -> record { user_id, ref, data, version, updated_at }. Each call reads and writes
 // only the record concerned, so a save costs the same with 100 or 100,000 contracts stored.
-// The records each save replaces are kept, the newest kKeptVersions per reference.
+// A save keeps the record it replaces when the broker can tell it apart and go back to it: a
+// record at rest for versionKeeping::kPauseMs, one another window saved, or one a KeepReason
+// names. Kept records thin out with age (versionKeeping::versionsToKeep).
+//
+// Layout of a kept version: the replaced record, member for member, followed by `replaced_at`
+// (ISO-8601 UTC with milliseconds, as `updated_at`) and `kept_because` ("pause", "other_window",
+// "return", "restore", "import"). Versions kept before these members existed lack them: their
+// age is then taken from `updated_at`, and none counts as another window's.
 // Beside the records, an index finds them by reference, client name and plate; each save updates
 // it in the same unit, so that it never disagrees with them.
 class ContratStore {
 public:
-    static constexpr int kKeptVersions = 20;
-
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
 
     // The record under the normalized reference, or none.
@@ -44,7 +52,7 @@ public:
     // one (stored version + 1) and says so; nothing is lost, the replaced record is kept.
     // Throws StoreError when the store refuses the write.
     SavedContrat saveContrat(const QString& userId, const QString& reference, const Json& data,
-                             std::optional<int> knownVersion);
+                             std::optional<int> knownVersion, KeepReason reason = KeepReason::None);
 
     // The records that saves of the reference replaced, newest first (unreadable ones left out).
     // Throws StoreError when the store cannot be read.
@@ -66,6 +74,10 @@ public:
     static QString normalizedReference(const QString& reference);
 
 private:
+    // Keeps the stored record `current` among the previous versions and lets those that are too
+    // old go.
+    void keep(const std::string& key, Json current, const char* because);
+
     KeyValueStore& m_store;
     LegacyKeyMigration& m_migration;
     const Clock& m_clock;

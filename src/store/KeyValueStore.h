@@ -22,6 +22,14 @@ struct MemberMatch {
     std::string summary;
 };
 
+// A value a member held before it was replaced, with its place among the member's kept values
+// (a greater place is newer).
+struct PreviousValue {
+    std::int64_t seq = 0;
+    std::string value;
+    friend bool operator==(const PreviousValue&, const PreviousValue&) = default;
+};
+
 // The persistent per-user store: text values under exact keys (UTF-8).
 //
 // Besides whole values, a key whose value is a JSON object can be read and written one member at
@@ -61,13 +69,16 @@ public:
     virtual void setMember(const std::string& key, const std::string& member,
                            const std::string& jsonValue) = 0;
 
-    // setMember that first keeps the value it replaces (when there is one) among the member's
-    // previous values, of which only the newest `keep` stay. Both in one unit.
-    virtual void setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                          const std::string& jsonValue, int keep) = 0;
+    // Keeps a value (JSON text) as the newest of the member's previous values. Which values to
+    // keep, and for how long, is the caller's rule: nothing is dropped here.
+    virtual void addPreviousValue(const std::string& key, const std::string& member,
+                                  const std::string& jsonValue) = 0;
     // The member's kept previous values (compact JSON), newest first.
-    virtual std::vector<std::string> previousMemberValues(const std::string& key,
-                                                          const std::string& member) = 0;
+    virtual std::vector<PreviousValue> previousValues(const std::string& key,
+                                                      const std::string& member) = 0;
+    // Drops the member's previous values at these places (unknown places are ignored).
+    virtual void removePreviousValues(const std::string& key, const std::string& member,
+                                      const std::vector<std::int64_t>& seqs) = 0;
 
     // Calls `member` with the name and compact JSON text of each member of the object stored
     // under the key, in order, without holding the whole object. Returns false, calling nothing,

@@ -51,24 +51,32 @@ void MemoryKeyValueStore::setMember(const std::string& key, const std::string& m
     m_values[key] = dumpCompact(object);
 }
 
-void MemoryKeyValueStore::setMemberKeepingPrevious(const std::string& key,
-                                                   const std::string& member,
-                                                   const std::string& jsonValue, int keep) {
-    if (auto current = getMember(key, member)) {
-        auto& previous = m_previous[{key, member}];
-        previous.push_back(std::move(*current));
-        if (int(previous.size()) > keep)
-            previous.erase(previous.begin(), previous.end() - std::max(keep, 0));
-    }
-    setMember(key, member, jsonValue);
+void MemoryKeyValueStore::addPreviousValue(const std::string& key, const std::string& member,
+                                           const std::string& jsonValue) {
+    auto& previous = m_previous[{key, member}];
+    // The next place after the newest, as the database numbers them.
+    const std::int64_t seq = previous.empty() ? 1 : previous.back().seq + 1;
+    previous.push_back({seq, dumpCompact(parseJson(jsonValue).value_or(Json()))});
 }
 
-std::vector<std::string> MemoryKeyValueStore::previousMemberValues(const std::string& key,
-                                                                   const std::string& member) {
+std::vector<PreviousValue> MemoryKeyValueStore::previousValues(const std::string& key,
+                                                               const std::string& member) {
     const auto it = m_previous.find({key, member});
     if (it == m_previous.end())
         return {};
     return {it->second.rbegin(), it->second.rend()};
+}
+
+void MemoryKeyValueStore::removePreviousValues(const std::string& key, const std::string& member,
+                                               const std::vector<std::int64_t>& seqs) {
+    const auto it = m_previous.find({key, member});
+    if (it == m_previous.end())
+        return;
+    std::erase_if(it->second, [&seqs](const PreviousValue& kept) {
+        return std::find(seqs.begin(), seqs.end(), kept.seq) != seqs.end();
+    });
+    if (it->second.empty())
+        m_previous.erase(it);
 }
 
 void MemoryKeyValueStore::transaction(const std::function<void()>& work) {

@@ -19,10 +19,12 @@ public:
                                          const std::string& member) override;
     void setMember(const std::string& key, const std::string& member,
                    const std::string& jsonValue) override;
-    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                  const std::string& jsonValue, int keep) override;
-    std::vector<std::string> previousMemberValues(const std::string& key,
-                                                  const std::string& member) override;
+    void addPreviousValue(const std::string& key, const std::string& member,
+                          const std::string& jsonValue) override;
+    std::vector<PreviousValue> previousValues(const std::string& key,
+                                              const std::string& member) override;
+    void removePreviousValues(const std::string& key, const std::string& member,
+                              const std::vector<std::int64_t>& seqs) override;
     void transaction(const std::function<void()>& work) override;
     void setMemberTerms(const std::string& key, const std::string& member,
                         const MemberTerms& terms) override;
@@ -36,7 +38,7 @@ public:
 private:
     std::map<std::string, std::string> m_values;
     // Previous values per (key, member), oldest first.
-    std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_previous;
+    std::map<std::pair<std::string, std::string>, std::vector<PreviousValue>> m_previous;
     std::map<std::string, std::map<std::string, MemberTerms>> m_terms;
     std::map<std::string, int> m_termsLayouts;
 };

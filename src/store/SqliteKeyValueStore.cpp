@@ -92,8 +92,7 @@ enum class SqliteKeyValueStore::StatementId : int {
     SelectMember,
     UpsertMember,
     KeepPrevious,
-    KeepPreviousMemberRow,
-    PrunePrevious,
+    DeletePreviousAt,
     SelectPrevious,
     DeletePrevious,
     SelectMembersAfter,
@@ -140,16 +139,10 @@ constexpr StatementText kStatements[] = {
     {StatementId::KeepPrevious,
      "INSERT INTO kv_previous (key, member, seq, value) VALUES (?1, ?2, "
      "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), ?3)"},
-    // The same, copied inside the database from a member row (no read into the program).
-    {StatementId::KeepPreviousMemberRow,
-     "INSERT INTO kv_previous (key, member, seq, value) SELECT key, member, "
-     "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), value "
-     "FROM kv_member WHERE key = ?1 AND member = ?2"},
-    {StatementId::PrunePrevious,
-     "DELETE FROM kv_previous WHERE key = ?1 AND member = ?2 AND seq <= "
-     "(SELECT max(seq) FROM kv_previous WHERE key = ?1 AND member = ?2) - ?3"},
+    {StatementId::DeletePreviousAt,
+     "DELETE FROM kv_previous WHERE key = ?1 AND member = ?2 AND seq = ?3"},
     {StatementId::SelectPrevious,
-     "SELECT value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
+     "SELECT seq, value FROM kv_previous WHERE key = ?1 AND member = ?2 ORDER BY seq DESC"},
     {StatementId::DeletePrevious, "DELETE FROM kv_previous WHERE key = ?1"},
     {StatementId::SelectMembersAfter,
      "SELECT member, value, seq FROM kv_member WHERE key = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3"},
@@ -720,48 +713,43 @@ void SqliteKeyValueStore::setObject(const std::string& key,
     });
 }
 
-void SqliteKeyValueStore::setMemberKeepingPrevious(const std::string& key,
-                                                   const std::string& member,
-                                                   const std::string& jsonValue, int keep) {
-    transaction([&] {
-        // Whether a previous value was kept (none when the member is absent).
-        auto keepPrevious = [&](StatementId id, const std::string* current) {
-            auto& st = statement(id);
-            Use use(st);
-            st.bind(1, key);
-            st.bind(2, member);
-            if (current)
-                st.bind(3, *current);
-            st.step();
-            return sqlite3_changes(m_db) > 0;
-        };
-        bool kept = false;
-        if (readHead(key, nullptr) == Head::Split)
-            kept = keepPrevious(StatementId::KeepPreviousMemberRow, nullptr);
-        else if (const auto current = getMember(key, member))
-            kept = keepPrevious(StatementId::KeepPrevious, &*current);
-        if (kept) {
-            auto& st = statement(StatementId::PrunePrevious);
-            Use use(st);
-            st.bind(1, key);
-            st.bind(2, member);
-            st.bind(3, std::max(keep, 0));
-            st.step();
-        }
-        setMember(key, member, jsonValue);
-    });
+void SqliteKeyValueStore::addPreviousValue(const std::string& key, const std::string& member,
+                                           const std::string& jsonValue) {
+    const std::string value = dumpCompact(parseJson(jsonValue).value_or(Json()));
+    auto& st = statement(StatementId::KeepPrevious);
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, member);
+    st.bind(3, value);
+    st.step();
 }
 
-std::vector<std::string> SqliteKeyValueStore::previousMemberValues(const std::string& key,
-                                                                   const std::string& member) {
+std::vector<PreviousValue> SqliteKeyValueStore::previousValues(const std::string& key,
+                                                               const std::string& member) {
     auto& st = statement(StatementId::SelectPrevious);
     Use use(st);
     st.bind(1, key);
     st.bind(2, member);
-    std::vector<std::string> values;
+    std::vector<PreviousValue> values;
     while (st.step() == SQLITE_ROW)
-        values.push_back(st.column(0));
+        values.push_back({st.columnInt64(0), st.column(1)});
     return values;
+}
+
+void SqliteKeyValueStore::removePreviousValues(const std::string& key, const std::string& member,
+                                               const std::vector<std::int64_t>& seqs) {
+    if (seqs.empty())
+        return;
+    transaction([&] {
+        auto& st = statement(StatementId::DeletePreviousAt);
+        for (const std::int64_t seq : seqs) {
+            Use use(st);
+            st.bind(1, key);
+            st.bind(2, member);
+            st.bindInt64(3, seq);
+            st.step();
+        }
+    });
 }
 
 void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::string& member,

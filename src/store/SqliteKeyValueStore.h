@@ -56,10 +56,12 @@ public:
                                          const std::string& member) override;
     void setMember(const std::string& key, const std::string& member,
                    const std::string& jsonValue) override;
-    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                  const std::string& jsonValue, int keep) override;
-    std::vector<std::string> previousMemberValues(const std::string& key,
-                                                  const std::string& member) override;
+    void addPreviousValue(const std::string& key, const std::string& member,
+                          const std::string& jsonValue) override;
+    std::vector<PreviousValue> previousValues(const std::string& key,
+                                              const std::string& member) override;
+    void removePreviousValues(const std::string& key, const std::string& member,
+                              const std::vector<std::int64_t>& seqs) override;
     bool forEachMember(const std::string& key, const MemberVisitor& member) override;
     std::size_t memberCount(const std::string& key) override;
     void setObject(const std::string& key,

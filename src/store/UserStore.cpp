@@ -136,18 +136,21 @@ void UserStore::setMember(const std::string& key, const std::string& member,
     write([&](SqliteKeyValueStore& store) { store.setMember(key, member, jsonValue); });
 }
 
-void UserStore::setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                         const std::string& jsonValue, int keep) {
-    write([&](SqliteKeyValueStore& store) {
-        store.setMemberKeepingPrevious(key, member, jsonValue, keep);
-    });
+void UserStore::addPreviousValue(const std::string& key, const std::string& member,
+                                 const std::string& jsonValue) {
+    write([&](SqliteKeyValueStore& store) { store.addPreviousValue(key, member, jsonValue); });
 }
 
-std::vector<std::string> UserStore::previousMemberValues(const std::string& key,
-                                                         const std::string& member) {
+std::vector<PreviousValue> UserStore::previousValues(const std::string& key,
+                                                     const std::string& member) {
     if (!m_store)
         return {};
-    return m_store->previousMemberValues(key, member);
+    return m_store->previousValues(key, member);
+}
+
+void UserStore::removePreviousValues(const std::string& key, const std::string& member,
+                                     const std::vector<std::int64_t>& seqs) {
+    write([&](SqliteKeyValueStore& store) { store.removePreviousValues(key, member, seqs); });
 }
 
 bool UserStore::forEachMember(const std::string& key, const MemberVisitor& member) {

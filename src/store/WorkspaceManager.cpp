@@ -146,9 +146,16 @@ void WorkspaceManager::dropDraft(WorkspaceRecord* ws, const QString& field) {
 
 void WorkspaceManager::activate(QString wsId) {
     Batch batch(*this);
+    const bool cameBack = wsId != m_activeWsId;
     setActive(wsId);
-    if (WorkspaceRecord* ws = getWs(wsId))
+    if (WorkspaceRecord* ws = getWs(wsId)) {
         ws->lastActivated = m_clock.nowMs();
+        if (cameBack) {
+            // What it shows now is the state it was left in: the first edit keeps it.
+            ws->_keepNext = KeepReason::Return;
+            checkStoredVersionIn(*ws);
+        }
+    }
     writeList();
 }
 

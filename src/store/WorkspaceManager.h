@@ -164,6 +164,10 @@ public:
     // Puts a kept record's effect date, mode and content back into the case and saves it as a
     // new version (the version it replaces is kept in turn).
     void restoreVersion(WorkspaceRecord* ws, const Json& record);
+    // Whether another window saved over what the case shows: the case is then told
+    // (CaseNotice::ReplacedElsewhere). Done when a case becomes active; the shell calls it when
+    // the window is activated again.
+    void checkStoredVersion(WorkspaceRecord* ws);
 
     // --- Closing -----------------------------------------------------------------------------
     // Closes the case without saving; the last case closed is replaced by a new one.
@@ -226,6 +230,7 @@ private:
     bool saveIn(WorkspaceRecord& ws);
     void loadIn(WorkspaceRecord& ws, const QString& reference);
     bool reloadIn(WorkspaceRecord& ws);
+    void checkStoredVersionIn(WorkspaceRecord& ws);
     bool evictOne();
     void setAsideDoubles();
 

@@ -141,6 +141,7 @@ void WorkspaceManager::carryIntoStored(WorkspaceRecord* ws, const QString& text)
         ws->motoMode = true;
     ws->data[caseKeys::validationHidden] = false;
     ws->_version = stored->version;
+    ws->_keepNext = KeepReason::Import;
     ws->_pendingData.reset();
     ws->_urlDate.reset();
     ws->_loadFailed = false;
@@ -258,6 +259,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     }
 
     ws.data[caseKeys::validationHidden] = false;
+    ws._keepNext = KeepReason::Return;
     if (reference.startsWith(QStringLiteral("MOT")))
         ws.motoMode = true;
     ws._urlDate.reset();
@@ -312,6 +314,7 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     ws->data[caseKeys::validationHidden] = false;
     ws->drafts.clear();
     ws->_loadFailed = false;
+    ws->_keepNext = KeepReason::Restore;
     setNotice(*ws, CaseNotice::None);
     noteContent(*ws, kWholeCase);
     setState(*ws, SaveState::Dirty);
@@ -338,6 +341,29 @@ void WorkspaceManager::setAsideDoubles() {
         ws._pendingData.reset();
         ws._urlDate.reset();
         ws.saveState = SaveState::Local;
+    }
+}
+
+void WorkspaceManager::checkStoredVersion(WorkspaceRecord* ws) {
+    Batch batch(*this);
+    if (isOpen(ws))
+        checkStoredVersionIn(*ws);
+}
+
+void WorkspaceManager::checkStoredVersionIn(WorkspaceRecord& ws) {
+    // Only a case that shows what it saved: unsaved edits find the newer record when they are
+    // saved (and say so then).
+    if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws._version)
+        return;
+    try {
+        const auto record = m_contrats.getContrat(QString::fromLatin1(keys::userId), ws.ref);
+        const auto stored = storedCase(record);
+        // A newer record can only come from another save than this case's: the one it replaced,
+        // this case's, was kept then.
+        if (stored && stored->version > *ws._version)
+            setNotice(ws, CaseNotice::ReplacedElsewhere);
+    } catch (const StoreError&) {
+        // Unreadable now: the next save reads it again and tells.
     }
 }
 

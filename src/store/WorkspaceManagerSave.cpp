@@ -100,8 +100,9 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
         return reloadIn(ws);
     try {
         const SavedContrat saved =
-            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version);
+            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version, ws._keepNext);
         ws._version = saved.version;
+        ws._keepNext = KeepReason::None;
         if (saved.replacedNewer)
             setNotice(ws, CaseNotice::OtherVersionKept);
     } catch (const StoreError& error) {

@@ -2,6 +2,7 @@
 
 #include "rules/DateCivile.h"
 #include "rules/Json.h"
+#include "store/VersionKeeping.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -39,8 +40,9 @@ QString saveStateName(SaveState state);
 // cleared or a kept version is restored.
 enum class CaseNotice {
     None,
-    OtherVersionKept, // a save replaced a newer record from another window; that one is kept
-    Unreadable,       // the stored record could not be read; what is typed is kept
+    OtherVersionKept,  // a save replaced a newer record from another window; that one is kept
+    ReplacedElsewhere, // another window saved over this window's record; this one is kept
+    Unreadable,        // the stored record could not be read; what is typed is kept
 };
 
 // One open case. The manager owns it for as long as it is open; the editors (CaseEditor,
@@ -67,10 +69,13 @@ struct WorkspaceRecord {
     std::optional<int> _version;      // contract-store version last read or written
     std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
     bool _loadFailed = false;         // its record could not be read: the next save reads again
-    rules::DateOpt _urlDate;          // effect date the restored case had before its load
-    QString _sortCol;                 // period-table sort column; empty when none
-    QString _sortDir;                 // period-table sort direction; empty when none
-    QString _antecTab;                // "auto" or "moto" history tab; empty when none
+    // Why the next save keeps the record it replaces: the case was opened or come back to, so
+    // the stored record is the state it was left in.
+    KeepReason _keepNext = KeepReason::Return;
+    rules::DateOpt _urlDate; // effect date the restored case had before its load
+    QString _sortCol;        // period-table sort column; empty when none
+    QString _sortDir;        // period-table sort direction; empty when none
+    QString _antecTab;       // "auto" or "moto" history tab; empty when none
     // A reference this case was not given, though its field holds it, because another tab
     // holds it (or the broker opened its stored case there): while that tab holds it, leaving
     // the field again with it untouched does not take the broker there again.

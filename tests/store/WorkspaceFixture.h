@@ -58,16 +58,20 @@ public:
             throw store::StoreError("QuotaExceededError: the store is full", 13);
         m_inner.setMember(key, member, value);
     }
-    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                  const std::string& value, int keep) override {
+    void addPreviousValue(const std::string& key, const std::string& member,
+                          const std::string& value) override {
         if (m_refusingMembers)
             throw store::StoreError("QuotaExceededError: the store is full", 13);
-        m_inner.setMemberKeepingPrevious(key, member, value, keep);
+        m_inner.addPreviousValue(key, member, value);
     }
-    std::vector<std::string> previousMemberValues(const std::string& key,
-                                                  const std::string& member) override {
+    std::vector<store::PreviousValue> previousValues(const std::string& key,
+                                                     const std::string& member) override {
         failIfAsked();
-        return m_inner.previousMemberValues(key, member);
+        return m_inner.previousValues(key, member);
+    }
+    void removePreviousValues(const std::string& key, const std::string& member,
+                              const std::vector<std::int64_t>& seqs) override {
+        m_inner.removePreviousValues(key, member, seqs);
     }
     void transaction(const std::function<void()>& work) override { m_inner.transaction(work); }
 

@@ -90,17 +90,75 @@ private Q_SLOTS:
         QVERIFY(map["B"]["version"] == Json(2));
     }
 
-    // Each save keeps the record it replaces; the newest ones only.
-    void replacedRecordsAreKept() {
-        const int saves = ContratStore::kKeptVersions + 5;
-        for (int i = 0; i < saves; ++i)
-            m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", i}}, std::nullopt);
-        m_contrats.saveContrat(m_user, QStringLiteral("k2"), Json::object(), std::nullopt);
+    // A save keeps the record it replaces only when that one is a state of its own: at rest for
+    // a pause, the state the case was left in, the one a restore or an import replaces, or
+    // another window's. Keystrokes of one pause replace one another unkept.
+    void keptWhenItCanBeToldApart_data() {
+        QTest::addColumn<qint64>("gapMs");
+        QTest::addColumn<int>("reason"); // KeepReason
+        QTest::addColumn<bool>("staleKnown");
+        QTest::addColumn<QString>("keptBecause"); // empty: nothing kept
+
+        const qint64 second = 1000;
+        const int none = int(KeepReason::None);
+        QTest::newRow("keystrokes of one pause") << second << none << false << QString();
+        QTest::newRow("just short of a pause")
+            << versionKeeping::kPauseMs - 1 << none << false << QString();
+        QTest::newRow("after a pause") << versionKeeping::kPauseMs << none << false << u"pause"_qs;
+        QTest::newRow("first edit after coming back")
+            << second << int(KeepReason::Return) << false << u"return"_qs;
+        QTest::newRow("before a restore")
+            << second << int(KeepReason::Restore) << false << u"restore"_qs;
+        QTest::newRow("before an import")
+            << second << int(KeepReason::Import) << false << u"import"_qs;
+        QTest::newRow("another window's") << second << none << true << u"other_window"_qs;
+    }
+    void keptWhenItCanBeToldApart() {
+        QFETCH(qint64, gapMs);
+        QFETCH(int, reason);
+        QFETCH(bool, staleKnown);
+        QFETCH(QString, keptBecause);
+        m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", 0}}, std::nullopt);
+        m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", 1}}, known(0));
+        m_clock.advance(gapMs);
+        const auto saved =
+            m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", 2}},
+                                   staleKnown ? known(0) : known(1), KeepReason(reason));
+        QCOMPARE(saved.version, 2);
+        QCOMPARE(saved.keptReplaced, !keptBecause.isEmpty());
         const auto previous = m_contrats.previousContrats(m_user, QStringLiteral(" k1"));
-        QCOMPARE(int(previous.size()), ContratStore::kKeptVersions);
-        QCOMPARE(previous.front()["version"].get<int>(), saves - 2);
-        QCOMPARE(previous.back()["data"]["n"].get<int>(), saves - 1 - ContratStore::kKeptVersions);
+        QCOMPARE(int(previous.size()), keptBecause.isEmpty() ? 0 : 1);
+        if (!keptBecause.isEmpty()) {
+            QCOMPARE(previous.front()["data"]["n"].get<int>(), 1);
+            QCOMPARE(QString::fromStdString(previous.front()["kept_because"].get<std::string>()),
+                     keptBecause);
+        }
         QVERIFY(m_contrats.previousContrats(m_user, QStringLiteral("K2")).empty());
+    }
+
+    // A kept version is the replaced record as it was, followed by when it was replaced and why;
+    // versions kept before those members existed still load and age by their own save time.
+    void keptVersionLayout() {
+        m_clock.setNowMs(1'765'775'204'123);
+        m_kv.addPreviousValue(keys::contrats, "K1",
+                              R"({"user_id":"local","ref":"K1","data":{"n":-2},"version":0,)"
+                              R"("updated_at":"2024-01-01T10:00:00.000Z"})");
+        m_kv.addPreviousValue(keys::contrats, "K1",
+                              R"({"user_id":"local","ref":"K1","data":{"n":-1},"version":1,)"
+                              R"("updated_at":"2025-12-15T05:00:00.000Z"})");
+        m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", 0}}, std::nullopt);
+        m_clock.advance(versionKeeping::kPauseMs);
+        m_contrats.saveContrat(m_user, QStringLiteral("k1"), Json{{"n", 1}}, known(0));
+        const auto kept = m_kv.previousValues(keys::contrats, "K1");
+        QCOMPARE(int(kept.size()), 2);
+        QCOMPARE(
+            kept.front().value,
+            std::string(
+                R"({"user_id":"local","ref":"K1","data":{"n":0},"version":0,"updated_at":"2025-12-15T05:06:44.123Z","replaced_at":"2025-12-15T05:11:44.123Z","kept_because":"pause"})"));
+        // The one of 2024 is past a year: it went with the save that kept a new one.
+        const auto previous = m_contrats.previousContrats(m_user, QStringLiteral("K1"));
+        QCOMPARE(int(previous.size()), 2);
+        QCOMPARE(previous.back()["data"]["n"].get<int>(), -1);
     }
 
     void unicodeUpperCase() {

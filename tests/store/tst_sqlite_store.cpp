@@ -234,14 +234,24 @@ private Q_SLOTS:
             } else if (op == 8) {
                 sqlite->remove(key);
                 reference.remove(key);
-            } else {
+            } else if (rng.bounded(3) != 0) {
                 const std::string value = randomValue(rng);
-                const int keep = int(rng.bounded(3));
-                sqlite->setMemberKeepingPrevious(key, name, value, keep);
-                reference.setMemberKeepingPrevious(key, name, value, keep);
+                sqlite->addPreviousValue(key, name, value);
+                reference.addPreviousValue(key, name, value);
+            } else {
+                // Drops some kept values, the newest among them now and then, so that places
+                // are numbered again after a removal.
+                std::vector<std::int64_t> seqs;
+                for (const PreviousValue& kept : reference.previousValues(key, name)) {
+                    if (rng.bounded(2) == 0)
+                        seqs.push_back(kept.seq);
+                }
+                seqs.push_back(1000);
+                sqlite->removePreviousValues(key, name, seqs);
+                reference.removePreviousValues(key, name, seqs);
             }
-            compare(step, "previous", sqlite->previousMemberValues(key, name),
-                    reference.previousMemberValues(key, name));
+            compare(step, "previous", sqlite->previousValues(key, name),
+                    reference.previousValues(key, name));
             compare(step, "contains", sqlite->contains(key), reference.contains(key));
             compare(step, "member", sqlite->getMember(key, name), reference.getMember(key, name));
             compare(step, "whole", logical(sqlite->get(key)), logical(reference.get(key)));

@@ -323,12 +323,13 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     QCOMPARE_JSON(record["data"]["commentaire"], "saisie du matin");
     QCOMPARE_JSON(record["data"]["corrections"], (Json{{"crm_declare", "0.80"}}));
     QCOMPARE_JSON(record["data"]["periodes"], work["periodes"]);
-    // The stored case it replaced, and the one before, are among the kept versions.
+    // The stored case it replaced is among the kept versions, as replaced by outside content
+    // (the 0.90 before it was replaced within the same pause, so it is not).
     const std::vector<Json> kept = f.manager().keptVersions(ws);
-    QCOMPARE(kept.size(), std::size_t(2));
+    QCOMPARE(kept.size(), std::size_t(1));
     QCOMPARE_JSON(kept[0]["version"], 1);
     QCOMPARE_JSON(kept[0]["data"], storedForm("0.76", "non"));
-    QCOMPARE_JSON(kept[1]["data"], storedForm("0.90", "non"));
+    QCOMPARE_JSON(kept[0]["kept_because"], "import");
     const Json entry = f.storedEntry(ws->id);
     QCOMPARE_JSON(entry["ref"], kRef.toStdString());
     QVERIFY(!entry.contains("localData"));

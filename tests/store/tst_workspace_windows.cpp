@@ -1,5 +1,7 @@
 // Two windows over one store: neither loses the other's cases nor its saves.
 #include "WorkspaceFixture.h"
+#include "rules/CorrectionsCles.h"
+#include "store/VersionKeeping.h"
 
 #include <QTest>
 
@@ -135,6 +137,63 @@ private Q_SLOTS:
         QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(caseKeys::periodes));
         QCOMPARE(int(other.manager.keptVersions(inB).front()["data"][caseKeys::periodes].size()),
                  1);
+    }
+
+    // B adds a note to the comment; A, which never saw it, types a name key by key over it.
+    // B's record stays among the kept versions, past the thinning, until it is older than any
+    // version kept; B learns it when it comes back to the case.
+    void anotherWindowsReplacedRecordStaysKept() {
+        WorkspaceFixture f;
+        f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "départ"}});
+        f.clock().advance(versionKeeping::kDayMs);
+        OtherWindow other(f);
+        WorkspaceManager& a = f.manager();
+        WorkspaceManager& b = other.manager;
+        WorkspaceRecord* inA = a.wsAdd();
+        a.loadByRef(inA, QStringLiteral("AB1"));
+        WorkspaceRecord* inB = b.wsAdd();
+        b.loadByRef(inB, QStringLiteral("AB1"));
+
+        inB->data[caseKeys::commentaire] = "départ, note de B";
+        b.markDirty(inB, CaseSection::Commentaire);
+        auto typeInA = [&](const QString& name) {
+            for (int i = 0; i < name.size(); ++i) {
+                f.timers().advance(250);
+                inA->data[caseKeys::corrections][rules::correctionKeys::nomSouscripteur] =
+                    name.left(i + 1).toStdString();
+                a.markDirty(inA, CaseSection::Corrections);
+            }
+        };
+        typeInA(QStringLiteral("Martin-Lefèvre Solange"));
+        QCOMPARE(inA->notice, CaseNotice::OtherVersionKept);
+        auto keptNoteOfB = [&] {
+            int found = 0;
+            for (const Json& record : a.keptVersions(inA))
+                found +=
+                    record.value("data", Json::object()).value(caseKeys::commentaire, Json()) ==
+                    Json("départ, note de B");
+            return found;
+        };
+        QCOMPARE(keptNoteOfB(), 1);
+
+        // B is told when it comes back to the case (another tab, then this one).
+        QCOMPARE(inB->notice, CaseNotice::None);
+        const QString inBId = inB->id;
+        b.wsAdd();
+        b.activate(inBId);
+        QCOMPARE(inB->notice, CaseNotice::ReplacedElsewhere);
+
+        // Months of edits in A, one a day: the days thin out, B's record stays.
+        for (int day = 0; day < 200; ++day) {
+            f.timers().advance(versionKeeping::kDayMs);
+            typeInA(QStringLiteral("Jour %1").arg(day));
+        }
+        QCOMPARE(keptNoteOfB(), 1);
+        QVERIFY(a.keptVersions(inA).size() < 60);
+        // Past the oldest age kept, it goes too.
+        f.timers().advance(versionKeeping::kMonthlyWithinMs - 200 * versionKeeping::kDayMs);
+        typeInA(QStringLiteral("Plus tard"));
+        QCOMPARE(keptNoteOfB(), 0);
     }
 };
 

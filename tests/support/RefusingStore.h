@@ -41,14 +41,19 @@ public:
         refuseIfAsked();
         m_inner->setMember(key, member, value);
     }
-    void setMemberKeepingPrevious(const std::string& key, const std::string& member,
-                                  const std::string& value, int keep) override {
+    void addPreviousValue(const std::string& key, const std::string& member,
+                          const std::string& value) override {
         refuseIfAsked();
-        m_inner->setMemberKeepingPrevious(key, member, value, keep);
+        m_inner->addPreviousValue(key, member, value);
     }
-    std::vector<std::string> previousMemberValues(const std::string& key,
-                                                  const std::string& member) override {
-        return m_inner->previousMemberValues(key, member);
+    std::vector<store::PreviousValue> previousValues(const std::string& key,
+                                                     const std::string& member) override {
+        return m_inner->previousValues(key, member);
+    }
+    void removePreviousValues(const std::string& key, const std::string& member,
+                              const std::vector<std::int64_t>& seqs) override {
+        refuseIfAsked();
+        m_inner->removePreviousValues(key, member, seqs);
     }
     void transaction(const std::function<void()>& work) override { m_inner->transaction(work); }
     void setMemberTerms(const std::string& key, const std::string& member,

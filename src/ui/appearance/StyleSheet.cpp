@@ -78,6 +78,7 @@ QListWidget:focus { border-color: @accent@; }
 QListWidget::item { padding: 6px 8px; border-radius: 6px; }
 QListWidget::item:hover { background: @accentBg@; }
 QListWidget::item:selected { background: @accentBg@; color: @accent@; }
+QListWidget#versionsList::item { padding: 0; }
 QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: @red@; }
 QLabel#brandVersion { color: @versionText@; }
 )";

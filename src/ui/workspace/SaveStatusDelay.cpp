@@ -31,6 +31,12 @@ CaseNoticeText caseNoticeText(store::CaseNotice notice) {
                 QStringLiteral("Ce dossier a aussi été enregistré dans une autre fenêtre. Votre "
                                "version est enregistrée ; l'autre est gardée dans « Versions "
                                "précédentes… » du menu Actions.")};
+    case store::CaseNotice::ReplacedElsewhere:
+        return {QStringLiteral("remplacé dans une autre fenêtre"),
+                QStringLiteral("Une autre fenêtre a enregistré ce dossier après vous. Votre "
+                               "version est gardée dans « Versions précédentes… » du menu "
+                               "Actions ; votre prochaine modification enregistre ce que cette "
+                               "fenêtre montre.")};
     case store::CaseNotice::Unreadable:
         return {QStringLiteral("dossier illisible, saisie gardée"),
                 QStringLiteral("L'enregistrement de ce dossier n'a pas pu être lu. Ce que vous "

@@ -1,5 +1,7 @@
 #include "CaseFixture.h"
+#include "store/VersionKeeping.h"
 #include "ui/workspace/ActionsMenu.h"
+#include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void etatAfficheDesLaConstruction();
     void previousVersionsRestoredFromTheMenu();
     void noticeFollowsTheState();
+    void aReplacedRecordIsTold();
 };
 
 void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
@@ -218,7 +221,9 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
 
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     testing::saisir(f.find<QLineEdit>("champReference"), QStringLiteral("AB123"));
+    // One edit after each pause: each keeps the state before it.
     for (const char* texte : {"premier", "deuxième", "troisième"}) {
+        f.timers().advance(store::versionKeeping::kPauseMs);
         ws->data[store::caseKeys::commentaire] = texte;
         f.manager().markDirty(ws);
     }
@@ -229,10 +234,24 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     QVERIFY(dialog && dialog->isVisible());
     // Replaced by the later saves: "deuxième" (version 1), then "premier" (version 0).
     QCOMPARE(dialog->list()->count(), 2);
-    QVERIFY(
-        dialog->list()->item(0)->text().startsWith(QStringLiteral("Version 1 — enregistrée le ")));
+    auto line = [&](int row, const char* name) {
+        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+        return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QVERIFY2(line(0, "versionTitle").endsWith(QStringLiteral(" · version 1")),
+             qPrintable(line(0, "versionTitle")));
+    QCOMPARE(line(0, "versionContent"),
+             QStringLiteral("Sans nom · aucune période · aucun sinistre"));
+    QCOMPARE(line(0, "versionChanges"), QStringLiteral("Depuis la précédente : Commentaire"));
+    QCOMPARE(line(1, "versionChanges"), QStringLiteral("Plus ancienne version gardée"));
     dialog->list()->setCurrentRow(1);
     QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+    // Asked first; nothing is restored until it is confirmed.
+    QVERIFY(dialog->confirmation()->isVisible());
+    QVERIFY(ws->data[store::caseKeys::commentaire] == Json("troisième"));
+    QTest::mouseClick(
+        dialog->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmAccept")),
+        Qt::LeftButton);
     QVERIFY(ws->data[store::caseKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY((*f.stores().contrats().getContrat(
@@ -256,6 +275,24 @@ void TestPanelEtat::noticeFollowsTheState() {
     f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé — modifié dans une autre fenêtre"));
     QVERIFY(status->toolTip().contains(QStringLiteral("« Versions précédentes… »")));
+}
+
+// Another window saved over what this one shows: coming back to the case tells it, and where
+// its own version is.
+void TestPanelEtat::aReplacedRecordIsTold() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    auto* status = f.window().findChild<ui::SaveStatusView*>();
+    ws->data[store::caseKeys::commentaire] = "note de cette fenêtre";
+    f.manager().markDirty(ws);
+    f.manager().checkStoredVersion(ws);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
+    f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
+                                      Json::object(), 0);
+    f.manager().checkStoredVersion(ws);
+    QCOMPARE(status->text(), QStringLiteral("Sauvegardé — remplacé dans une autre fenêtre"));
+    QVERIFY(status->toolTip().contains(
+        QStringLiteral("Votre version est gardée dans « Versions précédentes… »")));
 }
 
 QTEST_MAIN(TestPanelEtat)

@@ -1,0 +1,178 @@
+// "Versions précédentes…" from the keyboard, and its look in light and dark mode.
+#include "CaseFixture.h"
+#include "rules/CorrectionsCles.h"
+#include "store/VersionKeeping.h"
+#include "ui/workspace/ConfirmDialog.h"
+#include "ui/workspace/VersionsDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace ravelune;
+using namespace ravelune::testing;
+using store::SaveState;
+
+namespace {
+
+namespace k = rules::correctionKeys;
+
+Json periode(const char* debut, const char* fin) {
+    return Json{{"type", "auto"},  {"debut", debut}, {"fin", fin},
+                {"indicatif", ""}, {"echeance", ""}, {"immat", ""}};
+}
+
+// Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at.
+void grab(QWidget& widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(widget.grab().save(dir + u'/' + name + u".png"));
+}
+
+// A case edited in three pauses: a name, then periods and a claim, then a coefficient.
+store::WorkspaceRecord* editedCase(CaseFixture& f) {
+    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("810MIA4521"));
+    auto edit = [&](const std::function<void(Json&)>& change) {
+        f.timers().advance(store::versionKeeping::kPauseMs);
+        change(ws->data);
+        f.manager().markDirty(ws);
+    };
+    edit([](Json& data) { data["corrections"][k::nomSouscripteur] = "Dupont-Lefèvre Hélène"; });
+    edit([](Json& data) {
+        data["periodes"] =
+            Json::array({periode("01/01/2020", "31/12/2021"), periode("01/01/2022", "31/12/2023")});
+        data["corrections"][k::sinistresSaisis] =
+            Json::array({Json{{"type", "Bris de glace"}, {"date", "10/06/2023"}}});
+    });
+    edit([](Json& data) { data["corrections"][k::crmDeclare] = "0.85"; });
+    edit([](Json& data) { data["commentaire"] = "Relevé reçu"; });
+    return ws;
+}
+
+ui::VersionsDialog* openVersions(CaseFixture& f, store::WorkspaceRecord* ws) {
+    auto* dialog = new ui::VersionsDialog(f.appearance(), f.manager(), ws->id, &f.window());
+    dialog->open();
+    return dialog;
+}
+
+QString line(ui::VersionsDialog* dialog, int row, const char* name) {
+    QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+    return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+class TestVersionsDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Each entry says what the version holds and what changed since the one before.
+    void entriesTellTheVersionsApart() {
+        CaseFixture f;
+        store::WorkspaceRecord* ws = editedCase(f);
+        ui::VersionsDialog* dialog = openVersions(f, ws);
+        QCOMPARE(dialog->list()->count(), 3);
+        QCOMPARE(line(dialog, 0, "versionContent"),
+                 QStringLiteral("Dupont-Lefèvre Hélène · 2 périodes · 1 sinistre · CRM 0,85"));
+        QCOMPARE(line(dialog, 0, "versionChanges"), QStringLiteral("Depuis la précédente : CRM"));
+        QCOMPARE(line(dialog, 1, "versionChanges"),
+                 QStringLiteral("Depuis la précédente : 1 sinistre, 2 périodes"));
+        QCOMPARE(line(dialog, 2, "versionChanges"), QStringLiteral("Plus ancienne version gardée"));
+        QCOMPARE(line(dialog, 2, "versionContent"),
+                 QStringLiteral("Dupont-Lefèvre Hélène · aucune période · aucun sinistre"));
+        QVERIFY2(line(dialog, 2, "versionTitle").endsWith(QStringLiteral(" · version 0")),
+                 qPrintable(line(dialog, 2, "versionTitle")));
+    }
+
+    // Another window's record says so; a record without a readable time or version says that.
+    void linesOfOddRecords() {
+        const Json other = Json::parse(
+            R"({"data":{},"version":4,"updated_at":"2026-06-10T10:00:00.000Z","kept_because":"other_window"})");
+        QVERIFY(
+            ui::keptVersionLines(other, nullptr).title.endsWith(u" · version 4 · autre fenêtre"));
+        const Json odd = Json::parse(R"({"data":[],"version":"4","updated_at":"hier"})");
+        const ui::KeptVersionLines lines = ui::keptVersionLines(odd, &other);
+        QCOMPARE(lines.title, QStringLiteral("Date inconnue · version ?"));
+        QCOMPARE(lines.changes, QStringLiteral("Sans différence avec la précédente"));
+    }
+
+    // Arrows move, Enter asks and Enter again restores; Escape in the question goes back to
+    // the list, Escape in the list closes.
+    void keyboard() {
+        CaseFixture f;
+        store::WorkspaceRecord* ws = editedCase(f);
+        ui::VersionsDialog* dialog = openVersions(f, ws);
+        QListWidget* list = dialog->list();
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 1);
+
+        QTest::keyClick(list, Qt::Key_Return);
+        ui::ConfirmDialog* question = dialog->confirmation();
+        QVERIFY(question->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("confirmAccept"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!question->isVisible());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(ws->data["commentaire"] == Json("Relevé reçu"));
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
+        QCOMPARE(ws->saveState, SaveState::Saved);
+        QVERIFY(ws->data["corrections"][k::nomSouscripteur] == Json("Dupont-Lefèvre Hélène"));
+        QVERIFY(!ws->data["corrections"].contains(k::crmDeclare));
+        QCOMPARE(int(ws->data["periodes"].size()), 2);
+
+        dialog = openVersions(f, ws);
+        QTest::keyClick(dialog->list(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("versionsClose"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->restoreButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dialog->list());
+        QTest::keyClick(dialog->list(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
+    }
+
+    void look_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("clair") << false;
+        QTest::newRow("sombre") << true;
+    }
+    void look() {
+        QFETCH(bool, dark);
+        CaseFixture f;
+        if (dark != f.appearance().isDark())
+            f.appearance().toggle();
+        store::WorkspaceRecord* ws = editedCase(f);
+        ui::VersionsDialog* dialog = openVersions(f, ws);
+        QTest::keyClick(dialog->list(), Qt::Key_Down);
+        // Every line of an entry shows whole.
+        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(1));
+        QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
+                 qPrintable(QStringLiteral("%1 < %2 at %3")
+                                .arg(entry->height())
+                                .arg(entry->heightForWidth(entry->width()))
+                                .arg(entry->width())));
+        QVERIFY(entry->width() > 300);
+        grab(f.window(),
+             dark ? QStringLiteral("versions_sombre") : QStringLiteral("versions_clair"));
+        QTest::keyClick(dialog->list(), Qt::Key_Return);
+        grab(f.window(), dark ? QStringLiteral("versions_question_sombre")
+                              : QStringLiteral("versions_question_clair"));
+    }
+};
+
+QTEST_MAIN(TestVersionsDialog)
+#include "tst_versions_dialog.moc"
