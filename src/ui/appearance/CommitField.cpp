@@ -113,6 +113,10 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
         // A text the broker is typing stays theirs once adapted.
         if (std::exchange(m_input->rewritten, false) && hasFocus())
             setModified(true);
+        // A value shown while the broker is elsewhere (loaded, normalised on commit) is read
+        // from its start, not scrolled to its end where QLineEdit leaves the cursor.
+        if (!hasFocus())
+            setCursorPosition(0);
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!m_replacing)
@@ -166,8 +170,13 @@ void CommitField::keyPressEvent(QKeyEvent* event) {
 void CommitField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A context menu of the field takes the focus only for a moment: the edit goes on.
-    if (event->reason() != Qt::PopupFocusReason)
-        Q_EMIT committed();
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // A field left shows the start of its text, as it was before the broker typed at its end;
+    // one left only for another window keeps its cursor, which the broker comes back to.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        setCursorPosition(0);
+    Q_EMIT committed();
 }
 
 } // namespace ravelune::ui

@@ -6,7 +6,8 @@ namespace ravelune::ui {
 
 // A one-line field that commits when it loses the focus; Enter only takes the focus away (and
 // so commits). It commits even when the text did not change: leaving an empty field is an act
-// of its own for some fields.
+// of its own for some fields. Once left, or given a value while the broker is elsewhere, it
+// shows the start of its text.
 //
 // Whatever is typed, pasted or dropped becomes one clean line (FormatsFR::cleanLine), upper-cased
 // when asked, and is cut to the field's length in whole characters as the broker sees them

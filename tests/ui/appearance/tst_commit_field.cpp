@@ -63,6 +63,8 @@ private Q_SLOTS:
     void pastedTextIsOneCleanLine();
     void limitKeepsWholeCharacters_data();
     void limitKeepsWholeCharacters();
+    void leftFieldShowsItsStart_data();
+    void leftFieldShowsItsStart();
 };
 
 void TestCommitField::leavingCommits_data() {
@@ -202,6 +204,38 @@ void TestCommitField::limitKeepsWholeCharacters() {
     typeKeys(w.field, keys);
     QCOMPARE(w.field->text(), QString(after).remove(u'|'));
     QCOMPARE(w.field->cursorPosition(), after.indexOf(u'|'));
+}
+
+void TestCommitField::leftFieldShowsItsStart_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("cursor");
+    const int end = 30;
+    QTest::newRow("typed, then tab") << Qt::TabFocusReason << true << 0;
+    QTest::newRow("typed, then click elsewhere") << Qt::MouseFocusReason << true << 0;
+    QTest::newRow("value set while elsewhere") << Qt::TabFocusReason << false << 0;
+    // The broker comes back to the cursor where it was.
+    QTest::newRow("typed, then other window") << Qt::ActiveWindowFocusReason << true << end;
+    QTest::newRow("typed, then its context menu") << Qt::PopupFocusReason << true << end;
+}
+
+void TestCommitField::leftFieldShowsItsStart() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, typed);
+    QFETCH(int, cursor);
+    FieldWindow w;
+    w.field->setFixedWidth(80);
+    const QString name = QStringLiteral("Dupont-Lefèvre Hélène Marianne");
+    if (typed) {
+        typeKeys(w.field, keysOf(name));
+        w.other->setFocus(reason);
+    } else {
+        w.other->setFocus(reason);
+        w.field->setText(name);
+    }
+    QCOMPARE(w.field->text(), name);
+    QCOMPARE(w.field->cursorPosition(), cursor);
+    QVERIFY(!w.field->hasSelectedText());
 }
 
 QTEST_MAIN(TestCommitField)
