@@ -2,6 +2,7 @@
 #include "app/AppHeader.h"
 #include "app/ShellTabBar.h"
 #include "app/UpdateState.h"
+#include "app/WindowTitle.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
@@ -73,6 +74,9 @@ private Q_SLOTS:
     void themeButtonSwitchesMode();
     void themeButtonIsInertUnderANamedTheme();
     void narrowWindowLeavesOutSubtitleAndUsualText();
+    void windowTitle_data();
+    void windowTitle();
+    void titleFollowsTheActiveCase();
     void searchPlaceholderFitsItsField_data();
     void searchPlaceholderFitsItsField();
     void settingsOpenAndClose();
@@ -212,6 +216,49 @@ void TestShellHeader::narrowWindowLeavesOutSubtitleAndUsualText() {
     QVERIFY(status->isVisible());
     window.resize(720, 700);
     QVERIFY(!subtitle->isVisible());
+}
+
+void TestShellHeader::windowTitle_data() {
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("with a reference")
+        << true << QStringLiteral("810MIA4521") << QStringLiteral("Nouveau")
+        << QStringLiteral("810MIA4521 — Ravelune");
+    QTest::newRow("without reference")
+        << true << QString() << QStringLiteral("Nouveau") << QStringLiteral("Nouveau — Ravelune");
+    QTest::newRow("no active case")
+        << false << QString() << QString() << QStringLiteral("Ravelune");
+}
+
+void TestShellHeader::windowTitle() {
+    QFETCH(bool, active);
+    QFETCH(QString, ref);
+    QFETCH(QString, label);
+    QFETCH(QString, title);
+    store::WorkspaceRecord ws;
+    ws.ref = ref;
+    ws.label = label;
+    QCOMPARE(app::windowTitleFor(active ? &ws : nullptr), title);
+}
+
+// The window's title follows the active case and its reference, as its tab does.
+void TestShellHeader::titleFollowsTheActiveCase() {
+    ShellFixture shell;
+    app::MainWindow& window = shell.start();
+    store::WorkspaceManager& manager = window.manager();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
+    store::WorkspaceRecord* first = manager.activeWs();
+    manager.loadByRef(first, QStringLiteral("810mia4521"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("810MIA4521 — Ravelune"));
+    manager.wsAdd();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
+    manager.activate(first->id);
+    QCOMPARE(window.windowTitle(), QStringLiteral("810MIA4521 — Ravelune"));
+    // Emptied, the case goes by its label again.
+    manager.loadByRef(first, QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
 }
 
 void TestShellHeader::searchPlaceholderFitsItsField_data() {
