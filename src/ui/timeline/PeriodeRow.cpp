@@ -326,8 +326,8 @@ void PeriodeRow::paintEvent(QPaintEvent* event) {
 
 // Draws the cell's text where its field would: inside the field's padding and the line edit's
 // own margin, centred vertically on the font's height; a date centred across, as the field
-// aligns it, the other cells from the left; a text too long for the cell shows its end, as an
-// unfocused field with its caret at the end does.
+// aligns it, the other cells from the left; a text too long for the cell shows its start, as an
+// unfocused field does.
 void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) const {
     const Cell& shown = cell(champ);
     const TokenSet& tokens = m_appearance.tokens();
@@ -362,8 +362,6 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
         int scroll = 0;
         if (widthUsed <= line.width())
             scroll = across == Qt::AlignHCenter ? (widthUsed - line.width()) / 2 : 0;
-        else if (advance >= line.width())
-            scroll = advance - line.width() + 1;
         painter.setPen(shown.state == PeriodeField::State::Error    ? tokens[Token::Red]
                        : shown.state == PeriodeField::State::Filled ? tokens[Token::Accent]
                                                                     : tokens[Token::Text]);
