@@ -80,6 +80,7 @@ QListWidget::item:hover { background: @accentBg@; }
 QListWidget::item:selected { background: @accentBg@; color: @accent@; }
 QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: @red@; }
 QLabel#brandVersion { color: @versionText@; }
+ravelune--ui--CommitField[draft="true"] { qproperty-draftColour: @amber@; }
 )";
 
 // A marked button of the multicoloured mode shows its colour at rest too: its frame. After the

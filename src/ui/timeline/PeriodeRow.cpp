@@ -126,6 +126,7 @@ void PeriodeRow::makeFields() {
         f->showText(shown.text, true);
         // The label is never marked; the other fields take their font from their first state.
         f->setState(champ == Champ::Indicatif ? PeriodeField::State::Normal : shown.state);
+        f->setDraft(shown.draft);
     }
     field(Champ::Indicatif)->setTextMargins(0, 0, m_clearShown ? st::kClearMargin : 0, 0);
     placeParts();
@@ -226,8 +227,9 @@ void PeriodeRow::showField(Champ champ, bool force) {
     // Text typed before a restart and not committed comes back in its cell.
     const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     const auto draft = ws ? store::PeriodesEditor::draft(*ws, m_index, champ) : std::nullopt;
-    Cell shown{draft.value_or(value), PeriodeField::State::Normal};
-    if (champ != Champ::Indicatif) {
+    Cell shown{draft.value_or(value), PeriodeField::State::Normal, draft && *draft != value};
+    // A draft is not the stored value: it takes neither the stored look nor its error.
+    if (champ != Champ::Indicatif && !shown.draft) {
         if (hasError(champ))
             shown.state = PeriodeField::State::Error;
         else if (!value.isEmpty())
@@ -238,10 +240,11 @@ void PeriodeRow::showField(Champ champ, bool force) {
         f->showText(shown.text, force);
         if (champ != Champ::Indicatif)
             f->setState(shown.state);
+        f->setDraft(shown.draft);
         return;
     }
     Cell& kept = m_cells[static_cast<std::size_t>(champ)];
-    if (kept.text == shown.text && kept.state == shown.state)
+    if (kept.text == shown.text && kept.state == shown.state && kept.draft == shown.draft)
         return;
     kept = std::move(shown);
     update(periodeRowLayout(size(), m_plateHidden).field(champ));
@@ -368,6 +371,8 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
         painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), text);
     }
     painter.restore();
+    if (shown.draft)
+        drawDraftUnderline(painter, box, tokens[Token::Amber]);
 }
 
 void PeriodeRow::resizeEvent(QResizeEvent* event) {

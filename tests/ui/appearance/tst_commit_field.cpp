@@ -65,6 +65,8 @@ private Q_SLOTS:
     void limitKeepsWholeCharacters();
     void leftFieldShowsItsStart_data();
     void leftFieldShowsItsStart();
+    void draftMarkLastsUntilCommitted_data();
+    void draftMarkLastsUntilCommitted();
 };
 
 void TestCommitField::leavingCommits_data() {
@@ -236,6 +238,44 @@ void TestCommitField::leftFieldShowsItsStart() {
     QCOMPARE(w.field->text(), name);
     QCOMPARE(w.field->cursorPosition(), cursor);
     QVERIFY(!w.field->hasSelectedText());
+}
+
+void TestCommitField::draftMarkLastsUntilCommitted_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("stillDraft");
+    QTest::newRow("left by tab") << Qt::TabFocusReason << false;
+    QTest::newRow("left by a click") << Qt::MouseFocusReason << false;
+    QTest::newRow("its context menu") << Qt::PopupFocusReason << true;
+}
+
+// A draft is marked (underline, tooltip) until the field is left, which commits it.
+void TestCommitField::draftMarkLastsUntilCommitted() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, stillDraft);
+    FieldWindow w;
+    w.window.setStyleSheet(w.window.styleSheet() + u"\nravelune--ui--CommitField[draft=\"true\"] { "
+                                                   u"qproperty-draftColour: #d97706; }"_s);
+    w.field->setToolTip(u"Référence contrat ou immat."_s);
+    w.field->setText(u"AB12"_s);
+    w.field->setDraft(true);
+    QVERIFY(w.field->isDraft());
+    QCOMPARE(w.field->toolTip(), QString::fromUtf8(CommitField::kDraftTip));
+    QCOMPARE(w.field->draftColour(), QColor(0xd9, 0x77, 0x06));
+    // The dashed underline in the draft's colour.
+    const QImage shown = w.field->grab().toImage();
+    const QLine line = ravelune::ui::draftUnderline(w.field->rect());
+    QCOMPARE(shown.pixelColor(line.p1() * shown.devicePixelRatio()), QColor(0xd9, 0x77, 0x06));
+
+    w.other->setFocus(reason);
+    QCOMPARE(w.field->isDraft(), stillDraft);
+    QCOMPARE(w.field->property(CommitField::kDraft).toBool(), stillDraft);
+    QCOMPARE(w.field->toolTip(), stillDraft ? QString::fromUtf8(CommitField::kDraftTip)
+                                            : u"Référence contrat ou immat."_s);
+    if (!stillDraft) {
+        const QImage committed = w.field->grab().toImage();
+        QVERIFY(committed.pixelColor(line.p1() * committed.devicePixelRatio()) !=
+                QColor(0xd9, 0x77, 0x06));
+    }
 }
 
 QTEST_MAIN(TestCommitField)
