@@ -114,9 +114,10 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
         // A text the broker is typing stays theirs once adapted.
         if (std::exchange(m_input->rewritten, false) && hasFocus())
             setModified(true);
-        // A value shown while the broker is elsewhere (loaded, normalised on commit) is read
-        // from its start, not scrolled to its end where QLineEdit leaves the cursor.
-        if (!hasFocus())
+        // A value given while the broker is elsewhere (loaded, normalised on commit) is read
+        // from its start, not scrolled to its end where QLineEdit leaves the cursor. What the
+        // broker edits without the focus (a paste from the context menu) keeps its cursor.
+        if (!hasFocus() && !isModified())
             setCursorPosition(0);
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {

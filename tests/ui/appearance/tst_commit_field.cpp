@@ -65,6 +65,7 @@ private Q_SLOTS:
     void limitKeepsWholeCharacters();
     void leftFieldShowsItsStart_data();
     void leftFieldShowsItsStart();
+    void pasteFromItsContextMenuKeepsTheCursor();
     void draftMarkLastsUntilCommitted_data();
     void draftMarkLastsUntilCommitted();
 };
@@ -238,6 +239,17 @@ void TestCommitField::leftFieldShowsItsStart() {
     QCOMPARE(w.field->text(), name);
     QCOMPARE(w.field->cursorPosition(), cursor);
     QVERIFY(!w.field->hasSelectedText());
+}
+
+// The context menu holds the focus while its "Coller" runs: the cursor stays after the paste.
+void TestCommitField::pasteFromItsContextMenuKeepsTheCursor() {
+    FieldWindow w;
+    QTest::keyClicks(w.field, u"AB"_s);
+    QGuiApplication::clipboard()->setText(u"123CD"_s);
+    w.other->setFocus(Qt::PopupFocusReason);
+    w.field->paste();
+    QCOMPARE(w.field->text(), u"AB123CD"_s);
+    QCOMPARE(w.field->cursorPosition(), 7);
 }
 
 void TestCommitField::draftMarkLastsUntilCommitted_data() {
