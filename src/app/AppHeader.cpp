@@ -111,7 +111,9 @@ void AppHeader::setSearch(ui::CaseFinder* finder) {
     // After the version label, before the stretch.
     const int afterVersion = row->indexOf(findChild<QLabel*>(QStringLiteral("brandVersion"))) + 1;
     row->insertSpacing(afterVersion, 16);
-    row->insertWidget(afterVersion + 1, finder, 1);
+    // The field takes the free room before the stretch does, up to its own width: at the
+    // smallest window it is as wide as at the default one.
+    row->insertWidget(afterVersion + 1, finder, kSearchStretch);
 }
 
 void AppHeader::startSearch() {

@@ -24,6 +24,8 @@ class AppHeader final : public QWidget {
 public:
     static constexpr int kHeight = 52;
     static constexpr int kNarrowWidth = 720;
+    // Against the stretch's 1 after it.
+    static constexpr int kSearchStretch = 1000;
 
     AppHeader(ui::Appearance& appearance, const UpdateState& update, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "app/StartupSequence.h"
 #include "app/StoreBanner.h"
 #include "app/UpdateState.h"
+#include "app/WindowTitle.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
 #include "store/WorkspaceManager.h"
@@ -139,6 +140,16 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
 
     connect(m_appearance.get(), &ui::Appearance::changed, this, &MainWindow::applyAppearance);
+
+    // The title names the active case, so that the window is told apart in the task bar.
+    const auto refreshTitle = [this] { setWindowTitle(windowTitleFor(m_manager->activeWs())); };
+    connect(m_manager.get(), &store::WorkspaceManager::activeWsChanged, this, refreshTitle);
+    connect(m_manager.get(), &store::WorkspaceManager::workspacesChanged, this, refreshTitle);
+    connect(m_manager.get(), &store::WorkspaceManager::caseChanged, this,
+            [refreshTitle](const QString&, store::CaseSections sections) {
+                if (sections.testFlag(store::CaseSection::Reference))
+                    refreshTitle();
+            });
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,7 @@
 #include "rules/CrmVigils.h"
 
 #include "rules/AbrevSinistre.h"
+#include "rules/DureesFrise.h"
 #include "rules/FormatsFR.h"
 
 #include <QStringList>
@@ -130,9 +131,7 @@ std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> g
     const std::optional<PerteBonus> perte = perteBonus(declare, gaps, dateEffet, seuilMois);
     if (!perte)
         return std::nullopt;
-    QString duree = QString::number(perte->mois) + QStringLiteral(" mois");
-    if (perte->jours > 0)
-        duree += QStringLiteral(" et ") + QString::number(perte->jours) + QStringLiteral(" j");
+    const QString duree = texteDureeEcart({perte->mois, perte->jours});
     return Vigil{VigilLevel::Red,
                  label + u' ' + formatCoef(perte->declare) +
                      QStringLiteral(" : interruption d'assurance du ") + date(perte->debut) +

@@ -61,16 +61,23 @@ QString durationYMD(const DateOpt& debut, const DateOpt& fin) {
 }
 
 QString formatGapDur(const DateOpt& debut, const DateOpt& fin) {
-    std::int64_t n = 0;
-    if (debut && fin)
-        n = std::max<std::int64_t>(joursEntre(*debut, *fin), 0);
-    if (n < 30)
-        return QString::number(n) + u'j';
-    const std::int64_t m = n / 30;
-    const std::int64_t r = n - 30 * m;
-    if (r > 0)
-        return QString::number(m) + QStringLiteral("m ") + QString::number(r) + u'j';
-    return QString::number(m) + u'm';
+    return formatGapDur(ecartMoisJours(debut, fin));
+}
+
+QString formatGapDur(const MoisJours& duree) {
+    const QString jours = QString::number(duree.jours) + u'j';
+    if (duree.mois <= 0)
+        return jours;
+    const QString mois = QString::number(duree.mois) + u'm';
+    return duree.jours > 0 ? mois + u' ' + jours : mois;
+}
+
+QString texteDureeEcart(const MoisJours& duree) {
+    const QString jours = QString::number(duree.jours) + QStringLiteral(" j");
+    if (duree.mois <= 0)
+        return jours;
+    const QString mois = QString::number(duree.mois) + QStringLiteral(" mois");
+    return duree.jours > 0 ? mois + QStringLiteral(" et ") + jours : mois;
 }
 
 DureesFrise::DureesFrise(FournisseurReliquat reliquatJours)

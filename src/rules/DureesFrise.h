@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Couverture.h"
+#include "rules/DateCalcul.h"
 #include "rules/DateCivile.h"
 
 #include <QString>
@@ -30,9 +31,14 @@ int calcMoisPleins(const DateOpt& debut, const DateOpt& fin, int reliquatJours);
 // "< 1 j" when nothing is left to show (equal, missing or reversed dates).
 QString durationYMD(const DateOpt& debut, const DateOpt& fin);
 
-// Gap length in 30-day blocks and days: "29j", "1m", "1m 15j", "2m 1j"; "0j" for a missing or
-// reversed pair.
+// A gap is measured in calendar months and days (ecartMoisJours), as the bonus-loss threshold
+// measures it, wherever it is shown: the badge under a timeline and the warning's text name the
+// same length.
+// Short form of the badges: "29j", "1m", "1m 15j", "35m 9j"; "0j" for a missing or reversed pair.
 QString formatGapDur(const DateOpt& debut, const DateOpt& fin);
+QString formatGapDur(const MoisJours& duree);
+// Long form of the warnings: "35 mois et 9 j", "36 mois", "9 j".
+QString texteDureeEcart(const MoisJours& duree);
 
 // The duration service: the functions above with the remainder threshold of the current rule
 // configuration, read at every call so that a changed setting applies at once.

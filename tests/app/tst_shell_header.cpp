@@ -2,6 +2,7 @@
 #include "app/AppHeader.h"
 #include "app/ShellTabBar.h"
 #include "app/UpdateState.h"
+#include "app/WindowTitle.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionFrame>
+#include <QToolButton>
 
 using namespace ravelune;
 using testing::ShellFixture;
@@ -71,6 +74,11 @@ private Q_SLOTS:
     void themeButtonSwitchesMode();
     void themeButtonIsInertUnderANamedTheme();
     void narrowWindowLeavesOutSubtitleAndUsualText();
+    void windowTitle_data();
+    void windowTitle();
+    void titleFollowsTheActiveCase();
+    void searchPlaceholderFitsItsField_data();
+    void searchPlaceholderFitsItsField();
     void settingsOpenAndClose();
     void tabFollowsReadingOrder();
     void tabWalksTheTable();
@@ -208,6 +216,95 @@ void TestShellHeader::narrowWindowLeavesOutSubtitleAndUsualText() {
     QVERIFY(status->isVisible());
     window.resize(720, 700);
     QVERIFY(!subtitle->isVisible());
+}
+
+void TestShellHeader::windowTitle_data() {
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("with a reference")
+        << true << QStringLiteral("810MIA4521") << QStringLiteral("Nouveau")
+        << QStringLiteral("810MIA4521 — Ravelune");
+    QTest::newRow("without reference")
+        << true << QString() << QStringLiteral("Nouveau") << QStringLiteral("Nouveau — Ravelune");
+    QTest::newRow("no active case")
+        << false << QString() << QString() << QStringLiteral("Ravelune");
+}
+
+void TestShellHeader::windowTitle() {
+    QFETCH(bool, active);
+    QFETCH(QString, ref);
+    QFETCH(QString, label);
+    QFETCH(QString, title);
+    store::WorkspaceRecord ws;
+    ws.ref = ref;
+    ws.label = label;
+    QCOMPARE(app::windowTitleFor(active ? &ws : nullptr), title);
+}
+
+// The window's title follows the active case and its reference, as its tab does.
+void TestShellHeader::titleFollowsTheActiveCase() {
+    ShellFixture shell;
+    app::MainWindow& window = shell.start();
+    store::WorkspaceManager& manager = window.manager();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
+    store::WorkspaceRecord* first = manager.activeWs();
+    manager.loadByRef(first, QStringLiteral("810mia4521"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("810MIA4521 — Ravelune"));
+    manager.wsAdd();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
+    manager.activate(first->id);
+    QCOMPARE(window.windowTitle(), QStringLiteral("810MIA4521 — Ravelune"));
+    // Emptied, the case goes by its label again.
+    manager.loadByRef(first, QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
+}
+
+void TestShellHeader::searchPlaceholderFitsItsField_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("default, light") << QSize(1500, 940) << false;
+    QTest::newRow("default, dark") << QSize(1500, 940) << true;
+    QTest::newRow("minimum, light") << QSize(1050, 700) << false;
+    QTest::newRow("minimum, dark") << QSize(1050, 700) << true;
+}
+
+// The finder's placeholder is read whole, at the default size and the smallest one.
+void TestShellHeader::searchPlaceholderFitsItsField() {
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    ShellFixture shell;
+    if (dark)
+        shell.memory.put(store::keys::theme, QStringLiteral("dark"));
+    app::MainWindow& window = shell.start();
+    window.resize(size);
+    for (int level = 0; level < 6; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* field = shell.find<QLineEdit>("caseSearchField");
+    QVERIFY(field->text().isEmpty());
+    // Where the text goes: inside the frame, its padding and margins, left of the clear button.
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    text = text.marginsRemoved(field->textMargins());
+    for (const QToolButton* button : field->findChildren<QToolButton*>()) {
+        if (button->geometry().intersects(text))
+            text.setRight(std::min(text.right(), button->x() - 1));
+    }
+    const int needed = field->fontMetrics().horizontalAdvance(field->placeholderText());
+    QVERIFY2(needed <= text.width(), qPrintable(QStringLiteral("%1 px in %2 px, field %3 px")
+                                                    .arg(needed)
+                                                    .arg(text.width())
+                                                    .arg(field->width())));
+    const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(shell.find<QWidget>("appHeader")
+                    ->grab()
+                    .save(dir + QStringLiteral("/header-search-%1-%2.png")
+                                    .arg(size.width())
+                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
 }
 
 void TestShellHeader::settingsOpenAndClose() {

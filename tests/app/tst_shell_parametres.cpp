@@ -111,6 +111,44 @@ private Q_SLOTS:
         QVERIFY(!s.dialog().findChildren<ui::VelmarBloc*>()[1]->isOpen());
     }
 
+    // A save or a reset shows the stored values again without folding up what the broker
+    // opened, nor opening what they closed.
+    void blocksStayAsLeftAfterASave_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("rules saved") << false;
+        QTest::newRow("settings reset") << true;
+    }
+    void blocksStayAsLeftAfterASave() {
+        QFETCH(bool, reset);
+        Settings s;
+        if (reset)
+            s.click("navDonnees");
+        const auto openStates = [&s] {
+            QList<bool> states;
+            for (const ui::VelmarBloc* bloc : s.dialog().findChildren<ui::VelmarBloc*>())
+                states << bloc->isOpen();
+            return states;
+        };
+        const auto blocs = s.dialog().findChildren<ui::VelmarBloc*>();
+        QTest::mouseClick(blocs[0]->header(), Qt::LeftButton);
+        QTest::mouseClick(blocs[1]->header(), Qt::LeftButton);
+        const QList<bool> left = openStates();
+        QCOMPARE(left.mid(0, 2), (QList<bool>{false, true}));
+        if (reset) {
+            s.click("retablirParametres");
+            s.window->confirmStore().repondre(true);
+            QCOMPARE(s.toast(), QStringLiteral("Paramètres rétablis"));
+        } else {
+            s.click("enregistrerRegles");
+            QCOMPARE(s.toast(), QStringLiteral("Règles enregistrées"));
+        }
+        QCOMPARE(openStates(), left);
+        // A new opening starts from the defaults again.
+        s.window->setOuvert(false);
+        s.window->setOuvert(true);
+        QCOMPARE(openStates().mid(0, 2), (QList<bool>{true, false}));
+    }
+
     void reglesSaved_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("stored");

@@ -58,9 +58,11 @@ void TestShellStartup::firstStartOnAnEmptyStore() {
 
 void TestShellStartup::windowOfTheProgram() {
     ShellFixture shell;
+    // The product's name before any case is open, then the active case's too.
+    QCOMPARE(shell.build().windowTitle(), QStringLiteral("Ravelune"));
     app::MainWindow& window = shell.start();
     QCOMPARE(window.objectName(), QStringLiteral("main"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Ravelune"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nouveau — Ravelune"));
     QCOMPARE(window.size(), QSize(1500, 940));
     QCOMPARE(window.minimumSize(), QSize(1050, 700));
     QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));

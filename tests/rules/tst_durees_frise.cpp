@@ -95,25 +95,42 @@ void TestDureesFrise::durationYMD() {
 }
 
 void TestDureesFrise::formatGapDur_data() {
-    QTest::addColumn<int>("jours");
-    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("debut");
+    QTest::addColumn<QString>("fin");
+    QTest::addColumn<QString>("court");
+    QTest::addColumn<QString>("longue");
 
-    QTest::newRow("0") << 0 << u"0j"_s;
-    QTest::newRow("6") << 6 << u"6j"_s;
-    QTest::newRow("29") << 29 << u"29j"_s;
-    QTest::newRow("30") << 30 << u"1m"_s;
-    QTest::newRow("45") << 45 << u"1m 15j"_s;
-    QTest::newRow("60") << 60 << u"2m"_s;
-    QTest::newRow("61") << 61 << u"2m 1j"_s;
-    QTest::newRow("inversé") << -3 << u"0j"_s;
+    // Calendar months from a clamped anchor, as the bonus-loss threshold counts them.
+    QTest::newRow("same day") << u"14/06/2023"_s << u"14/06/2023"_s << u"0j"_s << u"0 j"_s;
+    QTest::newRow("6 days") << u"14/06/2023"_s << u"20/06/2023"_s << u"6j"_s << u"6 j"_s;
+    QTest::newRow("30 days, one day short of a month")
+        << u"01/01/2024"_s << u"31/01/2024"_s << u"30j"_s << u"30 j"_s;
+    QTest::newRow("one month") << u"14/06/2023"_s << u"14/07/2023"_s << u"1m"_s << u"1 mois"_s;
+    QTest::newRow("February, 28 days")
+        << u"01/02/2023"_s << u"01/03/2023"_s << u"1m"_s << u"1 mois"_s;
+    QTest::newRow("31/01 to 28/02 is clamped")
+        << u"31/01/2023"_s << u"28/02/2023"_s << u"1m"_s << u"1 mois"_s;
+    QTest::newRow("45 days") << u"14/06/2023"_s << u"29/07/2023"_s << u"1m 15j"_s
+                             << u"1 mois et 15 j"_s;
+    QTest::newRow("60 days over two long months")
+        << u"31/12/2024"_s << u"01/03/2025"_s << u"2m 1j"_s << u"2 mois et 1 j"_s;
+    QTest::newRow("35 months 9 days, not 35m 27j")
+        << u"20/03/2022"_s << u"01/03/2025"_s << u"35m 9j"_s << u"35 mois et 9 j"_s;
+    QTest::newRow("30 months, not 30m 13j")
+        << u"15/12/2021"_s << u"15/06/2024"_s << u"30m"_s << u"30 mois"_s;
+    QTest::newRow("reversed") << u"20/06/2023"_s << u"17/06/2023"_s << u"0j"_s << u"0 j"_s;
 }
 
 void TestDureesFrise::formatGapDur() {
-    QFETCH(int, jours);
-    QFETCH(QString, texte);
-    const DateCivile debut{2023, 6, 14};
-    QCOMPARE(ravelune::rules::formatGapDur(debut, ajouterJours(debut, jours)), texte);
-    QCOMPARE(ravelune::rules::formatGapDur(std::nullopt, debut), u"0j"_s);
+    QFETCH(QString, debut);
+    QFETCH(QString, fin);
+    QFETCH(QString, court);
+    QFETCH(QString, longue);
+    const DateOpt de = FormatsFR::parseDateFR(debut);
+    const DateOpt a = FormatsFR::parseDateFR(fin);
+    QCOMPARE(ravelune::rules::formatGapDur(de, a), court);
+    QCOMPARE(ravelune::rules::texteDureeEcart(ravelune::rules::ecartMoisJours(de, a)), longue);
+    QCOMPARE(ravelune::rules::formatGapDur(std::nullopt, a), u"0j"_s);
 }
 
 // A changed setting applies to the very next count, without rebuilding the service.

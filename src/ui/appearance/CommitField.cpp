@@ -4,6 +4,7 @@
 #include "ui/appearance/StyleProperty.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
@@ -113,6 +114,11 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
         // A text the broker is typing stays theirs once adapted.
         if (std::exchange(m_input->rewritten, false) && hasFocus())
             setModified(true);
+        // A value given while the broker is elsewhere (loaded, normalised on commit) is read
+        // from its start, not scrolled to its end where QLineEdit leaves the cursor. What the
+        // broker edits without the focus (a paste from the context menu) keeps its cursor.
+        if (!hasFocus() && !isModified())
+            setCursorPosition(0);
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!m_replacing)
@@ -154,6 +160,56 @@ void CommitField::replaceText(const QString& value) {
     setCursorPosition(0);
 }
 
+void CommitField::setDraft(bool draft) {
+    if (m_draft == draft)
+        return;
+    m_draft = draft;
+    if (draft) {
+        m_tipBeforeDraft = toolTip();
+        setToolTip(QString::fromUtf8(kDraftTip));
+    } else {
+        setToolTip(m_tipBeforeDraft);
+    }
+    setStyleProperty(this, kDraft, draft);
+    update();
+}
+
+void CommitField::setDraftColour(const QColor& colour) {
+    if (m_draftColour == colour)
+        return;
+    m_draftColour = colour;
+    if (m_draft)
+        update();
+}
+
+void CommitField::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!m_draft)
+        return;
+    QPainter painter(this);
+    drawDraftUnderline(painter, rect(),
+                       m_draftColour.isValid() ? m_draftColour
+                                               : palette().color(QPalette::PlaceholderText));
+}
+
+QLine draftUnderline(const QRect& field) {
+    constexpr int kInset = 6;
+    constexpr int kAboveEdge = 2;
+    const int y = field.bottom() - kAboveEdge;
+    return {field.left() + kInset, y, field.right() - kInset, y};
+}
+
+void drawDraftUnderline(QPainter& painter, const QRect& field, const QColor& colour) {
+    QPen pen(colour, 1);
+    pen.setDashPattern({3, 2});
+    pen.setCapStyle(Qt::FlatCap);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(pen);
+    painter.drawLine(draftUnderline(field));
+    painter.restore();
+}
+
 void CommitField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         clearFocus();
@@ -166,8 +222,15 @@ void CommitField::keyPressEvent(QKeyEvent* event) {
 void CommitField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A context menu of the field takes the focus only for a moment: the edit goes on.
-    if (event->reason() != Qt::PopupFocusReason)
-        Q_EMIT committed();
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // A field left shows the start of its text, as it was before the broker typed at its end;
+    // one left only for another window keeps its cursor, which the broker comes back to.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        setCursorPosition(0);
+    // What the field shows is committed now: no longer a draft.
+    setDraft(false);
+    Q_EMIT committed();
 }
 
 } // namespace ravelune::ui

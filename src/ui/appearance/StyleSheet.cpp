@@ -81,6 +81,7 @@ QListWidget::item:selected { background: @accentBg@; color: @accent@; }
 QListWidget#versionsList::item { padding: 0; }
 QPushButton[role="danger"] { background: @red@; color: @redText@; border-color: @red@; }
 QLabel#brandVersion { color: @versionText@; }
+ravelune--ui--CommitField[draft="true"] { qproperty-draftColour: @amber@; }
 )";
 
 // A marked button of the multicoloured mode shows its colour at rest too: its frame. After the

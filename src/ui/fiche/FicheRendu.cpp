@@ -357,16 +357,18 @@ void FicheRendu::construireGroupes() {
         for (std::size_t n = 0; n < groupe.sinistres.size(); ++n) {
             const LigneSinistre& s = groupe.sinistres[n];
             ajouter(pas, 0, n + 1 < groupe.sinistres.size(), [=, this](QPainter& p, double y) {
-                const QColor encre = s.retire ? m_tokens[Token::Muted] : m_tokens[Token::Text];
+                // A claim to withdraw reads as on screen: its row red and struck through, its tag
+                // red and not struck.
+                const QColor encre = s.retire ? m_tokens[Token::Red] : m_tokens[Token::Text];
                 p.setPen(QPen(m_tokens[Token::Border], 0.4));
                 p.drawLine(QPointF(0, y), QPointF(kLargeur, y));
-                QFont type = texte;
-                type.setStrikeOut(s.retire);
-                texteA(p, type, encre, kColonnesSinistre[0], y + 1, s.type);
-                texteA(p, texte, encre, kColonnesSinistre[1], y + 1, s.date);
-                texteA(p, texte, encre, kColonnesSinistre[2], y + 1, s.resp);
+                QFont cellule = texte;
+                cellule.setStrikeOut(s.retire);
+                texteA(p, cellule, encre, kColonnesSinistre[0], y + 1, s.type);
+                texteA(p, cellule, encre, kColonnesSinistre[1], y + 1, s.date);
+                texteA(p, cellule, encre, kColonnesSinistre[2], y + 1, s.resp);
                 if (s.retire)
-                    texteA(p, police(kPetitPx, true), m_tokens[Token::Amber], kColonnesSinistre[3],
+                    texteA(p, police(kPetitPx, true), m_tokens[Token::Red], kColonnesSinistre[3],
                            y + 2, QStringLiteral("à retirer"));
             });
         }

@@ -17,7 +17,9 @@
 namespace ravelune::ui {
 namespace {
 
-constexpr char kPlaceholder[] = "Rechercher un dossier : référence, nom, immatriculation…";
+// Short enough to be read whole in the field at the smallest window; what the field is for is
+// said by its tooltip and its accessible name.
+constexpr char kPlaceholder[] = "Référence, nom ou immatriculation…";
 
 constexpr char kSheet[] = R"(
 QLineEdit#caseSearchField { background: @bg@; color: @text@; border: 1px solid @border2@;
@@ -41,6 +43,7 @@ CaseFinder::CaseFinder(Appearance& appearance, store::LocalStores& stores, QWidg
     m_field->setObjectName(QStringLiteral("caseSearchField"));
     m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
     m_field->setAccessibleName(QStringLiteral("Rechercher un dossier"));
+    m_field->setToolTip(QStringLiteral("Rechercher un dossier enregistré (Ctrl+K)"));
     m_field->setClearButtonEnabled(true);
     // Takes the room the header has left, up to its width: a narrow window keeps its other
     // controls whole.

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -233,6 +234,19 @@ void ChoiceList::showPopup() {
         QComboBox::changeEvent(&style);
         QEvent font(QEvent::FontChange);
         QComboBox::changeEvent(&font);
+        // Items drawn as a list in the popup's own colours: the menu-like items of the style draw
+        // every one with the look of the list itself, all of them amber under a stored value.
+        setItemDelegate(new QStyledItemDelegate(this));
+    }
+    // Only the current choice is shown as the list shows it (amber for a stored value); the
+    // others in the popup's plain text.
+    QFont plain = font();
+    plain.setWeight(QFont::Normal);
+    for (int i = 0; i < count(); ++i) {
+        const bool current = i == currentIndex();
+        setItemData(i, current ? QVariant(palette().brush(QPalette::Text)) : QVariant(),
+                    Qt::ForegroundRole);
+        setItemData(i, current ? font() : plain, Qt::FontRole);
     }
     QComboBox::showPopup();
 }

@@ -33,6 +33,7 @@ QComboBox[corr="true"]::down-arrow { image: none; width: 0; height: 0; }
 QComboBox[corr="true"] QAbstractItemView { background: @card@; color: @text@;
   border: 1px solid @border@; selection-background-color: @accentBg@;
   selection-color: @accent@; outline: none; }
+QComboBox[corr="true"] QAbstractItemView::item { padding: 3px 4px; }
 QPushButton#triBouton { background: @bg@; color: @muted@; border: 1px solid @border@;
   border-radius: 6px; padding: 0 8px; margin: 2px; font-weight: 600; }
 QPushButton#triBouton:hover { border-color: @accentBorder@; color: @text@; }

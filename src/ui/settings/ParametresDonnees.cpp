@@ -44,8 +44,8 @@ QWidget* RaveluneParametres::buildDonnees() {
     column->setContentsMargins(0, 0, 10, 0);
     column->setSpacing(12);
 
-    auto* sauvegarde = new VelmarBloc(
-        m_appearance, QStringLiteral("Sauvegarde complète"),
+    VelmarBloc* sauvegarde = makeBloc(
+        QStringLiteral("Sauvegarde complète"),
         QStringLiteral("Exporte les dossiers et les paramètres dans un fichier JSON lisible "
                        "uniquement par Ravelune Portable."),
         true, page);
@@ -66,8 +66,8 @@ QWidget* RaveluneParametres::buildDonnees() {
     sauvegarde->body()->addWidget(m_progress);
     column->addWidget(sauvegarde);
 
-    auto* livrees = new VelmarBloc(
-        m_appearance, QStringLiteral("Valeurs livrées"),
+    VelmarBloc* livrees = makeBloc(
+        QStringLiteral("Valeurs livrées"),
         QStringLiteral("Rétablit uniquement les paramètres. Les dossiers locaux restent intacts."),
         false, page);
     auto* retablir =

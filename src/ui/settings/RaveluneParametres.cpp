@@ -200,6 +200,8 @@ void RaveluneParametres::refreshStyle() {
 
 void RaveluneParametres::openParametres() {
     m_config.load();
+    // Each opening shows the blocks in their default state.
+    m_blocsOuverts.clear();
     refill();
     rebuild();
     open();
@@ -275,7 +277,7 @@ QWidget* RaveluneParametres::buildRegles() {
         {"Loi Hamon", "Délai ajouté à la date d'envoi pour estimer la date d'effet.", false, 4, 1},
     };
     for (const auto& groupe : blocs) {
-        auto* bloc = new VelmarBloc(m_appearance, QString::fromUtf8(groupe.title),
+        VelmarBloc* bloc = makeBloc(QString::fromUtf8(groupe.title),
                                     QString::fromUtf8(groupe.introduction), groupe.open, page);
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(16);
@@ -313,6 +315,16 @@ QWidget* RaveluneParametres::buildRegles() {
     column->addStretch(1);
     connect(save, &QAbstractButton::clicked, this, &RaveluneParametres::saveRegles);
     return page;
+}
+
+VelmarBloc* RaveluneParametres::makeBloc(const QString& title, const QString& introduction,
+                                         bool openByDefault, QWidget* parent) {
+    const auto kept = m_blocsOuverts.find(title);
+    const bool open = kept == m_blocsOuverts.end() ? openByDefault : kept->second;
+    auto* bloc = new VelmarBloc(m_appearance, title, introduction, open, parent);
+    connect(bloc->header(), &QAbstractButton::toggled, this,
+            [this, title](bool opened) { m_blocsOuverts[title] = opened; });
+    return bloc;
 }
 
 void RaveluneParametres::saveRegles() {

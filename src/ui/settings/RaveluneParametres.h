@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QLineEdit;
@@ -29,6 +30,7 @@ namespace ravelune::ui {
 class ConfirmStore;
 class IconButton;
 class ParametresToast;
+class VelmarBloc;
 
 // How the settings reach the user's files: the platform's save and open dialogs by default.
 // Each yields the chosen path, or an empty text when the user chose none.
@@ -92,6 +94,10 @@ private:
     QWidget* buildRegles();
     QWidget* buildProduits();
     QWidget* buildDonnees();
+    // A block open or closed as the broker left it since the dialog was opened, else as its
+    // default.
+    VelmarBloc* makeBloc(const QString& title, const QString& introduction, bool openByDefault,
+                         QWidget* parent);
     void rebuildProduitRows();
     void refreshCompagnies();
     void saveRegles();
@@ -121,6 +127,9 @@ private:
     BackupFiles m_files;
     Section m_section = Section::Regles;
     store::ParametresCopie m_copie;
+    // The blocks the broker opened or closed, by title, for as long as the dialog is open: a
+    // save or a reset builds the section again and must not fold them up.
+    std::map<QString, bool> m_blocsOuverts;
 
     std::array<QPushButton*, 3> m_nav{};
     QScrollArea* m_scroll;

@@ -139,6 +139,7 @@ void PeriodeRow::makeFields() {
         f->showText(shown.text, true);
         // The label is never marked; the other fields take their font from their first state.
         f->setState(champ == Champ::Indicatif ? PeriodeField::State::Normal : shown.state);
+        f->setDraft(shown.draft);
     }
     field(Champ::Indicatif)->setTextMargins(0, 0, m_clearShown ? st::kClearMargin : 0, 0);
     placeParts();
@@ -239,8 +240,9 @@ void PeriodeRow::showField(Champ champ, bool force) {
     // Text typed before a restart and not committed comes back in its cell.
     const store::WorkspaceRecord* ws = m_editor.manager().getWs(m_wsId);
     const auto draft = ws ? store::PeriodesEditor::draft(*ws, m_index, champ) : std::nullopt;
-    Cell shown{draft.value_or(value), PeriodeField::State::Normal};
-    if (champ != Champ::Indicatif) {
+    Cell shown{draft.value_or(value), PeriodeField::State::Normal, draft && *draft != value};
+    // A draft is not the stored value: it takes neither the stored look nor its error.
+    if (champ != Champ::Indicatif && !shown.draft) {
         if (hasError(champ))
             shown.state = PeriodeField::State::Error;
         else if (!value.isEmpty())
@@ -251,10 +253,11 @@ void PeriodeRow::showField(Champ champ, bool force) {
         f->showText(shown.text, force);
         if (champ != Champ::Indicatif)
             f->setState(shown.state);
+        f->setDraft(shown.draft);
         return;
     }
     Cell& kept = m_cells[static_cast<std::size_t>(champ)];
-    if (kept.text == shown.text && kept.state == shown.state)
+    if (kept.text == shown.text && kept.state == shown.state && kept.draft == shown.draft)
         return;
     kept = std::move(shown);
     update(periodeRowLayout(size(), m_plateHidden).field(champ));
@@ -339,8 +342,8 @@ void PeriodeRow::paintEvent(QPaintEvent* event) {
 
 // Draws the cell's text where its field would: inside the field's padding and the line edit's
 // own margin, centred vertically on the font's height; a date centred across, as the field
-// aligns it, the other cells from the left; a text too long for the cell shows its end, as an
-// unfocused field with its caret at the end does.
+// aligns it, the other cells from the left; a text too long for the cell shows its start, as an
+// unfocused field does.
 void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) const {
     const Cell& shown = cell(champ);
     const TokenSet& tokens = m_appearance.tokens();
@@ -375,14 +378,14 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
         int scroll = 0;
         if (widthUsed <= line.width())
             scroll = across == Qt::AlignHCenter ? (widthUsed - line.width()) / 2 : 0;
-        else if (advance >= line.width())
-            scroll = advance - line.width() + 1;
         painter.setPen(shown.state == PeriodeField::State::Error    ? tokens[Token::Red]
                        : shown.state == PeriodeField::State::Filled ? tokens[Token::Accent]
                                                                     : tokens[Token::Text]);
         painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), text);
     }
     painter.restore();
+    if (shown.draft)
+        drawDraftUnderline(painter, box, tokens[Token::Amber]);
 }
 
 bool PeriodeRow::eventFilter(QObject* watched, QEvent* event) {

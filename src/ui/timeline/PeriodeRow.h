@@ -81,6 +81,7 @@ private:
     struct Cell {
         QString text;
         PeriodeField::State state = PeriodeField::State::Normal;
+        bool draft = false; // `text` is a draft kept from an earlier run
     };
 
     void makeFields();

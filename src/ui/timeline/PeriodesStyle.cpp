@@ -13,6 +13,7 @@ constexpr char kRules[] = R"(QLineEdit[periode="true"] { background: transparent
 QLineEdit[periode="true"]:focus { background: @accentBg@; }
 QLineEdit[periode="true"][filled="true"] { color: @accent@; }
 QLineEdit[periode="true"][error="true"] { color: @red@; }
+QLineEdit[periode="true"][draft="true"] { qproperty-draftColour: @amber@; }
 QScrollArea#periodesCorps, QScrollArea#periodesEntete { background: transparent; border: none; }
 QWidget#periodesLignes { background: transparent; }
 )";

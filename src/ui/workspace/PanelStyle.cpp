@@ -18,6 +18,8 @@ constexpr qreal kDisabledOpacity = 0.4;
 // The case panel's object name, as a selector prefix.
 constexpr QLatin1String kPanelScope("QWidget#panneauDossier ");
 
+// The actions menu lies on the window itself, outside the frame that carries the base sheet: its
+// items say "outline: none" themselves, so that the focus ring is their only focus mark.
 constexpr char kRules[] = R"(
 QFrame#enteteDossier { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QLabel[tone="muted"] { color: @muted@; }
@@ -32,12 +34,12 @@ QPushButton#boutonSauvegarder { padding: 5px 10px; }
 QPushButton#boutonActions { padding: 0; border-radius: 8px; }
 QWidget#menuActions { background: @card@; border: 1px solid @border@; border-radius: 8px; }
 QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
-  padding: 7px 10px; color: @red@; background: transparent; }
+  padding: 7px 10px; color: @red@; background: transparent; outline: none; }
 QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: @redBg@; }
 QPushButton#actionEffacer:disabled { color: @redFaint@; }
 QPushButton#actionVersions, QPushButton#actionFichePdf, QPushButton#actionImprimer {
   border: none; border-radius: 6px; text-align: left; padding: 7px 10px; color: @text@;
-  background: transparent; }
+  background: transparent; outline: none; }
 QPushButton#actionVersions:hover, QPushButton#actionVersions:focus,
 QPushButton#actionFichePdf:hover, QPushButton#actionFichePdf:focus,
 QPushButton#actionImprimer:hover, QPushButton#actionImprimer:focus { background: @accentBg@; }

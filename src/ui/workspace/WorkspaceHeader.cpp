@@ -295,12 +295,16 @@ void WorkspaceHeader::refresh() {
         store::CaseEditor::draft(*dossier, Field::Reference).value_or(dossier->ref);
     if (!isBeingEdited(m_reference) && m_reference->text() != reference)
         m_reference->setText(reference);
-    m_reference->setMark("filled", !dossier->ref.isEmpty());
-    const QString date = store::CaseEditor::draft(*dossier, Field::DateEffet)
-                             .value_or(rules::FormatsFR::formatDateFR(dossier->dateEffet));
+    // A draft is not the stored value: it does not take its look.
+    m_reference->setMark("filled", !dossier->ref.isEmpty() && reference == dossier->ref);
+    m_reference->setDraft(reference != dossier->ref);
+    const QString committedDate = rules::FormatsFR::formatDateFR(dossier->dateEffet);
+    const QString date =
+        store::CaseEditor::draft(*dossier, Field::DateEffet).value_or(committedDate);
     if (!isBeingEdited(m_date) && m_date->text() != date)
         m_date->setText(date);
-    m_date->setMark("filled", dossier->dateEffet.has_value());
+    m_date->setMark("filled", dossier->dateEffet.has_value() && date == committedDate);
+    m_date->setDraft(date != committedDate);
     setStyleProperty(m_moto, "actif", dossier->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
     m_compagnieValue->setText(compagnie);

@@ -17,11 +17,11 @@ namespace ravelune::ui {
 namespace {
 constexpr int kButtonSide = 28;
 constexpr int kSpacing = 3;
+} // namespace
 
-QString caseText(const store::WorkspaceRecord& ws) {
+QString caseTabText(const store::WorkspaceRecord& ws) {
     return ws.ref.isEmpty() ? ws.label : ws.ref;
 }
-} // namespace
 
 WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManager& manager,
                              ConfirmStore& confirm, QWidget* parent)
@@ -166,7 +166,7 @@ void WorkspaceTabs::refreshTab(const QString& wsId) {
     const store::WorkspaceRecord* ws = m_manager.getWs(wsId);
     if (!tab || !ws)
         return;
-    tab->setCaseText(caseText(*ws));
+    tab->setCaseText(caseTabText(*ws));
     tab->setSaveState(ws->saveState);
     const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
     const auto position = std::find(cases.begin(), cases.end(), ws) - cases.begin();

@@ -9,7 +9,8 @@ class QHBoxLayout;
 
 namespace ravelune::store {
 class WorkspaceManager;
-}
+struct WorkspaceRecord;
+} // namespace ravelune::store
 
 namespace ravelune::ui {
 
@@ -18,6 +19,9 @@ class ConfirmStore;
 class IconButton;
 class PillHighlight;
 class WorkspaceTab;
+
+// The text a case goes by in its tab: its reference, or its label while it has none.
+QString caseTabText(const store::WorkspaceRecord& ws);
 
 // The row of open cases: one tab per case in the manager's order with the sliding highlight
 // under the active one, then "+" (a new case) and, with more than one case, the clean-up

@@ -63,6 +63,11 @@ private Q_SLOTS:
     void pastedTextIsOneCleanLine();
     void limitKeepsWholeCharacters_data();
     void limitKeepsWholeCharacters();
+    void leftFieldShowsItsStart_data();
+    void leftFieldShowsItsStart();
+    void pasteFromItsContextMenuKeepsTheCursor();
+    void draftMarkLastsUntilCommitted_data();
+    void draftMarkLastsUntilCommitted();
 };
 
 void TestCommitField::leavingCommits_data() {
@@ -202,6 +207,87 @@ void TestCommitField::limitKeepsWholeCharacters() {
     typeKeys(w.field, keys);
     QCOMPARE(w.field->text(), QString(after).remove(u'|'));
     QCOMPARE(w.field->cursorPosition(), after.indexOf(u'|'));
+}
+
+void TestCommitField::leftFieldShowsItsStart_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("cursor");
+    const int end = 30;
+    QTest::newRow("typed, then tab") << Qt::TabFocusReason << true << 0;
+    QTest::newRow("typed, then click elsewhere") << Qt::MouseFocusReason << true << 0;
+    QTest::newRow("value set while elsewhere") << Qt::TabFocusReason << false << 0;
+    // The broker comes back to the cursor where it was.
+    QTest::newRow("typed, then other window") << Qt::ActiveWindowFocusReason << true << end;
+    QTest::newRow("typed, then its context menu") << Qt::PopupFocusReason << true << end;
+}
+
+void TestCommitField::leftFieldShowsItsStart() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, typed);
+    QFETCH(int, cursor);
+    FieldWindow w;
+    w.field->setFixedWidth(80);
+    const QString name = QStringLiteral("Dupont-Lefèvre Hélène Marianne");
+    if (typed) {
+        typeKeys(w.field, keysOf(name));
+        w.other->setFocus(reason);
+    } else {
+        w.other->setFocus(reason);
+        w.field->setText(name);
+    }
+    QCOMPARE(w.field->text(), name);
+    QCOMPARE(w.field->cursorPosition(), cursor);
+    QVERIFY(!w.field->hasSelectedText());
+}
+
+// The context menu holds the focus while its "Coller" runs: the cursor stays after the paste.
+void TestCommitField::pasteFromItsContextMenuKeepsTheCursor() {
+    FieldWindow w;
+    QTest::keyClicks(w.field, u"AB"_s);
+    QGuiApplication::clipboard()->setText(u"123CD"_s);
+    w.other->setFocus(Qt::PopupFocusReason);
+    w.field->paste();
+    QCOMPARE(w.field->text(), u"AB123CD"_s);
+    QCOMPARE(w.field->cursorPosition(), 7);
+}
+
+void TestCommitField::draftMarkLastsUntilCommitted_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("stillDraft");
+    QTest::newRow("left by tab") << Qt::TabFocusReason << false;
+    QTest::newRow("left by a click") << Qt::MouseFocusReason << false;
+    QTest::newRow("its context menu") << Qt::PopupFocusReason << true;
+}
+
+// A draft is marked (underline, tooltip) until the field is left, which commits it.
+void TestCommitField::draftMarkLastsUntilCommitted() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, stillDraft);
+    FieldWindow w;
+    w.window.setStyleSheet(w.window.styleSheet() + u"\nravelune--ui--CommitField[draft=\"true\"] { "
+                                                   u"qproperty-draftColour: #d97706; }"_s);
+    w.field->setToolTip(u"Référence contrat ou immat."_s);
+    w.field->setText(u"AB12"_s);
+    w.field->setDraft(true);
+    QVERIFY(w.field->isDraft());
+    QCOMPARE(w.field->toolTip(), QString::fromUtf8(CommitField::kDraftTip));
+    QCOMPARE(w.field->draftColour(), QColor(0xd9, 0x77, 0x06));
+    // The dashed underline in the draft's colour.
+    const QImage shown = w.field->grab().toImage();
+    const QLine line = ravelune::ui::draftUnderline(w.field->rect());
+    QCOMPARE(shown.pixelColor(line.p1() * shown.devicePixelRatio()), QColor(0xd9, 0x77, 0x06));
+
+    w.other->setFocus(reason);
+    QCOMPARE(w.field->isDraft(), stillDraft);
+    QCOMPARE(w.field->property(CommitField::kDraft).toBool(), stillDraft);
+    QCOMPARE(w.field->toolTip(), stillDraft ? QString::fromUtf8(CommitField::kDraftTip)
+                                            : u"Référence contrat ou immat."_s);
+    if (!stillDraft) {
+        const QImage committed = w.field->grab().toImage();
+        QVERIFY(committed.pixelColor(line.p1() * committed.devicePixelRatio()) !=
+                QColor(0xd9, 0x77, 0x06));
+    }
 }
 
 QTEST_MAIN(TestCommitField)

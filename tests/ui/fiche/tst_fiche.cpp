@@ -7,12 +7,15 @@
 #include "ui/workspace/WorkspaceHeader.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 using namespace ravelune;
@@ -143,6 +146,7 @@ private Q_SLOTS:
     void pdfHoldsTheAnalysis_data();
     void pdfHoldsTheAnalysis();
     void menuEntriesFollowEffectDate();
+    void withdrawnClaimIsRedAsOnScreen();
 };
 
 void TestFiche::sections_data() {
@@ -322,6 +326,56 @@ void TestFiche::menuEntriesFollowEffectDate() {
         QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
         QVERIFY(f.window().grab().save(dir + u"/menu_fiche_sombre.png"_s));
     }
+}
+
+namespace {
+
+// The sheet of one page, at twice its size in points, on white.
+QImage onePage(const Contenu& contenu) {
+    const FicheRendu rendu(contenu);
+    [&rendu] { QCOMPARE(rendu.pages(), 1); }();
+    QImage page(QSize(qCeil(kLargeurPage * 2), qCeil(kHauteurPage * 2)), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(2, 2);
+    rendu.peindre(painter, [] {});
+    return page;
+}
+
+} // namespace
+
+// A claim to withdraw is drawn as the form shows it: red, never amber.
+void TestFiche::withdrawnClaimIsRedAsOnScreen() {
+    testing::MemoryStores memoire;
+    const Contenu avec =
+        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant);
+    QVERIFY(lignesSinistres(avec).contains(u"Antécédents: Vol — — à retirer"_s));
+    Contenu sans = avec;
+    for (Groupe& groupe : sans.groupes)
+        for (LigneSinistre& s : groupe.sinistres)
+            s.retire = false;
+    const QImage marked = onePage(avec);
+    const QImage plain = onePage(sans);
+    const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(marked.save(dir + u"/fiche-retire.png"_s));
+    // What the withdrawal changes on the page: its coloured pixels are all red.
+    int red = 0;
+    int other = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            const QColor pixel = marked.pixelColor(x, y);
+            if (pixel == plain.pixelColor(x, y) || pixel.hsvSaturation() < 100)
+                continue;
+            const int hue = pixel.hsvHue();
+            if (hue <= 12 || hue >= 348)
+                ++red;
+            else
+                ++other;
+        }
+    }
+    QVERIFY(red > 50);
+    QCOMPARE(other, 0);
 }
 
 QTEST_MAIN(TestFiche)

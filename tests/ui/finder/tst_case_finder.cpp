@@ -101,8 +101,7 @@ private Q_SLOTS:
 
 void TestCaseFinder::typingListsMatchesLatestFirst() {
     Screen screen;
-    QCOMPARE(screen.finder->field()->placeholderText(),
-             u"Rechercher un dossier : référence, nom, immatriculation…"_s);
+    QCOMPARE(screen.finder->field()->placeholderText(), u"Référence, nom ou immatriculation…"_s);
     screen.type(u"mart"_s);
     QVERIFY(screen.finder->results()->isVisible());
     QCOMPARE(screen.rows(), (QStringList{u"B3"_s, u"B2"_s, u"B1"_s}));

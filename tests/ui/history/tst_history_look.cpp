@@ -3,6 +3,7 @@
 #include "ui/history/ClaimEntryLayout.h"
 #include "ui/workspace/WorkspaceBody.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void look_data();
     void look();
     void inPanel();
+    void onlyTheStoredChoiceIsAmber_data();
+    void onlyTheStoredChoiceIsAmber();
     void claimEntryPlacement_data();
     void claimEntryPlacement();
     void claimEntryFits_data();
@@ -126,6 +129,50 @@ void TestHistoryLook::look() {
     QCOMPARE(crmMoto->placeholderText(), u"⚠ 0.00"_s);
     QCOMPARE(crmMoto->palette().color(QPalette::PlaceholderText), tokens[ui::Token::Amber]);
     grab(h.card(), u"formulaire_"_s + suffix + u"_onglet_moto"_s);
+}
+
+void TestHistoryLook::onlyTheStoredChoiceIsAmber_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("clair") << false;
+    QTest::newRow("sombre") << true;
+}
+
+// The open list of "Usage" shows the stored choice in amber, the other choices in plain text.
+void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
+    QFETCH(bool, dark);
+    PeriodesFixture f;
+    WorkspaceRecord* ws = dossier(f, false);
+    H h(f, ws->id, dark);
+    QVERIFY(h.isActive());
+    const QColor amber = h.appearance().tokens()[ui::Token::Amber];
+    auto* usage = qobject_cast<QComboBox*>(h.form().row("usage_vehicule")->control());
+    QVERIFY(usage);
+    QCOMPARE(usage->currentText(), u"Professionnel"_s);
+    usage->showPopup();
+    QAbstractItemView* view = usage->view();
+    QTRY_VERIFY(view->isVisible());
+    // The highlight moved off the stored choice, as the pointer or the arrows move it.
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QCoreApplication::processEvents();
+    const QImage list = view->viewport()->grab().toImage();
+    grab(*view->window(), dark ? u"liste_usage_sombre"_s : u"liste_usage_clair"_s);
+    const auto showsAmber = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor pixel =
+                    list.pixelColor(x * list.devicePixelRatio(), y * list.devicePixelRatio());
+                if (qAbs(pixel.red() - amber.red()) <= 8 &&
+                    qAbs(pixel.green() - amber.green()) <= 8 &&
+                    qAbs(pixel.blue() - amber.blue()) <= 8)
+                    return true;
+            }
+        return false;
+    };
+    for (int row = 0; row < usage->count(); ++row)
+        QVERIFY2(showsAmber(row) == (row == usage->currentIndex()),
+                 qPrintable(usage->itemText(row)));
+    usage->hidePopup();
 }
 
 void TestHistoryLook::inPanel() {

@@ -1,3 +1,4 @@
+#include "rules/CrmVigils.h"
 #include "rules/FormatsFR.h"
 #include "ui/timeline/FriseTotaux.h"
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void fullWindow();
     void finalGap_data();
     void finalGap();
+    void gapLengthAgreesWithWarning_data();
+    void gapLengthAgreesWithWarning();
     void climbStep_data();
     void climbStep();
 };
@@ -73,9 +76,9 @@ void TestFriseTotaux::finalGap_data() {
     QTest::addColumn<QString>("duree");
 
     QTest::newRow("30 months before the effect date")
-        << u"15/12/2021"_s << true << u"15/12/2021 → 15/06/2024"_s << u"30m 13j"_s;
+        << u"15/12/2021"_s << true << u"15/12/2021 → 15/06/2024"_s << u"30m"_s;
     QTest::newRow("20 months before the effect date")
-        << u"15/10/2022"_s << false << u"15/10/2022 → 15/06/2024"_s << u"20m 9j"_s;
+        << u"15/10/2022"_s << false << u"15/10/2022 → 15/06/2024"_s << u"20m"_s;
 }
 
 void TestFriseTotaux::finalGap() {
@@ -99,6 +102,39 @@ void TestFriseTotaux::finalGap() {
                      u"du bonus (coefficient ramené à 1,00). Sans effet sur un malus."_s
                    : QString());
     QCOMPARE(totaux.manquants, 36 - totaux.couverture.total);
+}
+
+// The badge and the bonus-loss warning of one final gap give it the same length, in calendar
+// months and days.
+void TestFriseTotaux::gapLengthAgreesWithWarning_data() {
+    QTest::addColumn<QString>("finCouverture");
+    QTest::addColumn<QString>("dateEffet");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("35 months 9 days")
+        << u"20/03/2022"_s << u"01/03/2025"_s << u"35m 9j"_s << u"35 mois et 9 j"_s;
+    QTest::newRow("whole months") << u"15/12/2021"_s << u"15/06/2024"_s << u"30m"_s << u"30 mois"_s;
+    QTest::newRow("over February")
+        << u"31/12/2022"_s << u"01/03/2025"_s << u"26m 1j"_s << u"26 mois et 1 j"_s;
+    QTest::newRow("one day past the threshold")
+        << u"28/02/2023"_s << u"01/03/2025"_s << u"24m 1j"_s << u"24 mois et 1 j"_s;
+}
+
+void TestFriseTotaux::gapLengthAgreesWithWarning() {
+    QFETCH(QString, finCouverture);
+    QFETCH(QString, dateEffet);
+    QFETCH(QString, badge);
+    QFETCH(QString, warning);
+    const Json rows = lignes({{"01/01/2015", finCouverture.toLatin1().constData()}});
+    const rules::DateCivile effet = jour(dateEffet.toLatin1().constData());
+    const Totaux totaux = calcTotaux(rows, effet, u"auto"_s, 120, 15, 24);
+    QVERIFY(totaux.perteBonus);
+    QCOMPARE(totaux.badges.back().duree, badge);
+    const std::optional<rules::Vigil> vigil = rules::CrmControles::perteBonusVigil(
+        u"0.50", totaux.couverture.gaps, effet, 24, u"CRM déclaré"_s);
+    QVERIFY(vigil);
+    QVERIFY2(vigil->title.contains(u'(' + warning + u')'), qPrintable(vigil->title));
 }
 
 void TestFriseTotaux::climbStep_data() {

@@ -562,9 +562,15 @@ void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
     PeriodesTableHarness h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.field(2, "immat")->text(), u"AB-1"_s);
+    // Marked as not committed, in the plain look rather than the stored value's, until left.
+    QVERIFY(h.field(2, "immat")->isDraft());
+    QCOMPARE(h.field(2, "immat")->state(), ui::PeriodeField::State::Normal);
+    QVERIFY(!h.field(2, "debut")->isDraft());
     PeriodesTableHarness::typeAndLeave(h.field(2, "immat"), u"ab-123-cd"_s);
     QCOMPARE(h.field(2, "immat")->text(), u"AB-123-CD"_s);
     QVERIFY(ws->drafts.empty());
+    QVERIFY(!h.field(2, "immat")->isDraft());
+    QCOMPARE(h.field(2, "immat")->state(), ui::PeriodeField::State::Filled);
 }
 
 void TestPeriodesTable::followsReloadedCase() {

@@ -224,9 +224,21 @@ void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
     f.showPanel(*ws);
     QCOMPARE(f.find<QLineEdit>("champReference")->text(), QStringLiteral("AB"));
     QCOMPARE(f.find<QLineEdit>("champDateEffet")->text(), QStringLiteral("1/9/2"));
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("1/9/25"));
+    // Both are marked as not committed yet, until each is.
+    auto* date = f.find<ui::CommitField>("champDateEffet");
+    reference = f.find<ui::CommitField>("champReference");
+    QVERIFY(reference->isDraft());
+    QVERIFY(date->isDraft());
+    QCOMPARE(date->toolTip(), QString::fromUtf8(ui::CommitField::kDraftTip));
+    testing::saisir(date, QStringLiteral("1/9/25"));
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
     QVERIFY(!store::CaseEditor::draft(*ws, Field::DateEffet));
+    QVERIFY(!date->isDraft());
+    QVERIFY(reference->isDraft());
+    // A draft that holds the committed text is no draft to mark.
+    f.manager().keepDraft(ws, QStringLiteral("dateEffet"), QStringLiteral("01/09/2025"));
+    f.showPanel(*ws);
+    QVERIFY(!f.find<ui::CommitField>("champDateEffet")->isDraft());
 }
 
 void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
