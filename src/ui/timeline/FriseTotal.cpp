@@ -73,6 +73,9 @@ FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& time
     m_interruption->setObjectName(QStringLiteral("interruptionTexte"));
     m_alerte->setObjectName(QStringLiteral("alertePerte"));
     m_alerte->setWordWrap(true);
+    // A narrow timeline column puts the remainder on a line of its own rather than running off.
+    m_couverture->setWordWrap(true);
+    m_interruption->setWordWrap(true);
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_couverture);
     column->addSpacing(kLigneInterruption);

@@ -54,6 +54,21 @@ std::optional<ColumnWidths> resizeStep(const ColumnWidths& start, SeparatorKey k
 // that add up exactly to the total.
 std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx);
 
+// What a column's content asks for, in pixels: `least`, under which it is cut, and `wanted`, at
+// which it shows at its ease.
+struct ColumnNeed {
+    int least = 0;
+    int wanted = 0;
+};
+
+// The widths the columns are shown at: in proportion to the weights, except that a column whose
+// share is under its need takes it from the others, in proportion to their weights. The weights
+// themselves are left as they are, so a user's widths come back wherever there is room. When not
+// every wanted width fits, each column gets its least plus the same part of the rest it wants;
+// when not even the least widths fit, they shrink alike. Whole pixels adding up to the total.
+std::array<int, 3> fittedWidths(const ColumnWidths& largeurs, int availablePx,
+                                const std::array<ColumnNeed, 3>& needs);
+
 // The stored member `colonnes`: an object whose three values are numbers (or texts that are
 // wholly a decimal number) greater than 0, scaled to sum 10. None otherwise.
 std::optional<ColumnWidths> readColumns(const Json& member);

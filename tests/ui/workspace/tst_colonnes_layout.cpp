@@ -1,12 +1,14 @@
 #include "rules/FormatsFR.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/ColumnLayout.h"
+#include "ui/workspace/TabWidths.h"
 #include "ui/workspace/WrapRow.h"
 
 #include <QTest>
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
 using namespace ravelune;
 using ui::ColumnWidths;
 using ui::SeparatorKey;
@@ -31,6 +33,13 @@ ColumnWidths depuisPixels(double v, double t, double f, double ppu) {
     return {v / ppu, t / ppu, f / ppu};
 }
 
+// Ten tab widths: the first, then nine alike.
+QList<int> onglets(int premier, int autres) {
+    QList<int> largeurs(10, autres);
+    largeurs[0] = premier;
+    return largeurs;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -47,6 +56,10 @@ private Q_SLOTS:
     void pasGardeLaSommeEtLaTroisiemeColonne();
     void largeursEnPixels_data();
     void largeursEnPixels();
+    void largeursAjustees_data();
+    void largeursAjustees();
+    void largeursDesOnglets_data();
+    void largeursDesOnglets();
     void lireColonnes_data();
     void lireColonnes();
     void ecrireColonnesRelitLesMemesLargeurs();
@@ -183,6 +196,71 @@ void TestColonnesLayout::largeursEnPixels() {
     QFETCH(QList<int>, attendu);
     const std::array<int, 3> px = ui::widthsInPixels(largeurs, disponible);
     QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
+}
+
+void TestColonnesLayout::largeursAjustees_data() {
+    QTest::addColumn<ColumnWidths>("largeurs");
+    QTest::addColumn<int>("disponible");
+    QTest::addColumn<QList<int>>("attendu");
+    // What a full case asks for: the history form its least width, the table every cell at its
+    // ease (232 px at the least), the timeline its least.
+    // The first window, 1,500 px: 1,440 px of columns.
+    QTest::newRow("first window, defaults: the table shows every cell")
+        << ColumnWidths{} << 1440 << QList<int>{288, 598, 554};
+    // The least window, 1,050 px: 990 px; the table takes what the two others leave.
+    QTest::newRow("least window, defaults: each column at least its least")
+        << ColumnWidths{} << 990 << QList<int>{288, 422, 280};
+    QTest::newRow("a user's widths where there is room")
+        << ColumnWidths{3, 4, 3} << 1440 << QList<int>{421, 598, 421};
+    QTest::newRow("wide enough: the weights alone")
+        << ColumnWidths{} << 3000 << QList<int>{600, 600, 1800};
+    QTest::newRow("under the least widths: they shrink alike")
+        << ColumnWidths{} << 700 << QList<int>{252, 203, 245};
+    QTest::newRow("no room") << ColumnWidths{} << 0 << QList<int>{0, 0, 0};
+}
+
+void TestColonnesLayout::largeursAjustees() {
+    QFETCH(ColumnWidths, largeurs);
+    QFETCH(int, disponible);
+    QFETCH(QList<int>, attendu);
+    const std::array<ui::ColumnNeed, 3> besoins = {
+        ui::ColumnNeed{288, 288}, ui::ColumnNeed{232, 598}, ui::ColumnNeed{280, 280}};
+    const std::array<int, 3> px = ui::fittedWidths(largeurs, disponible, besoins);
+    QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
+    if (disponible > 0)
+        QCOMPARE(px[0] + px[1] + px[2], disponible);
+}
+
+void TestColonnesLayout::largeursDesOnglets_data() {
+    QTest::addColumn<int>("disponible");
+    QTest::addColumn<QList<int>>("attendu");
+    QTest::addColumn<QString>("croix");
+    // Ten tabs 3 px apart; the first, active and bold, is 120 px whole (96 without its cross,
+    // 74 at the least with it), the others 110 (86 without the cross, 50 at the least).
+    QTest::newRow("all whole") << 1200 << onglets(120, 110) << u"++++++++++"_s;
+    // The bar of the first window, 1,500 px: the crosses of the other tabs go.
+    QTest::newRow("first window: the other crosses go")
+        << 1000 << onglets(120, 86) << u"+---------"_s;
+    // The bar of the least window, 1,050 px: every tab narrowed alike.
+    QTest::newRow("least window: narrowed alike") << 700 << onglets(74, 66) << u"+---------"_s;
+    QTest::newRow("never under the least") << 300 << onglets(74, 50) << u"+---------"_s;
+}
+
+void TestColonnesLayout::largeursDesOnglets() {
+    QFETCH(int, disponible);
+    QFETCH(QList<int>, attendu);
+    QFETCH(QString, croix);
+    std::vector<ui::TabNeed> besoins(10, ui::TabNeed{110, 86, 50});
+    besoins[0] = ui::TabNeed{120, 96, 74};
+    const std::vector<ui::TabPlace> places = ui::tabPlaces(besoins, 0, disponible, 3);
+    QList<int> largeurs;
+    QString croixVues;
+    for (const ui::TabPlace& place : places) {
+        largeurs << place.width;
+        croixVues += place.cross ? u'+' : u'-';
+    }
+    QCOMPARE(largeurs, attendu);
+    QCOMPARE(croixVues, croix);
 }
 
 void TestColonnesLayout::lireColonnes_data() {

@@ -21,12 +21,16 @@ namespace {
 // weight unit is 140 px.
 constexpr int kFenetre = 1428 + 2 * 16;
 
+// The widths the shared weights give the columns over the body's width. (A column whose share
+// is under what its content needs is still shown at that need while there is room: the period
+// table here, at 1,400 px; the window's own test checks what is shown.)
 QString colonnes(const ui::WorkspacePanel& panel) {
     const WorkspaceBody& corps = *panel.body();
-    return QStringLiteral("%1 / %2 / %3")
-        .arg(corps.column(WorkspaceBody::History)->width())
-        .arg(corps.column(WorkspaceBody::Periodes)->width())
-        .arg(corps.column(WorkspaceBody::Frise)->width());
+    const int total = corps.column(WorkspaceBody::History)->width() +
+                      corps.column(WorkspaceBody::Periodes)->width() +
+                      corps.column(WorkspaceBody::Frise)->width();
+    const std::array<int, 3> px = ui::widthsInPixels(corps.weights(), total);
+    return QStringLiteral("%1 / %2 / %3").arg(px[0]).arg(px[1]).arg(px[2]);
 }
 
 // A panel with its body shown: a new case given an effect date.
