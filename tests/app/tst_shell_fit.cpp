@@ -1,6 +1,9 @@
 #include "OpenCaseEntry.h"
 #include "ShellFixture.h"
 #include "store/WorkspaceManager.h"
+#include "ui/timeline/PeriodeRow.h"
+#include "ui/timeline/PeriodesTable.h"
+#include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
@@ -66,6 +69,8 @@ void settle(QWidget& window, QSize size) {
         for (int level = 0; level < 8; ++level)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
+        // What the case's first build left (a card and its shadow) goes as the event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -161,11 +166,20 @@ void TestShellFit::fits() {
         QVERIFY(tab->mapTo(&window, QPoint(tab->width(), 0)).x() <= window.width());
     }
 
-    // The period table shows every cell, the month count among them, without scrolling.
-    const QScrollArea* table = corps->scrollArea(WorkspaceBody::Periodes);
-    QVERIFY(!table->horizontalScrollBar()->isVisible());
-    const QWidget* periodes = corps->content(WorkspaceBody::Periodes);
-    QVERIFY(periodes->width() <= table->viewport()->width());
+    // The highlight goes to the active tab's new place.
+    const ui::WorkspaceTab* active = tabs->tab(window.manager().activeWsId());
+    QCOMPARE(tabs->highlight()->target(), active->geometry());
+    QVERIFY(active->closeButton()->isVisible());
+
+    // The month count shows without scrolling; in the first window, every cell of the row does.
+    auto* periodes = qobject_cast<ui::PeriodesTable*>(corps->content(WorkspaceBody::Periodes));
+    QVERIFY(periodes);
+    ui::PeriodeRow* row = periodes->row(0);
+    const QRegion seen = row->visibleRegion();
+    QCOMPARE(seen.intersected(row->moisRect()), QRegion(row->moisRect()));
+    if (size == QSize(1500, 940))
+        QCOMPARE(seen, QRegion(row->rect()));
+    QVERIFY(!corps->scrollArea(WorkspaceBody::Periodes)->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestShellFit)

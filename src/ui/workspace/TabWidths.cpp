@@ -45,10 +45,14 @@ std::vector<TabPlace> tabPlaces(const std::vector<TabNeed>& tabs, int active, in
         else
             high = cap - 1;
     }
+    const int leastSum = widthAt(0);
     for (int i = 0; i < count; ++i) {
         const TabNeed& tab = tabs[static_cast<std::size_t>(i)];
+        // Narrower than any window lets the bar be: rather shrunk alike than over each other.
         places[static_cast<std::size_t>(i)].width =
-            std::max(tab.least, std::min(wanted[static_cast<std::size_t>(i)], low));
+            leastSum > room
+                ? std::max(0, tab.least * std::max(0, room) / leastSum)
+                : std::max(tab.least, std::min(wanted[static_cast<std::size_t>(i)], low));
     }
     return places;
 }

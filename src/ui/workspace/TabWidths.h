@@ -22,7 +22,8 @@ struct TabPlace {
 // Every tab at its full width when they all fit in `availablePx` (with `spacing` between
 // them). Otherwise the tabs other than `active` give up the room of their cross, and when that
 // is not enough the widest are narrowed alike, never under their least width: the active tab
-// keeps its cross.
+// keeps its cross. A bar too narrow even for the least widths (narrower than the window
+// allows) shrinks them alike rather than lay them over each other.
 std::vector<TabPlace> tabPlaces(const std::vector<TabNeed>& tabs, int active, int availablePx,
                                 int spacing);
 

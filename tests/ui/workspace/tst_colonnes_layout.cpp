@@ -243,7 +243,10 @@ void TestColonnesLayout::largeursDesOnglets_data() {
         << 1000 << onglets(120, 86) << u"+---------"_s;
     // The bar of the least window, 1,050 px: every tab narrowed alike.
     QTest::newRow("least window: narrowed alike") << 700 << onglets(74, 66) << u"+---------"_s;
-    QTest::newRow("never under the least") << 300 << onglets(74, 50) << u"+---------"_s;
+    QTest::newRow("the active tab never under its least")
+        << 620 << onglets(74, 57) << u"+---------"_s;
+    QTest::newRow("narrower than the least widths: shrunk alike")
+        << 300 << onglets(38, 26) << u"+---------"_s;
 }
 
 void TestColonnesLayout::largeursDesOnglets() {
