@@ -114,33 +114,21 @@ std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx)
 }
 
 std::array<int, 3> fittedWidths(const ColumnWidths& largeurs, int availablePx,
-                                const std::array<ColumnNeed, 3>& needs) {
+                                const std::array<int, 3>& leastPx) {
     const std::array<double, 3> weights = {largeurs.validation, largeurs.table, largeurs.frise};
     if (availablePx <= 0 || !(weights[0] + weights[1] + weights[2] > 0))
         return {0, 0, 0};
     const double room = availablePx;
-    double leastSum = 0;
-    double wantedSum = 0;
-    for (const ColumnNeed& need : needs) {
-        leastSum += need.least;
-        wantedSum += std::max(need.least, need.wanted);
-    }
+    const double leastSum = leastPx[0] + leastPx[1] + leastPx[2];
     std::array<double, 3> floors{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double least = needs[i].least;
-        const double wanted = std::max(needs[i].least, needs[i].wanted);
-        if (wantedSum <= room)
-            floors[i] = wanted;
-        else if (leastSum <= room)
-            floors[i] = least + (wanted - least) * (room - leastSum) / (wantedSum - leastSum);
-        else
-            floors[i] = least * room / leastSum;
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        floors[i] = leastSum <= room ? leastPx[i] : leastPx[i] * room / leastSum;
     // The columns held at their floor leave the rest to the others; a share that falls under
     // its floor in turn joins them, until every share is at least its floor.
     std::array<bool, 3> held{};
     std::array<double, 3> widths{};
-    for (int round = 0; round < 3; ++round) {
+    // Each round that is not settled holds one more column: four rounds settle three.
+    for (int round = 0; round <= 3; ++round) {
         double rest = room;
         double freeWeight = 0;
         for (std::size_t i = 0; i < 3; ++i) {

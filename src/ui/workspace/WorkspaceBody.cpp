@@ -60,30 +60,27 @@ int wantedHeight(const QWidget& frame, const QScrollArea& scrollArea, int widthP
     return heightPx + margins.top() + margins.bottom();
 }
 
-// The width under which a column's content is cut (its least width, the frames around it and
-// the room of a vertical scroll bar), and at which it shows at its ease; never under the
-// column's own least width.
-ColumnNeed needOf(const QWidget& frame, const QScrollArea& scrollArea, int limitPx) {
+// The width under which a column's content is cut: its least width, the frames around it and
+// the room of a vertical scroll bar when it is taller than the column; never under the column's
+// own least width.
+int leastWidthOf(const QWidget& frame, const QScrollArea& scrollArea, int limitPx) {
     const QWidget* content = scrollArea.widget();
     if (!content)
-        return {limitPx, limitPx};
+        return limitPx;
     QMargins margins = scrollArea.contentsMargins();
     if (&frame != &scrollArea) {
         margins += frame.contentsMargins();
         if (const QLayout* inner = frame.layout())
             margins += inner->contentsMargins();
     }
-    // A content taller than the column shares its width with the vertical scroll bar.
+    const int leastContent = content->minimumSizeHint().width();
     const int heightPx = frame.parentWidget() ? frame.parentWidget()->height() : 0;
-    const int contentHeight = content->hasHeightForWidth()
-                                  ? content->heightForWidth(content->minimumSizeHint().width())
-                                  : content->sizeHint().height();
+    const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(leastContent)
+                                                           : content->sizeHint().height();
     const int bar = contentHeight + margins.top() + margins.bottom() > heightPx
                         ? scrollArea.verticalScrollBar()->sizeHint().width()
                         : 0;
-    const int around = margins.left() + margins.right() + bar;
-    const int least = std::max(limitPx, content->minimumSizeHint().width() + around);
-    return {least, std::max(least, content->sizeHint().width() + around)};
+    return std::max(limitPx, leastContent + margins.left() + margins.right() + bar);
 }
 
 } // namespace
@@ -135,10 +132,6 @@ ColumnSeparator* WorkspaceBody::separator(SeparatorKey key) const {
     return m_separators[key == SeparatorKey::History ? 0 : 1];
 }
 
-const ColumnWidths& WorkspaceBody::weights() const {
-    return m_largeurs.largeurs();
-}
-
 double WorkspaceBody::pixelsPerUnit() const {
     int sum = 0;
     for (const QWidget* column : m_columns)
@@ -168,17 +161,13 @@ bool WorkspaceBody::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WorkspaceBody::layOut() {
-    // The history and timeline columns ask only for their least width: what they have beyond
-    // it follows the weights. The table asks for the width that shows every cell at its ease.
-    const ColumnNeed history =
-        needOf(*m_columns[History], *m_scrollAreas[History], static_cast<int>(kHistoryMinPx));
-    const ColumnNeed table =
-        needOf(*m_columns[Periodes], *m_scrollAreas[Periodes], static_cast<int>(kTableMinPx));
-    const ColumnNeed frise =
-        needOf(*m_columns[Frise], *m_scrollAreas[Frise], static_cast<int>(kFriseMinPx));
-    const std::array<int, 3> largeurs = fittedWidths(
-        m_largeurs.largeurs(), width() - 2 * kSeparatorWidth,
-        {ColumnNeed{history.least, history.least}, table, ColumnNeed{frise.least, frise.least}});
+    // The weights share the width, but no column is cut while there is room for its content.
+    const std::array<int, 3> least = {
+        leastWidthOf(*m_columns[History], *m_scrollAreas[History], static_cast<int>(kHistoryMinPx)),
+        leastWidthOf(*m_columns[Periodes], *m_scrollAreas[Periodes], static_cast<int>(kTableMinPx)),
+        leastWidthOf(*m_columns[Frise], *m_scrollAreas[Frise], static_cast<int>(kFriseMinPx))};
+    const std::array<int, 3> largeurs =
+        fittedWidths(m_largeurs.largeurs(), width() - 2 * kSeparatorWidth, least);
     int x = 0;
     for (int i = 0; i < 3; ++i) {
         QWidget* column = m_columns[i];

@@ -38,9 +38,6 @@ public:
     // The scrolling area inside a column.
     QScrollArea* scrollArea(Column column) const { return m_scrollAreas[column]; }
     ColumnSeparator* separator(SeparatorKey key) const;
-    // The shared weights the columns follow (a column is still never narrower than its content
-    // needs while there is room).
-    const ColumnWidths& weights() const;
     // The columns' rendered widths summed, divided by 10.
     double pixelsPerUnit() const;
 

@@ -134,22 +134,14 @@ void TestPeriodesPanel::expandTextFitsNarrowestColumn() {
     WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json::object());
     PanelWindow shown(f, *ws, QSize(1400, 600));
     QVERIFY(shown.active);
-    // The table's separator dragged far to the left: its weight stops at 230 px, and the column
-    // shows at the least width of the table's content.
+    // The table's separator dragged far to the left: the column stops at its 230 px.
     ui::WorkspaceBody* body = shown.panel->body();
     ui::LargeursColonnes& largeurs = shown.panels.largeurs();
     QVERIFY(largeurs.demarrerRedim(ui::SeparatorKey::Table, Qt::LeftButton, 2000,
                                    body->pixelsPerUnit()));
     largeurs.followResize(0);
     largeurs.endResize();
-    const int total = body->column(ui::WorkspaceBody::History)->width() +
-                      body->column(ui::WorkspaceBody::Periodes)->width() +
-                      body->column(ui::WorkspaceBody::Frise)->width();
-    QCOMPARE(ui::widthsInPixels(largeurs.largeurs(), total)[1], 230);
-    // The narrowest the column is shown: a body so narrow that no column gets more than its
-    // least width.
-    body->resize(2 * ui::kSeparatorWidth + 200 + 230 + 280, body->height());
-    QVERIFY(body->column(ui::WorkspaceBody::Periodes)->width() <= 230);
+    QCOMPARE(body->column(ui::WorkspaceBody::Periodes)->width(), 230);
 
     ui::ExpandButton* expand = shown.table()->expandButton();
     QCOMPARE(expand->text(), u"Étendre (10 → 20 lignes)"_s);

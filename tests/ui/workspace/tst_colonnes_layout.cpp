@@ -76,8 +76,8 @@ void TestColonnesLayout::pasDeRedim_data() {
     QTest::addColumn<double>("ppu");
     QTest::addColumn<QString>("attendu"); // in pixels at `ppu`
 
-    const ColumnWidths defaut;
-    // A 1,428-px body: 1,400 px of columns, 140 px per unit.
+    // Weights of 2 / 2 / 6 on a 1,428-px body: 1,400 px of columns, 140 px per unit.
+    const ColumnWidths defaut{2, 2, 6};
     QTest::newRow("first separator 1000 px right: table stops at 230, timeline keeps 840")
         << defaut << SeparatorKey::History << 1000.0 << 140.0
         << QStringLiteral("330.000 / 230.000 / 840.000");
@@ -180,8 +180,13 @@ void TestColonnesLayout::largeursEnPixels_data() {
     QTest::addColumn<ColumnWidths>("largeurs");
     QTest::addColumn<int>("disponible");
     QTest::addColumn<QList<int>>("attendu");
-    QTest::newRow("defaults on 1,400 px") << ColumnWidths{} << 1400 << QList<int>{280, 280, 840};
-    QTest::newRow("odd total still adds up") << ColumnWidths{} << 1401 << QList<int>{280, 280, 841};
+    QTest::newRow("2 / 2 / 6 on 1,400 px")
+        << ColumnWidths{2, 2, 6} << 1400 << QList<int>{280, 280, 840};
+    QTest::newRow("odd total still adds up")
+        << ColumnWidths{2, 2, 6} << 1401 << QList<int>{280, 280, 841};
+    // The first window, 1,500 px wide: 1,440 px of columns. The table shows its 586 px of cells.
+    QTest::newRow("defaults in the first window")
+        << ColumnWidths{} << 1440 << QList<int>{288, 605, 547};
     QTest::newRow("thirds") << ColumnWidths{10.0 / 3, 10.0 / 3, 10.0 / 3} << 1000
                             << QList<int>{333, 334, 333};
     QTest::newRow("after a drag") << depuisPixels(330, 230, 840, 140) << 1400
@@ -202,20 +207,20 @@ void TestColonnesLayout::largeursAjustees_data() {
     QTest::addColumn<ColumnWidths>("largeurs");
     QTest::addColumn<int>("disponible");
     QTest::addColumn<QList<int>>("attendu");
-    // What a full case asks for: the history form its least width, the table every cell at its
-    // ease (232 px at the least), the timeline its least.
-    // The first window, 1,500 px: 1,440 px of columns.
-    QTest::newRow("first window, defaults: the table shows every cell")
-        << ColumnWidths{} << 1440 << QList<int>{288, 598, 554};
-    // The least window, 1,050 px: 990 px; the table takes what the two others leave.
-    QTest::newRow("least window, defaults: each column at least its least")
-        << ColumnWidths{} << 990 << QList<int>{288, 422, 280};
-    QTest::newRow("a user's widths where there is room")
-        << ColumnWidths{3, 4, 3} << 1440 << QList<int>{421, 598, 421};
-    QTest::newRow("wide enough: the weights alone")
-        << ColumnWidths{} << 3000 << QList<int>{600, 600, 1800};
+    // The least widths of a full case: the history form 288 px, the table 230, the timeline 280.
+    // The first window, 1,500 px: 1,440 px of columns; every share above its least.
+    QTest::newRow("first window, defaults: the weights alone")
+        << ColumnWidths{} << 1440 << QList<int>{288, 605, 547};
+    // The least window, 1,050 px: 990 px; the history form held at its least, the two others
+    // share the rest by their weights (the month count shows in the table's 369 px).
+    QTest::newRow("least window, defaults: the history at its least")
+        << ColumnWidths{} << 990 << QList<int>{288, 369, 333};
+    QTest::newRow("least window, a user's 2 / 2 / 6: two columns at their least")
+        << ColumnWidths{2, 2, 6} << 990 << QList<int>{288, 230, 472};
+    QTest::newRow("a user's widths where there is room: as they are")
+        << ColumnWidths{2, 2, 6} << 1440 << QList<int>{288, 288, 864};
     QTest::newRow("under the least widths: they shrink alike")
-        << ColumnWidths{} << 700 << QList<int>{252, 203, 245};
+        << ColumnWidths{} << 700 << QList<int>{253, 201, 246};
     QTest::newRow("no room") << ColumnWidths{} << 0 << QList<int>{0, 0, 0};
 }
 
@@ -223,9 +228,7 @@ void TestColonnesLayout::largeursAjustees() {
     QFETCH(ColumnWidths, largeurs);
     QFETCH(int, disponible);
     QFETCH(QList<int>, attendu);
-    const std::array<ui::ColumnNeed, 3> besoins = {
-        ui::ColumnNeed{288, 288}, ui::ColumnNeed{232, 598}, ui::ColumnNeed{280, 280}};
-    const std::array<int, 3> px = ui::fittedWidths(largeurs, disponible, besoins);
+    const std::array<int, 3> px = ui::fittedWidths(largeurs, disponible, {288, 230, 280});
     QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
     if (disponible > 0)
         QCOMPARE(px[0] + px[1] + px[2], disponible);
@@ -269,7 +272,7 @@ void TestColonnesLayout::largeursDesOnglets() {
 void TestColonnesLayout::lireColonnes_data() {
     QTest::addColumn<QString>("membre");
     QTest::addColumn<std::optional<ColumnWidths>>("attendu");
-    const std::optional<ColumnWidths> defaut = ColumnWidths{};
+    const std::optional<ColumnWidths> defaut = ColumnWidths{2, 2, 6};
     const std::optional<ColumnWidths> aucune;
     QTest::newRow("1, 1, 3 scaled to 2 / 2 / 6")
         << R"({"validation":1,"table":1,"frise":3})" << defaut;
