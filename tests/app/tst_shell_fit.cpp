@@ -1,6 +1,7 @@
 #include "OpenCaseEntry.h"
 #include "ShellFixture.h"
 #include "store/WorkspaceManager.h"
+#include "ui/appearance/IconButton.h"
 #include "ui/timeline/PeriodeRow.h"
 #include "ui/timeline/PeriodesTable.h"
 #include "ui/workspace/PillHighlight.h"
@@ -149,8 +150,10 @@ void TestShellFit::fits() {
         QVERIFY(!corps->scrollArea(column)->horizontalScrollBar()->isVisible());
     }
 
-    // Every tab shows at least the start of its reference.
+    // Every tab shows at least the start of its reference, each after the one before, "+" after
+    // them all.
     auto* tabs = shell.find<ui::WorkspaceTabs>("workspaceTabs");
+    int previousRight = -1;
     for (const char* reference : kReferences) {
         const store::WorkspaceRecord* ws = nullptr;
         for (const store::WorkspaceRecord* open : window.manager().workspaces())
@@ -163,8 +166,11 @@ void TestShellFit::fits() {
             shown == QLatin1String(reference) ||
                 (shown.size() >= 4 && QString::fromLatin1(reference).startsWith(shown.chopped(1))),
             qPrintable(shown));
-        QVERIFY(tab->mapTo(&window, QPoint(tab->width(), 0)).x() <= window.width());
+        QVERIFY(tab->x() > previousRight);
+        previousRight = tab->geometry().right();
     }
+    QVERIFY(tabs->addButton()->x() > previousRight);
+    QVERIFY(tabs->mapTo(&window, QPoint(tabs->width(), 0)).x() <= window.width());
 
     // The highlight goes to the active tab's new place.
     const ui::WorkspaceTab* active = tabs->tab(window.manager().activeWsId());
