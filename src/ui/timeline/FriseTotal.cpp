@@ -7,6 +7,7 @@
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/timeline/FriseCanvas.h"
+#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WrapRow.h"
 
 #include <QLabel>
@@ -24,19 +25,23 @@ constexpr int kAvantBadges = 4;
 constexpr int kAvantAlerte = 5;
 constexpr qreal kOpaciteDuree = 0.75;
 constexpr qreal kOpaciteBordAmbre = 0.3;
+constexpr qreal kBadgePx = 10.5;
+constexpr qreal kReliquatPx = 10.5;
 
 constexpr char kRules[] = R"(
 QLabel#badgeTrou { color: @amber@; background: @amberBg@; border: 1px solid @amberFaint@;
-  border-radius: 5px; padding: 1px 6px; font-size: 10.5px; }
-QLabel#badgeTrou[finale="true"] { color: @red@; background: @redBg@; border-color: @red@;
-  font-weight: bold; }
+  border-radius: 5px; padding: 1px 6px; }
+QLabel#badgeTrou[finale="true"] { color: @red@; background: @redBg@; border-color: @red@; }
 QLabel#alertePerte { color: @red@; background: @redBg@; border: 1px solid @red@;
   border-radius: 6px; padding: 4px 8px; font-size: 11px; font-weight: bold; }
 )";
 
-QString span(const QColor& couleur, qreal pixels, bool gras, const QString& texte) {
-    return QStringLiteral("<span style=\"color:%1; font-size:%2px;%3\">%4</span>")
-        .arg(cssColour(couleur), QString::number(pixels),
+// Sizes go in points at the label's density: rich text reads a pixel size as a whole number
+// and drops one with a fraction, which left 10.5 px text at the window's size.
+QString span(const QWidget* label, const QColor& couleur, qreal pixels, bool gras,
+             const QString& texte) {
+    return QStringLiteral("<span style=\"color:%1; font-size:%2pt;%3\">%4</span>")
+        .arg(cssColour(couleur), QString::number(pixels * 72.0 / label->logicalDpiY(), 'f', 4),
              gras ? QStringLiteral(" font-weight:bold;") : QString(), texte.toHtmlEscaped());
 }
 
@@ -68,6 +73,9 @@ FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& time
     m_interruption->setObjectName(QStringLiteral("interruptionTexte"));
     m_alerte->setObjectName(QStringLiteral("alertePerte"));
     m_alerte->setWordWrap(true);
+    // A narrow timeline column puts the remainder on a line of its own rather than running off.
+    m_couverture->setWordWrap(true);
+    m_interruption->setWordWrap(true);
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_couverture);
     column->addSpacing(kLigneInterruption);
@@ -163,6 +171,8 @@ void FriseTotal::rebuildBadges() {
         auto* label = new QLabel(m_badges);
         label->setObjectName(QStringLiteral("badgeTrou"));
         label->setProperty("finale", badge.finale);
+        // In the font rather than the sheet, which cannot give a size with a fraction of a pixel.
+        setPixelSize(label, kBadgePx, badge.finale ? QFont::Bold : QFont::Normal);
         const QColor encre = tokens[badge.finale ? Token::Red : Token::Amber];
         label->setText(badge.dates.toHtmlEscaped() + u' ' +
                        QStringLiteral("<span style=\"color:%1\">(%2)</span>")
@@ -184,19 +194,20 @@ void FriseTotal::refresh() {
     const QColor muted = tokens[Token::Muted];
     const bool fini = complete();
 
-    QString ligne =
-        span(muted, 11, false, QStringLiteral("Couverture : ")) +
-        span(tokens[Token::Accent], 13, true, QString::number(m_shown) + QStringLiteral(" mois"));
+    QString ligne = span(m_couverture, muted, 11, false, QStringLiteral("Couverture : ")) +
+                    span(m_couverture, tokens[Token::Accent], 13, true,
+                         QString::number(m_shown) + QStringLiteral(" mois"));
     if (fini && !t.reliquat.isEmpty())
-        ligne += span(muted, 10.5, false,
+        ligne += span(m_couverture, muted, kReliquatPx, false,
                       QStringLiteral(" — ") + QString::number(t.couverture.pleins) +
                           QStringLiteral(" mois pleins + ") + t.reliquat);
     m_couverture->setText(ligne);
 
     m_interruption->setVisible(fini);
-    m_interruption->setText(span(muted, 11, false, QStringLiteral("Interruption : ")) +
-                            span(tokens[t.manquants > 0 ? Token::Amber : Token::Green], 13, true,
-                                 QString::number(t.manquants) + QStringLiteral(" mois")));
+    m_interruption->setText(
+        span(m_interruption, muted, 11, false, QStringLiteral("Interruption : ")) +
+        span(m_interruption, tokens[t.manquants > 0 ? Token::Amber : Token::Green], 13, true,
+             QString::number(t.manquants) + QStringLiteral(" mois")));
 
     m_badges->setVisible(fini && !t.badges.empty());
 

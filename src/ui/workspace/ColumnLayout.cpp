@@ -113,6 +113,51 @@ std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx)
     return {edge1, edge2 - edge1, availablePx - edge2};
 }
 
+std::array<int, 3> fittedWidths(const ColumnWidths& largeurs, int availablePx,
+                                const std::array<int, 3>& leastPx) {
+    const std::array<double, 3> weights = {largeurs.validation, largeurs.table, largeurs.frise};
+    if (availablePx <= 0 || !(weights[0] + weights[1] + weights[2] > 0))
+        return {0, 0, 0};
+    const double room = availablePx;
+    const double leastSum = leastPx[0] + leastPx[1] + leastPx[2];
+    std::array<double, 3> floors{};
+    for (std::size_t i = 0; i < 3; ++i)
+        floors[i] = leastSum <= room ? leastPx[i] : leastPx[i] * room / leastSum;
+    // The columns held at their floor leave the rest to the others; a share that falls under
+    // its floor in turn joins them, until every share is at least its floor.
+    std::array<bool, 3> held{};
+    std::array<double, 3> widths{};
+    // Each round that is not settled holds one more column: four rounds settle three.
+    for (int round = 0; round <= 3; ++round) {
+        double rest = room;
+        double freeWeight = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (held[i])
+                rest -= floors[i];
+            else
+                freeWeight += weights[i];
+        }
+        bool settled = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (held[i]) {
+                widths[i] = floors[i];
+                continue;
+            }
+            widths[i] = freeWeight > 0 ? rest * weights[i] / freeWeight : 0;
+            if (widths[i] < floors[i] - kTolerance) {
+                held[i] = true;
+                settled = false;
+            }
+        }
+        if (settled)
+            break;
+    }
+    // Rounded at the cumulative edges, so the three add up to the total exactly.
+    const int edge1 = static_cast<int>(std::lround(widths[0]));
+    const int edge2 = static_cast<int>(std::lround(widths[0] + widths[1]));
+    return {edge1, edge2 - edge1, availablePx - edge2};
+}
+
 std::optional<ColumnWidths> readColumns(const Json& member) {
     if (!member.is_object())
         return std::nullopt;

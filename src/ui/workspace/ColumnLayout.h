@@ -10,11 +10,13 @@
 // pixel rule can be checked with fixed numbers.
 namespace ravelune::ui {
 
-// Relative widths of the history, period-table and timeline columns; they sum to 10.
+// Relative widths of the history, period-table and timeline columns; they sum to 10. By
+// default the table has the room to show every cell of its rows (586 px) in the first window
+// (1,440 px of columns), the history form its least width and the timeline the rest.
 struct ColumnWidths {
     double validation = 2;
-    double table = 2;
-    double frise = 6;
+    double table = 4.2;
+    double frise = 3.8;
     friend bool operator==(const ColumnWidths&, const ColumnWidths&) = default;
 };
 
@@ -53,6 +55,13 @@ std::optional<ColumnWidths> resizeStep(const ColumnWidths& start, SeparatorKey k
 // Shares `availablePx` among the three columns in proportion to their weights, in whole pixels
 // that add up exactly to the total.
 std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx);
+
+// The widths the columns are shown at: in proportion to the weights, except that a column whose
+// share is under its least width (`leastPx`: under it, its content would be cut) is held there
+// and the others share the rest by their weights. The weights themselves are left as they are.
+// When not even the least widths fit, they shrink alike. Whole pixels adding up to the total.
+std::array<int, 3> fittedWidths(const ColumnWidths& largeurs, int availablePx,
+                                const std::array<int, 3>& leastPx);
 
 // The stored member `colonnes`: an object whose three values are numbers (or texts that are
 // wholly a decimal number) greater than 0, scaled to sum 10. None otherwise.

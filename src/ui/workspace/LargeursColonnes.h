@@ -31,7 +31,7 @@ public:
     // it is not tried again); later calls do nothing.
     void charger();
     void enregistrer();
-    // Back to 2 / 2 / 6, written at once.
+    // Back to the default widths, written at once.
     void reinitialiser();
 
     // Starts dragging a separator: only with the primary button and a usable measure `ppu`

@@ -60,6 +60,29 @@ int wantedHeight(const QWidget& frame, const QScrollArea& scrollArea, int widthP
     return heightPx + margins.top() + margins.bottom();
 }
 
+// The width under which a column's content is cut: its least width, the frames around it and
+// the room of a vertical scroll bar when it is taller than the column; never under the column's
+// own least width.
+int leastWidthOf(const QWidget& frame, const QScrollArea& scrollArea, int limitPx) {
+    const QWidget* content = scrollArea.widget();
+    if (!content)
+        return limitPx;
+    QMargins margins = scrollArea.contentsMargins();
+    if (&frame != &scrollArea) {
+        margins += frame.contentsMargins();
+        if (const QLayout* inner = frame.layout())
+            margins += inner->contentsMargins();
+    }
+    const int leastContent = content->minimumSizeHint().width();
+    const int heightPx = frame.parentWidget() ? frame.parentWidget()->height() : 0;
+    const int contentHeight = content->hasHeightForWidth() ? content->heightForWidth(leastContent)
+                                                           : content->sizeHint().height();
+    const int bar = contentHeight + margins.top() + margins.bottom() > heightPx
+                        ? scrollArea.verticalScrollBar()->sizeHint().width()
+                        : 0;
+    return std::max(limitPx, leastContent + margins.left() + margins.right() + bar);
+}
+
 } // namespace
 
 WorkspaceBody::WorkspaceBody(const Appearance& appearance, LargeursColonnes& largeurs,
@@ -138,8 +161,13 @@ bool WorkspaceBody::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WorkspaceBody::layOut() {
+    // The weights share the width, but no column is cut while there is room for its content.
+    const std::array<int, 3> least = {
+        leastWidthOf(*m_columns[History], *m_scrollAreas[History], static_cast<int>(kHistoryMinPx)),
+        leastWidthOf(*m_columns[Periodes], *m_scrollAreas[Periodes], static_cast<int>(kTableMinPx)),
+        leastWidthOf(*m_columns[Frise], *m_scrollAreas[Frise], static_cast<int>(kFriseMinPx))};
     const std::array<int, 3> largeurs =
-        widthsInPixels(m_largeurs.largeurs(), width() - 2 * kSeparatorWidth);
+        fittedWidths(m_largeurs.largeurs(), width() - 2 * kSeparatorWidth, least);
     int x = 0;
     for (int i = 0; i < 3; ++i) {
         QWidget* column = m_columns[i];

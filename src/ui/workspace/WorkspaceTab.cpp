@@ -147,6 +147,7 @@ void WorkspaceTab::setActive(bool active) {
     refreshToolTips();
     // The bar's sliding highlight looks for this mark.
     setProperty(SlidingPill::kActiveProperty, active);
+    m_close->setVisible(crossShown());
     updateGeometry();
     update();
 }
@@ -176,6 +177,39 @@ QFont WorkspaceTab::labelFont() const {
     return label;
 }
 
+QRect WorkspaceTab::textRect() const {
+    const int textLeft = kPadLeft + kDot + kGap;
+    const int crossRoom = crossShown() ? kGap + kCross : 0;
+    return {textLeft, 0, width() - textLeft - crossRoom - kPadRight, height()};
+}
+
+void WorkspaceTab::setCrossRoom(bool room) {
+    if (m_crossRoom == room)
+        return;
+    m_crossRoom = room;
+    m_close->setVisible(crossShown());
+    update();
+}
+
+bool WorkspaceTab::crossShown() const {
+    return m_crossRoom || m_active || underMouse();
+}
+
+int WorkspaceTab::bareWidth() const {
+    return sizeHint().width() - kGap - kCross;
+}
+
+int WorkspaceTab::leastWidth() const {
+    // Three characters and the ellipsis: a tab names its case even in the narrowest bar.
+    const QFontMetrics metrics(labelFont());
+    const int start = metrics.horizontalAdvance(text().left(3) + QChar(0x2026)) + 1;
+    return kPadLeft + kDot + kGap + start + (m_active ? kGap + kCross : 0) + kPadRight;
+}
+
+QString WorkspaceTab::shownText() const {
+    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, textRect().width());
+}
+
 QSize WorkspaceTab::sizeHint() const {
     // Rounded up from the exact advance, so that the text is never elided for want of a pixel.
     const qreal advance = QFontMetricsF(labelFont()).horizontalAdvance(text());
@@ -196,11 +230,13 @@ void WorkspaceTab::resizeEvent(QResizeEvent* event) {
 
 void WorkspaceTab::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
+    m_close->setVisible(crossShown());
     update();
 }
 
 void WorkspaceTab::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
+    m_close->setVisible(crossShown());
     update();
 }
 
@@ -231,13 +267,9 @@ void WorkspaceTab::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(kPadLeft, dotY, kDot, kDot));
     painter.restore();
 
-    const int textLeft = kPadLeft + kDot + kGap;
-    const QRect textRect(textLeft, 0, width() - textLeft - kGap - kCross - kPadRight, height());
-    const QFont label = labelFont();
-    painter.setFont(label);
+    painter.setFont(labelFont());
     painter.setPen(tokens[m_active ? Token::Accent : Token::Text]);
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(label).elidedText(text(), Qt::ElideRight, textRect.width()));
+    painter.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
 }
 
 } // namespace ravelune::ui

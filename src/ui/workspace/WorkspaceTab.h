@@ -41,6 +41,8 @@ public:
     bool isActive() const { return m_active; }
     // The font its case's text is drawn in: bold for the active case.
     QFont labelFont() const;
+    // The case's text as drawn at the tab's width: elided at the end when it does not fit.
+    QString shownText() const;
     QAbstractButton* closeButton() const { return m_close; }
     // Plays the entrance of a tab just added.
     void popIn();
@@ -48,6 +50,14 @@ public:
 
     qreal pop() const { return m_pop; }
     void setPop(qreal pop);
+
+    // Whether the close cross keeps its room in the tab. Without it (a narrow bar) the cross
+    // shows over the end of the text while the pointer is on the tab; the active tab keeps it.
+    void setCrossRoom(bool room);
+    bool crossShown() const;
+    // The width without the cross's room, and the least width that shows the text's start.
+    int bareWidth() const;
+    int leastWidth() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,12 +73,14 @@ protected:
 
 private:
     void refreshToolTips();
+    QRect textRect() const;
 
     const Appearance& m_appearance;
     QString m_wsId;
     std::optional<int> m_digit;
     store::SaveState m_state = store::SaveState::Empty;
     bool m_active = false;
+    bool m_crossRoom = true;
     qreal m_pop = 1.0;
     qreal m_dotOpacity = 1.0;
     QAbstractButton* m_close;

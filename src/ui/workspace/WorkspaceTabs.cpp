@@ -6,6 +6,7 @@
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/PillHighlight.h"
+#include "ui/workspace/TabWidths.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QHBoxLayout>
@@ -83,6 +84,47 @@ QList<QWidget*> WorkspaceTabs::focusOrder() const {
     return order;
 }
 
+QSize WorkspaceTabs::sizeHint() const {
+    int width = minimumSizeHint().width();
+    for (const auto& [wsId, tab] : m_tabs)
+        width += tab->sizeHint().width() + kSpacing;
+    return {width, WorkspaceTab::kHeight};
+}
+
+QSize WorkspaceTabs::minimumSizeHint() const {
+    return {kButtonSide + (m_clean->isVisibleTo(this) ? kSpacing + kButtonSide : 0),
+            WorkspaceTab::kHeight};
+}
+
+void WorkspaceTabs::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeTabs();
+}
+
+void WorkspaceTabs::placeTabs() {
+    std::vector<WorkspaceTab*> inOrder;
+    for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
+        if (WorkspaceTab* found = tab(ws->id))
+            inOrder.push_back(found);
+    }
+    std::vector<TabNeed> needs;
+    int active = -1;
+    for (WorkspaceTab* tab : inOrder) {
+        if (tab->isActive())
+            active = static_cast<int>(needs.size());
+        needs.push_back({tab->sizeHint().width(), tab->bareWidth(), tab->leastWidth()});
+    }
+    // The buttons after the tabs keep their place.
+    const int available = width() - kSpacing - minimumSizeHint().width();
+    const std::vector<TabPlace> places = tabPlaces(needs, active, available, kSpacing);
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        inOrder[i]->setCrossRoom(places[i].cross);
+        inOrder[i]->setFixedWidth(places[i].width);
+    }
+    // At once, so that the buttons after the tabs and the highlight measure the new places.
+    m_layout->activate();
+}
+
 void WorkspaceTabs::cleanUp() {
     const store::SmartCleanResult result = m_manager.smartClean();
     if (result.remainingUnsaved == 0)
@@ -153,11 +195,13 @@ void WorkspaceTabs::refreshTabs() {
     m_clean->setVisible(m_manager.count() > 1);
     m_populated = m_populated || !cases.empty();
     refreshActive();
+    updateGeometry();
 }
 
 void WorkspaceTabs::refreshActive() {
     for (auto& [wsId, tab] : m_tabs)
         tab->setActive(wsId == m_manager.activeWsId());
+    placeTabs();
     m_highlight->pill().update();
 }
 
@@ -166,7 +210,10 @@ void WorkspaceTabs::refreshTab(const QString& wsId) {
     const store::WorkspaceRecord* ws = m_manager.getWs(wsId);
     if (!tab || !ws)
         return;
+    const QString before = tab->text();
     tab->setCaseText(caseTabText(*ws));
+    if (tab->text() != before)
+        placeTabs();
     tab->setSaveState(ws->saveState);
     const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
     const auto position = std::find(cases.begin(), cases.end(), ws) - cases.begin();

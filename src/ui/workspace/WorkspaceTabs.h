@@ -45,11 +45,18 @@ public:
     // The tabs in the cases' order, then "+" and the clean-up button: the Tab chain's order.
     QList<QWidget*> focusOrder() const;
 
+    QSize sizeHint() const override;
+    // Only the buttons: the tabs share whatever width the bar gives.
+    QSize minimumSizeHint() const override;
+
     // The clean-up button's work: closes what is safe, then asks about the rest.
     void cleanUp();
 
 Q_SIGNALS:
     void closeRequested(const QString& wsId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void closeUnsaved();
@@ -57,6 +64,8 @@ private:
     void refreshActive();
     void refreshTab(const QString& wsId);
     WorkspaceTab* createTab(const QString& wsId);
+    // Shares the bar's width among the tabs.
+    void placeTabs();
 
     const Appearance& m_appearance;
     store::WorkspaceManager& m_manager;

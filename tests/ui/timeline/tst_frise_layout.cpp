@@ -89,6 +89,8 @@ private Q_SLOTS:
     void rowFilters();
     void closeDateLabels_data();
     void closeDateLabels();
+    void everythingInsideTheStrip_data();
+    void everythingInsideTheStrip();
     void wrapping_data();
     void wrapping();
     void periodLabelRanks();
@@ -230,6 +232,51 @@ void TestFriseLayout::closeDateLabels() {
     cas.lignes = {ligne("01/01/2022", "01/01/2030"),
                   ligne(second.toLatin1().constData(), "01/01/2030")};
     QCOMPARE(textesDates(cas.disposer(kUnPixelParJour)), dates);
+}
+
+void TestFriseLayout::everythingInsideTheStrip_data() {
+    QTest::addColumn<int>("largeur");
+    // The strip inside a timeline card of the least window (a 280 px column) and of the first
+    // window with the default widths (a 554 px column), and a wide one.
+    QTest::newRow("least window") << 240;
+    QTest::newRow("first window") << 514;
+    QTest::newRow("wide") << 1100;
+}
+
+void TestFriseLayout::everythingInsideTheStrip() {
+    QFETCH(int, largeur);
+    // A busy case: labels, dates, anniversaries and claims at both ends of the window.
+    Cas cas;
+    cas.lignes = {
+        ligne("01/01/2019", "20/06/2021", u"Mutuelle de Poitiers Assurances"_s, u"01/01"_s),
+        ligne("15/03/2022", "14/03/2023", u"Assur Ouest"_s, u"15/03"_s),
+        ligne("01/05/2024", "31/12/2024", u"Compagnie Atlantique Ouest"_s, u"01/05"_s)};
+    cas.sinistres = {sinistre("20/06/2021", u"Matériel"_s, u"100%"_s),
+                     sinistre("10/06/2024", u"Bris de glace"_s)};
+    const Disposition d = cas.disposer(largeur);
+    QVERIFY(!d.vide);
+    QVERIFY(!d.dates.empty() && !d.labels.empty() && !d.sinistres.empty());
+    const double droite = largeur;
+    const auto dedans = [droite](double centre, double etendue) {
+        return centre - etendue / 2 >= 0 && centre + etendue / 2 <= droite;
+    };
+    for (const Barre& barre : d.barres)
+        QVERIFY(barre.x1 >= kMarge && barre.x2 <= droite - kMarge);
+    for (const DatePeriode& date : d.dates)
+        QVERIFY2(dedans(date.centre, largeurFixe(Police::Date, date.texte)),
+                 qPrintable(date.texte));
+    for (const MarqueEcheance& marque : d.echeances)
+        if (marque.centre)
+            QVERIFY2(dedans(*marque.centre, largeurFixe(Police::Date, marque.texte)),
+                     qPrintable(marque.texte));
+    for (const LabelPeriode& label : d.labels)
+        for (const QString& texte : label.lignes)
+            QVERIFY2(dedans(label.centre, largeurFixe(Police::Indicatif, texte)),
+                     qPrintable(texte));
+    for (const MarqueSinistre& marque : d.sinistres)
+        if (marque.centre)
+            QVERIFY2(dedans(*marque.centre, largeurFixe(Police::Sinistre, marque.texte)),
+                     qPrintable(marque.texte));
 }
 
 void TestFriseLayout::wrapping_data() {

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <memory>
@@ -29,6 +30,24 @@ Json row(const char* debut, const char* fin, const char* immat = "", const char*
          const char* indicatif = "", const char* echeance = "") {
     return {{"type", type},           {"debut", debut},       {"fin", fin},
             {"indicatif", indicatif}, {"echeance", echeance}, {"immat", immat}};
+}
+
+// The height of a font in pixels on the widget's screen, whether it was given in points or pixels.
+qreal pixelsOf(const QFont& font, const QWidget* widget) {
+    return font.pixelSize() > 0 ? font.pixelSize()
+                                : font.pointSizeF() * widget->logicalDpiY() / 72.0;
+}
+
+// The font the rich text of a label gives to the first run holding `part`.
+QFont fontOfRun(const QLabel* label, const QString& part) {
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setHtml(label->text());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(part))
+                return it.fragment().charFormat().font();
+    return {};
 }
 
 QString plain(const QLabel* label) {
@@ -134,6 +153,7 @@ private Q_SLOTS:
     void totalsTexts();
     void finalGap_data();
     void finalGap();
+    void smallTextsAtTheirPixelSize();
     void noCoverNoTotals();
     void countClimbsAgainOnlyForCoverage();
     void followsConfiguration();
@@ -384,6 +404,25 @@ void TestFriseSection::finalGap() {
     // The final badge is red, the others amber.
     const QColor ink = badges[0]->palette().color(QPalette::WindowText);
     QCOMPARE(ink, f.appearance().color(perte ? ui::Token::Red : ui::Token::Amber));
+}
+
+void TestFriseSection::smallTextsAtTheirPixelSize() {
+    SectionFixture f;
+    f.setDateEffet("15/06/2024");
+    // 35 whole months and 10 days, and a gap before the effect date.
+    f.setRows({row("15/06/2021", "25/05/2024")});
+    f.show();
+    f.settle();
+    const QLabel* couverture = f.section->findChild<QLabel*>(u"couvertureTexte"_s);
+    QVERIFY(couverture);
+    QCOMPARE(pixelsOf(fontOfRun(couverture, u"reliquat"_s), couverture), 10.5);
+    QCOMPARE(pixelsOf(fontOfRun(couverture, u"Couverture"_s), couverture), 11.0);
+    QCOMPARE(pixelsOf(fontOfRun(couverture, u"35 mois"_s), couverture), 13.0);
+    const QList<QLabel*> badges = f.section->findChildren<QLabel*>(u"badgeTrou"_s);
+    QCOMPARE(badges.size(), 1);
+    QCOMPARE(pixelsOf(badges[0]->font(), badges[0]), 10.5);
+    // What is drawn is that size too: the badge's line is no taller than 10.5 px text needs.
+    QVERIFY(QFontMetricsF(badges[0]->font()).height() < 14.5);
 }
 
 void TestFriseSection::noCoverNoTotals() {

@@ -604,6 +604,13 @@ void TestPeriodesTable::rowLayout_data() {
         << 700 << true << QList<int>{28, 86, 184, 282, 332, -1, 406} << 294;
     QTest::newRow("plus étroite que la ligne: le libellé garde sa largeur")
         << 400 << false << QList<int>{28, 86, 184, 282, 332, 406, 490} << 96;
+    // The table's column of the first window with the default widths: every cell whole.
+    QTest::newRow("première fenêtre: chaque cellule entière")
+        << 586 << false << QList<int>{28, 86, 184, 282, 332, 406, 490} << 96;
+    // The least window leaves the table 418 px inside its card: the cells keep their widths,
+    // the count among them, and the plate and the label are reached by scrolling.
+    QTest::newRow("plus petite fenêtre: le compte des mois visible")
+        << 418 << false << QList<int>{28, 86, 184, 282, 332, 406, 490} << 96;
 }
 
 // Where the parts of a row of 32 px stand: the cells one after the other, the fields 26 px high

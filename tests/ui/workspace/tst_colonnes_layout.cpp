@@ -1,12 +1,14 @@
 #include "rules/FormatsFR.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/ColumnLayout.h"
+#include "ui/workspace/TabWidths.h"
 #include "ui/workspace/WrapRow.h"
 
 #include <QTest>
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
 using namespace ravelune;
 using ui::ColumnWidths;
 using ui::SeparatorKey;
@@ -31,6 +33,13 @@ ColumnWidths depuisPixels(double v, double t, double f, double ppu) {
     return {v / ppu, t / ppu, f / ppu};
 }
 
+// Ten tab widths: the first, then nine alike.
+QList<int> onglets(int premier, int autres) {
+    QList<int> largeurs(10, autres);
+    largeurs[0] = premier;
+    return largeurs;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -47,6 +56,10 @@ private Q_SLOTS:
     void pasGardeLaSommeEtLaTroisiemeColonne();
     void largeursEnPixels_data();
     void largeursEnPixels();
+    void largeursAjustees_data();
+    void largeursAjustees();
+    void largeursDesOnglets_data();
+    void largeursDesOnglets();
     void lireColonnes_data();
     void lireColonnes();
     void ecrireColonnesRelitLesMemesLargeurs();
@@ -63,8 +76,8 @@ void TestColonnesLayout::pasDeRedim_data() {
     QTest::addColumn<double>("ppu");
     QTest::addColumn<QString>("attendu"); // in pixels at `ppu`
 
-    const ColumnWidths defaut;
-    // A 1,428-px body: 1,400 px of columns, 140 px per unit.
+    // Weights of 2 / 2 / 6 on a 1,428-px body: 1,400 px of columns, 140 px per unit.
+    const ColumnWidths defaut{2, 2, 6};
     QTest::newRow("first separator 1000 px right: table stops at 230, timeline keeps 840")
         << defaut << SeparatorKey::History << 1000.0 << 140.0
         << QStringLiteral("330.000 / 230.000 / 840.000");
@@ -167,8 +180,13 @@ void TestColonnesLayout::largeursEnPixels_data() {
     QTest::addColumn<ColumnWidths>("largeurs");
     QTest::addColumn<int>("disponible");
     QTest::addColumn<QList<int>>("attendu");
-    QTest::newRow("defaults on 1,400 px") << ColumnWidths{} << 1400 << QList<int>{280, 280, 840};
-    QTest::newRow("odd total still adds up") << ColumnWidths{} << 1401 << QList<int>{280, 280, 841};
+    QTest::newRow("2 / 2 / 6 on 1,400 px")
+        << ColumnWidths{2, 2, 6} << 1400 << QList<int>{280, 280, 840};
+    QTest::newRow("odd total still adds up")
+        << ColumnWidths{2, 2, 6} << 1401 << QList<int>{280, 280, 841};
+    // The first window, 1,500 px wide: 1,440 px of columns. The table shows its 586 px of cells.
+    QTest::newRow("defaults in the first window")
+        << ColumnWidths{} << 1440 << QList<int>{288, 605, 547};
     QTest::newRow("thirds") << ColumnWidths{10.0 / 3, 10.0 / 3, 10.0 / 3} << 1000
                             << QList<int>{333, 334, 333};
     QTest::newRow("after a drag") << depuisPixels(330, 230, 840, 140) << 1400
@@ -185,10 +203,76 @@ void TestColonnesLayout::largeursEnPixels() {
     QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
 }
 
+void TestColonnesLayout::largeursAjustees_data() {
+    QTest::addColumn<ColumnWidths>("largeurs");
+    QTest::addColumn<int>("disponible");
+    QTest::addColumn<QList<int>>("attendu");
+    // The least widths of a full case: the history form 288 px, the table 230, the timeline 280.
+    // The first window, 1,500 px: 1,440 px of columns; every share above its least.
+    QTest::newRow("first window, defaults: the weights alone")
+        << ColumnWidths{} << 1440 << QList<int>{288, 605, 547};
+    // The least window, 1,050 px: 990 px; the history form held at its least, the two others
+    // share the rest by their weights (the month count shows in the table's 369 px).
+    QTest::newRow("least window, defaults: the history at its least")
+        << ColumnWidths{} << 990 << QList<int>{288, 369, 333};
+    QTest::newRow("least window, a user's 2 / 2 / 6: two columns at their least")
+        << ColumnWidths{2, 2, 6} << 990 << QList<int>{288, 230, 472};
+    QTest::newRow("a user's widths where there is room: as they are")
+        << ColumnWidths{2, 2, 6} << 1440 << QList<int>{288, 288, 864};
+    QTest::newRow("under the least widths: they shrink alike")
+        << ColumnWidths{} << 700 << QList<int>{253, 201, 246};
+    QTest::newRow("no room") << ColumnWidths{} << 0 << QList<int>{0, 0, 0};
+}
+
+void TestColonnesLayout::largeursAjustees() {
+    QFETCH(ColumnWidths, largeurs);
+    QFETCH(int, disponible);
+    QFETCH(QList<int>, attendu);
+    const std::array<int, 3> px = ui::fittedWidths(largeurs, disponible, {288, 230, 280});
+    QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
+    if (disponible > 0)
+        QCOMPARE(px[0] + px[1] + px[2], disponible);
+}
+
+void TestColonnesLayout::largeursDesOnglets_data() {
+    QTest::addColumn<int>("disponible");
+    QTest::addColumn<QList<int>>("attendu");
+    QTest::addColumn<QString>("croix");
+    // Ten tabs 3 px apart; the first, active and bold, is 120 px whole (96 without its cross,
+    // 74 at the least with it), the others 110 (86 without the cross, 50 at the least).
+    QTest::newRow("all whole") << 1200 << onglets(120, 110) << u"++++++++++"_s;
+    // The bar of the first window, 1,500 px: the crosses of the other tabs go.
+    QTest::newRow("first window: the other crosses go")
+        << 1000 << onglets(120, 86) << u"+---------"_s;
+    // The bar of the least window, 1,050 px: every tab narrowed alike.
+    QTest::newRow("least window: narrowed alike") << 700 << onglets(74, 66) << u"+---------"_s;
+    QTest::newRow("the active tab never under its least")
+        << 620 << onglets(74, 57) << u"+---------"_s;
+    QTest::newRow("narrower than the least widths: shrunk alike")
+        << 300 << onglets(38, 26) << u"+---------"_s;
+}
+
+void TestColonnesLayout::largeursDesOnglets() {
+    QFETCH(int, disponible);
+    QFETCH(QList<int>, attendu);
+    QFETCH(QString, croix);
+    std::vector<ui::TabNeed> besoins(10, ui::TabNeed{110, 86, 50});
+    besoins[0] = ui::TabNeed{120, 96, 74};
+    const std::vector<ui::TabPlace> places = ui::tabPlaces(besoins, 0, disponible, 3);
+    QList<int> largeurs;
+    QString croixVues;
+    for (const ui::TabPlace& place : places) {
+        largeurs << place.width;
+        croixVues += place.cross ? u'+' : u'-';
+    }
+    QCOMPARE(largeurs, attendu);
+    QCOMPARE(croixVues, croix);
+}
+
 void TestColonnesLayout::lireColonnes_data() {
     QTest::addColumn<QString>("membre");
     QTest::addColumn<std::optional<ColumnWidths>>("attendu");
-    const std::optional<ColumnWidths> defaut = ColumnWidths{};
+    const std::optional<ColumnWidths> defaut = ColumnWidths{2, 2, 6};
     const std::optional<ColumnWidths> aucune;
     QTest::newRow("1, 1, 3 scaled to 2 / 2 / 6")
         << R"({"validation":1,"table":1,"frise":3})" << defaut;

@@ -29,8 +29,12 @@ QString colonnes(const ui::WorkspacePanel& panel) {
         .arg(corps.column(WorkspaceBody::Frise)->width());
 }
 
-// A panel with its body shown: a new case given an effect date.
+// A panel with its body shown: a new case given an effect date. Its columns hold nothing that
+// needs a width of its own (a column is never narrower than its content), so that only the
+// weights share the width.
 ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
+    const auto vide = [](store::WorkspaceRecord&, QWidget* parent) { return new QWidget(parent); };
+    f.colonnes = {.history = vide, .periodes = vide, .frise = vide};
     f.window().resize(kFenetre, 860);
     ui::WorkspacePanel* panel = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
@@ -91,16 +95,17 @@ void TestLargeursColonnes::largeursStockeesAuPremierPanneau_data() {
     QTest::newRow("texts of numbers")
         << R"({"colonnes":{"validation":"3","table":" 2 ","frise":"5"}})"
         << "420 / 280 / 700";
-    QTest::newRow("a zero leaves 2 / 2 / 6")
+    // The defaults: 2 / 4.2 / 3.8.
+    QTest::newRow("a zero leaves the defaults")
         << R"({"colonnes":{"validation":0,"table":2,"frise":2}})"
-        << "280 / 280 / 840";
-    QTest::newRow("a missing field leaves 2 / 2 / 6")
+        << "280 / 588 / 532";
+    QTest::newRow("a missing field leaves the defaults")
         << R"({"colonnes":{"validation":5,"table":2}})"
-        << "280 / 280 / 840";
+        << "280 / 588 / 532";
     QTest::newRow("not an object") << R"({"colonnes":[5,2,3]})"
-                                   << "280 / 280 / 840";
+                                   << "280 / 588 / 532";
     QTest::newRow("damaged preferences") << R"({"colonnes":)"
-                                         << "280 / 280 / 840";
+                                         << "280 / 588 / 532";
 }
 
 void TestLargeursColonnes::largeursStockeesAuPremierPanneau() {
@@ -131,7 +136,7 @@ void TestLargeursColonnes::lectureRateeNonRetentee() {
     f.largeurs().charger();
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
     const ui::WorkspacePanel* panel = panelAvecCorps(f);
-    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 588 / 532"));
 }
 
 void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
@@ -141,16 +146,16 @@ void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Right);
-    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
-    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 264 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 572 / 532"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 572 / 532"));
     QVERIFY(f.memoire().stored(store::keys::preferences)->contains(QStringLiteral("gardé")));
 
     ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
     second->setFocus(Qt::TabFocusReason);
     QTest::keyClick(second, Qt::Key_Left);
     QTest::keyClick(second, Qt::Key_Left);
-    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 232 / 872"));
-    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 232 / 872"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("296 / 540 / 564"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 540 / 564"));
 }
 
 void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
@@ -176,12 +181,14 @@ void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Up);
     QTest::keyClick(premier, Qt::Key_A);
-    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 588 / 532"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
 }
 
 void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
     CaseFixture f;
+    // A user's widths of 2 / 2 / 6.
+    stocker(f, R"({"colonnes":{"validation":2,"table":2,"frise":6}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     const QPoint depart(7, 200);
@@ -190,6 +197,7 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
     const auto vers = [&](QPoint decalage) {
         return premier->mapFromGlobal(ecranDepart + decalage);
     };
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
     QTest::mousePress(premier, Qt::LeftButton, {}, depart);
     QCOMPARE(f.largeurs().redimEnCours(), std::optional(SeparatorKey::History));
     QVERIFY(premier->lineVisible());
@@ -203,7 +211,8 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
     QCOMPARE(colonnes(*panel), QStringLiteral("296 / 264 / 840"));
     QTest::mouseMove(premier, vers(QPoint(-30, 0)));
     QCOMPARE(colonnes(*panel), QStringLiteral("250 / 310 / 840"));
-    QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
+    // Nothing written while the pointer moves.
+    QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 280 / 840"));
 
     QTest::mouseRelease(premier, Qt::LeftButton, {}, vers(QPoint(-30, 0)));
     QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
@@ -219,7 +228,7 @@ void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
     QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
     QTest::mouseMove(second, QPoint(300, 50));
     QTest::mouseRelease(second, Qt::RightButton, {}, QPoint(300, 50));
-    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 588 / 532"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
 }
 
@@ -230,14 +239,14 @@ void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 560 / 560"));
     QTest::mouseDClick(panel->body()->separator(SeparatorKey::Table), Qt::LeftButton, {},
                        QPoint(7, 30));
-    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 280 / 840"));
-    QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("280 / 588 / 532"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 588 / 532"));
     // Every other case shows the same widths.
     ui::WorkspacePanel* autre = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(autre->wsId());
     ws->dateEffet = rules::DateCivile{2025, 1, 1};
     f.manager().markDirty(ws);
-    QCOMPARE(colonnes(*autre), QStringLiteral("280 / 280 / 840"));
+    QCOMPARE(colonnes(*autre), QStringLiteral("280 / 588 / 532"));
 }
 
 void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
@@ -247,12 +256,12 @@ void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Left);
-    QCOMPARE(colonnes(*panel), QStringLiteral("264 / 296 / 840"));
+    QCOMPARE(colonnes(*panel), QStringLiteral("264 / 604 / 532"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
     // The next change once the store accepts writes again carries the widths.
     f.memoire().setRefusing(false);
     QTest::keyClick(premier, Qt::Key_Left);
-    QCOMPARE(colonnesStockees(f), QStringLiteral("248 / 312 / 840"));
+    QCOMPARE(colonnesStockees(f), QStringLiteral("248 / 620 / 532"));
 }
 
 void TestLargeursColonnes::separateursNommesEtTitres() {

@@ -4,6 +4,7 @@
 #include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void cleanButtonOnlyWithSeveralCases();
     void cleanUpClosesSafeCasesThenAsks();
     void cleanUpWithNothingUnsavedAsksNothing();
+    void narrowBarKeepsTheStartOfEachText();
 };
 
 void TestWorkspaceTabs::oneTabPerCaseInOrder() {
@@ -252,6 +254,42 @@ void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
     QCOMPARE(screen.manager.count(), 1);
     QVERIFY(!screen.confirm.ouvert());
     QVERIFY(screen.dialog->isHidden());
+}
+
+void TestWorkspaceTabs::narrowBarKeepsTheStartOfEachText() {
+    CaseScreen screen;
+    // Ten cases with references, as a busy morning leaves them.
+    for (int i = 1; i < 10; ++i)
+        screen.caseWithRef(QStringLiteral("%1MIA45%2").arg(800 + i).arg(10 + i));
+    screen.manager.loadByRef(screen.manager.workspaces().front(), QStringLiteral("810MIA4521"));
+    // About the room the tabs have beside the tools in the least window.
+    screen.window.resize(820, 700);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString active = screen.manager.activeWsId();
+    int right = 0;
+    for (const store::WorkspaceRecord* ws : screen.manager.workspaces()) {
+        ui::WorkspaceTab* tab = screen.tabs->tab(ws->id);
+        // The start of the reference and the ellipsis, at least.
+        const QString shown = tab->shownText();
+        QVERIFY2(shown == ws->ref || (shown.size() >= 4 && shown.endsWith(QChar(0x2026)) &&
+                                      ws->ref.startsWith(shown.chopped(1))),
+                 qPrintable(shown));
+        // Only the active tab keeps the room of its cross.
+        QCOMPARE(tab->closeButton()->isVisible(), ws->id == active);
+        right = tab->geometry().right();
+    }
+    QVERIFY(screen.tabs->addButton()->x() > right);
+    QVERIFY(screen.tabs->cleanButton()->geometry().right() < screen.tabs->width());
+
+    // Under the pointer, a tab shows its cross over the end of its text.
+    ui::WorkspaceTab* other = screen.tabs->tab(screen.manager.workspaces().front()->id);
+    QVERIFY(!other->isActive());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(other, &enter);
+    QVERIFY(other->closeButton()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(other, &leave);
+    QVERIFY(!other->closeButton()->isVisible());
 }
 
 QTEST_MAIN(TestWorkspaceTabs)
