@@ -5,6 +5,8 @@
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "store/WorkspaceManager.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
 
 #include <QApplication>
@@ -230,6 +232,13 @@ void TestShellReference::questionKeepsTheKeys() {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), round[0]);
+    // The ring stays visible on the main choice, which is filled with the ring's own colour.
+    QCOMPARE(window.focusRing().target(), round[0]);
+    const QImage frame = window.grab().toImage();
+    const QColor card = window.appearance().color(ui::Token::Card);
+    QCOMPARE(frame.pixelColor(
+                 round[0]->mapTo(&window, QPoint(ui::FocusRing::kWidth, round[0]->height() / 2))),
+             card);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
              QStringLiteral("Affaire déjà enregistrée"));
     QCOMPARE(dialog->openButton()->text(), QStringLiteral("Ouvrir l'affaire enregistrée"));

@@ -16,6 +16,7 @@ namespace ravelune::ui {
 namespace {
 
 constexpr qreal kRadius = 8;
+constexpr qreal kInnerWidth = 1.5;
 
 bool isTextField(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
@@ -58,6 +59,15 @@ protected:
         painter.setPen(QPen(colour, kWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, radius, radius);
+        // A control filled with the accent (a dialog's main button) would hide the ring: a
+        // line of the card colour just inside it keeps it seen there, and is lost on the card
+        // colour of every other control.
+        const QColor card = m_appearance.tokensFor(parentWidget())[Token::Card];
+        const qreal inset = (kWidth + kInnerWidth) / 2;
+        const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
+        const qreal innerRadius = std::max<qreal>(0, radius - inset);
+        painter.setPen(QPen(card, kInnerWidth));
+        painter.drawRoundedRect(inner, innerRadius, innerRadius);
     }
 
 private:

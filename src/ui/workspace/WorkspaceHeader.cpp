@@ -249,7 +249,8 @@ void WorkspaceHeader::toggleMenu() {
                 m_services.requestClear(m_wsId);
         });
         connect(m_menu, &ActionsMenu::versionsChosen, this, [this] {
-            (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId, window()))
+            (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId,
+                                ModalLayer::hostFor(this)))
                 ->open();
         });
         connect(m_menu, &ActionsMenu::exportChosen, this, [this] {
