@@ -39,6 +39,22 @@ public:
         memory.put(store::keys::workspaces, QString::fromStdString(dumpCompact(list)));
     }
 
+    // `count` cases without reference, "ws_1" to "ws_<count>", the one at `active` (0-based)
+    // active; the window shown and active, so that its shortcuts and the Tab key reach it.
+    app::MainWindow& startWithCases(int count, int active) {
+        const qint64 now = memory.clock().nowMs();
+        Json cases = Json::array();
+        for (int i = 1; i <= count; ++i)
+            cases.push_back(openCaseEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
+        storeOpenCases(Json{{"counter", count},
+                            {"activeId", "ws_" + std::to_string(active + 1)},
+                            {"workspaces", cases}});
+        start();
+        window->activateWindow();
+        [this] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        return *window;
+    }
+
     MemoryStores memory;
     std::unique_ptr<app::MainWindow> window;
 };

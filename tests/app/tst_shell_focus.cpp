@@ -20,21 +20,6 @@ using testing::ShellFixture;
 
 namespace {
 
-// The window started with `count` empty cases, the one at `active` shown, and in front.
-app::MainWindow& startWithCases(ShellFixture& shell, int count, int active) {
-    const qint64 now = shell.memory.clock().nowMs();
-    Json cases = Json::array();
-    for (int i = 1; i <= count; ++i)
-        cases.push_back(testing::openCaseEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
-    shell.storeOpenCases(Json{{"counter", count},
-                              {"activeId", "ws_" + std::to_string(active + 1)},
-                              {"workspaces", cases}});
-    app::MainWindow& window = shell.start();
-    window.activateWindow();
-    [&window] { QVERIFY(QTest::qWaitForWindowActive(&window)); }();
-    return window;
-}
-
 // Keys as the keyboard gives them: to the window, which hands them to its focus (and its
 // shortcuts first), never to a widget the test picks.
 void press(app::MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
@@ -97,7 +82,7 @@ void TestShellFocus::retablirKeepsTheKeysInTheDialog_data() {
 void TestShellFocus::retablirKeepsTheKeysInTheDialog() {
     QFETCH(bool, confirmed);
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 1, 0);
+    app::MainWindow& window = shell.startWithCases(1, 0);
     QLineEdit* plate = typePlate(shell, window);
     QCOMPARE(plate->text(), QStringLiteral("AB-123-CD"));
     auto* settingsButton = shell.find<QAbstractButton>("settingsButton");
@@ -149,7 +134,7 @@ void TestShellFocus::retablirKeepsTheKeysInTheDialog() {
 
 void TestShellFocus::tabGoesRoundTheDialog() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 0);
+    app::MainWindow& window = shell.startWithCases(2, 0);
     caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
     window.setOuvert(true);
     ui::RaveluneParametres& dialog = window.parametres();
@@ -170,7 +155,7 @@ void TestShellFocus::tabGoesRoundTheDialog() {
 
 void TestShellFocus::shortcutsWaitBehindADialog() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 0);
+    app::MainWindow& window = shell.startWithCases(2, 0);
     store::WorkspaceManager& manager = window.manager();
     const QString active = manager.activeWsId();
     const bool dark = window.appearance().isDark();
@@ -189,7 +174,7 @@ void TestShellFocus::shortcutsWaitBehindADialog() {
 
 void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 1);
+    app::MainWindow& window = shell.startWithCases(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB123"));
@@ -209,7 +194,7 @@ void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
 
 void TestShellFocus::cancelledQuestionGivesTheFieldBack() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 1);
+    app::MainWindow& window = shell.startWithCases(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB123"));
@@ -247,7 +232,7 @@ void TestShellFocus::choosingACaseFocusesIt() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, to);
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 3, 0);
+    app::MainWindow& window = shell.startWithCases(3, 0);
     store::WorkspaceManager& manager = window.manager();
     // From the light/dark switch, where a Space would change the theme.
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
@@ -268,7 +253,7 @@ void TestShellFocus::choosingACaseFocusesIt() {
 
 void TestShellFocus::ctrlTFocusesTheNewReference() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 0);
+    app::MainWindow& window = shell.startWithCases(2, 0);
     store::WorkspaceManager& manager = window.manager();
     caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
     press(window, Qt::Key_T, Qt::ControlModifier);

@@ -26,22 +26,6 @@ using testing::ShellFixture;
 namespace {
 constexpr char kUsual[] = "Données enregistrées localement";
 
-// `count` cases without reference, "ws_1" to "ws_<count>", the one at `active` (0-based) active;
-// the window shown and active, so that its shortcuts and the Tab key reach it.
-app::MainWindow& startWithCases(ShellFixture& shell, int count, int active) {
-    const qint64 now = shell.memory.clock().nowMs();
-    Json cases = Json::array();
-    for (int i = 1; i <= count; ++i)
-        cases.push_back(testing::openCaseEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
-    shell.storeOpenCases(Json{{"counter", count},
-                              {"activeId", "ws_" + std::to_string(active + 1)},
-                              {"workspaces", cases}});
-    app::MainWindow& window = shell.start();
-    window.activateWindow();
-    [&window] { QVERIFY(QTest::qWaitForWindowActive(&window)); }();
-    return window;
-}
-
 int activePosition(const app::MainWindow& window) {
     store::WorkspaceManager& manager = const_cast<app::MainWindow&>(window).manager();
     const std::vector<store::WorkspaceRecord*> cases = manager.workspaces();
@@ -323,7 +307,7 @@ void TestShellHeader::settingsOpenAndClose() {
 
 void TestShellHeader::tabFollowsReadingOrder() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 10, 3);
+    app::MainWindow& window = shell.startWithCases(10, 3);
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
     QStringList order{focusName()};
     for (int step = 0; step < 19; ++step) {
@@ -424,7 +408,7 @@ void TestShellHeader::caseShortcuts() {
     QFETCH(int, to);
     QFETCH(int, count);
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 4, from);
+    app::MainWindow& window = shell.startWithCases(4, from);
     // From a field of the case: the shortcuts belong to the whole window.
     shell.find<QWidget>("champDateEffet")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
@@ -441,7 +425,7 @@ void TestShellHeader::closeShortcutGoesThroughTheCloseFlow_data() {
 void TestShellHeader::closeShortcutGoesThroughTheCloseFlow() {
     QFETCH(bool, unsaved);
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 1);
+    app::MainWindow& window = shell.startWithCases(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.getWs(QStringLiteral("ws_2"));
     manager.loadByRef(ws, QStringLiteral("AB123"));
@@ -469,7 +453,7 @@ void TestShellHeader::referenceShortcuts() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 1);
+    app::MainWindow& window = shell.startWithCases(2, 1);
     window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(&window, static_cast<Qt::Key>(key), modifiers);
@@ -483,7 +467,7 @@ void TestShellHeader::referenceShortcuts() {
 
 void TestShellHeader::tooltipsNameTheShortcuts() {
     ShellFixture shell;
-    app::MainWindow& window = startWithCases(shell, 2, 1);
+    app::MainWindow& window = shell.startWithCases(2, 1);
     auto* tabs = shell.find<ui::WorkspaceTabs>("workspaceTabs");
     QCOMPARE(tabs->addButton()->toolTip(), QStringLiteral("Nouvel espace de travail (Ctrl+T)"));
     QCOMPARE(tabs->tab(QStringLiteral("ws_2"))->closeButton()->toolTip(),
