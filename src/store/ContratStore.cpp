@@ -3,6 +3,7 @@
 #include "rules/FormatsFR.h"
 #include "store/CaseSearch.h"
 #include "store/Clock.h"
+#include "store/ContratVersion.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
@@ -17,10 +18,8 @@ int storedVersion(const std::optional<std::string>& recordText) {
     if (!recordText)
         return -1;
     const auto record = parseJson(*recordText);
-    if (!record || !record->is_object() || !record->contains("version"))
-        return -1;
-    const Json& version = (*record)["version"];
-    return version.is_number() ? version.get<int>() : -1;
+    // A damaged version counts as none: the next save starts again at 0.
+    return record ? contratVersion(*record).value_or(-1) : -1;
 }
 
 // Of an index rebuild, what reading the records takes; writing the index takes the rest.

@@ -67,6 +67,7 @@ struct WorkspaceRecord {
     std::optional<int> _version;      // contract-store version last read or written
     std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
     bool _loadFailed = false;         // its record could not be read: the next save reads again
+    int _failedSaves = 0;             // saves failed in a row since the last that succeeded
     rules::DateOpt _urlDate;          // effect date the restored case had before its load
     QString _sortCol;                 // period-table sort column; empty when none
     QString _sortDir;                 // period-table sort direction; empty when none
