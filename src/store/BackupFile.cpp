@@ -5,11 +5,11 @@
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/Logging.h"
+#include "store/PrivateFiles.h"
 #include "store/StoreKeys.h"
 
 #include <QDateTime>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace ravelune::store {
 
@@ -123,13 +123,10 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
 }
 
 bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Left behind by a failure or a stop: nothing, not even an empty file.
+    PrivateSaveFile file(path);
+    if (!file.open() || !writeBackup(store, file.device(), progress))
         return false;
-    if (!writeBackup(store, file, progress)) {
-        file.cancelWriting();
-        return false;
-    }
     return file.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "rules/FormatsFR.h"
 #include "store/CaseSearch.h"
 #include "store/Clock.h"
+#include "store/ContratVersion.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
@@ -16,10 +17,8 @@ namespace ravelune::store {
 namespace {
 
 int storedVersion(const std::optional<Json>& record) {
-    if (!record || !record->is_object() || !record->contains("version"))
-        return -1;
-    const Json& version = (*record)["version"];
-    return version.is_number() ? version.get<int>() : -1;
+    // A damaged version counts as none: the next save starts again at 0.
+    return record ? contratVersion(*record).value_or(-1) : -1;
 }
 
 constexpr char kReplacedAt[] = "replaced_at";

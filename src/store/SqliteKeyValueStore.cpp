@@ -3,6 +3,7 @@
 #include "rules/Json.h"
 #include "store/JsonObjectText.h"
 #include "store/Logging.h"
+#include "store/PrivateFiles.h"
 #include "store/StoreError.h"
 
 #include <QDateTime>
@@ -289,8 +290,9 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::stri
                                          Access access)
     : m_path(path), m_access(access), m_waitBudgetMs(kOpenWaitMs),
       m_splitKeys(std::move(splitKeys)), m_statements(std::size(kStatements)) {
-    if (access == Access::ReadWrite)
-        QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const QString folder = QFileInfo(path).absolutePath();
+        access == Access::ReadWrite && !QFileInfo::exists(folder))
+        makePrivateFolder(folder);
     open();
     m_waitBudgetMs = kWriteWaitMs;
 }
@@ -361,8 +363,14 @@ void SqliteKeyValueStore::openOrThrow() {
 }
 
 void SqliteKeyValueStore::openOnce() {
-    if (m_access == Access::ReadWrite)
+    if (m_access == Access::ReadWrite) {
+        // SQLite gives the journal and shared-memory files the database file's rights: created
+        // for the owner only, the file keeps all three private.
+        createPrivateFile(m_path);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            restrictToOwner(m_path + QLatin1String(suffix));
         makeSideFilesWritable();
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     QByteArray file = QFile::encodeName(m_path);
     if (m_access == Access::ReadOnly) {

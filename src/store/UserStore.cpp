@@ -1,9 +1,11 @@
 #include "store/UserStore.h"
 
 #include "store/Logging.h"
+#include "store/PrivateFiles.h"
 #include "store/StoreError.h"
 #include "store/StoreHealth.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace ravelune::store {
@@ -15,6 +17,11 @@ UserStore::UserStore(const QString& path, std::set<std::string> splitKeys, Store
     : m_path(path), m_splitKeys(std::move(splitKeys)), m_health(health),
       m_reopenEveryMs(reopenEveryMs) {
     m_health.setPath(path);
+    // Data kept by an earlier version may be readable by every local user: it is made the
+    // owner's alone before anything else, whether or not it can be written now.
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        restrictToOwner(path + QLatin1String(suffix));
     openBest();
 }
 

@@ -21,6 +21,11 @@ void persistFailed(const StoreError& error) {
     qCWarning(lcStore).noquote() << "[antecedents] persist failed:" << full(error);
 }
 
+void persistRecovered(int failures) {
+    qCInfo(lcStore).noquote() << "[antecedents] persist recovered after" << failures
+                              << "failed attempts";
+}
+
 void restoreFailed(const StoreError& error) {
     qCWarning(lcStore).noquote() << "[antecedents] restore failed:" << full(error);
 }
@@ -29,10 +34,15 @@ void loadError(const StoreError& error) {
     qCWarning(lcStore).noquote() << "[antecedents] load error:" << full(error);
 }
 
-void saveError(const QString& ref, const QString& userId, const StoreError& error) {
-    qCWarning(lcStore).noquote() << "[antecedents] save error — ref:" << ref
+void saveError(const QString& wsId, const QString& userId, const StoreError& error) {
+    qCWarning(lcStore).noquote() << "[antecedents] save error — case:" << wsId
                                  << "| userId:" << userId << "| code:" << error.code()
                                  << "| message:" << message(error) << "| full:" << full(error);
+}
+
+void saveRecovered(const QString& wsId, int failures) {
+    qCInfo(lcStore).noquote() << "[antecedents] save recovered — case:" << wsId << "| after"
+                              << failures << "failed attempts";
 }
 
 void saturation() {

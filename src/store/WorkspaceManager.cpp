@@ -100,11 +100,14 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
                 m_listStored = std::move(text);
             });
             m_listWritten = std::move(own);
+            if (m_failedListWrites > 0)
+                diagnostics::persistRecovered(std::exchange(m_failedListWrites, 0));
         }
         if (m_persistRetry)
             m_scheduler.cancel(std::exchange(m_persistRetry, 0));
     } catch (const StoreError& error) {
-        diagnostics::persistFailed(error);
+        if (m_failedListWrites++ == 0)
+            diagnostics::persistFailed(error);
         schedulePersistRetry();
     }
 }
@@ -186,7 +189,8 @@ WorkspaceRecord* WorkspaceManager::wsAdd() {
             open(false);
         } else {
             // Undone after the list was written: write it again.
-            diagnostics::persistFailed(error);
+            if (m_failedListWrites++ == 0)
+                diagnostics::persistFailed(error);
             m_listWritten.clear();
             m_listStored.clear();
             schedulePersistRetry();

@@ -248,6 +248,8 @@ private:
     std::map<QString, TimerScheduler::TimerId> m_timers;
     TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
     TimerScheduler::TimerId m_draftWrite = 0;   // 0: none pending
+    // List writes failed in a row since the last that succeeded.
+    int m_failedListWrites = 0;
     std::string m_listWritten; // this window's list text as last written; empty before the first
     // The stored list's text as this window last wrote or read it: when the store holds another
     // text, another window wrote it, and its cases are kept in the next write.

@@ -1,5 +1,6 @@
 #include "store/Clock.h"
 #include "store/ContratStore.h"
+#include "store/ContratVersion.h"
 #include "store/DateEffetIso.h"
 #include "store/KeyValueStore.h"
 #include "store/StoreError.h"
@@ -38,9 +39,8 @@ std::optional<StoredCase> storedCase(const std::optional<Json>& record) {
         stored.motoMode = moto->is_boolean() && moto->get<bool>();
         stored.data.erase(moto);
     }
-    const auto version = record->find("version");
-    if (version != record->end() && version->is_number())
-        stored.version = version->get<int>();
+    // Missing or damaged: the default.
+    stored.version = contratVersion(*record).value_or(0);
     return stored;
 }
 

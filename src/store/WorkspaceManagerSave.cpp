@@ -105,8 +105,12 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
         ws._keepNext = KeepReason::None;
         if (saved.replacedNewer)
             setNotice(ws, CaseNotice::OtherVersionKept);
+        if (ws._failedSaves > 0)
+            diagnostics::saveRecovered(ws.id, std::exchange(ws._failedSaves, 0));
     } catch (const StoreError& error) {
-        diagnostics::saveError(ws.ref, userId(), error);
+        // Retried every few seconds while the fault lasts: told when it begins.
+        if (ws._failedSaves++ == 0)
+            diagnostics::saveError(ws.id, userId(), error);
         setState(ws, SaveState::Error);
         writeList();
         setTimer(ws.id, SAVE_RETRY_MS);

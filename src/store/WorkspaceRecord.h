@@ -72,6 +72,7 @@ struct WorkspaceRecord {
     // Why the next save keeps the record it replaces: the case was opened or come back to, so
     // the stored record is the state it was left in.
     KeepReason _keepNext = KeepReason::Return;
+    int _failedSaves = 0;    // saves failed in a row since the last that succeeded
     rules::DateOpt _urlDate; // effect date the restored case had before its load
     QString _sortCol;        // period-table sort column; empty when none
     QString _sortDir;        // period-table sort direction; empty when none

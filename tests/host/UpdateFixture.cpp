@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 #include <memory>
 
 namespace updatetest {
@@ -40,6 +41,8 @@ public:
                           reason(route.status) + "\r\nConnection: close\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
+        if (!route.encoding.isEmpty())
+            head += "Content-Encoding: " + route.encoding + "\r\n";
         qint64 size = route.body.size();
         if (!route.bodyFile.isEmpty()) {
             m_file.setFileName(route.bodyFile);
@@ -52,12 +55,29 @@ public:
             head += "Content-Length: " + QByteArray::number(size) + "\r\n";
         head += "\r\n";
         m_left = route.cutAfter >= 0 ? std::min(route.cutAfter, size) : size;
+        m_holdOpen = route.holdOpen;
         socket->write(head);
+        if (route.dripEveryMs > 0) {
+            m_drip.setInterval(route.dripEveryMs);
+            connect(&m_drip, &QTimer::timeout, this, &Answer::drip);
+            m_drip.start();
+            return;
+        }
         connect(socket, &QSslSocket::encryptedBytesWritten, this, &Answer::pump);
         pump();
     }
 
 private:
+    void drip() {
+        if (m_left == 0) {
+            m_drip.stop();
+            m_socket->disconnectFromHost();
+            return;
+        }
+        m_socket->write(m_body.mid(m_offset++, 1));
+        --m_left;
+    }
+
     void pump() {
         while (m_left > 0 &&
                m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kChunk) {
@@ -72,7 +92,8 @@ private:
         }
         if (m_left == 0 && !m_done) {
             m_done = true;
-            m_socket->disconnectFromHost();
+            if (!m_holdOpen)
+                m_socket->disconnectFromHost();
         }
     }
 
@@ -82,6 +103,8 @@ private:
     qint64 m_offset = 0;
     qint64 m_left = 0;
     bool m_done = false;
+    bool m_holdOpen = false;
+    QTimer m_drip;
 };
 
 } // namespace
@@ -200,6 +223,29 @@ void HttpsTestServer::serve(QSslSocket* socket) {
         ++m_requests[path];
         new Answer(socket, m_routes.value(path, Route{404, "absent"}));
     });
+}
+
+QByteArray gzip(const QByteArray& bytes) {
+    // qCompress gives a 4-byte size, then a zlib stream: a 2-byte header, the deflate data and
+    // a 4-byte checksum. The gzip format wraps the same deflate data in its own header and
+    // trailer (CRC-32 and size).
+    const QByteArray zlib = qCompress(bytes, 9);
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const auto littleEndian = [](quint32 value) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10) + deflate +
+           littleEndian(crc) + littleEndian(quint32(bytes.size()));
 }
 
 quint16 closedPort() {

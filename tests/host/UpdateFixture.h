@@ -45,10 +45,13 @@ TestAuthority makeTestAuthority(const QString& folder);
 struct Route {
     int status = 200;
     QByteArray body;
-    QString bodyFile;     // streamed from this file instead of `body`
-    QByteArray location;  // a redirect's target
-    bool announce = true; // Content-Length sent
-    qint64 cutAfter = -1; // the connection closes after this many body bytes
+    QString bodyFile;      // streamed from this file instead of `body`
+    QByteArray location;   // a redirect's target
+    bool announce = true;  // Content-Length sent
+    qint64 cutAfter = -1;  // the connection closes after this many body bytes
+    QByteArray encoding;   // Content-Encoding sent (the body is given already encoded)
+    int dripEveryMs = 0;   // the body sent one byte at a time, this far apart
+    bool holdOpen = false; // the connection left open once the body is sent
 };
 
 // An HTTPS/1.1 server on the loopback interface, one request per connection.
@@ -69,6 +72,9 @@ private:
     QHash<QString, Route> m_routes;
     QHash<QString, int> m_requests;
 };
+
+// `bytes` in the gzip format (RFC 1952), as a server sends a body with "Content-Encoding: gzip".
+QByteArray gzip(const QByteArray& bytes);
 
 // A port on the loopback interface where nothing listens.
 quint16 closedPort();

@@ -21,6 +21,10 @@ namespace {
 
 constexpr char kRunning[] = "1.0.3";
 constexpr int kWaitMs = 30000;
+// A server that sends a byte this often never stalls a transfer long enough for its time-out.
+constexpr int kDripMs = 100;
+constexpr int kShortDeadlineMs = 1500;
+constexpr int kBombSize = 64 << 20;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -113,6 +117,17 @@ void TestUpdateClient::attempt_data() {
     row("package redirected to http", "package redirect http", "1.0.4", "echec",
         "redirection vers une adresse non HTTPS");
     row("oversized manifest", "oversized manifest", "1.0.4", "echec", "manifeste trop volumineux");
+    // Hostile servers: each is refused as soon as it shows what it is, or at the check's end.
+    row("manifest drip-fed", "drip-fed manifest", "1.0.4", "echec",
+        "délai du contrôle dépassé : https://127\\.0\\.0\\.1:\\d+/r\\d+/latest\\.json$");
+    row("redirect loop", "redirect loop", "1.0.4", "echec",
+        "redirections en boucle ou trop nombreuses depuis https://127\\.0\\.0\\.1:\\d+/r\\d+/"
+        "loop$");
+    row("compressed manifest", "gzip manifest", "1.0.4", "restart");
+    // Unpacked past the cap, it is refused there, though the server keeps the connection open.
+    row("gzip bomb manifest", "gzip bomb", "1.0.4", "echec",
+        "manifeste compressé refusé \\(plus de 1048576 octets une fois décompressé, ou "
+        "illisible\\)$");
     row("package over its cap", "package cap", "1.0.4", "echec", "paquet trop volumineux");
     row("truncated download", "truncated", "1.0.4", "echec", "Connection closed");
     row("downgrade: older package, newer number", "downgrade", "1.0.5", "echec",
@@ -195,6 +210,19 @@ void TestUpdateClient::attempt() {
         manifestRoute = {500, "panne"};
     if (change == QLatin1String("oversized manifest"))
         manifestRoute = {200, QByteArray(kManifestCap + 1, ' '), {}, {}, false};
+    if (change == QLatin1String("drip-fed manifest"))
+        manifestRoute.dripEveryMs = kDripMs;
+    if (change == QLatin1String("gzip manifest")) {
+        manifestRoute.body = updatetest::gzip(manifest);
+        manifestRoute.encoding = "gzip";
+    }
+    // A few kilobytes on the wire that would unpack to a thousand times the manifest cap.
+    if (change == QLatin1String("gzip bomb")) {
+        manifestRoute.body = updatetest::gzip(manifest + QByteArray(kBombSize, ' '));
+        manifestRoute.encoding = "gzip";
+        manifestRoute.holdOpen = true;
+        manifestRoute.announce = false;
+    }
     m_server->setRoute(base + QStringLiteral("/latest.json"), manifestRoute);
     updatetest::Route packageRoute{200, package};
     packageRoute.announce = change != QLatin1String("size not announced");
@@ -219,6 +247,14 @@ void TestUpdateClient::attempt() {
                            {302, "<html>ailleurs</html>", {}, target.toEncoded()});
         settings.manifestUrl = m_server->url(base + QStringLiteral("/moved"));
     }
+    if (change == QLatin1String("redirect loop")) {
+        settings.manifestUrl = m_server->url(base + QStringLiteral("/loop"));
+        m_server->setRoute(base + QStringLiteral("/loop"),
+                           {302, "<html>ici</html>", {}, settings.manifestUrl.toEncoded()});
+    }
+    // The whole check must end, however slowly the server answers: a short deadline here.
+    if (change == QLatin1String("drip-fed manifest"))
+        settings.checkDeadlineMs = kShortDeadlineMs;
     if (change == QLatin1String("package cap"))
         settings.packageCap = package.size() - 1;
     // Installed copies: one where no file can be created, one the package manager owns.

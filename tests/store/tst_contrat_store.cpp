@@ -55,6 +55,15 @@ private Q_SLOTS:
         QTest::newRow("stored without version")
             << R"({"AB123":{"ref":"AB123"}})" << -1 << 0 << false;
         QTest::newRow("version not a number") << R"({"AB123":{"version":"4"}})" << -1 << 0 << false;
+        // A damaged version counts as none; a whole one written as a decimal is whole.
+        QTest::newRow("version huge") << R"({"AB123":{"version":1e300}})" << -1 << 0 << false;
+        QTest::newRow("version beyond an int")
+            << R"({"AB123":{"version":4294967296}})" << -1 << 0 << false;
+        QTest::newRow("version negative") << R"({"AB123":{"version":-5}})" << -1 << 0 << false;
+        QTest::newRow("version fractional") << R"({"AB123":{"version":1.5}})" << -1 << 0 << false;
+        QTest::newRow("version as a decimal") << R"({"AB123":{"version":4.0}})" << -1 << 5 << false;
+        QTest::newRow("damaged version, known one")
+            << R"({"AB123":{"version":1e300}})" << 2 << 3 << false;
         // Another window saved meanwhile: the save follows its version and says so.
         QTest::newRow("known older than stored") << R"({"AB123":{"version":9}})" << 2 << 10 << true;
         QTest::newRow("known newer than stored")

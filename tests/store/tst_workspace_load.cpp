@@ -15,6 +15,8 @@ private Q_SLOTS:
     void carriedIntoNewReferenceIsSavedAsVersionZero();
     void storedRecordWinsOverLocalContent();
     void storedRecordIsSplitIntoFields();
+    void storedVersion_data();
+    void storedVersion();
     void motorcycleReferences_data();
     void motorcycleReferences();
     void referenceKey_data();
@@ -95,6 +97,42 @@ void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     QCOMPARE(ws->_version, std::optional<int>(0));
     QCOMPARE_JSON(ws->data,
                   (Json{{"corrections", {{"crm_declare", "0.85"}}}, {"validationHidden", false}}));
+}
+
+void TestWorkspaceLoad::storedVersion_data() {
+    QTest::addColumn<QString>("version"); // as stored, JSON text
+    QTest::addColumn<int>("loaded");      // the case's version once loaded
+    QTest::newRow("whole") << QStringLiteral("7") << 7;
+    QTest::newRow("whole, written as a decimal") << QStringLiteral("7.0") << 7;
+    // Damaged: the default, as for a missing version.
+    QTest::newRow("huge") << QStringLiteral("1e300") << 0;
+    QTest::newRow("beyond an int") << QStringLiteral("4294967296") << 0;
+    QTest::newRow("beyond 64 bits") << QStringLiteral("99999999999999999999") << 0;
+    QTest::newRow("negative") << QStringLiteral("-1") << 0;
+    QTest::newRow("fractional") << QStringLiteral("1.5") << 0;
+    QTest::newRow("text") << QStringLiteral("\"12\"") << 0;
+    QTest::newRow("null") << QStringLiteral("null") << 0;
+}
+
+// A stored version is read only when it is one the saves can count on from; the case's content
+// opens all the same.
+void TestWorkspaceLoad::storedVersion() {
+    QFETCH(QString, version);
+    QFETCH(int, loaded);
+    WorkspaceFixture f;
+    f.kv().setMember(keys::contrats, "AB1",
+                     R"({"user_id":"local","ref":"AB1","data":{"commentaire":"gardé"},"version":)" +
+                         version.toStdString() + "}");
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(ws->data["commentaire"], "gardé");
+    QCOMPARE(ws->_version, std::optional<int>(loaded));
+    ws->data["commentaire"] = "modifié";
+    f.manager().markDirty(ws);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], loaded + 1);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "modifié");
 }
 
 void TestWorkspaceLoad::motorcycleReferences_data() {
@@ -194,7 +232,8 @@ void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
     ws->data["commentaire"] = "un";
     f.manager().markDirty(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
-    QCOMPARE(f.takeDiagnostics("save error — ref: AB1 "), 2);
+    // Tried again before the reference changes, and told once: the same fault goes on.
+    QCOMPARE(f.takeDiagnostics("save error — case: ws_1 "), 1);
     // The content could not be written under AB1: the case stays there, and keeps trying.
     QCOMPARE(ws->ref, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Error);

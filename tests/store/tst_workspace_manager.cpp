@@ -69,7 +69,7 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     f.kv().setRefusingMembers(true);
     failing->data["commentaire"] = "x";
     f.manager().markDirty(failing);
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — ref: AB2 "), 1);
+    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — case: ws_3 "), 1);
 
     const Json list = f.storedList();
     QCOMPARE(int(list["workspaces"].size()), 3);

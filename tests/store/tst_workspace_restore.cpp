@@ -217,14 +217,15 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     const QStringList lines = f.takeDiagnostics();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].startsWith(QStringLiteral("[antecedents] load error: ")));
-    QVERIFY(lines[1].startsWith(QStringLiteral("[antecedents] save error — ref: AB1 ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("[antecedents] save error — case: ws_1 ")));
     WorkspaceRecord* ws = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE_JSON(ws->data["commentaire"], "en attente");
     QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "en attente");
     f.kv().setFailingMemberReads(false);
     f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE(f.takeDiagnostics("save error — ref: AB1 "), 1);
+    // The same fault goes on: it was told when it began.
+    QCOMPARE(f.takeDiagnostics(), QStringList());
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
     QCOMPARE(ws->saveState, SaveState::Saved);

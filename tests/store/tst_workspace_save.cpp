@@ -21,6 +21,7 @@ private Q_SLOTS:
     void saveNowCancelsTheDelay();
     void oneTimerPerCase();
     void failedSaveRetriesEveryFiveSeconds();
+    void lastingFaultIsToldOnce();
     void timerOfAClosedOrClearedCaseDoesNothing();
     void failedListWriteIsRetried();
     void fullStoreLosesNothing();
@@ -211,7 +212,7 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral(
-                 "[antecedents] save error — ref: AB1 | userId: local | code: 13 | "
+                 "[antecedents] save error — case: ws_1 | userId: local | code: 13 | "
                  "message: QuotaExceededError: the store is full | full: StoreError(13): "
                  "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Error);
@@ -220,12 +221,13 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
         QCOMPARE(f.timers().nextDueIn(), qint64(SAVE_RETRY_MS));
         f.timers().advance(SAVE_RETRY_MS);
         QCOMPARE(ws->saveState, SaveState::Error);
-        QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — ref: AB1 "), 1);
+        // The same fault goes on: it was told when it began.
+        QCOMPARE(f.takeDiagnostics(), QStringList());
     }
     // Edits go on meanwhile; each one tries at once and keeps the retry going.
     ws->data["commentaire"] = "à sauver absolument";
     f.manager().markDirty(ws);
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QCOMPARE(f.takeDiagnostics(), QStringList());
     QCOMPARE(f.timers().pendingCount(), 1);
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
@@ -233,6 +235,75 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à sauver absolument");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
     QCOMPARE(f.timers().pendingCount(), 0);
+}
+
+namespace {
+
+// Every console line of the manager, whatever its level, while it lives; passed on as well.
+class ConsoleLines {
+public:
+    ConsoleLines() {
+        s_lines = &m_lines;
+        s_previous = qInstallMessageHandler(&ConsoleLines::handle);
+    }
+    ~ConsoleLines() {
+        qInstallMessageHandler(s_previous);
+        s_lines = nullptr;
+    }
+    ConsoleLines(const ConsoleLines&) = delete;
+    ConsoleLines& operator=(const ConsoleLines&) = delete;
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (s_lines && text.startsWith(QStringLiteral("[antecedents]")))
+            s_lines->append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    QStringList m_lines;
+    static inline QStringList* s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+// A store locked for half a minute: the console tells when saving stopped and when it resumed,
+// once each, and names the case by its identifier, never by its reference (a plate).
+void TestWorkspaceSave::lastingFaultIsToldOnce() {
+    WorkspaceFixture f;
+    WorkspaceRecord* ws = f.manager().wsAdd();
+    f.manager().loadByRef(ws, QStringLiteral("AB-123-CD"));
+    ConsoleLines console;
+    f.setRefusing(true);
+    ws->data["commentaire"] = "à sauver";
+    f.manager().markDirty(ws);
+    for (int waited = 0; waited < 30000; waited += SAVE_RETRY_MS)
+        f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(ws->saveState, SaveState::Error);
+    f.setRefusing(false);
+    f.timers().advance(SAVE_RETRY_MS);
+    QCOMPARE(ws->saveState, SaveState::Saved);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB-123-CD"))["data"]["commentaire"], "à sauver");
+
+    const QStringList& lines = console.lines();
+    const QStringList saveFailed = lines.filter(QStringLiteral("save error"));
+    const QStringList saveRecovered = lines.filter(QStringLiteral("save recovered"));
+    QCOMPARE(saveFailed.size(), 1);
+    QVERIFY2(saveFailed[0].startsWith(QStringLiteral("[antecedents] save error — case: ws_1 |")),
+             qPrintable(saveFailed[0]));
+    QCOMPARE(saveRecovered, QStringList{QStringLiteral(
+                                "[antecedents] save recovered — case: ws_1 | after 7 failed "
+                                "attempts")});
+    // The list of open cases could not be written either: told the same way.
+    QCOMPARE(lines.filter(QStringLiteral("persist failed")).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("persist recovered")).size(), 1);
+    QCOMPARE(lines.size(), 4);
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("AB-123-CD")), qPrintable(line));
+    // The failures were seen above.
+    f.takeDiagnostics();
 }
 
 void TestWorkspaceSave::timerOfAClosedOrClearedCaseDoesNothing() {
@@ -263,7 +334,7 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     QCOMPARE(ws->saveState, SaveState::Local);
     QVERIFY(!f.storedEntry(ws->id).contains("localData"));
     f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] persist failed:"), 1);
+    QCOMPARE(f.takeDiagnostics(), QStringList());
     f.setRefusing(false);
     f.timers().advance(SAVE_RETRY_MS);
     QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], "nouvelle affaire");

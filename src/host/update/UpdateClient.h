@@ -15,6 +15,8 @@ class UpdateWorker;
 
 // Largest package downloaded; a larger one fails the attempt.
 inline constexpr qint64 kPackageCap = qint64(512) << 20;
+// Longest check; a manifest of a few kilobytes takes a second even on a poor connection.
+inline constexpr int kCheckDeadlineMs = 2 * 60 * 1000;
 
 struct UpdateClientSettings {
     QUrl manifestUrl;     // HTTPS only
@@ -24,6 +26,9 @@ struct UpdateClientSettings {
     // The executable as it was started: what the new version replaces.
     QString executablePath;
     qint64 manifestCap = kManifestCap;
+    // The whole check, from the request to the manifest read: a server that answers a byte at a
+    // time never stalls long enough for a transfer's time-out.
+    int checkDeadlineMs = kCheckDeadlineMs;
     qint64 packageCap = kPackageCap;
     // Authorities trusted besides the system's; certificates are verified either way.
     QList<QSslCertificate> extraCaCertificates;

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <filesystem>
 #include <system_error>
 
@@ -103,13 +104,15 @@ UpdateWorker::UpdateWorker(UpdateClientSettings settings) : m_settings(std::move
 
 UpdateWorker::~UpdateWorker() = default;
 
-QNetworkReply* UpdateWorker::get(const QUrl& url, bool asSent) {
+QNetworkReply* UpdateWorker::get(const QUrl& url, bool asSent, qint64 decompressedCap) {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Counted here: the network layer may end a looping chain before its own limit, without an
+    // error and without an answer (status "100").
+    request.setMaximumRedirectsAllowed(4 * kMaxRedirects);
     request.setTransferTimeout(kStallTimeoutMs);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -119,9 +122,19 @@ QNetworkReply* UpdateWorker::get(const QUrl& url, bool asSent) {
     // The bytes as published: their count is the announced size, and they are what was signed.
     if (asSent)
         request.setRawHeader("Accept-Encoding", "identity");
+    // A compressed answer is unpacked by the network layer: past the cap, a small body that
+    // unpacks to far more (a compression bomb) is refused there, before it is all unpacked.
+    if (decompressedCap > 0)
+        request.setDecompressedSafetyCheckThreshold(decompressedCap);
     m_abortReason.clear();
     QNetworkReply* reply = m_network->get(request);
+    m_requested = url;
+    m_hops = 0;
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+        if (++m_hops > kMaxRedirects) {
+            abortWith(redirectError());
+            return;
+        }
         // Every hop stays on HTTPS, its certificate verified like the first one.
         if (isHttps(target))
             Q_EMIT reply->redirectAllowed();
@@ -140,10 +153,23 @@ void UpdateWorker::abortWith(const QString& error) {
         m_reply->abort();
 }
 
+QString UpdateWorker::redirectError() const {
+    return QStringLiteral("redirections en boucle ou trop nombreuses depuis ") +
+           m_requested.toDisplayString();
+}
+
 QString UpdateWorker::replyError() const {
     if (!m_abortReason.isEmpty())
         return m_abortReason;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool finalAnswer = status.isValid() && status.toInt() >= 200 &&
+                             (status.toInt() < 300 || status.toInt() >= 400);
+    // Redirects followed and no answer at their end: the chain loops or never ends.
+    if (m_reply->error() == QNetworkReply::TooManyRedirectsError ||
+        (m_hops > 0 && !finalAnswer && m_reply->error() == QNetworkReply::NoError))
+        return redirectError();
+    if (status.isValid() && status.toInt() < 200 && m_reply->error() == QNetworkReply::NoError)
+        return QStringLiteral("aucune réponse de ") + m_reply->url().toDisplayString();
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return QStringLiteral("réponse HTTP ") + QString::number(status.toInt()) +
                QStringLiteral(" de ") + m_reply->url().toDisplayString();
@@ -173,10 +199,42 @@ void UpdateWorker::check() {
         return;
     }
     m_manifestText.clear();
-    QNetworkReply* reply = get(m_settings.manifestUrl);
+    QNetworkReply* reply = get(m_settings.manifestUrl, false, m_settings.manifestCap);
     reply->setReadBufferSize(kReadBuffer);
     connect(reply, &QNetworkReply::readyRead, this, &UpdateWorker::onManifestRead);
     connect(reply, &QNetworkReply::finished, this, &UpdateWorker::onManifestFinished);
+    // A refused decompression leaves the reply open until the server closes it or the transfer
+    // times out: it ends the check at once.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError error) {
+        if (error != QNetworkReply::UnknownContentError || !m_reply ||
+            !m_reply->hasRawHeader("Content-Encoding"))
+            return;
+        const QString reason = QStringLiteral("manifeste compressé refusé (plus de ") +
+                               QString::number(m_settings.manifestCap) +
+                               QStringLiteral(" octets une fois décompressé, ou illisible)");
+        // The reply has reported its error already: aborting it would report another. It is
+        // left to end as it will, and deleted.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reply = m_reply, reason] {
+                if (!reply || reply != m_reply || !reply->isRunning())
+                    return;
+                disconnect(reply, nullptr, this, nullptr);
+                m_abortReason = reason;
+                onManifestFinished();
+            },
+            Qt::QueuedConnection);
+    });
+    // However slowly the server answers, the check ends.
+    if (!m_checkDeadline) {
+        m_checkDeadline = new QTimer(this);
+        m_checkDeadline->setSingleShot(true);
+        connect(m_checkDeadline, &QTimer::timeout, this, [this] {
+            abortWith(QStringLiteral("délai du contrôle dépassé : ") +
+                      m_settings.manifestUrl.toDisplayString());
+        });
+    }
+    m_checkDeadline->start(m_settings.checkDeadlineMs);
 }
 
 void UpdateWorker::onManifestRead() {
@@ -191,6 +249,7 @@ void UpdateWorker::onManifestRead() {
 }
 
 void UpdateWorker::onManifestFinished() {
+    m_checkDeadline->stop();
     QNetworkReply* reply = m_reply;
     reply->deleteLater();
     if (m_abortReason.isEmpty())

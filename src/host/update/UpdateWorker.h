@@ -10,6 +10,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace ravelune::host {
 
@@ -37,11 +38,14 @@ Q_SIGNALS:
     void failed(const QString& error);
 
 private:
-    // `asSent`: no content encoding, so that what arrives is the file itself.
-    QNetworkReply* get(const QUrl& url, bool asSent = false);
+    // `asSent`: no content encoding, so that what arrives is the file itself. A compressed
+    // answer is refused once it unpacks to more than `decompressedCap` bytes (when given) at a
+    // ratio no text has.
+    QNetworkReply* get(const QUrl& url, bool asSent = false, qint64 decompressedCap = 0);
     // Ends the running transfer as a failure; the first reason given is the one reported.
     void abortWith(const QString& error);
     QString replyError() const;
+    QString redirectError() const;
     void onManifestRead();
     void onManifestFinished();
     bool packageResponding();
@@ -53,7 +57,10 @@ private:
 
     UpdateClientSettings m_settings;
     QNetworkAccessManager* m_network = nullptr;
+    QTimer* m_checkDeadline = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QUrl m_requested; // the running transfer's address, before any redirect
+    int m_hops = 0;   // its redirects followed
     QString m_abortReason;
     QByteArray m_manifestText;
     std::optional<UpdateManifest> m_offer;

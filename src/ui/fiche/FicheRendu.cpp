@@ -1,5 +1,6 @@
 #include "ui/fiche/FicheRendu.h"
 
+#include "store/PrivateFiles.h"
 #include "ui/appearance/ColorMath.h"
 
 #include <QFontMetricsF>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -445,14 +445,14 @@ void FicheRendu::peindre(QPainter& painter, const std::function<void()>& pageSui
 }
 
 bool exporterPdf(const FicheRendu& rendu, const QString& chemin, QString* erreur) {
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly)) {
+    store::PrivateSaveFile fichier(chemin);
+    if (!fichier.open()) {
         if (erreur)
             *erreur = fichier.errorString();
         return false;
     }
     {
-        QPdfWriter writer(&fichier);
+        QPdfWriter writer(&fichier.device());
         writer.setResolution(kResolution);
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -481,6 +481,10 @@ void imprimer(const FicheRendu& rendu, QPrinter& printer) {
     const double echelle = printer.resolution() / 72.0;
     painter.scale(echelle, echelle);
     rendu.peindre(painter, [&printer] { printer.newPage(); });
+    painter.end();
+    // Printed to a file, the sheet is the client's data like an exported one.
+    if (!printer.outputFileName().isEmpty())
+        store::restrictToOwner(printer.outputFileName());
 }
 
 } // namespace ravelune::ui::fiche

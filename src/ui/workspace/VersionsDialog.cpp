@@ -1,5 +1,6 @@
 #include "ui/workspace/VersionsDialog.h"
 
+#include "store/ContratVersion.h"
 #include "store/VersionSummary.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
@@ -72,11 +73,9 @@ QWidget* entryWidget(const KeptVersionLines& lines, QWidget* parent) {
 KeptVersionLines keptVersionLines(const Json& record, const Json* older) {
     namespace summary = store::versionSummary;
     KeptVersionLines lines;
-    const auto version = record.is_object() ? record.find("version") : record.end();
     lines.when = savedAt(record);
-    lines.number = version != record.end() && version->is_number_integer()
-                       ? QString::number(version->get<int>())
-                       : QStringLiteral("?");
+    const std::optional<int> version = store::contratVersion(record);
+    lines.number = version ? QString::number(*version) : QStringLiteral("?");
     lines.title = lines.when + QStringLiteral(" · version ") + lines.number;
     if (text(record, "kept_because") == QLatin1String("other_window"))
         lines.title += QStringLiteral(" · autre fenêtre");

@@ -7,15 +7,20 @@
 #include "ui/workspace/WorkspaceHeader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace ravelune;
@@ -145,6 +150,8 @@ private Q_SLOTS:
     void manyClaimsBreakPages();
     void pdfHoldsTheAnalysis_data();
     void pdfHoldsTheAnalysis();
+    void pdfIsTheOwnersOnly_data();
+    void pdfIsTheOwnersOnly();
     void menuEntriesFollowEffectDate();
     void withdrawnClaimIsRedAsOnScreen();
 };
@@ -298,6 +305,43 @@ void TestFiche::pdfHoldsTheAnalysis() {
         for (const QString& paragraphe : a.texte.split(u"\n\n"_s))
             QVERIFY2(texte.contains(paragraphe.simplified()), qPrintable(paragraphe));
     }
+}
+
+void TestFiche::pdfIsTheOwnersOnly_data() {
+    pdfHoldsTheAnalysis_data();
+}
+
+// The sheet names the client and tells their history: nobody but the user may read it, even
+// under the usual umask that leaves new files readable by all.
+void TestFiche::pdfIsTheOwnersOnly() {
+#ifdef Q_OS_WIN
+    QSKIP("rights follow the user's profile on Windows");
+#else
+    QFETCH(bool, parImpression);
+    const mode_t umaskAvant = ::umask(022);
+    const auto remettre = qScopeGuard([umaskAvant] { ::umask(umaskAvant); });
+    testing::MemoryStores memoire;
+    const FicheRendu rendu(
+        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant));
+    QTemporaryDir dossierSortie;
+    const QString chemin = dossierSortie.filePath(u"fiche.pdf"_s);
+    if (parImpression) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chemin);
+        imprimer(rendu, printer);
+    } else {
+        QString erreur;
+        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        // Written again over a file left readable by all: the new one is the owner's alone.
+        QVERIFY(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+    }
+    struct stat etat {};
+    QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    QCOMPARE(etat.st_mode & 0777, mode_t(0600));
+#endif
 }
 
 void TestFiche::menuEntriesFollowEffectDate() {

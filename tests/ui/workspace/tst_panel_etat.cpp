@@ -104,8 +104,9 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
     f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
     // The save is tried first; its failure puts the content in the list, refused as well.
+    // The case is named by its identifier: its reference may be a plate.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "^\\[antecedents\\] save error — ref: AB123")));
+                                           "^\\[antecedents\\] save error — case: ws_\\d+ \\|")));
     QTest::ignoreMessage(QtWarningMsg, listeRefusee);
     testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(f.texteEtat(), QStringLiteral("Échec — réessai…"));
