@@ -1,7 +1,10 @@
-// Finding saved cases among 100,000 contracts on the real SQLite file. Budget: results for each
-// keystroke < 30 ms median; a contract save with its index update <= 2 ms median; indexing the
-// whole store at start-up < 10 s. On a shared machine the times follow its load (the CPU time of
-// the rebuild much less): compare runs made under the same load, noted with each figure.
+// Finding saved cases among 100,000 and 1,000,000 contracts on the real SQLite file. Budget:
+// results for each keystroke < 30 ms at the 99th percentile at both sizes; a contract save with
+// its index update <= 2 ms median; indexing the whole store in one unit < 10 s at 100,000. On a
+// shared machine the times follow its load (the CPU time of the rebuild much less): compare runs
+// made under the same load, noted with each figure.
+// The stores are kept in the temporary folder between runs (4.7 GB at a million contracts, some
+// minutes to write): a file holding the expected count of contracts is used as it is.
 #include "RealisticCase.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
@@ -12,13 +15,16 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
+#include <memory>
 
 using namespace ravelune;
 
 namespace {
 
-constexpr int kContracts = 100'000;
-const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-search.sqlite3");
+QString storePath(int contracts) {
+    return QDir::tempPath() + QStringLiteral("/ravelune-bench-search-%1.sqlite3").arg(contracts);
+}
 
 const char* const kNoms[] = {"Dupont", "Martin",  "Bernard", "Durand",   "Lefèvre",
                              "Moreau", "García",  "Roux",    "Fournier", "Girard",
@@ -39,29 +45,42 @@ std::string reference(int i) {
     return "AX-" + std::to_string(2020 + i % 6) + '-' + std::to_string(100000 + i);
 }
 
-// One shared store holding the contracts, without index: the first benchmark builds it.
-store::LocalStores& stores() {
-    static std::unique_ptr<store::LocalStores> stores = [] {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(kPath + QLatin1String(suffix));
-        auto made = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
-        Json record = bench::realisticContractRecord("", 0);
-        made->kv().transaction([&] {
-            for (int i = 0; i < kContracts; ++i) {
-                const std::string ref = reference(i);
-                record["ref"] = ref;
-                record["updated_at"] =
-                    store::isoUtcMs(1'700'000'000'000 + i * 1000LL).toStdString();
-                Json& corrections = record["data"]["corrections"];
-                corrections["nom_souscripteur"] = std::string(kPrenoms[i % 6]) + ' ' +
-                                                  kNoms[i / 6 % 15] + ' ' + std::to_string(i % 97);
-                corrections["immatriculation"] = plate(i);
-                made->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
-            }
-        });
-        return made;
-    }();
-    return *stores;
+// One shared store per size holding the contracts, kept from an earlier run when it has them all;
+// a new one has no index: the first benchmark builds it.
+store::LocalStores& stores(int contracts) {
+    static std::map<int, std::unique_ptr<store::LocalStores>> opened;
+    auto& slot = opened[contracts];
+    if (slot)
+        return *slot;
+    const QString path = storePath(contracts);
+    slot = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
+    if (slot->kv().memberCount(store::keys::contrats) == static_cast<std::size_t>(contracts))
+        return *slot;
+    slot.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    slot = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
+    Json record = bench::realisticContractRecord("", 0);
+    slot->kv().transaction([&] {
+        for (int i = 0; i < contracts; ++i) {
+            const std::string ref = reference(i);
+            record["ref"] = ref;
+            record["updated_at"] = store::isoUtcMs(1'700'000'000'000 + i * 1000LL).toStdString();
+            Json& corrections = record["data"]["corrections"];
+            corrections["nom_souscripteur"] = std::string(kPrenoms[i % 6]) + ' ' +
+                                              kNoms[i / 6 % 15] + ' ' + std::to_string(i % 97);
+            corrections["immatriculation"] = plate(i);
+            slot->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
+        }
+    });
+    return *slot;
+}
+
+store::LocalStores& indexedStores(int contracts) {
+    auto& s = stores(contracts);
+    if (!s.contrats().indexIsCurrent())
+        s.contrats().rebuildIndex();
+    return s;
 }
 
 double elapsedUs(std::chrono::steady_clock::time_point start) {
@@ -77,7 +96,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
 }
 
 void BM_rebuildIndex(benchmark::State& state) {
-    auto& s = stores();
+    auto& s = stores(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         s.contrats().rebuildIndex([](int, int) {});
@@ -87,14 +106,22 @@ void BM_rebuildIndex(benchmark::State& state) {
 
 // Every prefix of each query, as typed.
 void BM_findPerKeystroke(benchmark::State& state) {
-    auto& s = stores();
-    if (!s.contrats().indexIsCurrent())
-        s.contrats().rebuildIndex();
+    auto& s = indexedStores(static_cast<int>(state.range(0)));
+    // Frequent words, plates, a recent and an old reference (few matches, saved long ago),
+    // prefixes that match nothing, one letter.
     const QStringList queries = {
-        QStringLiteral("dupont"), QStringLiteral("helene gar"),
-        QStringLiteral("AB-123"), QStringLiteral("ax-2024-10123"),
-        QStringLiteral("zzz"),    QStringLiteral("jean-pierre"),
-        QStringLiteral("ab 1"),   QStringLiteral("e"),
+        QStringLiteral("dupont"),
+        QStringLiteral("helene gar"),
+        QStringLiteral("AB-123"),
+        QStringLiteral("ax-2024-10123"),
+        QStringLiteral("ax-2020-100012"),
+        QStringLiteral("zzz"),
+        QStringLiteral("qw"),
+        QStringLiteral("jean-pierre"),
+        QStringLiteral("ab 1"),
+        QStringLiteral("e"),
+        QStringLiteral("claire 4"),
+        QStringLiteral("mercier 96"),
     };
     std::vector<double> micros;
     for (auto _ : state) {
@@ -111,14 +138,13 @@ void BM_findPerKeystroke(benchmark::State& state) {
 }
 
 void BM_saveContratIndexed(benchmark::State& state) {
-    auto& s = stores();
-    if (!s.contrats().indexIsCurrent())
-        s.contrats().rebuildIndex();
+    const int contracts = static_cast<int>(state.range(0));
+    auto& s = indexedStores(contracts);
     Json data = bench::realisticCaseData(7);
     std::vector<double> micros;
     int i = 0;
     for (auto _ : state) {
-        const int n = (i++ * 7919) % kContracts;
+        const int n = (i++ * 7919) % contracts;
         data["corrections"]["nom_souscripteur"] = "Nouveau Nom " + std::to_string(i);
         const auto start = std::chrono::steady_clock::now();
         s.contrats().saveContrat(QStringLiteral("local"), QString::fromStdString(reference(n)),
@@ -130,14 +156,15 @@ void BM_saveContratIndexed(benchmark::State& state) {
 
 // What the index adds to a save: the record's terms and their rows, inside the save's unit.
 void BM_indexUpdateOnly(benchmark::State& state) {
-    auto& s = stores();
+    const int contracts = static_cast<int>(state.range(0));
+    auto& s = stores(contracts);
     Json record = bench::realisticContractRecord("", 7);
     record["updated_at"] = "2026-12-15T12:00:00.000Z";
     std::vector<double> micros;
     s.kv().transaction([&] {
         int i = 0;
         for (auto _ : state) {
-            const std::string ref = reference((i++ * 7919) % kContracts);
+            const std::string ref = reference((i++ * 7919) % contracts);
             record["ref"] = ref;
             record["data"]["corrections"]["nom_souscripteur"] = "Autre Nom " + std::to_string(i);
             const auto start = std::chrono::steady_clock::now();
@@ -150,9 +177,17 @@ void BM_indexUpdateOnly(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_rebuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_findPerKeystroke)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_saveContratIndexed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_indexUpdateOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rebuildIndex)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_findPerKeystroke)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_saveContratIndexed)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_indexUpdateOnly)->Arg(100'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "store/JsonObjectText.h"
 #include "store/Logging.h"
 #include "store/StoreError.h"
+#include "store/TermsQuery.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -109,6 +110,7 @@ enum class SqliteKeyValueStore::StatementId : int {
     UpsertTermsLayout,
     CountTermsFrom,
     AppendTerm,
+    EstimateSearchRows,
 };
 
 namespace {
@@ -173,6 +175,11 @@ constexpr StatementText kStatements[] = {
                                   "WHERE key = ?1 AND term >= ?2 AND term < ?3 LIMIT ?4)"},
     // Rows known to be new, given in the table's order.
     {StatementId::AppendTerm, "INSERT INTO kv_search_term (key, term, member) VALUES (?1, ?2, ?3)"},
+    // About how many members have terms, from the ends of the table, without counting its rows;
+    // two subqueries, as each end alone is read from the tree's edge.
+    {StatementId::EstimateSearchRows,
+     "SELECT coalesce((SELECT max(rowid) FROM kv_search) - (SELECT min(rowid) FROM kv_search) "
+     "+ 1, 0)"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -260,9 +267,11 @@ constexpr int kMembersPerPage = 256;
 constexpr int kOpenWaitMs = 5000;
 // Afterwards the interface thread waits no longer than about two frames for another writer.
 constexpr int kWriteWaitMs = 40;
-// Above this many terms beginning with the rarest prefix, matches are looked for in rank order
-// rather than gathered and sorted.
-constexpr int kGatherAtMost = 2000;
+// Terms counted at most for a prefix when choosing how to find the matches: beyond, the prefix
+// is taken as too common to gather its members (a first letter).
+constexpr int kCountAtMost = 20'000;
+// What checking one member read in rank order costs, for one gathered by the term table.
+constexpr double kWalkedPerGathered = 0.6;
 // Past every UTF-8 text that begins with a given prefix.
 constexpr char kAfterPrefix[] = "\xF4\x8F\xBF\xBF";
 
@@ -895,30 +904,30 @@ std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key
                                                           int limit) {
     if (prefixes.empty() || limit <= 0)
         return {};
-    // A prefix begun by few terms: its members are gathered and sorted. Otherwise (a first
-    // letter) the members are read in rank order until enough of them match.
+    // The members of the rarest prefix can be gathered and sorted, at a cost that follows their
+    // count; or the members can be read in rank order until enough match, at a cost that follows
+    // how many must be read, guessed from how common each prefix is. The cheaper is taken: a
+    // rare prefix is gathered, a first letter walked.
     std::size_t rarest = 0;
-    int rarestCount = kGatherAtMost;
+    int rarestCount = kCountAtMost;
+    double sharedBy = 1;
+    const double members = std::max<double>(1, estimateSearchRows());
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
-        auto& st = statement(StatementId::CountTermsFrom);
-        Use use(st);
-        st.bind(1, key);
-        st.bind(2, prefixes[i]);
-        st.bind(3, prefixes[i] + kAfterPrefix);
-        st.bind(4, kGatherAtMost);
-        st.step();
-        if (const int count = st.columnInt(0); count < rarestCount) {
+        const int count = countTerms(key, prefixes[i]);
+        sharedBy *= std::min(1.0, count / members);
+        if (count < rarestCount) {
             rarestCount = count;
             rarest = i;
         }
     }
+    const double walked = sharedBy > 0 ? std::min(members, (limit + 1) / sharedBy) : members;
+    const bool byRank = rarestCount >= kCountAtMost || kWalkedPerGathered * walked < rarestCount;
     std::vector<std::string> ordered = prefixes;
     std::swap(ordered[0], ordered[rarest]);
     std::vector<MemberMatch> matches;
     if (!exactMember.empty())
         matches = selectMatches(key, ordered, false, &exactMember, 1);
-    for (MemberMatch& match :
-         selectMatches(key, ordered, rarestCount >= kGatherAtMost, nullptr, limit + 1)) {
+    for (MemberMatch& match : selectMatches(key, ordered, byRank, nullptr, limit + 1)) {
         if (static_cast<int>(matches.size()) >= limit)
             break;
         if (match.member != exactMember)
@@ -927,27 +936,30 @@ std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key
     return matches;
 }
 
+int SqliteKeyValueStore::countTerms(const std::string& key, const std::string& prefix) {
+    auto& st = statement(StatementId::CountTermsFrom);
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, prefix);
+    st.bind(3, prefix + kAfterPrefix);
+    st.bind(4, kCountAtMost);
+    st.step();
+    return st.columnInt(0);
+}
+
+std::int64_t SqliteKeyValueStore::estimateSearchRows() {
+    auto& st = statement(StatementId::EstimateSearchRows);
+    Use use(st);
+    st.step();
+    return st.columnInt64(0);
+}
+
 std::vector<MemberMatch>
 SqliteKeyValueStore::selectMatches(const std::string& key, const std::vector<std::string>& prefixes,
                                    bool byRank, const std::string* onlyMember, int limit) {
-    // ?1 the key, ?2 the limit, ?3 the only member, then each prefix and its end.
-    std::string sql = "SELECT s.member, s.summary FROM kv_search s";
-    sql += byRank ? " INDEXED BY kv_search_rank WHERE s.key = ?1" : " WHERE s.key = ?1";
-    if (onlyMember)
-        sql += " AND s.member = ?3";
-    for (std::size_t i = 0; i < prefixes.size(); ++i) {
-        const std::string from = std::string(1, '?').append(std::to_string(4 + 2 * i));
-        const std::string to = std::string(1, '?').append(std::to_string(5 + 2 * i));
-        if (i == 0 && !byRank && !onlyMember)
-            sql +=
-                " AND s.member IN (SELECT member FROM kv_search_term WHERE key = ?1 AND term >= " +
-                from + " AND term < " + to + ")";
-        else
-            sql += " AND EXISTS (SELECT 1 FROM kv_search_term t WHERE t.key = ?1 AND t.member = "
-                   "s.member AND t.term >= " +
-                   from + " AND t.term < " + to + ")";
-    }
-    sql += " ORDER BY s.rank DESC LIMIT ?2";
+    const std::string sql = termsQuery::matchStatement(
+        prefixes.size(), byRank ? termsQuery::Plan::Walked : termsQuery::Plan::Gathered,
+        onlyMember != nullptr);
     Statement st(m_db, sql.c_str());
     st.bind(1, key);
     st.bind(2, limit);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -102,6 +103,8 @@ private:
     Head readHead(const std::string& key, std::string* text);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
+    int countTerms(const std::string& key, const std::string& prefix);
+    std::int64_t estimateSearchRows();
     std::vector<MemberMatch> selectMatches(const std::string& key,
                                            const std::vector<std::string>& prefixes, bool byRank,
                                            const std::string* onlyMember, int limit);
