@@ -111,6 +111,10 @@ enum class SqliteKeyValueStore::StatementId : int {
     CountTermsFrom,
     AppendTerm,
     EstimateSearchRows,
+    SelectRebuild,
+    UpsertRebuild,
+    DeleteRebuild,
+    DeleteMemberSearch,
 };
 
 namespace {
@@ -180,6 +184,14 @@ constexpr StatementText kStatements[] = {
     {StatementId::EstimateSearchRows,
      "SELECT coalesce((SELECT max(rowid) FROM kv_search) - (SELECT min(rowid) FROM kv_search) "
      "+ 1, 0)"},
+    {StatementId::SelectRebuild,
+     "SELECT layout, after_seq, done FROM kv_search_rebuild WHERE key = ?1"},
+    {StatementId::UpsertRebuild,
+     "INSERT INTO kv_search_rebuild (key, layout, after_seq, done) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT (key) DO UPDATE SET layout = excluded.layout, after_seq = excluded.after_seq, "
+     "done = excluded.done"},
+    {StatementId::DeleteRebuild, "DELETE FROM kv_search_rebuild WHERE key = ?1"},
+    {StatementId::DeleteMemberSearch, "DELETE FROM kv_search WHERE key = ?1 AND member = ?2"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -241,6 +253,16 @@ CREATE INDEX kv_search_term_member ON kv_search_term (key, member, term);
 CREATE TABLE kv_search_layout (
   key TEXT PRIMARY KEY NOT NULL,
   layout INTEGER NOT NULL
+);
+)sql",
+    // Where a rebuild of the terms of a key, made a few members at a time, has come to: the
+    // layout number it builds, the order of the last member indexed and how many were.
+    R"sql(
+CREATE TABLE kv_search_rebuild (
+  key TEXT PRIMARY KEY NOT NULL,
+  layout INTEGER NOT NULL,
+  after_seq INTEGER NOT NULL,
+  done INTEGER NOT NULL
 );
 )sql",
 };
@@ -806,7 +828,7 @@ void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::stri
 void SqliteKeyValueStore::clearTerms(const std::string& key) {
     transaction([&] {
         for (auto id : {StatementId::DeleteSearch, StatementId::DeleteTerms,
-                        StatementId::DeleteTermsLayout}) {
+                        StatementId::DeleteTermsLayout, StatementId::DeleteRebuild}) {
             auto& st = statement(id);
             Use use(st);
             st.bind(1, key);
@@ -828,6 +850,93 @@ void SqliteKeyValueStore::setTermsLayout(const std::string& key, int layout) {
     st.bind(1, key);
     st.bind(2, layout);
     st.step();
+}
+
+void SqliteKeyValueStore::beginTermsRebuild(const std::string& key, int layout) {
+    transaction([&] {
+        if (termsLayout(key) == layout)
+            return;
+        {
+            auto& st = statement(StatementId::SelectRebuild);
+            Use use(st);
+            st.bind(1, key);
+            if (st.step() == SQLITE_ROW && st.columnInt(0) == layout)
+                return;
+        }
+        // The terms already there stay until their member is indexed again: searches find
+        // them meanwhile.
+        auto& st = statement(StatementId::UpsertRebuild);
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, layout);
+        st.bindInt64(3, 0);
+        st.bindInt64(4, 0);
+        st.step();
+    });
+}
+
+std::optional<TermsRebuildStep> SqliteKeyValueStore::rebuildTermsStep(const std::string& key,
+                                                                      int layout,
+                                                                      const MemberTermsOf& termsOf,
+                                                                      int atMost) {
+    std::optional<TermsRebuildStep> step;
+    // Read and written in one unit: a save of another connection comes before or after, never
+    // between a record read and its terms written.
+    transaction([&] {
+        sqlite3_int64 after = 0;
+        {
+            auto& st = statement(StatementId::SelectRebuild);
+            Use use(st);
+            st.bind(1, key);
+            if (st.step() != SQLITE_ROW || st.columnInt(0) != layout)
+                return;
+            after = st.columnInt64(1);
+            step = TermsRebuildStep{st.columnInt64(2), false};
+        }
+        std::vector<std::pair<std::string, std::string>> page;
+        {
+            auto& st = statement(StatementId::SelectMembersAfter);
+            Use use(st);
+            st.bind(1, key);
+            st.bindInt64(2, after);
+            st.bind(3, std::max(atMost, 1));
+            while (st.step() == SQLITE_ROW) {
+                page.emplace_back(st.column(0), st.column(1));
+                after = st.columnInt64(2);
+            }
+        }
+        for (const auto& [name, value] : page) {
+            if (const auto terms = termsOf(name, value)) {
+                setMemberTerms(key, name, *terms);
+                continue;
+            }
+            for (auto id : {StatementId::DeleteMemberSearch, StatementId::DeleteMemberTerms}) {
+                auto& st = statement(id);
+                Use use(st);
+                st.bind(1, key);
+                st.bind(2, name);
+                st.step();
+            }
+        }
+        step->done += static_cast<std::int64_t>(page.size());
+        step->finished = page.size() < static_cast<std::size_t>(std::max(atMost, 1));
+        if (step->finished) {
+            auto& st = statement(StatementId::DeleteRebuild);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+            setTermsLayout(key, layout);
+            return;
+        }
+        auto& st = statement(StatementId::UpsertRebuild);
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, layout);
+        st.bindInt64(3, after);
+        st.bindInt64(4, step->done);
+        st.step();
+    });
+    return step;
 }
 
 void SqliteKeyValueStore::rebuildTerms(const std::string& key, int layout,

@@ -273,7 +273,8 @@ void TestCaseSearch::olderStoreIsIndexedAgain() {
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
                               "DROP TABLE kv_search; DROP TABLE kv_search_term; "
-                              "DROP TABLE kv_search_layout; PRAGMA user_version = 2;",
+                              "DROP TABLE kv_search_layout; DROP TABLE kv_search_rebuild; "
+                              "PRAGMA user_version = 2;",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
