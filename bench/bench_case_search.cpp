@@ -6,6 +6,7 @@
 // The stores are kept in the temporary folder between runs (4.7 GB at a million contracts, some
 // minutes to write): a file holding the expected count of contracts is used as it is.
 #include "RealisticCase.h"
+#include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace ravelune;
 
@@ -175,6 +178,50 @@ void BM_indexUpdateOnly(benchmark::State& state) {
     reportPercentiles(state, micros);
 }
 
+// Saves of the interface thread while the index is rebuilt a few contracts at a time on a worker
+// (one save per frame): what a save waits for the worker's lock shows in its p99 and max, against
+// the same saves without the worker (BM_saveContratIndexed). Also reports the worker's pace.
+// The store is left indexed: the terms rewritten are those it had.
+void BM_saveDuringIndexRebuild(benchmark::State& state) {
+    const int contracts = static_cast<int>(state.range(0));
+    auto& s = indexedStores(contracts);
+    Json data = bench::realisticCaseData(7);
+    std::vector<double> micros;
+    const auto started = std::chrono::steady_clock::now();
+    // Finished when no mark is left.
+    qint64 indexed = contracts;
+    {
+        store::CaseIndexWorker worker(s.kv());
+        s.kv().transaction([&] { s.kv().setTermsLayout(store::keys::contrats, 0); });
+        worker.start();
+        int i = 0;
+        for (auto _ : state) {
+            const int n = (i++ * 7919) % contracts;
+            data["corrections"]["nom_souscripteur"] = "Pendant Index " + std::to_string(i);
+            const auto start = std::chrono::steady_clock::now();
+            s.contrats().saveContrat(QStringLiteral("local"), QString::fromStdString(reference(n)),
+                                     data, std::nullopt);
+            micros.push_back(elapsedUs(start));
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+    const double seconds = elapsedUs(started) / 1e6;
+    // The worker's progress is told through queued signals (no event loop here): read the mark.
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(storePath(contracts)).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT done FROM kv_search_rebuild", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        indexed = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "DELETE FROM kv_search_rebuild", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    s.kv().transaction(
+        [&] { s.kv().setTermsLayout(store::keys::contrats, store::caseSearch::kLayout); });
+    state.counters["indexed_per_s"] = double(indexed) / seconds;
+    reportPercentiles(state, micros);
+}
+
 } // namespace
 
 BENCHMARK(BM_rebuildIndex)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -187,6 +234,11 @@ BENCHMARK(BM_saveContratIndexed)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_saveDuringIndexRebuild)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(600)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_indexUpdateOnly)->Arg(100'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
@@ -17,6 +18,9 @@ namespace {
 constexpr int kPauseMs = 4;
 // A step that met another connection's lock is tried again after this long.
 constexpr int kLockedRetryMs = 20;
+// How long a step should hold the lock: the count of contracts per step follows it, growing at
+// most twofold from one step to the next.
+constexpr qint64 kStepMs = 8;
 
 bool isLocked(const StoreError& error) {
     const int primary = error.code() & 0xff;

@@ -22,8 +22,9 @@ class CaseIndexWorker final : public QObject {
     Q_DISABLE_COPY_MOVE(CaseIndexWorker)
 
 public:
-    static constexpr int kContratsPerStep = 100;
+    static constexpr int kContratsPerStep = 20;
 
+    // `contratsPerStep`: the first step's count; the next ones follow the time a step takes.
     explicit CaseIndexWorker(KeyValueStore& store, QObject* parent = nullptr,
                              int contratsPerStep = kContratsPerStep);
     // A running rebuild is stopped after its current step and waited for; `finished` is not

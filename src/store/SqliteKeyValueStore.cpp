@@ -936,6 +936,10 @@ std::optional<TermsRebuildStep> SqliteKeyValueStore::rebuildTermsStep(const std:
         st.bindInt64(4, step->done);
         st.step();
     });
+    // The pages a step wrote are copied into the file here, on the rebuilding connection: a save
+    // of another connection would otherwise find the log long and do that work itself.
+    if (step)
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return step;
 }
 
