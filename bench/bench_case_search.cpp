@@ -6,6 +6,7 @@
 // The stores are kept in the temporary folder between runs (4.7 GB at a million contracts, some
 // minutes to write): a file holding the expected count of contracts is used as it is.
 #include "RealisticCase.h"
+#include "SearchStore.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
@@ -22,60 +23,18 @@
 #include <thread>
 
 using namespace ravelune;
+using bench::reference;
+using bench::storePath;
 
 namespace {
 
-QString storePath(int contracts) {
-    return QDir::tempPath() + QStringLiteral("/ravelune-bench-search-%1.sqlite3").arg(contracts);
-}
-
-const char* const kNoms[] = {"Dupont", "Martin",  "Bernard", "Durand",   "Lefèvre",
-                             "Moreau", "García",  "Roux",    "Fournier", "Girard",
-                             "André",  "Mercier", "Blanc",   "Guérin",   "Boyer"};
-const char* const kPrenoms[] = {"Claire", "Hélène", "Paul", "Jean-Pierre", "Anaïs", "Éric"};
-
-std::string plate(int seed) {
-    std::string text;
-    text += char('A' + seed % 26);
-    text += char('A' + seed / 26 % 26);
-    text += '-' + std::to_string(100 + seed / 7 % 900) + '-';
-    text += char('A' + seed / 13 % 26);
-    text += char('A' + seed / 331 % 26);
-    return text;
-}
-
-std::string reference(int i) {
-    return "AX-" + std::to_string(2020 + i % 6) + '-' + std::to_string(100000 + i);
-}
-
-// One shared store per size holding the contracts, kept from an earlier run when it has them all;
-// a new one has no index: the first benchmark builds it.
+// One shared store per size, kept from an earlier run when it has them all; a new one has no
+// index: the first benchmark builds it.
 store::LocalStores& stores(int contracts) {
     static std::map<int, std::unique_ptr<store::LocalStores>> opened;
     auto& slot = opened[contracts];
-    if (slot)
-        return *slot;
-    const QString path = storePath(contracts);
-    slot = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
-    if (slot->kv().memberCount(store::keys::contrats) == static_cast<std::size_t>(contracts))
-        return *slot;
-    slot.reset();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-    slot = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
-    Json record = bench::realisticContractRecord("", 0);
-    slot->kv().transaction([&] {
-        for (int i = 0; i < contracts; ++i) {
-            const std::string ref = reference(i);
-            record["ref"] = ref;
-            record["updated_at"] = store::isoUtcMs(1'700'000'000'000 + i * 1000LL).toStdString();
-            Json& corrections = record["data"]["corrections"];
-            corrections["nom_souscripteur"] = std::string(kPrenoms[i % 6]) + ' ' +
-                                              kNoms[i / 6 % 15] + ' ' + std::to_string(i % 97);
-            corrections["immatriculation"] = plate(i);
-            slot->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
-        }
-    });
+    if (!slot)
+        slot = bench::searchStore(contracts);
     return *slot;
 }
 

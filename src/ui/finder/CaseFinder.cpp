@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace ravelune::ui {
 namespace {
@@ -106,8 +107,9 @@ void CaseFinder::refreshIndex() {
     m_indexPercent = -1;
     m_placeholder = m_field->placeholderText();
     m_field->setPlaceholderText(indexingText(m_indexPercent));
-    // A store without another connection is indexed here and now, ending before this returns.
-    m_indexer->start();
+    // Once the events waiting are handled (the window's first frame among them at start-up). A
+    // store without another connection is then indexed in place.
+    QTimer::singleShot(0, m_indexer, &store::CaseIndexWorker::start);
 }
 
 QString CaseFinder::indexingText(int percent) {
