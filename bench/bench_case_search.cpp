@@ -69,22 +69,16 @@ void BM_rebuildIndex(benchmark::State& state) {
 // Every prefix of each query, as typed.
 void BM_findPerKeystroke(benchmark::State& state) {
     auto& s = indexedStores(static_cast<int>(state.range(0)));
-    // Frequent words, plates, a recent and an old reference (few matches, saved long ago),
-    // prefixes that match nothing, one letter.
-    const QStringList queries = {
-        QStringLiteral("dupont"),
-        QStringLiteral("helene gar"),
-        QStringLiteral("AB-123"),
-        QStringLiteral("ax-2024-10123"),
-        QStringLiteral("ax-2020-100012"),
-        QStringLiteral("zzz"),
-        QStringLiteral("qw"),
-        QStringLiteral("jean-pierre"),
-        QStringLiteral("ab 1"),
-        QStringLiteral("e"),
-        QStringLiteral("claire 4"),
-        QStringLiteral("mercier 96"),
-    };
+    // Second argument 0: frequent words, plates, a reference, a prefix that matches nothing,
+    // one letter. 1: harder ones: an old reference (few matches, saved long ago), a prefix of
+    // two letters shared by few plates, and two words common alone but rarely together.
+    const QStringList queries =
+        state.range(1) == 0 ? QStringList{QStringLiteral("dupont"), QStringLiteral("helene gar"),
+                                          QStringLiteral("AB-123"), QStringLiteral("ax-2024-10123"),
+                                          QStringLiteral("zzz"),    QStringLiteral("jean-pierre"),
+                                          QStringLiteral("ab 1"),   QStringLiteral("e")}
+                            : QStringList{QStringLiteral("ax-2020-100012"), QStringLiteral("qw"),
+                                          QStringLiteral("claire 4"), QStringLiteral("mercier 96")};
     std::vector<double> micros;
     for (auto _ : state) {
         for (const QString& query : queries) {
@@ -140,7 +134,8 @@ void BM_indexUpdateOnly(benchmark::State& state) {
 // Saves of the interface thread while the index is rebuilt a few contracts at a time on a worker
 // (one save per frame): what a save waits for the worker's lock shows in its p99 and max, against
 // the same saves without the worker (BM_saveContratIndexed). Also reports the worker's pace.
-// The store is left indexed: the terms rewritten are those it had.
+// The index is left to be built again in one unit by the next benchmark that needs it: rows
+// written one by one leave its trees less packed, which would slow the searches measured later.
 void BM_saveDuringIndexRebuild(benchmark::State& state) {
     const int contracts = static_cast<int>(state.range(0));
     auto& s = indexedStores(contracts);
@@ -173,10 +168,7 @@ void BM_saveDuringIndexRebuild(benchmark::State& state) {
     if (sqlite3_step(st) == SQLITE_ROW)
         indexed = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    sqlite3_exec(db, "DELETE FROM kv_search_rebuild", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    s.kv().transaction(
-        [&] { s.kv().setTermsLayout(store::keys::contrats, store::caseSearch::kLayout); });
     state.counters["indexed_per_s"] = double(indexed) / seconds;
     reportPercentiles(state, micros);
 }
@@ -185,8 +177,10 @@ void BM_saveDuringIndexRebuild(benchmark::State& state) {
 
 BENCHMARK(BM_rebuildIndex)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_findPerKeystroke)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saveContratIndexed)
