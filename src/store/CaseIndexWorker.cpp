@@ -100,11 +100,19 @@ bool CaseIndexWorker::run(KeyValueStore& store, bool shared) {
         told = percent;
         Q_EMIT progressed(shown, total);
     };
+    int perStep = m_perStep;
+    QElapsedTimer took;
     while (!m_stop) {
+        took.start();
         const auto step =
-            untilUnlocked([&] { return ContratStore::indexRebuildStep(store, m_perStep); });
+            untilUnlocked([&] { return ContratStore::indexRebuildStep(store, perStep); });
         if (!step)
             return false;
+        if (shared) {
+            const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+            perStep = static_cast<int>(
+                std::clamp<qint64>(perStep * kStepMs / ms, 1, 2 * qint64(perStep)));
+        }
         tell(step->done);
         if (step->finished)
             return true;
