@@ -7,13 +7,18 @@
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
+#include "store/SqliteKeyValueStore.h"
 #include "store/StoreKeys.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ravelune;
 using namespace ravelune::store;
@@ -25,6 +30,7 @@ class TestCaseIndex : public QObject {
 private Q_SLOTS:
     void stepsGiveTheIndexOfOneUnitWithSavesMadeMeanwhile();
     void rebuildStoppedMidwayIsResumed();
+    void rebuildKilledWithinAStepIsResumed();
     void wholeMapWriteDropsTheRebuild();
     void workerIndexesOverItsOwnConnection();
     void workerWaitsForAnotherConnectionsLock();
@@ -173,6 +179,53 @@ void TestCaseIndex::rebuildStoppedMidwayIsResumed() {
         step = ContratStore::indexRebuildStep(s.kv(), 30);
     QCOMPARE(step->done, kContrats);
     QVERIFY(s.contrats().indexIsCurrent());
+    QCOMPARE(indexRows(path), rowsOfOneUnit(s));
+}
+
+void TestCaseIndex::rebuildKilledWithinAStepIsResumed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("killed.sqlite3"));
+    {
+        SqliteStores s(path);
+        s.fillWithoutIndex();
+    }
+    // A process that indexes two steps of 30, then is killed while it writes the third.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        SqliteKeyValueStore kv(path, {keys::contrats});
+        ContratStore::beginIndexRebuild(kv);
+        ContratStore::indexRebuildStep(kv, 30);
+        ContratStore::indexRebuildStep(kv, 30);
+        int read = 0;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        kv.rebuildTermsStep(
+            keys::contrats, caseSearch::kLayout,
+            [&](const std::string&, const std::string& text) {
+                if (++read == 10)
+                    raise(SIGKILL);
+                return caseSearch::termsOfText(text, zone);
+            },
+            30);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    // The next run finds the mark of the two steps written and goes on from there.
+    SqliteStores s(path);
+    QVERIFY(!s.contrats().indexIsCurrent());
+    QVERIFY(indexRows(path).contains(QStringLiteral("mark|%1|%2|60|60")
+                                         .arg(QLatin1String(keys::contrats))
+                                         .arg(caseSearch::kLayout)));
+    CaseIndexWorker worker(s.kv(), nullptr, 25);
+    QSignalSpy progressed(&worker, &CaseIndexWorker::progressed);
+    QSignalSpy finished(&worker, &CaseIndexWorker::finished);
+    worker.start();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished[0][0].toBool(), true);
+    QCOMPARE(progressed.first()[0].toLongLong(), 85);
     QCOMPARE(indexRows(path), rowsOfOneUnit(s));
 }
 
