@@ -7,11 +7,17 @@
 // Each line also gives the processor time of the process up to its first frame (`cpu_ms`, all
 // threads) and the program's line the ratio of those (`cpu_ratio`): on a busy machine the clock
 // times stretch with the load, these hardly move.
+// Two more lines start over a store of a million contracts (the search benchmarks' store, made
+// when missing): with its index current, and as a restore leaves it, the index to be built
+// again. Budget: the first frame after a restore as fast as a start with the index current
+// (`ratio` of the restored line at most 1.2).
 // Runs on the platform of the environment: `xvfb-run -a` for a real X server,
 // QT_QPA_PLATFORM=offscreen otherwise.
 #include "RealisticCase.h"
+#include "SearchStore.h"
 #include "host/Launcher.h"
 #include "host/StartupProbe.h"
+#include "store/CaseSearch.h"
 #include "store/LocalStores.h"
 #include "store/WorkspaceManager.h"
 
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -93,8 +100,7 @@ struct FirstFrame {
 
 // One start of this program as `kind`, from the process start to its first frame; nothing when
 // the window did not report it.
-std::optional<FirstFrame> startOnce(const char* kind) {
-    const QTemporaryDir& home = seededHome();
+std::optional<FirstFrame> startOnce(const char* kind, const QTemporaryDir& home = seededHome()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kChildVariable), QLatin1String(kind));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
@@ -158,6 +164,61 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+constexpr int kLargeStore = 1'000'000;
+
+// A user's data folder whose database is the large store, indexed.
+const QTemporaryDir& largeStoreHome() {
+    static QTemporaryDir home;
+    static const bool made = [] {
+        const auto stores = bench::searchStore(kLargeStore);
+        if (!stores->contrats().indexIsCurrent())
+            stores->contrats().rebuildIndex();
+        QDir().mkpath(home.filePath(QStringLiteral("fr.velmar.ostrel")));
+        return QFile::link(bench::storePath(kLargeStore),
+                           home.filePath(QStringLiteral("fr.velmar.ostrel/ravelune.sqlite3")));
+    }();
+    Q_UNUSED(made);
+    return home;
+}
+
+// The index as a restore leaves it (to be built again), or current. Its rows are those of the
+// records either way: a rebuild stopped by the end of a start only wrote them again.
+void setIndexCurrent(bool current) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(bench::storePath(kLargeStore)).constData(), &db);
+    const std::string layout = std::to_string(store::caseSearch::kLayout);
+    const std::string sql =
+        current ? "DELETE FROM kv_search_rebuild; INSERT INTO kv_search_layout (key, layout) "
+                  "VALUES ('" +
+                      std::string(store::keys::contrats) + "', " + layout +
+                      ") ON CONFLICT (key) DO UPDATE SET layout = excluded.layout;"
+                : "DELETE FROM kv_search_rebuild; DELETE FROM kv_search_layout;";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Starts with the index current and after a restore, in turn.
+const std::pair<FirstFrames, FirstFrames>& largeStoreStarts() {
+    static const std::pair<FirstFrames, FirstFrames> starts = [] {
+        std::pair<FirstFrames, FirstFrames> both;
+        const QTemporaryDir& home = largeStoreHome();
+        for (int i = 0; i < kStarts; ++i) {
+            for (FirstFrames* frames : {&both.first, &both.second}) {
+                setIndexCurrent(frames == &both.first);
+                const std::optional<FirstFrame> frame = startOnce("program", home);
+                if (!frame)
+                    return std::pair<FirstFrames, FirstFrames>{};
+                frames->ms.push_back(frame->ms);
+                frames->cpuMs.push_back(frame->cpuMs);
+                frames->rssMb = std::max(frames->rssMb, frame->rssMb);
+            }
+        }
+        setIndexCurrent(true);
+        return both;
+    }();
+    return starts;
+}
+
 void bareWindowToFirstPaint(benchmark::State& state) {
     const FirstFrames& bare = alternateStarts().first;
     if (report(state, bare))
@@ -178,6 +239,28 @@ void startupToFirstPaint(benchmark::State& state) {
     state.counters["cpu_ratio"] = cpuMs / median(bare.cpuMs);
 }
 BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kStarts);
+
+void largeStoreToFirstPaint(benchmark::State& state) {
+    const FirstFrames& indexed = largeStoreStarts().first;
+    if (report(state, indexed))
+        state.counters["cpu_ms"] = median(indexed.cpuMs);
+}
+BENCHMARK(largeStoreToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStarts);
+
+void afterRestoreToFirstPaint(benchmark::State& state) {
+    const auto& [indexed, restored] = largeStoreStarts();
+    if (!report(state, restored))
+        return;
+    state.counters["cpu_ms"] = median(restored.cpuMs);
+    state.counters["ratio"] = median(restored.ms) / median(indexed.ms);
+}
+BENCHMARK(afterRestoreToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStarts);
 
 } // namespace
 

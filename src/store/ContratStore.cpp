@@ -148,7 +148,25 @@ void ContratStore::keep(const std::string& key, Json current, const char* becaus
 }
 
 bool ContratStore::indexIsCurrent() {
-    return m_store.termsLayout(keys::contrats) == caseSearch::kLayout;
+    return indexIsCurrentIn(m_store);
+}
+
+bool ContratStore::indexIsCurrentIn(KeyValueStore& store) {
+    return store.termsLayout(keys::contrats) == caseSearch::kLayout;
+}
+
+void ContratStore::beginIndexRebuild(KeyValueStore& store) {
+    store.beginTermsRebuild(keys::contrats, caseSearch::kLayout);
+}
+
+std::optional<TermsRebuildStep> ContratStore::indexRebuildStep(KeyValueStore& store, int atMost) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return store.rebuildTermsStep(
+        keys::contrats, caseSearch::kLayout,
+        [&](const std::string&, const std::string& text) {
+            return caseSearch::termsOfText(text, zone);
+        },
+        atMost);
 }
 
 void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& progress) {

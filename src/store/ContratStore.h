@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Json.h"
+#include "store/KeyValueStore.h"
 #include "store/VersionKeeping.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 namespace ravelune::store {
 
 class Clock;
-class KeyValueStore;
 class LegacyKeyMigration;
 struct CaseMatch;
 
@@ -65,6 +65,14 @@ public:
     // Indexes every stored record again, in one unit, telling how many of how many are done.
     // Throws StoreError when the store refuses the write (the previous index then stays).
     void rebuildIndex(const std::function<void(int done, int total)>& progress = {});
+    // The same, a few records at a time over a connection of its own (see CaseIndexWorker),
+    // resumed where it stopped when it was begun before, even in an earlier run. The index
+    // stays usable meanwhile: it finds the records indexed so far, and saves keep indexing
+    // their record. None from a step when no rebuild is marked any more (a whole-map write
+    // dropped it).
+    static void beginIndexRebuild(KeyValueStore& store);
+    static std::optional<TermsRebuildStep> indexRebuildStep(KeyValueStore& store, int atMost);
+    static bool indexIsCurrentIn(KeyValueStore& store);
     // The saved cases the query finds (see caseSearch): the one whose reference is the query
     // first, then the most recently saved; at most `limit`. Throws StoreError when the store
     // cannot be read.

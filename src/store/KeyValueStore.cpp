@@ -44,6 +44,15 @@ void KeyValueStore::rebuildTerms(const std::string& key, int layout, const Membe
     });
 }
 
+void KeyValueStore::beginTermsRebuild(const std::string&, int) {}
+
+std::optional<TermsRebuildStep> KeyValueStore::rebuildTermsStep(const std::string& key, int layout,
+                                                                const MemberTermsOf& termsOf, int) {
+    // A backend without another connection has no other writer to wait: one step does all.
+    rebuildTerms(key, layout, termsOf, [](double) {});
+    return TermsRebuildStep{static_cast<std::int64_t>(memberCount(key)), true};
+}
+
 std::vector<MemberMatch> KeyValueStore::findMembers(const std::string&,
                                                     const std::vector<std::string>&,
                                                     const std::string&, int) {

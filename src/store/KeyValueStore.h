@@ -17,6 +17,12 @@ struct MemberTerms {
     std::int64_t rank = 0;
 };
 
+// Where a rebuild of terms made a few members at a time stands after a step.
+struct TermsRebuildStep {
+    std::int64_t done = 0; // members indexed since the rebuild began
+    bool finished = false; // every member indexed, the layout number set
+};
+
 struct MemberMatch {
     std::string member;
     std::string summary;
@@ -112,6 +118,18 @@ public:
     // the share of that writing done, from 0 to 1 (called with 1 at least once).
     virtual void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
                               const std::function<void(double share)>& written);
+    // The same rebuild made a few members at a time, each step a short unit of its own, so that
+    // another writer waits for one step at most; searches meanwhile find the members indexed so
+    // far (and the older terms of the others). `beginTermsRebuild` marks the key as being
+    // rebuilt with the layout, unless it is marked so already (the rebuild then goes on where it
+    // stopped, even in another run) or its terms are of that layout. Until the last step the
+    // layout number is not set. A member set meanwhile keeps the terms its writer gave.
+    virtual void beginTermsRebuild(const std::string& key, int layout);
+    // Indexes the next members of the marked rebuild, at most `atMost`, and moves the mark past
+    // them; the step that finds no more sets the layout number and drops the mark. None when no
+    // rebuild with that layout is marked (a whole write of the key dropped it).
+    virtual std::optional<TermsRebuildStep>
+    rebuildTermsStep(const std::string& key, int layout, const MemberTermsOf& termsOf, int atMost);
     // Members having, for each prefix, a term that begins with it: the exact member first when it
     // matches, then by rank; at most `limit`.
     virtual std::vector<MemberMatch> findMembers(const std::string& key,

@@ -5,6 +5,7 @@
 #include "store/Logging.h"
 #include "store/PrivateFiles.h"
 #include "store/StoreError.h"
+#include "store/TermsQuery.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -109,6 +110,11 @@ enum class SqliteKeyValueStore::StatementId : int {
     UpsertTermsLayout,
     CountTermsFrom,
     AppendTerm,
+    EstimateSearchRows,
+    SelectRebuild,
+    UpsertRebuild,
+    DeleteRebuild,
+    DeleteMemberSearch,
 };
 
 namespace {
@@ -167,6 +173,19 @@ constexpr StatementText kStatements[] = {
                                   "WHERE key = ?1 AND term >= ?2 AND term < ?3 LIMIT ?4)"},
     // Rows known to be new, given in the table's order.
     {StatementId::AppendTerm, "INSERT INTO kv_search_term (key, term, member) VALUES (?1, ?2, ?3)"},
+    // About how many members have terms, from the ends of the table, without counting its rows;
+    // two subqueries, as each end alone is read from the tree's edge.
+    {StatementId::EstimateSearchRows,
+     "SELECT coalesce((SELECT max(rowid) FROM kv_search) - (SELECT min(rowid) FROM kv_search) "
+     "+ 1, 0)"},
+    {StatementId::SelectRebuild,
+     "SELECT layout, after_seq, done FROM kv_search_rebuild WHERE key = ?1"},
+    {StatementId::UpsertRebuild,
+     "INSERT INTO kv_search_rebuild (key, layout, after_seq, done) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT (key) DO UPDATE SET layout = excluded.layout, after_seq = excluded.after_seq, "
+     "done = excluded.done"},
+    {StatementId::DeleteRebuild, "DELETE FROM kv_search_rebuild WHERE key = ?1"},
+    {StatementId::DeleteMemberSearch, "DELETE FROM kv_search WHERE key = ?1 AND member = ?2"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -230,6 +249,16 @@ CREATE TABLE kv_search_layout (
   layout INTEGER NOT NULL
 );
 )sql",
+    // Where a rebuild of the terms of a key, made a few members at a time, has come to: the
+    // layout number it builds, the order of the last member indexed and how many were.
+    R"sql(
+CREATE TABLE kv_search_rebuild (
+  key TEXT PRIMARY KEY NOT NULL,
+  layout INTEGER NOT NULL,
+  after_seq INTEGER NOT NULL,
+  done INTEGER NOT NULL
+);
+)sql",
 };
 
 constexpr int kLayoutVersion = static_cast<int>(std::size(kMigrations));
@@ -254,9 +283,11 @@ constexpr int kMembersPerPage = 256;
 constexpr int kOpenWaitMs = 5000;
 // Afterwards the interface thread waits no longer than about two frames for another writer.
 constexpr int kWriteWaitMs = 40;
-// Above this many terms beginning with the rarest prefix, matches are looked for in rank order
-// rather than gathered and sorted.
-constexpr int kGatherAtMost = 2000;
+// Terms counted at most for a prefix when choosing how to find the matches: beyond, the prefix
+// is taken as too common to gather its members (a first letter).
+constexpr int kCountAtMost = 20'000;
+// What checking one member read in rank order costs, for one gathered by the term table.
+constexpr double kWalkedPerGathered = 0.6;
 // Past every UTF-8 text that begins with a given prefix.
 constexpr char kAfterPrefix[] = "\xF4\x8F\xBF\xBF";
 
@@ -793,7 +824,7 @@ void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::stri
 void SqliteKeyValueStore::clearTerms(const std::string& key) {
     transaction([&] {
         for (auto id : {StatementId::DeleteSearch, StatementId::DeleteTerms,
-                        StatementId::DeleteTermsLayout}) {
+                        StatementId::DeleteTermsLayout, StatementId::DeleteRebuild}) {
             auto& st = statement(id);
             Use use(st);
             st.bind(1, key);
@@ -815,6 +846,97 @@ void SqliteKeyValueStore::setTermsLayout(const std::string& key, int layout) {
     st.bind(1, key);
     st.bind(2, layout);
     st.step();
+}
+
+void SqliteKeyValueStore::beginTermsRebuild(const std::string& key, int layout) {
+    transaction([&] {
+        if (termsLayout(key) == layout)
+            return;
+        {
+            auto& st = statement(StatementId::SelectRebuild);
+            Use use(st);
+            st.bind(1, key);
+            if (st.step() == SQLITE_ROW && st.columnInt(0) == layout)
+                return;
+        }
+        // The terms already there stay until their member is indexed again: searches find
+        // them meanwhile.
+        auto& st = statement(StatementId::UpsertRebuild);
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, layout);
+        st.bindInt64(3, 0);
+        st.bindInt64(4, 0);
+        st.step();
+    });
+}
+
+std::optional<TermsRebuildStep> SqliteKeyValueStore::rebuildTermsStep(const std::string& key,
+                                                                      int layout,
+                                                                      const MemberTermsOf& termsOf,
+                                                                      int atMost) {
+    std::optional<TermsRebuildStep> step;
+    // Read and written in one unit: a save of another connection comes before or after, never
+    // between a record read and its terms written.
+    transaction([&] {
+        sqlite3_int64 after = 0;
+        {
+            auto& st = statement(StatementId::SelectRebuild);
+            Use use(st);
+            st.bind(1, key);
+            if (st.step() != SQLITE_ROW || st.columnInt(0) != layout)
+                return;
+            after = st.columnInt64(1);
+            step = TermsRebuildStep{st.columnInt64(2), false};
+        }
+        std::vector<std::pair<std::string, std::string>> page;
+        {
+            auto& st = statement(StatementId::SelectMembersAfter);
+            Use use(st);
+            st.bind(1, key);
+            st.bindInt64(2, after);
+            st.bind(3, std::max(atMost, 1));
+            while (st.step() == SQLITE_ROW) {
+                page.emplace_back(st.column(0), st.column(1));
+                after = st.columnInt64(2);
+            }
+        }
+        for (const auto& [name, value] : page) {
+            if (const auto terms = termsOf(name, value)) {
+                setMemberTerms(key, name, *terms);
+                continue;
+            }
+            for (auto id : {StatementId::DeleteMemberSearch, StatementId::DeleteMemberTerms}) {
+                auto& st = statement(id);
+                Use use(st);
+                st.bind(1, key);
+                st.bind(2, name);
+                st.step();
+            }
+        }
+        step->done += static_cast<std::int64_t>(page.size());
+        step->finished = page.size() < static_cast<std::size_t>(std::max(atMost, 1));
+        if (step->finished) {
+            auto& st = statement(StatementId::DeleteRebuild);
+            Use use(st);
+            st.bind(1, key);
+            st.step();
+            setTermsLayout(key, layout);
+            return;
+        }
+        auto& st = statement(StatementId::UpsertRebuild);
+        Use use(st);
+        st.bind(1, key);
+        st.bind(2, layout);
+        st.bindInt64(3, after);
+        st.bindInt64(4, step->done);
+        st.step();
+    });
+    // The pages a step wrote are copied into the file here, on the rebuilding connection: a save
+    // of another connection would otherwise find the log long and do that work itself.
+    if (step)
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return step;
 }
 
 void SqliteKeyValueStore::rebuildTerms(const std::string& key, int layout,
@@ -891,30 +1013,30 @@ std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key
                                                           int limit) {
     if (prefixes.empty() || limit <= 0)
         return {};
-    // A prefix begun by few terms: its members are gathered and sorted. Otherwise (a first
-    // letter) the members are read in rank order until enough of them match.
+    // The members of the rarest prefix can be gathered and sorted, at a cost that follows their
+    // count; or the members can be read in rank order until enough match, at a cost that follows
+    // how many must be read, guessed from how common each prefix is. The cheaper is taken: a
+    // rare prefix is gathered, a first letter walked.
     std::size_t rarest = 0;
-    int rarestCount = kGatherAtMost;
+    int rarestCount = kCountAtMost;
+    double sharedBy = 1;
+    const double members = std::max<double>(1, estimateSearchRows());
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
-        auto& st = statement(StatementId::CountTermsFrom);
-        Use use(st);
-        st.bind(1, key);
-        st.bind(2, prefixes[i]);
-        st.bind(3, prefixes[i] + kAfterPrefix);
-        st.bind(4, kGatherAtMost);
-        st.step();
-        if (const int count = st.columnInt(0); count < rarestCount) {
+        const int count = countTerms(key, prefixes[i]);
+        sharedBy *= std::min(1.0, count / members);
+        if (count < rarestCount) {
             rarestCount = count;
             rarest = i;
         }
     }
+    const double walked = sharedBy > 0 ? std::min(members, (limit + 1) / sharedBy) : members;
+    const bool byRank = rarestCount >= kCountAtMost || kWalkedPerGathered * walked < rarestCount;
     std::vector<std::string> ordered = prefixes;
     std::swap(ordered[0], ordered[rarest]);
     std::vector<MemberMatch> matches;
     if (!exactMember.empty())
         matches = selectMatches(key, ordered, false, &exactMember, 1);
-    for (MemberMatch& match :
-         selectMatches(key, ordered, rarestCount >= kGatherAtMost, nullptr, limit + 1)) {
+    for (MemberMatch& match : selectMatches(key, ordered, byRank, nullptr, limit + 1)) {
         if (static_cast<int>(matches.size()) >= limit)
             break;
         if (match.member != exactMember)
@@ -923,27 +1045,30 @@ std::vector<MemberMatch> SqliteKeyValueStore::findMembers(const std::string& key
     return matches;
 }
 
+int SqliteKeyValueStore::countTerms(const std::string& key, const std::string& prefix) {
+    auto& st = statement(StatementId::CountTermsFrom);
+    Use use(st);
+    st.bind(1, key);
+    st.bind(2, prefix);
+    st.bind(3, prefix + kAfterPrefix);
+    st.bind(4, kCountAtMost);
+    st.step();
+    return st.columnInt(0);
+}
+
+std::int64_t SqliteKeyValueStore::estimateSearchRows() {
+    auto& st = statement(StatementId::EstimateSearchRows);
+    Use use(st);
+    st.step();
+    return st.columnInt64(0);
+}
+
 std::vector<MemberMatch>
 SqliteKeyValueStore::selectMatches(const std::string& key, const std::vector<std::string>& prefixes,
                                    bool byRank, const std::string* onlyMember, int limit) {
-    // ?1 the key, ?2 the limit, ?3 the only member, then each prefix and its end.
-    std::string sql = "SELECT s.member, s.summary FROM kv_search s";
-    sql += byRank ? " INDEXED BY kv_search_rank WHERE s.key = ?1" : " WHERE s.key = ?1";
-    if (onlyMember)
-        sql += " AND s.member = ?3";
-    for (std::size_t i = 0; i < prefixes.size(); ++i) {
-        const std::string from = std::string(1, '?').append(std::to_string(4 + 2 * i));
-        const std::string to = std::string(1, '?').append(std::to_string(5 + 2 * i));
-        if (i == 0 && !byRank && !onlyMember)
-            sql +=
-                " AND s.member IN (SELECT member FROM kv_search_term WHERE key = ?1 AND term >= " +
-                from + " AND term < " + to + ")";
-        else
-            sql += " AND EXISTS (SELECT 1 FROM kv_search_term t WHERE t.key = ?1 AND t.member = "
-                   "s.member AND t.term >= " +
-                   from + " AND t.term < " + to + ")";
-    }
-    sql += " ORDER BY s.rank DESC LIMIT ?2";
+    const std::string sql = termsQuery::matchStatement(
+        prefixes.size(), byRank ? termsQuery::Plan::Walked : termsQuery::Plan::Gathered,
+        onlyMember != nullptr);
     Statement st(m_db, sql.c_str());
     st.bind(1, key);
     st.bind(2, limit);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -74,6 +75,10 @@ public:
     void setTermsLayout(const std::string& key, int layout) override;
     void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
                       const std::function<void(double share)>& written) override;
+    void beginTermsRebuild(const std::string& key, int layout) override;
+    std::optional<TermsRebuildStep> rebuildTermsStep(const std::string& key, int layout,
+                                                     const MemberTermsOf& termsOf,
+                                                     int atMost) override;
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;
@@ -104,6 +109,8 @@ private:
     Head readHead(const std::string& key, std::string* text);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
+    int countTerms(const std::string& key, const std::string& prefix);
+    std::int64_t estimateSearchRows();
     std::vector<MemberMatch> selectMatches(const std::string& key,
                                            const std::vector<std::string>& prefixes, bool byRank,
                                            const std::string* onlyMember, int limit);

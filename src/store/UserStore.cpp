@@ -199,6 +199,20 @@ void UserStore::rebuildTerms(const std::string& key, int layout, const MemberTer
     write([&](SqliteKeyValueStore& store) { store.rebuildTerms(key, layout, termsOf, written); });
 }
 
+void UserStore::beginTermsRebuild(const std::string& key, int layout) {
+    write([&](SqliteKeyValueStore& store) { store.beginTermsRebuild(key, layout); });
+}
+
+std::optional<TermsRebuildStep> UserStore::rebuildTermsStep(const std::string& key, int layout,
+                                                            const MemberTermsOf& termsOf,
+                                                            int atMost) {
+    std::optional<TermsRebuildStep> step;
+    write([&](SqliteKeyValueStore& store) {
+        step = store.rebuildTermsStep(key, layout, termsOf, atMost);
+    });
+    return step;
+}
+
 std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
                                                 const std::vector<std::string>& prefixes,
                                                 const std::string& exactMember, int limit) {

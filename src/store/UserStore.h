@@ -55,6 +55,10 @@ public:
     void setTermsLayout(const std::string& key, int layout) override;
     void rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
                       const std::function<void(double share)>& written) override;
+    void beginTermsRebuild(const std::string& key, int layout) override;
+    std::optional<TermsRebuildStep> rebuildTermsStep(const std::string& key, int layout,
+                                                     const MemberTermsOf& termsOf,
+                                                     int atMost) override;
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;

@@ -4,6 +4,7 @@
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/TermsQuery.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +25,10 @@ private Q_SLOTS:
     void indexFollowsSavesAndWholeMapWrites();
     void olderStoreIsIndexedAgain();
     void rebuildWritesWhatSavesWrote();
+    void plansUseTheirIndex_data();
+    void plansUseTheirIndex();
+    void plansFindWhatTheRankOrderFinds_data();
+    void plansFindWhatTheRankOrderFinds();
 };
 
 namespace {
@@ -84,6 +89,82 @@ QStringList indexRows(const QString& path) {
     }
     sqlite3_close(db);
     return rows;
+}
+
+// A store of `count` contracts, each saved a second after the previous one (ranks all differ),
+// named from a few first names and surnames, with plates and references of a few kinds.
+void fillStore(SqliteStores& s, int count) {
+    const char* const noms[] = {"Dupont", "Martin", "Lefèvre", "Garcia", "Roux", "Blanc", "Girard"};
+    const char* const prenoms[] = {"Claire", "Hélène", "Paul", "Jean-Pierre"};
+    s.stores->kv().transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            const QString nom = QStringLiteral("%1 %2 %3")
+                                    .arg(QString::fromUtf8(prenoms[i % 4]))
+                                    .arg(QString::fromUtf8(noms[i / 4 % 7]))
+                                    .arg(i % 53);
+            const QString immat = QStringLiteral("%1%2-%3-AA")
+                                      .arg(QChar(u'A' + i % 26))
+                                      .arg(QChar(u'A' + i / 26 % 26))
+                                      .arg(100 + i % 900);
+            s.save(QStringLiteral("AX-%1-%2").arg(2020 + i % 5).arg(10000 + i),
+                   caseData(nom, immat));
+        }
+    });
+}
+
+// The members a statement of the given plan selects for the prefixes, at most 51.
+QStringList selected(const QString& path, const std::string& sql,
+                     const std::vector<std::string>& prefixes) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, keys::contrats, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, 51);
+    std::vector<std::string> ends;
+    for (const std::string& prefix : prefixes)
+        ends.push_back(prefix + "\xF4\x8F\xBF\xBF");
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        sqlite3_bind_text(st, int(4 + 2 * i), prefixes[i].c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, int(5 + 2 * i), ends[i].c_str(), -1, SQLITE_TRANSIENT);
+    }
+    QStringList members;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        members << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return members;
+}
+
+// The plan SQLite chooses for a statement, one step a line.
+QStringList queryPlan(const QString& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr);
+    QStringList steps;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return steps;
+}
+
+// The statement every search used before the plans were told apart: the members of the first
+// prefix gathered, but the rank index free to drive the ordering.
+std::string rankOrderedStatement(std::size_t prefixes) {
+    std::string sql = "SELECT s.member, s.summary FROM kv_search s WHERE s.key = ?1";
+    for (std::size_t i = 0; i < prefixes; ++i) {
+        const std::string from = std::string(1, '?').append(std::to_string(4 + 2 * i));
+        const std::string to = std::string(1, '?').append(std::to_string(5 + 2 * i));
+        sql += i == 0 ? " AND s.member IN (SELECT member FROM kv_search_term WHERE key = ?1 AND "
+                        "term >= " +
+                            from + " AND term < " + to + ")"
+                      : " AND EXISTS (SELECT 1 FROM kv_search_term t WHERE t.key = ?1 AND "
+                        "t.member = s.member AND t.term >= " +
+                            from + " AND t.term < " + to + ")";
+    }
+    return sql + " ORDER BY s.rank DESC LIMIT ?2";
 }
 
 } // namespace
@@ -192,7 +273,8 @@ void TestCaseSearch::olderStoreIsIndexedAgain() {
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
                               "DROP TABLE kv_search; DROP TABLE kv_search_term; "
-                              "DROP TABLE kv_search_layout; PRAGMA user_version = 2;",
+                              "DROP TABLE kv_search_layout; DROP TABLE kv_search_rebuild; "
+                              "PRAGMA user_version = 2;",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
@@ -236,6 +318,87 @@ void TestCaseSearch::rebuildWritesWhatSavesWrote() {
     QCOMPARE(s.found(QStringLiteral("gros")), QStringList{});
     QCOMPARE(s.found(QStringLiteral("paul")), refs("B2"));
     QCOMPARE(s.found(QStringLiteral("gh1")), refs("C3"));
+}
+
+void TestCaseSearch::plansUseTheirIndex_data() {
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<int>("prefixes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+    const QStringList gathered{
+        QStringLiteral("SEARCH s USING INDEX sqlite_autoindex_kv_search_1 (key=? AND member=?)"),
+        QStringLiteral("SEARCH g USING PRIMARY KEY (key=? AND term>? AND term<?)"),
+        QStringLiteral("USE TEMP B-TREE FOR ORDER BY")};
+    QTest::newRow("gathered, one prefix") << int(termsQuery::Plan::Gathered) << 1 << gathered
+                                          << QStringList{QStringLiteral("kv_search_rank")};
+    QTest::newRow("gathered, two prefixes")
+        << int(termsQuery::Plan::Gathered) << 2
+        << (QStringList(gathered) << QStringLiteral(
+                "SEARCH t USING COVERING INDEX kv_search_term_member (key=? AND "
+                "member=? AND term>? AND term<?)"))
+        << QStringList{QStringLiteral("kv_search_rank")};
+    QTest::newRow("walked") << int(termsQuery::Plan::Walked) << 2
+                            << QStringList{QStringLiteral(
+                                   "SEARCH s USING INDEX kv_search_rank (key=?)")}
+                            << QStringList{QStringLiteral("TEMP B-TREE")};
+}
+
+void TestCaseSearch::plansUseTheirIndex() {
+    QFETCH(int, plan);
+    QFETCH(int, prefixes);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.sqlite3"));
+    SqliteStores s(path);
+    s.stores->contrats().rebuildIndex();
+    fillStore(s, 300);
+    const QStringList steps = queryPlan(
+        path, termsQuery::matchStatement(std::size_t(prefixes), termsQuery::Plan(plan), false));
+    for (const QString& step : expected)
+        QVERIFY2(steps.contains(step), qPrintable(steps.join(u'\n')));
+    for (const QString& text : absent)
+        QVERIFY2(steps.filter(text).isEmpty(), qPrintable(steps.join(u'\n')));
+}
+
+void TestCaseSearch::plansFindWhatTheRankOrderFinds_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("found");
+    QTest::newRow("one letter, every contract") << QStringLiteral("c") << 51;
+    QTest::newRow("a first name, a quarter") << QStringLiteral("helene") << 51;
+    QTest::newRow("an old reference") << QStringLiteral("ax-2020-10005") << 1;
+    QTest::newRow("references of a year") << QStringLiteral("ax-2021-1001") << 2;
+    QTest::newRow("a plate") << QStringLiteral("ab1") << 1;
+    QTest::newRow("nothing") << QStringLiteral("zzz") << 0;
+    QTest::newRow("two common words") << QStringLiteral("claire dup") << 51;
+    QTest::newRow("two words, few together") << QStringLiteral("roux 52") << 5;
+    // Every plate beginning with AB is a Paul's.
+    QTest::newRow("two words, none together") << QStringLiteral("helene ab") << 0;
+}
+
+void TestCaseSearch::plansFindWhatTheRankOrderFinds() {
+    QFETCH(QString, query);
+    QFETCH(int, found);
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("same.sqlite3"));
+    static SqliteStores s = [&] {
+        SqliteStores made(path);
+        made.stores->contrats().rebuildIndex();
+        fillStore(made, 2000);
+        return made;
+    }();
+    std::vector<std::string> prefixes = caseSearch::queryPrefixes(query);
+    const QStringList expected = selected(path, rankOrderedStatement(prefixes.size()), prefixes);
+    QCOMPARE(expected.size(), found);
+    for (const auto plan : {termsQuery::Plan::Gathered, termsQuery::Plan::Walked})
+        QCOMPARE(selected(path, termsQuery::matchStatement(prefixes.size(), plan, false), prefixes),
+                 expected);
+    // The search itself, whichever plan it took, with the exact reference first.
+    QStringList listed;
+    for (const CaseMatch& match : s.stores->contrats().findContrats(query, 51))
+        listed << match.reference;
+    if (prefixes.size() == 1 && !expected.isEmpty())
+        QCOMPARE(listed.mid(0, found), expected.mid(0, found));
 }
 
 QTEST_GUILESS_MAIN(TestCaseSearch)

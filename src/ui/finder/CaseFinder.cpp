@@ -1,5 +1,6 @@
 #include "ui/finder/CaseFinder.h"
 
+#include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace ravelune::ui {
 namespace {
@@ -92,27 +94,55 @@ void CaseFinder::start() {
 }
 
 void CaseFinder::refreshIndex() {
-    store::ContratStore& contrats = m_stores.contrats();
     try {
-        if (contrats.indexIsCurrent())
+        if (m_indexing || m_stores.contrats().indexIsCurrent())
             return;
-        m_field->setEnabled(false);
-        int shown = -1;
-        contrats.rebuildIndex([&](int done, int total) {
-            const int percent = total > 0 ? done * 100 / total : 100;
-            if (percent == shown)
-                return;
-            shown = percent;
-            m_field->setPlaceholderText(
-                QStringLiteral("Indexation des dossiers… %1 %").arg(percent));
-            // Painted at once: the events wait until the index is written in one unit.
-            m_field->repaint();
-        });
     } catch (const store::StoreError&) {
-        // A read-only or failing store: the search finds what the index already holds.
+        // An unreadable store: the search says so when asked.
+        return;
     }
-    m_field->setEnabled(true);
-    m_field->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+    if (!m_indexer) {
+        m_indexer = new store::CaseIndexWorker(m_stores.kv(), this);
+        connect(m_indexer, &store::CaseIndexWorker::progressed, this, &CaseFinder::showIndexing);
+        connect(m_indexer, &store::CaseIndexWorker::finished, this, &CaseFinder::endIndexing);
+    }
+    m_indexing = true;
+    m_indexPercent = -1;
+    m_placeholder = m_field->placeholderText();
+    m_field->setPlaceholderText(indexingText(m_indexPercent));
+    // Once the events waiting are handled (the window's first frame among them at start-up). A
+    // store without another connection is then indexed in place.
+    QTimer::singleShot(0, m_indexer, &store::CaseIndexWorker::start);
+}
+
+QString CaseFinder::indexingText(int percent) {
+    const QString text = QStringLiteral("Index en cours de construction…");
+    return percent < 0 ? text : text + QStringLiteral(" %1 %").arg(percent);
+}
+
+void CaseFinder::showIndexing(qint64 done, qint64 total) {
+    if (!m_indexing)
+        return;
+    m_indexPercent = total > 0 ? static_cast<int>(std::min(done, total) * 100 / total) : 100;
+    m_field->setPlaceholderText(indexingText(m_indexPercent));
+    // The list shown is searched again (more may be indexed now) and keeps its choice.
+    if (m_results && m_results->isVisible()) {
+        const int chosen = m_results->currentRow();
+        refresh();
+        if (chosen >= 0 && chosen < m_results->count() &&
+            m_results->item(chosen)->flags() != Qt::NoItemFlags)
+            m_results->setCurrentRow(chosen);
+    }
+}
+
+void CaseFinder::endIndexing() {
+    if (!m_indexing)
+        return;
+    m_indexing = false;
+    m_field->setPlaceholderText(m_placeholder);
+    // What was listed meanwhile may lack the cases indexed since.
+    if (m_results && m_results->isVisible())
+        refresh();
 }
 
 QString CaseFinder::describe(const store::CaseMatch& match, const QString& compagnie) {
@@ -158,8 +188,13 @@ void CaseFinder::refresh() {
         }
         if (matches.empty())
             addNote(QStringLiteral("Aucun dossier trouvé"));
-        else
-            list->setCurrentRow(0);
+        if (m_indexing) {
+            // On top, seen however many cases follow: they are those indexed so far.
+            addNote(indexingText(m_indexPercent));
+            list->insertItem(0, list->takeItem(list->count() - 1));
+        }
+        if (!matches.empty())
+            list->setCurrentRow(m_indexing ? 1 : 0);
     } catch (const store::StoreError&) {
         addNote(QStringLiteral("Recherche indisponible"));
     }
@@ -168,7 +203,8 @@ void CaseFinder::refresh() {
 
 void CaseFinder::placeResults() {
     const int rows = std::min(m_results->count(), kMaxRows);
-    const int rowHeight = m_results->sizeHintForRow(0);
+    // With uniform sizes every row takes the height of the last (a note may be first).
+    const int rowHeight = m_results->sizeHintForRow(m_results->count() - 1);
     const int frame = 2 * m_results->frameWidth() + 8;
     m_results->setFixedHeight(rows * rowHeight + frame);
     m_results->move(m_field->mapToGlobal(QPoint(0, m_field->height() + 4)));
@@ -201,8 +237,12 @@ bool CaseFinder::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Down:
         case Qt::Key_Up:
             if (count > 0) {
+                // A note on top is not chosen.
+                const int first =
+                    m_results->item(0)->flags() == Qt::NoItemFlags ? std::min(1, count - 1) : 0;
                 const int step = key->key() == Qt::Key_Down ? 1 : -1;
-                m_results->setCurrentRow(std::clamp(m_results->currentRow() + step, 0, count - 1));
+                m_results->setCurrentRow(
+                    std::clamp(m_results->currentRow() + step, first, count - 1));
             }
             return true;
         case Qt::Key_Return:

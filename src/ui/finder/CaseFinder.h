@@ -6,6 +6,7 @@ class QLineEdit;
 class QListWidget;
 
 namespace ravelune::store {
+class CaseIndexWorker;
 class LocalStores;
 class WorkspaceManager;
 struct CaseMatch;
@@ -36,9 +37,14 @@ public:
 
     // Puts the focus in the field, its text selected.
     void start();
-    // Indexes the saved cases again when the index is missing or older, telling the progress in
-    // the field meanwhile. A store that refuses is left as it is (the search then finds less).
+    // Indexes the saved cases again when the index is missing or older, on a worker: the window
+    // is not held meanwhile. The field tells the progress, and the search lists what is indexed
+    // so far, saying that the index is being built. A store that refuses is left as it is (the
+    // search then finds less).
     void refreshIndex();
+    bool indexing() const { return m_indexing; }
+    // What the finder says while the index is being built.
+    static QString indexingText(int percent);
 
     // The two lines a match is listed with.
     static QString describe(const store::CaseMatch& match, const QString& compagnie);
@@ -51,6 +57,8 @@ protected:
 
 private:
     void refresh();
+    void showIndexing(qint64 done, qint64 total);
+    void endIndexing();
     void choose();
     void leave();
     void placeResults();
@@ -62,6 +70,10 @@ private:
     QLineEdit* m_field;
     // Made at the first search: nothing of it shows before.
     QListWidget* m_results = nullptr;
+    store::CaseIndexWorker* m_indexer = nullptr;
+    bool m_indexing = false;
+    int m_indexPercent = -1; // not known yet
+    QString m_placeholder;
 };
 
 // Opens the saved case: activates it when it is open, otherwise loads it in a new tab. False

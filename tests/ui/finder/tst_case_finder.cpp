@@ -1,7 +1,9 @@
 // The search of saved cases as the broker uses it from the keyboard: typing lists the matches,
 // Up and Down choose, Enter opens (or activates an open case), Escape closes.
 #include "MemoryStores.h"
+#include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
+#include "store/ContratStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
@@ -11,8 +13,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 using namespace ravelune;
 using namespace ravelune::testing;
@@ -70,6 +75,61 @@ struct Screen {
     ui::CaseFinder* finder = nullptr;
 };
 
+// The finder over a database file whose index a restore dropped, the first `indexed` of its
+// contracts indexed again by an earlier run.
+struct IndexingScreen {
+    static constexpr int kContrats = 40;
+
+    explicit IndexingScreen(int indexed) {
+        for (int i = 0; i < kContrats; ++i) {
+            clock->advance(60'000);
+            stores->contrats().saveContrat(
+                u"local"_s, u"C%1"_s.arg(i, 2, 10, QChar(u'0')),
+                caseData(qPrintable(u"Client%1 Durand"_s.arg(i)), "AB-123-CD"), std::nullopt);
+        }
+        stores->kv().set(store::keys::contrats, *stores->kv().get(store::keys::contrats));
+        store::ContratStore::beginIndexRebuild(stores->kv());
+        store::ContratStore::indexRebuildStep(stores->kv(), indexed);
+        appearance.init();
+        window.setObjectName(u"shellRoot"_s);
+        window.setAttribute(Qt::WA_StyledBackground);
+        window.resize(700, 420);
+        auto* column = new QVBoxLayout(&window);
+        finder = new ui::CaseFinder(appearance, *stores, &window);
+        column->addWidget(finder);
+        column->addStretch(1);
+        window.show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+    }
+    // Another connection's write lock, which the worker waits for.
+    void holdLock() {
+        sqlite3_open_v2(QFile::encodeName(dir.filePath(u"finder.sqlite3"_s)).constData(), &writer,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void releaseLock() {
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        writer = nullptr;
+    }
+    QStringList rows() const {
+        QStringList texts;
+        for (int i = 0; i < finder->results()->count(); ++i)
+            texts << finder->results()->item(i)->text().section(u'\n', 0, 0);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    ManualClock* clock = new ManualClock(MemoryStores::kStart);
+    std::unique_ptr<store::LocalStores> stores = std::make_unique<store::LocalStores>(
+        store::LocalStores::openSqlite(dir.filePath(u"finder.sqlite3"_s)),
+        std::unique_ptr<ManualClock>(clock));
+    ui::Appearance appearance{stores->kv()};
+    QWidget window;
+    ui::CaseFinder* finder = nullptr;
+    sqlite3* writer = nullptr;
+};
+
 // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at: the window with the list.
 void grab(Screen& screen, const QString& name) {
     const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
@@ -97,6 +157,7 @@ private Q_SLOTS:
     void keysBeforeAnySearch();
     void listTakesTheModeOfItsFirstShowing_data();
     void listTakesTheModeOfItsFirstShowing();
+    void searchesWhatIsIndexedWhileTheIndexIsBuilt();
 };
 
 void TestCaseFinder::typingListsMatchesLatestFirst() {
@@ -196,6 +257,59 @@ void TestCaseFinder::listTakesTheModeOfItsFirstShowing() {
     QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 3),
              screen.appearance.color(ui::Token::Card));
     QCOMPARE(results->font(), screen.appearance.font());
+}
+
+void TestCaseFinder::searchesWhatIsIndexedWhileTheIndexIsBuilt() {
+    IndexingScreen screen(10);
+    ui::CaseFinder& finder = *screen.finder;
+    const QString placeholder = finder.field()->placeholderText();
+    screen.holdLock();
+    finder.refreshIndex();
+    QVERIFY(finder.indexing());
+    QCOMPARE(finder.field()->placeholderText(), u"Index en cours de construction…"_s);
+    auto* worker = finder.findChild<store::CaseIndexWorker*>();
+    QVERIFY(worker);
+    QSignalSpy finished(worker, &store::CaseIndexWorker::finished);
+    Q_EMIT worker->progressed(42, 100);
+    QCOMPARE(finder.field()->placeholderText(), u"Index en cours de construction… 42 %"_s);
+
+    // The cases indexed so far are listed (latest first), the note above them.
+    finder.start();
+    QTest::keyClicks(finder.field(), u"durand"_s);
+    QStringList listed;
+    for (int i = 9; i >= 0; --i)
+        listed << u"C%1"_s.arg(i, 2, 10, QChar(u'0'));
+    QCOMPARE(screen.rows(), QStringList{u"Index en cours de construction… 42 %"_s} << listed);
+    QCOMPARE(finder.results()->currentRow(), 1);
+    QTest::keyClick(finder.field(), Qt::Key_Up);
+    QCOMPARE(finder.results()->currentRow(), 1);
+    QTest::keyClick(finder.field(), Qt::Key_Down);
+    Q_EMIT worker->progressed(43, 100);
+    QCOMPARE(screen.rows().first(), u"Index en cours de construction… 43 %"_s);
+    QCOMPARE(finder.results()->currentRow(), 2);
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty()) {
+        for (const bool dark : {false, true}) {
+            if (dark)
+                screen.appearance.toggle();
+            screen.window.setStyleSheet(ui::buildStyleSheet(screen.appearance.tokens()));
+            QPixmap shot = screen.window.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(screen.window.mapFromGlobal(finder.results()->pos()),
+                               finder.results()->grab());
+            painter.end();
+            QVERIFY(shot.save(
+                dir + (dark ? u"/finder-indexing-dark.png"_s : u"/finder-indexing-light.png"_s)));
+        }
+    }
+
+    // Once the worker may write, it ends the index and the list is searched again.
+    screen.releaseLock();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!finder.indexing());
+    QVERIFY(screen.stores->contrats().indexIsCurrent());
+    QCOMPARE(finder.field()->placeholderText(), placeholder);
+    QCOMPARE(screen.rows().size(), IndexingScreen::kContrats);
+    QCOMPARE(screen.rows().first(), u"C39"_s);
 }
 
 QTEST_MAIN(TestCaseFinder)
