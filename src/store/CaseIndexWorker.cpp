@@ -83,6 +83,7 @@ bool CaseIndexWorker::run(KeyValueStore& store, bool shared) {
                 if (!isLocked(error) || m_stop)
                     throw;
             }
+            ++m_lockedWaits;
             QThread::msleep(kLockedRetryMs);
         }
     };

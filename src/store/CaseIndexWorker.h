@@ -32,6 +32,8 @@ public:
     ~CaseIndexWorker() override;
 
     bool busy() const { return m_thread != nullptr; }
+    // How many times a step found the store locked by another connection and waited for it.
+    int lockedWaits() const { return m_lockedWaits; }
     // Starts indexing when the index is not current (ignored while busy). The progress told
     // counts what an earlier run already indexed.
     void start();
@@ -51,6 +53,7 @@ private:
     int m_perStep;
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_lockedWaits{0};
 };
 
 } // namespace ravelune::store

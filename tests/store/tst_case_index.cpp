@@ -277,8 +277,10 @@ void TestCaseIndex::workerWaitsForAnotherConnectionsLock() {
     CaseIndexWorker worker(s.kv(), nullptr, 50);
     QSignalSpy finished(&worker, &CaseIndexWorker::finished);
     worker.start();
-    // Held for a while: the worker keeps trying rather than giving up.
-    QVERIFY(!finished.wait(300));
+    // Held while the worker meets it again and again: it keeps trying rather than giving up.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.lockedWaits() >= 3, 30000);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(worker.busy());
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     QVERIFY(finished.wait(30000));
