@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace ravelune::store {
@@ -273,6 +275,25 @@ bool isLocked(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Frames of the journal past which a commit checkpoints it, as SQLite's own hook would.
+constexpr int kAutoCheckpointFrames = 1000;
+
+// Writing connections of this process per file: a journal is judged, and a clean close
+// recorded, only when no other connection of this process has the file open.
+std::mutex gWritersMutex;
+QHash<QString, int> gWriters;
+
+int countWriter(const QString& path, int change) {
+    const std::lock_guard<std::mutex> lock(gWritersMutex);
+    int& count = gWriters[QFileInfo(path).absoluteFilePath()];
+    count += change;
+    return count;
+}
+
+QString fileStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 qint64 monotonicMs() {
     static const QElapsedTimer start = [] {
         QElapsedTimer timer;
@@ -314,6 +335,8 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 }
 
 void SqliteKeyValueStore::open() {
+    if (m_access == Access::ReadWrite)
+        setForeignJournalAside();
     try {
         openOrThrow();
     } catch (const StoreError& error) {
@@ -322,9 +345,7 @@ void SqliteKeyValueStore::open() {
         if (!isDamagedFile(error.code()) || m_access != Access::ReadWrite)
             throw;
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        m_setAsidePath = m_path + QStringLiteral(".illisible-") + stamp;
+        m_setAsidePath = m_path + QStringLiteral(".illisible-") + fileStamp();
         for (const auto* suffix : {"", "-wal", "-shm"}) {
             const QString from = m_path + QLatin1String(suffix);
             if (QFile::exists(from))
@@ -376,6 +397,11 @@ void SqliteKeyValueStore::openOnce() {
         fail("open", rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &SqliteKeyValueStore::onBusy, this);
+    if (m_access == Access::ReadWrite) {
+        sqlite3_wal_hook(m_db, &SqliteKeyValueStore::onWalCommit, this);
+        countWriter(m_path, 1);
+        m_countedWriter = true;
+    }
     // A file from a newer program is refused before anything is written to it.
     if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
         throw StoreError("the store has layout version " + std::to_string(version) +
@@ -398,8 +424,61 @@ void SqliteKeyValueStore::openOnce() {
     // The search index is written at random places of large tables: the default page cache
     // would read most of its pages back from the file at every save.
     exec("PRAGMA cache_size=-65536");
-    if (m_access == Access::ReadWrite)
+    if (m_access == Access::ReadWrite) {
         migrate();
+        startSealedJournal();
+    }
+}
+
+void SqliteKeyValueStore::setForeignJournalAside() {
+    // A journal in use by another connection is theirs to judge: it is live, not left over.
+    if (countWriter(m_path, 0) > 0 || openInAnotherProcess(m_path) || walBelongs(m_path))
+        return;
+    m_setAsideJournalPath = setForeignWalAside(m_path, fileStamp());
+    if (m_setAsideJournalPath.isEmpty())
+        throw StoreError("a journal that does not belong to the database could not be set aside",
+                         SQLITE_CANTOPEN);
+    qCWarning(lcStore).noquote() << "journal not belonging to the database set aside as"
+                                 << m_setAsideJournalPath << "; it was not replayed";
+}
+
+void SqliteKeyValueStore::startSealedJournal() {
+    // The first commit of a new journal draws its salts: made here, before any of the user's
+    // writes, so that a process killed before writing them down loses nothing but this one.
+    const QFileInfo wal(walPath(m_path));
+    if (!wal.exists() || wal.size() < kWalHeadBytes) {
+        exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());
+        return;
+    }
+    m_sealedSalts.reset();
+    if (const std::optional<WalSeal> seal = readWalSeal(m_path); seal && !seal->closed)
+        m_sealedSalts = seal->salts;
+    sealJournal();
+}
+
+void SqliteKeyValueStore::sealJournal() {
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK ||
+        !wal || !wal->pMethods)
+        return;
+    QByteArray head(kWalHeadBytes, '\0');
+    if (wal->pMethods->xRead(wal, head.data(), int(head.size()), 0) != SQLITE_OK)
+        return;
+    const std::optional<WalSalts> salts = walSaltsOfHeader(head);
+    if (!salts || salts == m_sealedSalts)
+        return;
+    if (writeWalSeal(m_path, WalSeal{false, *salts}))
+        m_sealedSalts = salts;
+    else
+        qCWarning(lcStore) << "the journal's seal could not be written";
+}
+
+int SqliteKeyValueStore::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
+    // A hook of one's own replaces SQLite's automatic checkpoint: it is run here instead.
+    if (frames >= kAutoCheckpointFrames)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static_cast<SqliteKeyValueStore*>(self)->sealJournal();
+    return SQLITE_OK;
 }
 
 void SqliteKeyValueStore::makeSideFilesWritable() const {
@@ -462,6 +541,15 @@ void SqliteKeyValueStore::close() {
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (!m_countedWriter)
+        return;
+    m_countedWriter = false;
+    m_sealedSalts.reset();
+    // The last connection checkpoints the journal and deletes it: from then on any journal
+    // found beside the file was put there from elsewhere.
+    if (countWriter(m_path, -1) == 0 && QFile::exists(m_path) && !QFile::exists(walPath(m_path)) &&
+        !openInAnotherProcess(m_path))
+        writeWalSeal(m_path, WalSeal{true, {}});
 }
 
 void SqliteKeyValueStore::fail(const char* what, int code) {

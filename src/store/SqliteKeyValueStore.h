@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/KeyValueStore.h"
+#include "store/WalSeal.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -82,6 +83,8 @@ public:
     Access access() const { return m_access; }
     // Where a damaged file was moved at opening; empty when none was.
     const QString& setAsidePath() const { return m_setAsidePath; }
+    // Where a journal that did not belong to the file was moved at opening; empty when none was.
+    const QString& setAsideJournalPath() const { return m_setAsideJournalPath; }
 
     // Ids of the prepared statements, listed with their text in the source file.
     enum class StatementId : int;
@@ -91,6 +94,11 @@ private:
     enum class Head { Absent, Text, Split };
 
     static int onBusy(void* self, int attempt);
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    void setForeignJournalAside();
+    void startSealedJournal();
+    void sealJournal();
 
     void open();
     void openOrThrow();
@@ -111,7 +119,12 @@ private:
 
     QString m_path;
     QString m_setAsidePath;
+    QString m_setAsideJournalPath;
     Access m_access;
+    // Counted among this process's writing connections to the file (see close()).
+    bool m_countedWriter = false;
+    // The journal salts this connection last found in the seal or wrote there.
+    std::optional<WalSalts> m_sealedSalts;
     // How long a lock held by another connection is waited for, and since when it is.
     int m_waitBudgetMs;
     qint64 m_busySinceMs = 0;

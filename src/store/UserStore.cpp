@@ -55,6 +55,9 @@ bool UserStore::openWritable() {
     try {
         auto store = std::make_unique<SqliteKeyValueStore>(m_path, m_splitKeys, Access::ReadWrite);
         m_health.setSetAsidePath(store->setAsidePath());
+        // Kept once told: a later reopening finds nothing more to set aside.
+        if (!store->setAsideJournalPath().isEmpty())
+            m_health.setSetAsideJournalPath(store->setAsideJournalPath());
         m_store = std::move(store);
         return true;
     } catch (const StoreError& error) {
