@@ -78,6 +78,11 @@ public:
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;
+    // SQLite's quick check: every page read and each tree's structure checked.
+    std::string checkDamage(const std::function<bool()>& stop) override;
+    // Split keys are read in the table's own order, a damaged part of it skipped; the members
+    // the key's index still names are then looked for one by one.
+    std::size_t forEachReadableMember(const std::string& key, const MemberVisitor& member) override;
 
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
@@ -110,6 +115,7 @@ private:
     void exec(const char* sql);
     Statement& statement(StatementId id);
     Head readHead(const std::string& key, std::string* text);
+    std::optional<std::int64_t> firstReadableRowAfter(std::int64_t after);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
     std::vector<MemberMatch> selectMatches(const std::string& key,

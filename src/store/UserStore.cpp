@@ -203,4 +203,12 @@ std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
     return m_store->findMembers(key, prefixes, exactMember, limit);
 }
 
+std::string UserStore::checkDamage(const std::function<bool()>& stop) {
+    return m_store ? m_store->checkDamage(stop) : std::string();
+}
+
+std::size_t UserStore::forEachReadableMember(const std::string& key, const MemberVisitor& member) {
+    return m_store ? m_store->forEachReadableMember(key, member) : 0;
+}
+
 } // namespace ravelune::store
