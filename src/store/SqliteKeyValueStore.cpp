@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <unordered_set>
+#include <utility>
 
 namespace ravelune::store {
 
@@ -403,11 +404,8 @@ void SqliteKeyValueStore::openOnce() {
         fail("open", rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &SqliteKeyValueStore::onBusy, this);
-    if (m_access == Access::ReadWrite) {
+    if (m_access == Access::ReadWrite)
         sqlite3_wal_hook(m_db, &SqliteKeyValueStore::onWalCommit, this);
-        countWriter(m_path, 1);
-        m_countedWriter = true;
-    }
     // A file from a newer program is refused before anything is written to it.
     if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
         throw StoreError("the store has layout version " + std::to_string(version) +
@@ -433,6 +431,8 @@ void SqliteKeyValueStore::openOnce() {
     if (m_access == Access::ReadWrite) {
         migrate();
         startSealedJournal();
+        countWriter(m_path, 1);
+        m_countedWriter = true;
     }
 }
 
@@ -451,9 +451,19 @@ void SqliteKeyValueStore::setForeignJournalAside() {
 void SqliteKeyValueStore::startSealedJournal() {
     // The first commit of a new journal draws its salts: made here, before any of the user's
     // writes, so that a process killed before writing them down loses nothing but this one.
+    // Opening never waits for another writer for it: the first save then starts the journal.
     const QFileInfo wal(walPath(m_path));
     if (!wal.exists() || wal.size() < kWalHeadBytes) {
-        exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());
+        const int budget = std::exchange(m_waitBudgetMs, 0);
+        try {
+            exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());
+        } catch (const StoreError& error) {
+            if (!isLocked(error.code())) {
+                m_waitBudgetMs = budget;
+                throw;
+            }
+        }
+        m_waitBudgetMs = budget;
         return;
     }
     m_sealedSalts.reset();

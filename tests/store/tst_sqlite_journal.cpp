@@ -1,5 +1,7 @@
 // A journal left beside a closed database is replayed only when it is the database's own.
 #include "store/SqliteKeyValueStore.h"
+#include "store/StoreHealth.h"
+#include "store/UserStore.h"
 #include "store/WalSeal.h"
 
 #include <QFile>
@@ -74,12 +76,14 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^journal not belonging to the database set")));
         {
-            auto store = openStore(file);
-            QCOMPARE(*store->get("k"), std::string("mine"));
-            QVERIFY(store->setAsideJournalPath().startsWith(walPath(file) +
+            // As the program opens it: the health object, which the banner shows, is told.
+            StoreHealth health;
+            UserStore store(file, {}, health);
+            QCOMPARE(*store.get("k"), std::string("mine"));
+            QVERIFY(health.setAsideJournalPath().startsWith(walPath(file) +
                                                             QStringLiteral(".ecarte-")));
-            QCOMPARE(contents(store->setAsideJournalPath()), journal);
-            store->set("after", "1");
+            QCOMPARE(contents(health.setAsideJournalPath()), journal);
+            store.set("after", "1");
         }
         auto store = openStore(file);
         QCOMPARE(*store->get("k"), std::string("mine"));
