@@ -132,6 +132,9 @@ void StoreBanner::refresh() {
         applyLook();
     }
     setVisible(!shown.text.isEmpty());
+    // A longer notice may need another line: the window makes room for it at once.
+    layout()->invalidate();
+    updateGeometry();
 }
 
 void StoreBanner::applyLook() {

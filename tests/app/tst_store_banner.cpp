@@ -121,6 +121,11 @@ private Q_SLOTS:
         // A new notice shows again.
         health.reportDamage(QStringLiteral("Page 162: btreeInitPage() returns error code 11"));
         QVERIFY(banner.text().contains(QStringLiteral("endommagé : exportez une sauvegarde")));
+        // A notice added to a shown one: the banner grows to its new lines at once.
+        health.setSetAsideJournalPath(QStringLiteral("/d/ravelune.sqlite3-wal.ecarte-1"));
+        QCoreApplication::processEvents();
+        auto* label = banner.findChild<QLabel*>();
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!banner.isVisible());
         // The content below takes the room back.
