@@ -131,6 +131,34 @@ private Q_SLOTS:
         QVERIFY(second->setAsideJournalPath().isEmpty());
     }
 
+    // Another process holding the file open is seen, so that its live journal is never judged.
+    void anotherProcessHoldingTheFileIsSeen() {
+        const QString file = freshPath("held");
+        openStore(file)->set("k", "v");
+        QVERIFY(!openInAnotherProcess(file));
+        int opened[2];
+        int release[2];
+        QVERIFY(pipe(opened) == 0 && pipe(release) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            auto store = openStore(file);
+            char byte = 1;
+            if (write(opened[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1)
+                _exit(2);
+            _exit(0);
+        }
+        char byte = 0;
+        QCOMPARE(read(opened[0], &byte, 1), ssize_t(1));
+        const bool seen = openInAnotherProcess(file);
+        QCOMPARE(write(release[1], &byte, 1), ssize_t(1));
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int fd : {opened[0], opened[1], release[0], release[1]})
+            close(fd);
+        QVERIFY(seen);
+        QVERIFY(!openInAnotherProcess(file));
+    }
+
     void headerSaltsNeedAValidHeaderAndFrame() {
         const QString file = freshPath("header");
         auto store = openStore(file);
