@@ -450,8 +450,9 @@ void SqliteKeyValueStore::setForeignJournalAside() {
 
 void SqliteKeyValueStore::startSealedJournal() {
     // The first commit of a new journal draws its salts: made here, before any of the user's
-    // writes, so that a process killed before writing them down loses nothing but this one.
-    // Opening never waits for another writer for it: the first save then starts the journal.
+    // writes, so that a process killed before writing them down leaves a journal that holds
+    // nothing of the user's. Opening never waits for another writer for it: the first save then
+    // starts the journal.
     const QFileInfo wal(walPath(m_path));
     if (!wal.exists() || wal.size() < kWalHeadBytes) {
         const int budget = std::exchange(m_waitBudgetMs, 0);
