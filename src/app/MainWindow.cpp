@@ -9,6 +9,7 @@
 #include "app/UpdateState.h"
 #include "app/WindowTitle.h"
 #include "ravelune/Identity.h"
+#include "store/IntegrityCheck.h"
 #include "store/LocalStores.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
@@ -32,6 +33,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ravelune::app {
@@ -89,6 +91,7 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_tabBar->addTools(m_tools);
     m_content = new ContentArea(*m_manager, root);
     m_storeBanner = new StoreBanner(*m_appearance, stores.health(), root);
+    m_integrity = std::make_unique<store::IntegrityCheck>(stores.kv(), stores.health());
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -195,8 +198,11 @@ void MainWindow::setOuvert(bool ouvert) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!std::exchange(m_started, true))
+    if (!std::exchange(m_started, true)) {
         runStartup();
+        // Once the window is up: a damaged file is told while a backup can still be made.
+        QTimer::singleShot(0, m_integrity.get(), [this] { m_integrity->start(); });
+    }
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {

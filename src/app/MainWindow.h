@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace ravelune::store {
+class IntegrityCheck;
 class LocalStores;
 class TimerScheduler;
 class WorkspaceManager;
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<ui::Appearance> m_appearance;
     std::unique_ptr<store::WorkspaceManager> m_manager;
     std::unique_ptr<UpdateState> m_update;
+    // Looks for damage in the store's file once the window is shown.
+    std::unique_ptr<store::IntegrityCheck> m_integrity;
     std::unique_ptr<ui::ConfirmStore> m_confirm;
     std::unique_ptr<ui::WsActionRequests> m_requests;
     AppHeader* m_header = nullptr;

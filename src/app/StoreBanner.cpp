@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 namespace ravelune::app {
 
@@ -42,7 +43,8 @@ QString whyNothingIsSaved(Problem problem) {
 
 } // namespace
 
-StoreBannerText storeBannerText(Problem problem, const QString& setAsidePath) {
+StoreBannerText storeBannerText(Problem problem, const QString& setAsidePath,
+                                const QString& setAsideJournalPath, bool damaged) {
     const QString kept = QStringLiteral(
         " Vos saisies restent dans la fenêtre et seront enregistrées dès que possible "
         "(nouvel essai toutes les 5 secondes).");
@@ -65,13 +67,25 @@ StoreBannerText storeBannerText(Problem problem, const QString& setAsidePath) {
                     QLatin1Char('.') + kept,
                 true, false};
     }
+    // Notices, the most urgent first; the user may close them.
+    QStringList notices;
+    if (damaged)
+        notices << QStringLiteral("Le fichier des dossiers est endommagé : exportez une "
+                                  "sauvegarde dès que possible.");
     if (!setAsidePath.isEmpty())
-        return {QStringLiteral("Le fichier des dossiers était endommagé : il a été mis de côté "
-                               "sous le nom « %1 », rien n'a été supprimé. Un nouveau fichier a "
-                               "été commencé.")
-                    .arg(QFileInfo(setAsidePath).fileName()),
-                false, true};
-    return {};
+        notices << QStringLiteral("Le fichier des dossiers était endommagé : il a été mis de côté "
+                                  "sous le nom « %1 », rien n'a été supprimé. Un nouveau fichier a "
+                                  "été commencé.")
+                       .arg(QFileInfo(setAsidePath).fileName());
+    if (!setAsideJournalPath.isEmpty())
+        notices << QStringLiteral("Un journal de modifications trouvé à côté du fichier des "
+                                  "dossiers ne lui appartenait pas (copié d'ailleurs ou plus "
+                                  "ancien) : il n'a pas été appliqué et a été mis de côté sous le "
+                                  "nom « %1 », rien n'a été supprimé.")
+                       .arg(QFileInfo(setAsideJournalPath).fileName());
+    if (notices.isEmpty())
+        return {};
+    return {notices.join(QLatin1Char(' ')), false, true};
 }
 
 StoreBanner::StoreBanner(const ui::Appearance& appearance, const store::StoreHealth& health,
@@ -89,7 +103,7 @@ StoreBanner::StoreBanner(const ui::Appearance& appearance, const store::StoreHea
     row->addWidget(m_text, 1);
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QPushButton::clicked, this, [this] {
-        m_dismissed = m_health.setAsidePath();
+        m_dismissed = m_text->text();
         refresh();
     });
     connect(&health, &store::StoreHealth::changed, this, &StoreBanner::refresh);
@@ -103,9 +117,10 @@ QString StoreBanner::text() const {
 }
 
 void StoreBanner::refresh() {
-    const QString setAside =
-        m_health.setAsidePath() == m_dismissed ? QString() : m_health.setAsidePath();
-    const StoreBannerText shown = storeBannerText(m_health.problem(), setAside);
+    StoreBannerText shown = storeBannerText(m_health.problem(), m_health.setAsidePath(),
+                                            m_health.setAsideJournalPath(), m_health.damaged());
+    if (shown.closable && shown.text == m_dismissed)
+        shown = {};
     m_text->setText(shown.text);
     m_text->setToolTip(m_health.detail().isEmpty()
                            ? m_health.path()
@@ -117,6 +132,9 @@ void StoreBanner::refresh() {
         applyLook();
     }
     setVisible(!shown.text.isEmpty());
+    // A longer notice may need another line: the window makes room for it at once.
+    layout()->invalidate();
+    updateGeometry();
 }
 
 void StoreBanner::applyLook() {

@@ -21,10 +21,14 @@ struct StoreBannerText {
     bool closable = false; // a notice the user may put away; a problem stays while it lasts
 };
 
-StoreBannerText storeBannerText(store::StoreHealth::Problem problem, const QString& setAsidePath);
+// `setAsideJournalPath`: a journal that was not the file's own, set aside at opening;
+// `damaged`: a check of the file found damaged pages.
+StoreBannerText storeBannerText(store::StoreHealth::Problem problem, const QString& setAsidePath,
+                                const QString& setAsideJournalPath = {}, bool damaged = false);
 
 // A strip across the window under the tabs, shown while the store cannot save (why, and that
-// the edits are kept and retried) and after a damaged file was set aside at opening.
+// the edits are kept and retried), after a damaged file or a foreign journal was set aside at
+// opening, and while the file is found damaged.
 class StoreBanner final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StoreBanner)
@@ -44,7 +48,7 @@ private:
     QLabel* m_text;
     QPushButton* m_close;
     bool m_problem = false;
-    // The set-aside notice the user closed: not shown again for that file.
+    // The notice the user closed: not shown again while it says the same.
     QString m_dismissed;
 };
 

@@ -6,6 +6,7 @@
 #include "store/LegacyKeyMigration.h"
 #include "store/Logging.h"
 #include "store/PrivateFiles.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
 #include <QDateTime>
@@ -71,7 +72,8 @@ QString backupFileName(const QDateTime& now) {
            now.toUTC().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
-bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress) {
+bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress,
+                 std::size_t* unreadable) {
     Output output(device);
     std::string& out = output.text();
     out = "{\n  \"format\": \"";
@@ -81,30 +83,49 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
         const BackupKey& key = kBackupKeys[i];
         if (i == kContrats) {
             BackupProgress state;
-            state.total = static_cast<qint64>(store.memberCount(key.key));
+            try {
+                state.total = static_cast<qint64>(store.memberCount(key.key));
+            } catch (const StoreError&) {
+                if (!unreadable)
+                    throw;
+            }
             bool opened = false;
-            const bool isObject = store.forEachMember(
-                key.key, [&](const std::string& name, const std::string& value) {
-                    out += opened ? ",\n    " : ",\n  ";
-                    if (!opened) {
-                        appendMemberName(out, key.key);
-                        out += "{\n    ";
-                        opened = true;
-                    }
-                    appendMemberName(out, name);
-                    appendIndented(out, value, 2);
-                    output.flushIfLarge();
-                    if (++state.done % kProgressEvery == 0 && progress) {
-                        state.contrats = state.done;
-                        progress(state);
-                    }
-                });
+            const auto visit = [&](const std::string& name, const std::string& value) {
+                out += opened ? ",\n    " : ",\n  ";
+                if (!opened) {
+                    appendMemberName(out, key.key);
+                    out += "{\n    ";
+                    opened = true;
+                }
+                appendMemberName(out, name);
+                appendIndented(out, value, 2);
+                output.flushIfLarge();
+                if (++state.done % kProgressEvery == 0 && progress) {
+                    state.contrats = state.done;
+                    progress(state);
+                }
+            };
+            bool isObject = false;
+            if (unreadable) {
+                *unreadable += store.forEachReadableMember(key.key, visit);
+                isObject = opened;
+            } else {
+                isObject = store.forEachMember(key.key, visit);
+            }
             if (isObject) {
                 out += opened ? "\n  }" : std::string(",\n  \"") + key.key + "\": {}";
                 continue;
             }
         }
-        const std::optional<std::string> text = store.get(key.key);
+        std::optional<std::string> text;
+        try {
+            text = store.get(key.key);
+        } catch (const StoreError&) {
+            if (!unreadable)
+                throw;
+            ++*unreadable;
+            continue;
+        }
         if (!text)
             continue;
         const std::optional<Json> value = parseJson(*text);
@@ -122,12 +143,33 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
     return output.ok();
 }
 
-bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress) {
-    // Left behind by a failure or a stop: nothing, not even an empty file.
-    PrivateSaveFile file(path);
-    if (!file.open() || !writeBackup(store, file.device(), progress))
-        return false;
-    return file.commit();
+bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress,
+                  std::size_t* unreadable) {
+    for (const bool damaged : {false, true}) {
+        // Left behind by a failure or a stop: nothing, not even an empty file.
+        PrivateSaveFile file(path);
+        if (!file.open())
+            return false;
+        std::size_t skipped = 0;
+        try {
+            if (!writeBackup(store, file.device(), progress, damaged ? &skipped : nullptr))
+                return false;
+        } catch (const StoreError& error) {
+            if (damaged)
+                throw;
+            // A damaged page ends the ordered walk: what can still be read is worth saving.
+            qCWarning(lcStore) << "backup: the store could not be read through, reading what "
+                                  "can be read:"
+                               << error.what();
+            continue;
+        }
+        if (!file.commit())
+            return false;
+        if (unreadable)
+            *unreadable = skipped;
+        return true;
+    }
+    return false;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -31,10 +32,16 @@ QString backupFileName(const QDateTime& now);
 // spaces of indentation, the contract map read member by member. A stored value that is not
 // JSON is left out. False when the device refuses; throws StoreError when the store cannot be
 // read.
-bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress = {});
+// Given `unreadable`, reads a damaged store instead: every record that can still be read is
+// written (the contracts in the store's own order), and those that cannot are counted there.
+bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn& progress = {},
+                 std::size_t* unreadable = nullptr);
 // The same into a file, through a temporary file beside it renamed at the end: a failed or
-// interrupted export never leaves a partial file under the name.
-bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress = {});
+// interrupted export never leaves a partial file under the name. A store that cannot be read
+// through is read again as a damaged one; `unreadable` then tells how many records could not
+// be copied (0 otherwise).
+bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress = {},
+                  std::size_t* unreadable = nullptr);
 
 // What a checked backup file holds.
 struct BackupCheck {

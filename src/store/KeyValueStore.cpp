@@ -59,6 +59,16 @@ std::vector<MemberMatch> KeyValueStore::findMembers(const std::string&,
     return {};
 }
 
+std::string KeyValueStore::checkDamage(const std::function<bool()>&) {
+    return {};
+}
+
+std::size_t KeyValueStore::forEachReadableMember(const std::string& key,
+                                                 const MemberVisitor& member) {
+    forEachMember(key, member);
+    return 0;
+}
+
 void KeyValueStore::setObject(const std::string& key,
                               const std::function<bool(std::string&, std::string&)>& next) {
     std::vector<std::pair<std::string, std::string>> members;

@@ -135,6 +135,14 @@ public:
     virtual std::vector<MemberMatch> findMembers(const std::string& key,
                                                  const std::vector<std::string>& prefixes,
                                                  const std::string& exactMember, int limit);
+
+    // What a check of the stored data found damaged, in the backend's words; empty when it is
+    // sound, when the backend has nothing to check, or when `stop` ended the check early.
+    virtual std::string checkDamage(const std::function<bool()>& stop);
+    // Like forEachMember, for a store found damaged: every member that can still be read, in an
+    // order of the backend's choosing, a damaged part skipped rather than ending the walk.
+    // Returns how many members were known but could not be read.
+    virtual std::size_t forEachReadableMember(const std::string& key, const MemberVisitor& member);
 };
 
 } // namespace ravelune::store

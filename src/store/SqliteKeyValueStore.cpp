@@ -12,11 +12,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <sqlite3.h>
+#include <unordered_set>
+#include <utility>
 
 namespace ravelune::store {
 
@@ -305,6 +309,30 @@ bool isLocked(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Virtual machine steps between two looks at whether a long check must stop; lines of damage
+// the check reports at most.
+constexpr int kCheckStepsPerLook = 100000;
+constexpr int kDamageLinesAtMost = 20;
+
+// Frames of the journal past which a commit checkpoints it, as SQLite's own hook would.
+constexpr int kAutoCheckpointFrames = 1000;
+
+// Writing connections of this process per file: a journal is judged, and a clean close
+// recorded, only when no other connection of this process has the file open.
+std::mutex gWritersMutex;
+QHash<QString, int> gWriters;
+
+int countWriter(const QString& path, int change) {
+    const std::lock_guard<std::mutex> lock(gWritersMutex);
+    int& count = gWriters[QFileInfo(path).absoluteFilePath()];
+    count += change;
+    return count;
+}
+
+QString fileStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 qint64 monotonicMs() {
     static const QElapsedTimer start = [] {
         QElapsedTimer timer;
@@ -347,6 +375,8 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 }
 
 void SqliteKeyValueStore::open() {
+    if (m_access == Access::ReadWrite)
+        setForeignJournalAside();
     try {
         openOrThrow();
     } catch (const StoreError& error) {
@@ -355,9 +385,7 @@ void SqliteKeyValueStore::open() {
         if (!isDamagedFile(error.code()) || m_access != Access::ReadWrite)
             throw;
         // Keep the damaged file for inspection: never delete what may hold a broker's cases.
-        const QString stamp =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        m_setAsidePath = m_path + QStringLiteral(".illisible-") + stamp;
+        m_setAsidePath = m_path + QStringLiteral(".illisible-") + fileStamp();
         for (const auto* suffix : {"", "-wal", "-shm"}) {
             const QString from = m_path + QLatin1String(suffix);
             if (QFile::exists(from))
@@ -415,6 +443,8 @@ void SqliteKeyValueStore::openOnce() {
         fail("open", rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &SqliteKeyValueStore::onBusy, this);
+    if (m_access == Access::ReadWrite)
+        sqlite3_wal_hook(m_db, &SqliteKeyValueStore::onWalCommit, this);
     // A file from a newer program is refused before anything is written to it.
     if (const int version = layoutVersion(); version > kLayoutVersion || version < 0)
         throw StoreError("the store has layout version " + std::to_string(version) +
@@ -437,8 +467,74 @@ void SqliteKeyValueStore::openOnce() {
     // The search index is written at random places of large tables: the default page cache
     // would read most of its pages back from the file at every save.
     exec("PRAGMA cache_size=-65536");
-    if (m_access == Access::ReadWrite)
+    if (m_access == Access::ReadWrite) {
         migrate();
+        startSealedJournal();
+        countWriter(m_path, 1);
+        m_countedWriter = true;
+    }
+}
+
+void SqliteKeyValueStore::setForeignJournalAside() {
+    // A journal in use by another connection is theirs to judge: it is live, not left over.
+    if (countWriter(m_path, 0) > 0 || openInAnotherProcess(m_path) || walBelongs(m_path))
+        return;
+    m_setAsideJournalPath = setForeignWalAside(m_path, fileStamp());
+    if (m_setAsideJournalPath.isEmpty())
+        throw StoreError("a journal that does not belong to the database could not be set aside",
+                         SQLITE_CANTOPEN);
+    qCWarning(lcStore).noquote() << "journal not belonging to the database set aside as"
+                                 << m_setAsideJournalPath << "; it was not replayed";
+}
+
+void SqliteKeyValueStore::startSealedJournal() {
+    // The first commit of a new journal draws its salts: made here, before any of the user's
+    // writes, so that a process killed before writing them down leaves a journal that holds
+    // nothing of the user's. Opening never waits for another writer for it: the first save then
+    // starts the journal.
+    const QFileInfo wal(walPath(m_path));
+    if (!wal.exists() || wal.size() < kWalHeadBytes) {
+        const int budget = std::exchange(m_waitBudgetMs, 0);
+        try {
+            exec(("PRAGMA user_version = " + std::to_string(kLayoutVersion)).c_str());
+        } catch (const StoreError& error) {
+            if (!isLocked(error.code())) {
+                m_waitBudgetMs = budget;
+                throw;
+            }
+        }
+        m_waitBudgetMs = budget;
+        return;
+    }
+    m_sealedSalts.reset();
+    if (const std::optional<WalSeal> seal = readWalSeal(m_path); seal && !seal->closed)
+        m_sealedSalts = seal->salts;
+    sealJournal();
+}
+
+void SqliteKeyValueStore::sealJournal() {
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK ||
+        !wal || !wal->pMethods)
+        return;
+    QByteArray head(kWalHeadBytes, '\0');
+    if (wal->pMethods->xRead(wal, head.data(), int(head.size()), 0) != SQLITE_OK)
+        return;
+    const std::optional<WalSalts> salts = walSaltsOfHeader(head);
+    if (!salts || salts == m_sealedSalts)
+        return;
+    if (writeWalSeal(m_path, WalSeal{false, *salts}))
+        m_sealedSalts = salts;
+    else
+        qCWarning(lcStore) << "the journal's seal could not be written";
+}
+
+int SqliteKeyValueStore::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
+    // A hook of one's own replaces SQLite's automatic checkpoint: it is run here instead.
+    if (frames >= kAutoCheckpointFrames)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static_cast<SqliteKeyValueStore*>(self)->sealJournal();
+    return SQLITE_OK;
 }
 
 void SqliteKeyValueStore::makeSideFilesWritable() const {
@@ -501,6 +597,15 @@ void SqliteKeyValueStore::close() {
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (!m_countedWriter)
+        return;
+    m_countedWriter = false;
+    m_sealedSalts.reset();
+    // The last connection checkpoints the journal and deletes it: from then on any journal
+    // found beside the file was put there from elsewhere.
+    if (countWriter(m_path, -1) == 0 && QFile::exists(m_path) && !QFile::exists(walPath(m_path)) &&
+        !openInAnotherProcess(m_path))
+        writeWalSeal(m_path, WalSeal{true, {}});
 }
 
 void SqliteKeyValueStore::fail(const char* what, int code) {
@@ -1082,6 +1187,155 @@ SqliteKeyValueStore::selectMatches(const std::string& key, const std::vector<std
     while (st.step() == SQLITE_ROW)
         matches.push_back({st.column(0), st.column(1)});
     return matches;
+}
+
+std::string SqliteKeyValueStore::checkDamage(const std::function<bool()>& stop) {
+    sqlite3_progress_handler(
+        m_db, kCheckStepsPerLook,
+        [](void* stopping) {
+            return (*static_cast<const std::function<bool()>*>(stopping))() ? 1 : 0;
+        },
+        const_cast<std::function<bool()>*>(&stop));
+    const std::string sql = "PRAGMA quick_check(" + std::to_string(kDamageLinesAtMost) + ")";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
+    std::vector<std::string> lines;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            lines.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    const int code = sqlite3_extended_errcode(m_db);
+    const std::string message = sqlite3_errmsg(m_db);
+    sqlite3_finalize(st);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    if (rc == SQLITE_DONE) {
+        if (lines.size() == 1 && lines.front() == "ok")
+            return {};
+        std::string found;
+        for (const std::string& line : lines)
+            found += (found.empty() ? "" : "\n") + line;
+        return found;
+    }
+    // A file too damaged for the check to run is damaged all the same.
+    if (isDamagedFile(code))
+        return message;
+    if ((code & 0xff) != SQLITE_INTERRUPT)
+        throw StoreError("quick_check: " + message, code);
+    return {};
+}
+
+std::optional<std::int64_t> SqliteKeyValueStore::firstReadableRowAfter(std::int64_t after) {
+    // Past a damaged page, by ever longer jumps: each look lands on a page further on.
+    Statement st(m_db, "SELECT rowid FROM kv_member NOT INDEXED WHERE rowid > ?1 ORDER BY rowid "
+                       "LIMIT 1");
+    for (int shift = 0; shift < 62; ++shift) {
+        const std::int64_t jump = std::int64_t(1) << shift;
+        if (after > INT64_MAX - jump)
+            break;
+        st.reset();
+        st.bindInt64(1, after + jump);
+        try {
+            if (st.step() != SQLITE_ROW)
+                return std::nullopt;
+            return after + jump;
+        } catch (const StoreError& error) {
+            if (!isDamagedFile(error.code()))
+                throw;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t SqliteKeyValueStore::forEachReadableMember(const std::string& key,
+                                                       const MemberVisitor& member) {
+    try {
+        if (readHead(key, nullptr) != Head::Split) {
+            forEachMember(key, member);
+            return 0;
+        }
+    } catch (const StoreError& error) {
+        if (!isDamagedFile(error.code()))
+            throw;
+        // The head is unreadable: a split key's members are looked for all the same.
+        if (!m_splitKeys.count(key))
+            return 1;
+    }
+    // The table in its own order, each damaged page skipped.
+    std::unordered_set<std::string> seen;
+    Statement rows(m_db, "SELECT rowid, member, value FROM kv_member NOT INDEXED "
+                         "WHERE rowid > ?1 AND key = ?2 ORDER BY rowid LIMIT ?3");
+    std::vector<std::pair<std::string, std::string>> page;
+    std::optional<std::int64_t> after = 0;
+    while (after) {
+        page.clear();
+        rows.reset();
+        rows.bindInt64(1, *after);
+        rows.bind(2, key);
+        rows.bind(3, kMembersPerPage);
+        bool ended = false;
+        try {
+            int read = 0;
+            while (rows.step() == SQLITE_ROW) {
+                after = rows.columnInt64(0);
+                page.emplace_back(rows.column(1), rows.column(2));
+                ++read;
+            }
+            ended = read < kMembersPerPage;
+        } catch (const StoreError& error) {
+            if (!isDamagedFile(error.code()))
+                throw;
+            after = firstReadableRowAfter(*after);
+        }
+        for (auto& [name, value] : page) {
+            member(name, value);
+            seen.insert(std::move(name));
+        }
+        if (ended)
+            break;
+    }
+    // The members the key's index names that the table walk did not reach, one by one.
+    std::size_t unreadable = 0;
+    Statement names(m_db, "SELECT member FROM kv_member WHERE key = ?1 AND member > ?2 "
+                          "ORDER BY member LIMIT ?3");
+    std::string last;
+    std::vector<std::string> missing;
+    for (bool more = true; more;) {
+        missing.clear();
+        names.reset();
+        names.bind(1, key);
+        names.bind(2, last);
+        names.bind(3, kMembersPerPage);
+        int read = 0;
+        try {
+            while (names.step() == SQLITE_ROW) {
+                last = names.column(0);
+                ++read;
+                if (!seen.count(last))
+                    missing.push_back(last);
+            }
+            more = read == kMembersPerPage;
+        } catch (const StoreError& error) {
+            if (!isDamagedFile(error.code()))
+                throw;
+            more = false;
+        }
+        for (const std::string& name : missing) {
+            try {
+                auto& st = statement(StatementId::SelectMember);
+                Use use(st);
+                st.bind(1, key);
+                st.bind(2, name);
+                if (st.step() == SQLITE_ROW)
+                    member(name, st.column(0));
+            } catch (const StoreError& error) {
+                if (!isDamagedFile(error.code()))
+                    throw;
+                ++unreadable;
+            }
+        }
+    }
+    return unreadable;
 }
 
 void SqliteKeyValueStore::transaction(const std::function<void()>& work) {

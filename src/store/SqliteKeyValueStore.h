@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/KeyValueStore.h"
+#include "store/WalSeal.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -82,11 +83,18 @@ public:
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;
+    // SQLite's quick check: every page read and each tree's structure checked.
+    std::string checkDamage(const std::function<bool()>& stop) override;
+    // Split keys are read in the table's own order, a damaged part of it skipped; the members
+    // the key's index still names are then looked for one by one.
+    std::size_t forEachReadableMember(const std::string& key, const MemberVisitor& member) override;
 
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
     // Where a damaged file was moved at opening; empty when none was.
     const QString& setAsidePath() const { return m_setAsidePath; }
+    // Where a journal that did not belong to the file was moved at opening; empty when none was.
+    const QString& setAsideJournalPath() const { return m_setAsideJournalPath; }
 
     // Ids of the prepared statements, listed with their text in the source file.
     enum class StatementId : int;
@@ -96,6 +104,11 @@ private:
     enum class Head { Absent, Text, Split };
 
     static int onBusy(void* self, int attempt);
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    void setForeignJournalAside();
+    void startSealedJournal();
+    void sealJournal();
 
     void open();
     void openOrThrow();
@@ -107,6 +120,7 @@ private:
     void exec(const char* sql);
     Statement& statement(StatementId id);
     Head readHead(const std::string& key, std::string* text);
+    std::optional<std::int64_t> firstReadableRowAfter(std::int64_t after);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
     int countTerms(const std::string& key, const std::string& prefix);
@@ -118,7 +132,12 @@ private:
 
     QString m_path;
     QString m_setAsidePath;
+    QString m_setAsideJournalPath;
     Access m_access;
+    // Counted among this process's writing connections to the file (see close()).
+    bool m_countedWriter = false;
+    // The journal salts this connection last found in the seal or wrote there.
+    std::optional<WalSalts> m_sealedSalts;
     // How long a lock held by another connection is waited for, and since when it is.
     int m_waitBudgetMs;
     qint64 m_busySinceMs = 0;

@@ -23,6 +23,20 @@ void StoreHealth::setSetAsidePath(const QString& path) {
     Q_EMIT changed();
 }
 
+void StoreHealth::setSetAsideJournalPath(const QString& path) {
+    if (m_setAsideJournalPath == path)
+        return;
+    m_setAsideJournalPath = path;
+    Q_EMIT changed();
+}
+
+void StoreHealth::reportDamage(const QString& damage) {
+    if (m_damage == damage)
+        return;
+    m_damage = damage;
+    Q_EMIT changed();
+}
+
 StoreHealth::Problem StoreHealth::classify(const StoreError& error, Problem fallback) const {
     if (error.code() == kStoreFromNewerProgram)
         return Problem::NewerProgram;

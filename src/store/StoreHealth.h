@@ -9,7 +9,8 @@ class StoreError;
 
 // What stands between the user's edits and the disk, as the window must tell it: whether writes
 // currently reach the file and, if not, why; and whether a damaged file was set aside at
-// opening. Told by the store itself after every write and at opening.
+// opening; whether a journal that was not the file's own was set aside; whether the file is
+// damaged. Told by the store itself after every write and at opening, and by the integrity check.
 class StoreHealth final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StoreHealth)
@@ -34,9 +35,17 @@ public:
     const QString& path() const { return m_path; }
     // Where a damaged file was moved at opening; empty when none was.
     const QString& setAsidePath() const { return m_setAsidePath; }
+    // Where a journal that did not belong to the file was moved at opening; empty when none was.
+    const QString& setAsideJournalPath() const { return m_setAsideJournalPath; }
+    // Whether a check of the file found damaged pages (what it said is in `damage`).
+    bool damaged() const { return !m_damage.isEmpty(); }
+    const QString& damage() const { return m_damage; }
 
     void setPath(const QString& path) { m_path = path; }
     void setSetAsidePath(const QString& path);
+    void setSetAsideJournalPath(const QString& path);
+    // The outcome of an integrity check: empty when the file is sound.
+    void reportDamage(const QString& damage);
     // A write (or the opening) failed with this error; `fallback` is the problem to report when
     // the error itself does not say more (a write refused because only reading was possible).
     void reportFailure(const StoreError& error, Problem fallback = Problem::Failed);
@@ -56,6 +65,8 @@ private:
     QString m_detail;
     QString m_path;
     QString m_setAsidePath;
+    QString m_setAsideJournalPath;
+    QString m_damage;
 };
 
 } // namespace ravelune::store

@@ -62,6 +62,9 @@ bool UserStore::openWritable() {
     try {
         auto store = std::make_unique<SqliteKeyValueStore>(m_path, m_splitKeys, Access::ReadWrite);
         m_health.setSetAsidePath(store->setAsidePath());
+        // Kept once told: a later reopening finds nothing more to set aside.
+        if (!store->setAsideJournalPath().isEmpty())
+            m_health.setSetAsideJournalPath(store->setAsideJournalPath());
         m_store = std::move(store);
         return true;
     } catch (const StoreError& error) {
@@ -219,6 +222,14 @@ std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
     if (!m_store)
         return {};
     return m_store->findMembers(key, prefixes, exactMember, limit);
+}
+
+std::string UserStore::checkDamage(const std::function<bool()>& stop) {
+    return m_store ? m_store->checkDamage(stop) : std::string();
+}
+
+std::size_t UserStore::forEachReadableMember(const std::string& key, const MemberVisitor& member) {
+    return m_store ? m_store->forEachReadableMember(key, member) : 0;
 }
 
 } // namespace ravelune::store

@@ -62,6 +62,8 @@ public:
     std::vector<MemberMatch> findMembers(const std::string& key,
                                          const std::vector<std::string>& prefixes,
                                          const std::string& exactMember, int limit) override;
+    std::string checkDamage(const std::function<bool()>& stop) override;
+    std::size_t forEachReadableMember(const std::string& key, const MemberVisitor& member) override;
     // The file the store is over.
     const QString& path() const { return m_path; }
 

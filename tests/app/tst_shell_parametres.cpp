@@ -5,6 +5,7 @@
 #include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
+#include "ui/settings/BackupTexts.h"
 #include "ui/settings/ParametresLayout.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
@@ -77,6 +78,26 @@ class TestShellParametres : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A backup of a damaged store says how many records it could not copy.
+    void exportedTexts_data() {
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all copied") << 0 << QStringLiteral("Sauvegarde exportée");
+        QTest::newRow("one unreadable")
+            << 1
+            << QStringLiteral(
+                   "Sauvegarde exportée : 1 enregistrement illisible n'a pas pu être copié");
+        QTest::newRow("several unreadable")
+            << 3
+            << QStringLiteral(
+                   "Sauvegarde exportée : 3 enregistrements illisibles n'ont pas pu être copiés");
+    }
+    void exportedTexts() {
+        QFETCH(int, unreadable);
+        QFETCH(QString, text);
+        QCOMPARE(ui::exportedText(std::size_t(unreadable)), text);
+    }
+
     void cardSize_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QRect>("card");

@@ -59,6 +59,40 @@ private Q_SLOTS:
             QVERIFY(shown.text.contains(QStringLiteral("Vos saisies restent dans la fenêtre")));
     }
 
+    // A foreign journal set aside and a damaged file are notices the user may close; saving
+    // impossible still says so first.
+    void notices_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("closable");
+        QTest::newRow("journal set aside")
+            << Problem::None << QStringLiteral("/data/ravelune.sqlite3-wal.ecarte-20270104-0930")
+            << false
+            << QStringLiteral("ne lui appartenait pas (copié d'ailleurs ou plus ancien) : il n'a "
+                              "pas été appliqué et a été mis de côté sous le nom « "
+                              "ravelune.sqlite3-wal.ecarte-20270104-0930 », rien n'a été "
+                              "supprimé.")
+            << true;
+        QTest::newRow("damaged") << Problem::None << QString() << true
+                                 << QStringLiteral("Le fichier des dossiers est endommagé : "
+                                                   "exportez une sauvegarde dès que possible.")
+                                 << true;
+        QTest::newRow("damaged and locked")
+            << Problem::Locked << QString() << true << QStringLiteral("verrouillé") << false;
+    }
+    void notices() {
+        QFETCH(Problem, problem);
+        QFETCH(QString, journal);
+        QFETCH(bool, damaged);
+        QFETCH(QString, says);
+        QFETCH(bool, closable);
+        const app::StoreBannerText shown = app::storeBannerText(problem, {}, journal, damaged);
+        QVERIFY2(shown.text.contains(says), qPrintable(shown.text));
+        QCOMPARE(shown.closable, closable);
+    }
+
     void noneWhenAllIsWell() { QVERIFY(app::storeBannerText(Problem::None, {}).text.isEmpty()); }
 
     // In the window: shown while writes fail, gone at the next write that reaches the file; the
@@ -82,6 +116,16 @@ private Q_SLOTS:
         QVERIFY(banner.isVisible());
         auto* close = banner.findChild<QPushButton*>();
         QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!banner.isVisible());
+        // A new notice shows again.
+        health.reportDamage(QStringLiteral("Page 162: btreeInitPage() returns error code 11"));
+        QVERIFY(banner.text().contains(QStringLiteral("endommagé : exportez une sauvegarde")));
+        // A notice added to a shown one: the banner grows to its new lines at once.
+        health.setSetAsideJournalPath(QStringLiteral("/d/ravelune.sqlite3-wal.ecarte-1"));
+        QCoreApplication::processEvents();
+        auto* label = banner.findChild<QLabel*>();
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!banner.isVisible());
         // The content below takes the room back.

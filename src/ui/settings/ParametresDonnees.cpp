@@ -3,6 +3,7 @@
 #include "store/Clock.h"
 #include "store/StoreError.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/settings/BackupTexts.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/settings/VelmarBloc.h"
@@ -155,16 +156,18 @@ void RaveluneParametres::exporter() {
     const QString path = m_files.saveAs ? m_files.saveAs(this, name) : QString();
     if (path.isEmpty())
         return;
+    // Told by the worker's thread, read once it is done.
+    auto unreadable = std::make_shared<std::size_t>(0);
     startJob(
         QStringLiteral("Export en cours : patientez jusqu'à la fin."),
-        [path](store::KeyValueStore& store, const store::BackupProgressFn& progress) {
-            return store::exportBackup(store, path, progress);
+        [path, unreadable](store::KeyValueStore& store, const store::BackupProgressFn& progress) {
+            return store::exportBackup(store, path, progress, unreadable.get());
         },
-        [this](bool written) {
-            if (written)
-                m_toast->showText(QStringLiteral("Sauvegarde exportée"));
-            else
+        [this, unreadable](bool written) {
+            if (!written)
                 m_toast->showText(QStringLiteral("Sauvegarde non exportée"), true);
+            else
+                m_toast->showText(exportedText(*unreadable), *unreadable > 0);
         });
 }
 
