@@ -27,8 +27,10 @@ QFrame#banniereDemarrage QPushButton:focus { border: 1px solid @text@; }
 
 constexpr char kMessage[] =
     "Le dernier démarrage a échoué : les affaires ouvertes n'ont pas été rouvertes.";
-// Cases listed side by side on a line: ten fit in two lines at the window's least width.
-constexpr int kPerLine = 5;
+// Cases listed side by side, four to a line: with their names cut at kNameWidth they fit the
+// window's least width, so that a long reference never widens the window.
+constexpr int kPerLine = 4;
+constexpr int kNameWidth = 140;
 constexpr int kBetweenCases = 16;
 constexpr char kEntryProperty[] = "wsId";
 
@@ -96,8 +98,10 @@ void StartRecoveryBanner::refresh() {
     QWidget* previous = m_close;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const StartRecovery::Entry& entry = entries[i];
-        auto* name = new QLabel(entry.text, m_list);
+        auto* name = new QLabel(m_list);
         name->setObjectName(QStringLiteral("demarrageAffaire"));
+        name->setText(name->fontMetrics().elidedText(entry.text, Qt::ElideRight, kNameWidth));
+        name->setToolTip(entry.text);
         // Each case apart from the one before it on the line.
         name->setContentsMargins(i % kPerLine ? kBetweenCases : 0, 0, 0, 0);
         auto* reopen = new QPushButton(QStringLiteral("Rouvrir"), m_list);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void normalStartClearsItsMarkerAndRestores();
     void dismissedCasesComeBackAtTheNextStart();
     void bannerReachedByTheKeyboard();
+    void tenLongReferencesKeepTheLeastWidth();
     void bannerLook_data();
     void bannerLook();
 };
@@ -218,6 +219,30 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     // The keys go to the case brought back; the next one to reopen is still listed.
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
     QVERIFY(banner.reopenButton(QStringLiteral("ws_2")));
+}
+
+void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
+    QTemporaryDir folder;
+    ShellFixture shell;
+    shell.guardStartsIn(folder.path());
+    Json cases = Json::array();
+    for (int i = 1; i <= 10; ++i)
+        cases.push_back(testing::openCaseEntry("ws_" + std::to_string(i),
+                                               "WWWWWWWWWWWWWWWWWWWW" + std::to_string(i)));
+    shell.storeOpenCases(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", cases}});
+    leaveCrashedStart(shell, folder.path());
+    app::MainWindow& window = shell.start();
+    window.resize(1050, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.width(), 1050);
+    if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(QStringLiteral("failed-start-ten.png")));
+    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    for (int i = 1; i <= 10; ++i) {
+        const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_%1").arg(i));
+        QVERIFY(reopen);
+        QVERIFY(banner.rect().contains(QRect(reopen->mapTo(&banner, QPoint()), reopen->size())));
+    }
 }
 
 void TestShellFailedStart::bannerLook_data() {
