@@ -2,8 +2,11 @@
 
 #include "app/AppHeader.h"
 #include "app/CaseFocus.h"
+#include "app/FirstFrame.h"
 #include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
+#include "app/StartRecovery.h"
+#include "app/StartRecoveryBanner.h"
 #include "app/StartupSequence.h"
 #include "app/StoreBanner.h"
 #include "app/UpdateState.h"
@@ -11,6 +14,7 @@
 #include "ravelune/Identity.h"
 #include "store/IntegrityCheck.h"
 #include "store/LocalStores.h"
+#include "store/StartMarkers.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
@@ -58,7 +62,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
       m_appearance(std::make_unique<ui::Appearance>(stores.kv())),
       m_manager(makeManager(stores, timers)), m_update(std::make_unique<UpdateState>()),
       m_confirm(std::make_unique<ui::ConfirmStore>()),
-      m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)), m_timers(timers) {
+      m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)),
+      m_recovery(std::make_unique<StartRecovery>(*m_manager)), m_timers(timers) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QLatin1String(identity::productName));
     setMinimumSize(kMinimumSize);
@@ -92,12 +97,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_content = new ContentArea(*m_manager, root);
     m_storeBanner = new StoreBanner(*m_appearance, stores.health(), root);
     m_integrity = std::make_unique<store::IntegrityCheck>(stores.kv(), stores.health());
+    m_recoveryBanner = new StartRecoveryBanner(*m_appearance, *m_recovery, root);
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
     column->addWidget(m_tabBar);
     column->addWidget(m_storeBanner);
+    column->addWidget(m_recoveryBanner);
     column->addWidget(m_content, 1);
     setCentralWidget(root);
 
@@ -139,6 +146,9 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
     connect(m_finder, &ui::CaseFinder::openRequested, this,
             [this](const QString& reference) { ui::openSavedCase(*m_manager, reference); });
+    // A case reopened by hand after a failed start is as risky as the restore was.
+    m_nextFrame = new FirstFrame(*this, this);
+    m_recovery->setBeforeReopen([this] { guardUntilPainted(); });
     // Ending the run without closing the window (a restart) still writes the open cases.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::persistOnHide);
 
@@ -156,6 +166,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
 }
 
 MainWindow::~MainWindow() {
+    // A window closed before it painted was answering all the same: no failed start to tell.
+    finishStartGuard();
     // A field being edited commits when the window hides, while every service still lives; then
     // the widgets go, before the services they use. Deleted where they are: taken out of the
     // window first, every one of them would be restyled on its way out.
@@ -261,6 +273,13 @@ bool MainWindow::flushForRestart() {
 }
 
 void MainWindow::runStartup() {
+    // Before any step reads the store: a start that never reached its first frame is not
+    // repeated as it was, it opens without the cases it was reopening.
+    const bool lastStartFailed = m_startMarkers && m_startMarkers->begin();
+    if (m_startMarkers && m_startMarkers->isArmed()) {
+        m_markerArmedHere = true;
+        m_nextFrame->arm([this] { finishStartGuard(); });
+    }
     runStartupSequence({
         .appearance = [this] { m_appearance->init(); },
         .configuration =
@@ -268,7 +287,16 @@ void MainWindow::runStartup() {
                 m_stores.config().load();
                 m_finder->refreshIndex();
             },
-        .openCases = [this] { restoreOrOpenCase(*m_manager); },
+        .openCases =
+            [this, lastStartFailed] {
+                if (!lastStartFailed) {
+                    restoreOrOpenCase(*m_manager);
+                    return;
+                }
+                // Taken before the new case joins the stored list.
+                m_recovery->capture();
+                openCaseWithoutRestore(*m_manager);
+            },
         .registerHideHandler = [this] { m_persistOnHide = true; },
         .updateCheck =
             [this] {
@@ -276,6 +304,21 @@ void MainWindow::runStartup() {
                     m_updateCheck();
             },
     });
+}
+
+void MainWindow::guardUntilPainted() {
+    if (!m_startMarkers)
+        return;
+    m_startMarkers->arm();
+    m_markerArmedHere = m_startMarkers->isArmed();
+    if (m_markerArmedHere)
+        m_nextFrame->arm([this] { finishStartGuard(); });
+}
+
+void MainWindow::finishStartGuard() {
+    if (!std::exchange(m_markerArmedHere, false) || !m_startMarkers)
+        return;
+    m_startMarkers->finish();
 }
 
 void MainWindow::persistOnHide() {

@@ -9,6 +9,7 @@
 namespace ravelune::store {
 class IntegrityCheck;
 class LocalStores;
+class StartMarkers;
 class TimerScheduler;
 class WorkspaceManager;
 } // namespace ravelune::store
@@ -29,8 +30,11 @@ class WorkspaceTabs;
 namespace ravelune::app {
 
 class AppHeader;
+class FirstFrame;
 class ShellKeyboard;
 class ShellTabBar;
+class StartRecovery;
+class StartRecoveryBanner;
 class StoreBanner;
 class UpdateState;
 
@@ -57,6 +61,9 @@ public:
     ShellTabBar& tabBar() { return *m_tabBar; }
     ui::ToolsBar& tools() { return *m_tools; }
     StoreBanner& storeBanner() { return *m_storeBanner; }
+    // What is told after a start that failed before its first frame, and the cases it lists.
+    StartRecovery& startRecovery() { return *m_recovery; }
+    StartRecoveryBanner& startRecoveryBanner() { return *m_recoveryBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // The settings dialog, made at its first opening (or now).
     ui::RaveluneParametres& parametres();
@@ -69,6 +76,9 @@ public:
     void setPanelFactory(PanelFactory factory);
     // Started at the end of the start-up sequence and not waited for.
     void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
+    // The markers that tell a start that never painted (none: every start restores the open
+    // cases). Given before the window is first shown; they outlive it.
+    void setStartMarkers(store::StartMarkers* markers) { m_startMarkers = markers; }
     // Before a restart: the field being edited commits and everything pending is written.
     // False when some typed content still could not be written.
     bool flushForRestart();
@@ -96,6 +106,9 @@ protected:
 
 private:
     void runStartup();
+    // This window's marker stays until its next frame is painted.
+    void guardUntilPainted();
+    void finishStartGuard();
     void setApplicationFont();
     void setWindowSheet(QWidget& root);
     void applyAppearance();
@@ -110,12 +123,17 @@ private:
     std::unique_ptr<store::IntegrityCheck> m_integrity;
     std::unique_ptr<ui::ConfirmStore> m_confirm;
     std::unique_ptr<ui::WsActionRequests> m_requests;
+    std::unique_ptr<StartRecovery> m_recovery;
+    store::StartMarkers* m_startMarkers = nullptr;
+    FirstFrame* m_nextFrame = nullptr;
+    bool m_markerArmedHere = false;
     AppHeader* m_header = nullptr;
     ui::CaseFinder* m_finder = nullptr;
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
     ui::ToolsBar* m_tools = nullptr;
     StoreBanner* m_storeBanner = nullptr;
+    StartRecoveryBanner* m_recoveryBanner = nullptr;
     ContentArea* m_content = nullptr;
     ui::WorkspacePanels* m_panels = nullptr;
     ui::HoverTip* m_hoverTip = nullptr;

@@ -37,4 +37,8 @@ void restoreOrOpenCase(store::WorkspaceManager& manager) {
         manager.wsAdd();
 }
 
+void openCaseWithoutRestore(store::WorkspaceManager& manager) {
+    manager.wsAdd();
+}
+
 } // namespace ravelune::app

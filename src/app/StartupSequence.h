@@ -23,5 +23,8 @@ void runStartupSequence(const StartupSteps& steps);
 
 // The third step: restores the stored list, and opens a new case when nothing came back.
 void restoreOrOpenCase(store::WorkspaceManager& manager);
+// The third step after a start that did not reach its first frame: the stored cases stay in the
+// list unopened (they may be what brought that start down), and one new case opens.
+void openCaseWithoutRestore(store::WorkspaceManager& manager);
 
 } // namespace ravelune::app

@@ -7,6 +7,7 @@
 #include "host/update/UpdateSetup.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
+#include "store/StartMarkers.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -67,12 +68,18 @@ int launch(int argc, char* argv[]) {
     if (!QGuiApplication::primaryScreen())
         return reportStartupFailure(QStringLiteral("aucun écran disponible"));
 
+    // Per process, beside the store: a start of this user that never painted is told to the
+    // next one, which then does not reopen the cases blindly. Kept across interface restarts.
+    const store::SystemClock clock;
+    store::StartMarkers markers(store::StartMarkers::userFolder(), clock,
+                                QCoreApplication::applicationPid());
     std::unique_ptr<store::LocalStores> stores;
     std::unique_ptr<app::MainWindow> window;
     try {
         // No single-instance guard: a second start opens a second window over the same store.
         stores = store::LocalStores::openUserStore();
         window = std::make_unique<app::MainWindow>(*stores);
+        window->setStartMarkers(&markers);
         attachUpdate(*window, process);
     } catch (const std::exception& error) {
         // Last resort: whatever stops the start (a store that cannot be opened, a refused
@@ -80,10 +87,12 @@ int launch(int argc, char* argv[]) {
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);
-    restartOnRequest(
-        stores, window,
-        {[] { return store::LocalStores::openUserStore(); },
-         [&process](app::MainWindow& newWindow) { attachUpdate(newWindow, process); }});
+    restartOnRequest(stores, window,
+                     {[] { return store::LocalStores::openUserStore(); },
+                      [&process, &markers](app::MainWindow& newWindow) {
+                          newWindow.setStartMarkers(&markers);
+                          attachUpdate(newWindow, process);
+                      }});
     window->show();
     guard.release();
     const int status = application.exec();

@@ -1,10 +1,9 @@
 #include "host/StartupProbe.h"
 
-#include <QApplication>
+#include "app/FirstFrame.h"
+
 #include <QDateTime>
-#include <QEvent>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -22,26 +21,9 @@ StartupProbe::StartupProbe(QWidget& window) : m_window(&window) {
     if (!qEnvironmentVariableIsSet(kVariable))
         return;
     m_closeAfter = qEnvironmentVariable(kVariable) == QLatin1String("close");
-    m_armed = true;
-    qApp->installEventFilter(this);
-}
-
-StartupProbe::~StartupProbe() {
-    if (m_armed)
-        qApp->removeEventFilter(this);
-}
-
-bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {
-    if (m_armed && event->type() == QEvent::Paint) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == m_window) {
-            m_armed = false;
-            qApp->removeEventFilter(this);
-            // Reported once the painting of this frame and its flush to the screen are done.
-            QTimer::singleShot(0, this, &StartupProbe::report);
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    // Reported once the painting of the first frame and its flush to the screen are done.
+    m_frame = new app::FirstFrame(window, this);
+    m_frame->arm([this] { report(); });
 }
 
 void StartupProbe::report() {

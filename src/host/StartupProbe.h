@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace ravelune::app {
+class FirstFrame;
+}
+
 namespace ravelune::host {
 
 // A measuring aid for start-up time and memory, off unless the environment variable
@@ -18,17 +22,13 @@ class StartupProbe final : public QObject {
 
 public:
     explicit StartupProbe(QWidget& window);
-    ~StartupProbe() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void report();
 
     QPointer<QWidget> m_window;
+    app::FirstFrame* m_frame = nullptr;
     bool m_closeAfter = false;
-    bool m_armed = false;
 };
 
 // Resident memory of this process in KiB, or -1 where it cannot be read.

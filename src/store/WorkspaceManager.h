@@ -90,6 +90,15 @@ public:
     // Start-up: puts back the stored list (dropping idle cases) and loads every case with a
     // reference. False when there was no usable list (the caller then opens a new case).
     bool restoreFromLS();
+    // After a start that failed before its first frame nothing is restored: these are the
+    // cases of the stored list as a restore would bring them back (content included), none of
+    // them opened; the list stays as stored. Empty when there is none or it cannot be read.
+    std::vector<std::unique_ptr<WorkspaceRecord>> storedOpenCases();
+    // Opens the stored list's case of this identifier as the restore would have (its local or
+    // pending content kept, its reference loaded) and activates it; a case already open here,
+    // or holding its reference, is activated instead. Null when the list no longer holds it or
+    // no case can be opened (as wsAdd).
+    WorkspaceRecord* reopenStored(const QString& wsId);
 
     // --- Opening and activation --------------------------------------------------------------
     // Makes the case active (records the time) and writes the list.

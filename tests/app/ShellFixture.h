@@ -4,8 +4,10 @@
 #include "OpenCaseEntry.h"
 #include "app/MainWindow.h"
 #include "rules/Json.h"
+#include "store/StartMarkers.h"
 #include "store/StoreKeys.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -20,6 +22,8 @@ public:
     // Builds the window (first paint prepared, start-up not yet run).
     app::MainWindow& build() {
         window = std::make_unique<app::MainWindow>(memory.stores(), &memory.timers());
+        if (markers)
+            window->setStartMarkers(markers.get());
         return *window;
     }
     // Builds it if needed and shows it: the start-up sequence runs before the first frame.
@@ -55,7 +59,14 @@ public:
         return *window;
     }
 
+    // Starts told apart by markers in `folder`, as the program's are, this process's own.
+    void guardStartsIn(const QString& folder) {
+        markers = std::make_unique<store::StartMarkers>(folder, memory.clock(),
+                                                        QCoreApplication::applicationPid());
+    }
+
     MemoryStores memory;
+    std::unique_ptr<store::StartMarkers> markers;
     std::unique_ptr<app::MainWindow> window;
 };
 

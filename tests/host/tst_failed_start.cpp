@@ -1,0 +1,145 @@
+// A start killed before its first frame, then the next starts of the real program over the same
+// data folder: the next one opens without the cases and leaves them in the stored list, the one
+// after restores them as usual.
+#include "host/Launcher.h"
+#include "rules/Json.h"
+#include "store/LocalStores.h"
+#include "store/StoreKeys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace ravelune;
+
+namespace {
+
+// Set in the environment of a copy of this program that runs the real launcher.
+constexpr char kLaunchVariable[] = "RAVELUNE_TEST_RUN_LAUNCHER";
+// With it, that copy kills itself as its window is about to paint its first frame: the open
+// cases are restored by then, nothing is painted.
+constexpr char kKillVariable[] = "RAVELUNE_TEST_KILL_AT_FIRST_PAINT";
+
+class KillAtFirstPaint final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            std::raise(SIGKILL);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void armKill() {
+    if (qEnvironmentVariableIsSet(kKillVariable))
+        qApp->installEventFilter(new KillAtFirstPaint);
+}
+Q_COREAPP_STARTUP_FUNCTION(armKill)
+
+struct Run {
+    int status = -1;
+    QProcess::ExitStatus exit = QProcess::NormalExit;
+    QString stderrText;
+};
+
+Run runProgram(const QString& dataHome, bool killAtFirstPaint) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kLaunchVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
+    if (killAtFirstPaint)
+        env.insert(QLatin1String(kKillVariable), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), {});
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.status = process.exitCode();
+    run.exit = process.exitStatus();
+    run.stderrText = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+Json storedList(const QString& dataHome) {
+    const auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(
+        dataHome + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3")));
+    return parseJson(*stores->kv().get(store::keys::workspaces)).value_or(Json());
+}
+
+bool holdsCase(const Json& list, const Json& entry) {
+    for (const Json& stored : list["workspaces"]) {
+        if (stored == entry)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestFailedStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startKilledBeforeItsFirstFrame();
+};
+
+void TestFailedStart::startKilledBeforeItsFirstFrame() {
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    const QString markers = data + QStringLiteral("/fr.velmar.ostrel/starts");
+    // An earlier run left a new case with typed content, only in the list.
+    const Json local{{"id", "ws_7"},       {"label", "Nouveau"},
+                     {"ref", ""},          {"dateEffet", nullptr},
+                     {"motoMode", false},  {"modeAN", false},
+                     {"lastActivated", 0}, {"localData", {{"commentaire", "À rappeler"}}}};
+    {
+        auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(
+            data + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3")));
+        stores->kv().set(
+            store::keys::workspaces,
+            dumpCompact(
+                Json{{"counter", 7}, {"activeId", "ws_7"}, {"workspaces", Json::array({local})}}));
+    }
+
+    const Run killed = runProgram(data, true);
+    QCOMPARE(killed.exit, QProcess::CrashExit);
+    QCOMPARE(QDir(markers).entryList(QDir::Files).size(), 1);
+
+    // The next start paints, says the last one failed, and opens a case of its own.
+    const Run safe = runProgram(data, false);
+    QCOMPARE(safe.exit, QProcess::NormalExit);
+    QCOMPARE(safe.status, 0);
+    QVERIFY2(safe.stderrText.contains(QStringLiteral("ravelune-startup painted-at-ms=")),
+             qPrintable(safe.stderrText));
+    QVERIFY2(safe.stderrText.contains(QStringLiteral("earlier start ended before its first frame")),
+             qPrintable(safe.stderrText));
+    const Json afterSafe = storedList(data);
+    QVERIFY(holdsCase(afterSafe, local));
+    QCOMPARE(afterSafe["workspaces"].size(), std::size_t(2));
+    QVERIFY(afterSafe["activeId"] != "ws_7");
+    QCOMPARE(QDir(markers).entryList(QDir::Files), QStringList());
+
+    // The one after restores them all as usual.
+    const Run next = runProgram(data, false);
+    QCOMPARE(next.status, 0);
+    QVERIFY(!next.stderrText.contains(QStringLiteral("earlier start ended")));
+    const Json afterNext = storedList(data);
+    QCOMPARE(afterNext["workspaces"].size(), std::size_t(2));
+    QCOMPARE(QDir(markers).entryList(QDir::Files), QStringList());
+}
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsSet(kLaunchVariable))
+        return host::launch(argc, argv);
+    QApplication application(argc, argv);
+    TestFailedStart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_failed_start.moc"
