@@ -5,6 +5,7 @@
 #include "store/Clock.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/VersionKeeping.h"
 
@@ -21,6 +22,9 @@ int storedVersion(const std::optional<Json>& record) {
     const Json& version = (*record)["version"];
     return version.is_number() ? version.get<int>() : -1;
 }
+
+// The code the database gives a damaged record (SQLITE_CORRUPT).
+constexpr int kUnreadableRecord = 11;
 
 constexpr char kReplacedAt[] = "replaced_at";
 constexpr char kKeptBecause[] = "kept_because";
@@ -79,7 +83,12 @@ std::optional<Json> ContratStore::getContrat(const QString&, const QString& refe
         m_store.getMember(keys::contrats, normalizedReference(reference).toStdString());
     if (!text)
         return std::nullopt;
-    return parseJson(*text);
+    std::optional<Json> record = parseJson(*text);
+    // A record that is there but does not read (nested past the bound, broken) is not an absent
+    // one: the case must not open empty on its reference and have the next save replace it.
+    if (!record)
+        throw StoreError("stored record unreadable", kUnreadableRecord);
+    return record;
 }
 
 SavedContrat ContratStore::saveContrat(const QString& userId, const QString& reference,
