@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.skipByteOrderMark();
         const bool lu = reader.readValue(nullptr) && reader.atEnd();
         // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
-        FUZZ_REQUIRE(lu == (!bytes.contains('\0') && Json::accept(bytes.toStdString())));
+        FUZZ_REQUIRE(lu == (!bytes.contains('\0') && acceptsJson(bytes.toStdString())));
     }
     store::MemoryKeyValueStore kv;
     remplir(kv);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* key : {store::keys::config, store::keys::contrats, store::keys::preferences,
                             store::keys::workspaces}) {
         if (const auto text = kv.get(key))
-            FUZZ_REQUIRE(Json::accept(*text));
+            FUZZ_REQUIRE(acceptsJson(*text));
     }
     return 0;
 }

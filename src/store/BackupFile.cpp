@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <unordered_set>
 
 namespace ravelune::store {
 
@@ -174,16 +175,22 @@ bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgres
 
 namespace {
 
+// A contract record is stored as a member of the map: the map as a whole stays within the bound.
+constexpr int kContratDepth = kMaxJsonDepth - 1;
+
 // Walks the top-level members of a backup file, calling `member` with each name; `member` reads
-// the value. False when the file is not one JSON object.
+// the value. False when the file is not one JSON object, or names a member twice: which of the
+// two the broker meant is unknown, so neither is taken.
 template <typename Member> bool walkTopLevel(JsonStreamReader& reader, const Member& member) {
     reader.skipByteOrderMark();
     if (!reader.expect('{'))
         return false;
     std::string name;
+    std::unordered_set<std::string> seen;
     if (!reader.take('}')) {
         do {
-            if (!reader.readString(name) || !reader.expect(':') || !member(name))
+            if (!reader.readString(name) || !seen.insert(name).second || !reader.expect(':') ||
+                !member(name))
                 return false;
         } while (reader.take(','));
         if (!reader.expect('}'))
@@ -231,12 +238,15 @@ std::optional<BackupCheck> checkBackup(QIODevice& device, const BackupProgressFn
             index == static_cast<int>(kContrats) || legacyIndex == static_cast<int>(kContrats);
         if (!contratsMember || reader.peek() != '{')
             return reader.readValue(nullptr);
-        // The contract map member by member: counted, and never held whole.
+        // The contract map member by member: counted, and never held whole; only the names are
+        // kept, to refuse a reference given twice.
         reader.expect('{');
         qint64 count = 0;
+        std::unordered_set<std::string> references;
         if (!reader.take('}')) {
             do {
-                if (!reader.readString(text) || !reader.expect(':') || !reader.readValue(nullptr))
+                if (!reader.readString(text) || !references.insert(text).second ||
+                    !reader.expect(':') || !reader.readValue(nullptr, kContratDepth))
                     return false;
                 if (++count % kProgressEvery == 0 && progress) {
                     state.contrats = count;
@@ -290,7 +300,7 @@ bool restoreBackup(KeyValueStore& store, QIODevice& device, const BackupCheck& c
                         if (reader.take('}'))
                             return false;
                         if ((!first && !reader.expect(',')) || !reader.readString(member) ||
-                            !reader.expect(':') || !reader.readValue(&value))
+                            !reader.expect(':') || !reader.readValue(&value, kContratDepth))
                             throw ChangedFile{};
                         first = false;
                         if (++state.contrats % kProgressEvery == 0 && progress) {
@@ -304,8 +314,12 @@ bool restoreBackup(KeyValueStore& store, QIODevice& device, const BackupCheck& c
                 text.clear();
                 if (!reader.readValue(&text))
                     return false;
-                // Small values: stored as the program writes them.
-                std::string stored = dumpCompact(*parseJson(text));
+                // Small values: stored as the program writes them, or not at all when the
+                // program could not read them back.
+                const std::optional<Json> value = parseJson(text);
+                if (!value)
+                    return false;
+                std::string stored = dumpCompact(*value);
                 if (index == kConfig)
                     stored = convertLegacyConfig(stored);
                 store.set(key, stored);

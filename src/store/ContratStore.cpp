@@ -6,6 +6,7 @@
 #include "store/ContratVersion.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/VersionKeeping.h"
 
@@ -20,6 +21,9 @@ int storedVersion(const std::optional<Json>& record) {
     // A damaged version counts as none: the next save starts again at 0.
     return record ? contratVersion(*record).value_or(-1) : -1;
 }
+
+// The code the database gives a damaged record (SQLITE_CORRUPT).
+constexpr int kUnreadableRecord = 11;
 
 constexpr char kReplacedAt[] = "replaced_at";
 constexpr char kKeptBecause[] = "kept_because";
@@ -78,7 +82,12 @@ std::optional<Json> ContratStore::getContrat(const QString&, const QString& refe
         m_store.getMember(keys::contrats, normalizedReference(reference).toStdString());
     if (!text)
         return std::nullopt;
-    return parseJson(*text);
+    std::optional<Json> record = parseJson(*text);
+    // A record that is there but does not read (nested past the bound, broken) is not an absent
+    // one: the case must not open empty on its reference and have the next save replace it.
+    if (!record)
+        throw StoreError("stored record unreadable", kUnreadableRecord);
+    return record;
 }
 
 SavedContrat ContratStore::saveContrat(const QString& userId, const QString& reference,

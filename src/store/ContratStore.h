@@ -43,7 +43,7 @@ public:
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
 
     // The record under the normalized reference, or none.
-    // Throws StoreError when the store cannot be read.
+    // Throws StoreError when the store cannot be read, or the record is there but unreadable.
     std::optional<Json> getContrat(const QString& userId, const QString& reference);
 
     // Stores a new record and yields its version: the known version + 1 when given, otherwise

@@ -62,7 +62,7 @@ std::size_t skipValue(std::string_view text, std::size_t pos) {
 
 bool forEachObjectMember(std::string_view text,
                          const std::function<void(std::string, std::string)>& member) {
-    if (!Json::accept(text))
+    if (!acceptsJson(text))
         return false;
     return forEachMemberView(text, [&member](std::string_view name, std::string_view value) {
         member(std::string(name), dumpCompact(Json::parse(value)));

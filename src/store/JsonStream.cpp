@@ -1,6 +1,7 @@
 #include "store/JsonStream.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -46,26 +47,40 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// A number too large for a double is refused like the parser does; one too small is zero.
+// Far beyond any exponent a double can use, and far below what the sums below can hold.
+constexpr long long kExponentCap = 1'000'000'000'000;
+
+// A number too large for a double is refused like the parser does; one too small is zero. Only
+// the side of the range matters, so the exponent is read saturated, however long it is written.
 bool overflows(std::string_view number) {
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc::result_out_of_range)
         return false;
-    std::size_t pos = number.front() == '-' ? 1 : 0;
+    // The power of ten just above the leading digit: 1 for 3.2, 0 for 0.32, -1 for 0.032.
     long long magnitude = 0;
-    bool leading = true;
-    for (; pos < number.size() && isDigit(number[pos]); ++pos) {
-        leading = leading && number[pos] == '0';
-        if (!leading)
+    bool significant = false;
+    bool fraction = false;
+    std::size_t pos = number.front() == '-' ? 1 : 0;
+    for (; pos < number.size() && (isDigit(number[pos]) || number[pos] == '.'); ++pos) {
+        if (number[pos] == '.') {
+            fraction = true;
+            continue;
+        }
+        significant = significant || number[pos] != '0';
+        if (!fraction && significant)
             ++magnitude;
+        else if (fraction && !significant)
+            --magnitude;
     }
-    const std::size_t exponent = number.find_first_of("eE");
-    if (exponent != std::string_view::npos) {
-        long long e = 0;
-        std::from_chars(number.data() + exponent + 1 + (number[exponent + 1] == '+'),
-                        number.data() + number.size(), e);
-        magnitude += e;
+    if (pos < number.size()) { // the exponent
+        ++pos;
+        const bool negative = number[pos] == '-';
+        pos += number[pos] == '-' || number[pos] == '+';
+        long long exponent = 0;
+        for (; pos < number.size(); ++pos)
+            exponent = std::min(exponent * 10 + (number[pos] - '0'), kExponentCap);
+        magnitude += negative ? -exponent : exponent;
     }
     return magnitude > 0;
 }
@@ -319,7 +334,7 @@ bool JsonStreamReader::readLiteral(const char* word, std::string* out) {
     return true;
 }
 
-bool JsonStreamReader::readValue(std::string* out) {
+bool JsonStreamReader::readValue(std::string* out, int maxDepth) {
     m_stack.clear();
     // Reads a member name and its colon, inside an object.
     auto memberName = [&]() {
@@ -340,6 +355,9 @@ bool JsonStreamReader::readValue(std::string* out) {
         case '[': {
             ++m_pos;
             const char close = c == '{' ? '}' : ']';
+            // Counted as parseJson counts: an empty one is a level too.
+            if (m_stack.size() >= static_cast<std::size_t>(maxDepth))
+                return fail();
             if (out)
                 *out += static_cast<char>(c);
             if (take(close)) {

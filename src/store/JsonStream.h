@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Json.h"
+
 #include <QtGlobal>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@ namespace ravelune::store {
 // Reads JSON from a device piece by piece, holding only a small buffer and the value being
 // read: a backup file of several hundred megabytes is checked and restored without being held
 // in memory. Accepts exactly what the program's JSON parser accepts (strict RFC 8259, UTF-8 only,
-// surrogates in pairs, finite numbers); after the first fault every call fails.
+// surrogates in pairs, finite numbers, nested within kMaxJsonDepth); after the first fault every
+// call fails.
 class JsonStreamReader {
 public:
     explicit JsonStreamReader(QIODevice& device);
@@ -28,8 +31,9 @@ public:
     bool take(char c);
     // Reads a string, decoded, into `out` (replaced).
     bool readString(std::string& out);
-    // Reads one whole value; its compact text is appended to `out` when one is given.
-    bool readValue(std::string* out);
+    // Reads one whole value, nested no deeper than `maxDepth`; its compact text is appended to
+    // `out` when one is given.
+    bool readValue(std::string* out, int maxDepth = kMaxJsonDepth);
     // Whether only white space is left.
     bool atEnd();
     // A leading UTF-8 byte order mark is skipped, as text readers do.

@@ -334,14 +334,24 @@ private Q_SLOTS:
         QVERIFY(window.close());
     }
 
+    void invalidFileRefusedBeforeAnyQuestion_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("version 2") << QByteArray(R"({"format":"ravelune-portable","version":2})");
+        // Once restored, the interface died at every start copying it.
+        constexpr int kLevels = 100'000;
+        QTest::newRow("list of open cases nested 100,000 levels")
+            << QByteArray(R"({"format":"ravelune-portable","version":1,"velmar_ws_local":)") +
+                   QByteArray(kLevels, '[') + QByteArray(kLevels, ']') + '}';
+    }
     void invalidFileRefusedBeforeAnyQuestion() {
+        QFETCH(QByteArray, text);
         QTemporaryDir dir;
         Settings s;
         s.click("navDonnees");
-        s.openFrom = dir.filePath(QStringLiteral("v2.json"));
+        s.openFrom = dir.filePath(QStringLiteral("sauvegarde.json"));
         QFile file(s.openFrom);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format":"ravelune-portable","version":2})");
+        file.write(text);
         file.close();
         s.click("restaurerSauvegarde");
         QVERIFY(!s.window->confirmStore().ouvert());

@@ -115,10 +115,22 @@ public:
     }
 };
 
-// The parser's verdict, except that it takes a NUL byte for the end of its input: a NUL is never
-// valid JSON.
+// Arrays inside arrays, `levels` deep (the innermost one empty).
+std::string nested(int levels) {
+    const auto count = static_cast<std::size_t>(levels);
+    return std::string(count, '[') + std::string(count, ']');
+}
+
+// A backup of the current format with the given members after its version.
+QByteArray backupWith(const std::string& members) {
+    return QByteArray::fromStdString(R"({"format":"ravelune-portable","version":1)" + members +
+                                     "}");
+}
+
+// The program parser's verdict, except that it takes a NUL byte for the end of its input: a NUL
+// is never valid JSON.
 bool parserAccepts(const QByteArray& text) {
-    return !text.contains('\0') && Json::accept(text.toStdString());
+    return !text.contains('\0') && acceptsJson(text.toStdString());
 }
 
 // The reader's verdict on a whole text: one value, then only white space.
@@ -244,6 +256,38 @@ private Q_SLOTS:
             << QByteArray(R"({"format":"ravelune-portable","version":1,)"
                           R"("ravelune_portable_contrats_v1":{"A":{"ref":"A"})");
         QTest::newRow("empty") << QByteArray();
+        // Nested past what any stored layout has: copying or writing such a value exhausts the
+        // stack, once at the restore and, in a contract, at every start after it.
+        constexpr int kLevels = 100'000;
+        QTest::newRow("configuration nested 100,000 levels")
+            << backupWith(R"(,"ravelune_portable_config_v1":{"ravelune":)" + nested(kLevels) + "}");
+        QTest::newRow("preferences nested 100,000 levels")
+            << backupWith(R"(,"ravelune_portable_preferences_v1":)" + nested(kLevels));
+        QTest::newRow("list of open cases nested 100,000 levels")
+            << backupWith(R"(,"velmar_ws_local":)" + nested(kLevels));
+        QTest::newRow("contract nested 100,000 levels") << backupWith(
+            R"(,"ravelune_portable_contrats_v1":{"AB1":{"data":)" + nested(kLevels) + "}}");
+        QTest::newRow("configuration one level past the bound")
+            << backupWith(R"(,"ravelune_portable_config_v1":{"a":)" + nested(kMaxJsonDepth) + "}");
+        // The map holds the record: the map as a whole is past the bound.
+        QTest::newRow("contract one level past the bound") << backupWith(
+            R"(,"ravelune_portable_contrats_v1":{"AB1":{"d":)" + nested(kMaxJsonDepth - 1) + "}}");
+        // Numbers the restore could not store: past the largest double, however long the
+        // exponent is written (found by the backup fuzz target).
+        QTest::newRow("exponent too long for an integer, past every double")
+            << backupWith(R"(,"ravelune_portable_preferences_v1":0.3e00471104307355555555555555)");
+        QTest::newRow("long positive exponent in the configuration")
+            << backupWith(R"(,"ravelune_portable_config_v1":{"a":-1e+99999999999999999999})");
+        // Which of two values was meant is unknown: neither is taken.
+        QTest::newRow("contract map twice")
+            << backupWith(R"(,"ravelune_portable_contrats_v1":{"A":{"ref":"A"}})"
+                          R"(,"ravelune_portable_contrats_v1":{"B":{"ref":"B"}})");
+        QTest::newRow("configuration twice")
+            << backupWith(R"(,"ravelune_portable_config_v1":{},"ravelune_portable_config_v1":[])");
+        QTest::newRow("version twice")
+            << QByteArray(R"({"format":"ravelune-portable","version":2,"version":1})");
+        QTest::newRow("reference twice in the contract map")
+            << backupWith(R"(,"ravelune_portable_contrats_v1":{"A":{"v":1},"A":{"v":2}})");
     }
     void refusedFiles() {
         QFETCH(QByteArray, text);
@@ -254,7 +298,42 @@ private Q_SLOTS:
         buffer.setData(text);
         buffer.open(QIODevice::ReadOnly);
         QVERIFY(!checkBackup(buffer));
+        QVERIFY(!restoreText(store, text));
         QCOMPARE(snapshot(store), before);
+    }
+
+    // What the check accepts, the restore stores, and the program reads back.
+    void acceptedValues_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        // Too small for a double: zero, as the parser reads it.
+        QTest::newRow("exponent too long for an integer, below every double")
+            << backupWith(R"(,"ravelune_portable_preferences_v1":{"x":1e-99999999999999999999})")
+            << QString::fromLatin1(keys::preferences) << QStringLiteral(R"({"x":0.0})");
+        QTest::newRow("many digits below every double")
+            << backupWith(R"(,"ravelune_portable_preferences_v1":{"x":0.000001e-400})")
+            << QString::fromLatin1(keys::preferences) << QStringLiteral(R"({"x":0.0})");
+        const std::string deepest = R"({"a":)" + nested(kMaxJsonDepth - 1) + "}";
+        QTest::newRow("configuration at the bound")
+            << backupWith(R"(,"ravelune_portable_config_v1":)" + deepest)
+            << QString::fromLatin1(keys::config) << QString::fromStdString(deepest);
+        const std::string deepestContrat = R"({"AB1":{"d":)" + nested(kMaxJsonDepth - 2) + "}}";
+        QTest::newRow("contract at the bound")
+            << backupWith(R"(,"ravelune_portable_contrats_v1":)" + deepestContrat)
+            << QString::fromLatin1(keys::contrats) << QString::fromStdString(deepestContrat);
+    }
+    void acceptedValues() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        MemoryKeyValueStore store;
+        fill(store, 3);
+        QVERIFY(restoreText(store, text));
+        const std::optional<std::string> value = store.get(key.toStdString());
+        QVERIFY(value);
+        QCOMPARE(QString::fromStdString(*value), stored);
+        QVERIFY(parseJson(*value));
     }
 
     void versionOneWrittenAsDecimalIsOne() {
@@ -497,8 +576,28 @@ private Q_SLOTS:
                                  "\"\t\"",
                                  "\"\\x\"",
                                  " {} ",
-                                 "{}{}"})
+                                 "{}{}",
+                                 "0.3e00471104307355555555555555",
+                                 "-1e+99999999999999999999",
+                                 "1e-99999999999999999999",
+                                 "0.0e99999999999999999999",
+                                 "0.0001e-99999999999999999999",
+                                 "100000e-330",
+                                 "0.001e311"})
             QTest::newRow(text) << QByteArray(text);
+        // Nesting is counted alike, an empty innermost level included.
+        QTest::newRow("arrays at the bound") << QByteArray::fromStdString(nested(kMaxJsonDepth));
+        QTest::newRow("arrays past the bound")
+            << QByteArray::fromStdString(nested(kMaxJsonDepth + 1));
+        std::string objects;
+        for (int level = 0; level < kMaxJsonDepth; ++level)
+            objects += R"({"a":)";
+        objects += "[]" + std::string(kMaxJsonDepth, '}');
+        QTest::newRow("objects past the bound") << QByteArray::fromStdString(objects);
+        QTest::newRow("objects at the bound")
+            << QByteArray::fromStdString(objects.replace(objects.find("[]"), 2, "1"));
+        QTest::newRow("brackets inside a string")
+            << QByteArray::fromStdString("[\"" + nested(kMaxJsonDepth) + "\"]");
     }
     void readerAgreesWithTheParser() {
         QFETCH(QByteArray, text);

@@ -2,6 +2,7 @@
 #include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ravelune;
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void effectDateKeepsItsDayAcrossZones_data();
     void effectDateKeepsItsDayAcrossZones();
     void failedReadOfTheList();
+    void deeplyNestedRecordOpensUnreadable();
 };
 
 namespace {
@@ -287,6 +289,45 @@ void TestWorkspaceRestore::failedReadOfTheList() {
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral(
                  "[antecedents] restore failed: StoreError(5): database is locked")});
+}
+
+// A record nested a hundred thousand levels deep, as a restore could once write it into the
+// database: every start used to exhaust the stack copying it. The start survives, the case stays
+// on its reference and says its record cannot be read; nothing replaces the record.
+void TestWorkspaceRestore::deeplyNestedRecordOpensUnreadable() {
+    constexpr int kLevels = 100'000;
+    const std::string record = R"({"user_id":"local","ref":"AB1","data":{"commentaire":)" +
+                               std::string(kLevels, '[') + std::string(kLevels, ']') +
+                               R"(},"version":0,"updated_at":"2025-01-01T00:00:00.000Z"})";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    {
+        const auto kv = LocalStores::openSqlite(path);
+        bool given = false;
+        kv->setObject(keys::contrats, [&](std::string& name, std::string& value) {
+            if (std::exchange(given, true))
+                return false;
+            name = "AB1";
+            value = record;
+            return true;
+        });
+        kv->set(keys::workspaces,
+                dumpCompact(list(Json::array({openCaseEntry("ws_1", "AB1")}), "ws_1")));
+    }
+    auto clock = std::make_unique<ManualClock>(WorkspaceFixture::kStart);
+    ManualClock& time = *clock;
+    LocalStores stores(LocalStores::openSqlite(path), std::move(clock));
+    ManualTimerScheduler timers(time);
+    WorkspaceManager manager(stores, timers);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("load error.*record unreadable")));
+    QVERIFY(manager.restoreFromLS());
+    QCOMPARE(manager.workspaces().size(), std::size_t(1));
+    const WorkspaceRecord* ws = manager.workspaces().front();
+    QCOMPARE(ws->ref, QStringLiteral("AB1"));
+    QCOMPARE(ws->notice, CaseNotice::Unreadable);
+    QCOMPARE(ws->saveState, SaveState::Error);
+    QCOMPARE(stores.kv().getMember(keys::contrats, "AB1"), std::optional(record));
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceRestore)
