@@ -23,8 +23,8 @@ class GrowingTextEdit;
 inline constexpr int kCopyConfirmMs = 1800;
 
 // The case's free comment (`commentaire` of its data), at the bottom of the timeline column:
-// saved 800 ms after the last keystroke or at once when the area is left, and copied to the
-// clipboard without its surrounding blanks.
+// written within the save debounce of the first key not yet written, or at once when the area is
+// left, and copied to the clipboard without its surrounding blanks.
 class CommentCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommentCard)

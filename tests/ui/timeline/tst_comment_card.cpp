@@ -59,7 +59,7 @@ class TestCommentCard : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void carteEtTextes();
-    void saisieEnregistree800msApresLaDerniereTouche();
+    void saisieEnregistreeAuPlusTard800msApresLaPremiereTouche();
     void quitterLaZoneEnregistreAussitot();
     void affaireNouvelleResteLocale();
     void copieSansBlancsAutour();
@@ -82,20 +82,25 @@ void TestCommentCard::carteEtTextes() {
     QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
 }
 
-void TestCommentCard::saisieEnregistree800msApresLaDerniereTouche() {
+void TestCommentCard::saisieEnregistreeAuPlusTard800msApresLaPremiereTouche() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
     QCOMPARE(ws->saveState, SaveState::Dirty);
     QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("MV // "));
     f.timers().advance(799);
-    QTest::keyClicks(zone(f), QStringLiteral("ok"));
-    f.timers().advance(799);
-    QCOMPARE(ws->saveState, SaveState::Dirty);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("<absent>"));
+    // A key just before the delay ends does not push the write back.
+    QTest::keyClicks(zone(f), QStringLiteral("ok"));
     f.timers().advance(1);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("MV // ok"));
+    // The next key starts a new delay.
+    QTest::keyClicks(zone(f), QStringLiteral("!"));
+    f.timers().advance(799);
+    QCOMPARE(ws->saveState, SaveState::Dirty);
+    f.timers().advance(1);
+    QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("MV // ok!"));
 }
 
 void TestCommentCard::quitterLaZoneEnregistreAussitot() {
