@@ -5,7 +5,9 @@
 namespace ravelune::ui {
 
 // A plain-text area as tall as its content (never less than its minimum), so it never shows a
-// scroll bar, with an italic placeholder and a proportional line height.
+// scroll bar, with an italic placeholder and a proportional line height. With a maximum length,
+// what is typed, pasted or dropped is cut to the room left before it reaches the document: a
+// huge paste costs what the room costs.
 class GrowingTextEdit final : public QTextEdit {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GrowingTextEdit)
@@ -23,9 +25,17 @@ public:
     void setLineHeight(int percent);
     // Fits the height to the content now.
     void adjustHeight();
+    // At most `length` characters (QString units) from the broker; 0 for no limit. Text given
+    // by replaceText is not cut.
+    void setMaxLength(int length) { m_maxLength = length; }
+    int maxLength() const { return m_maxLength; }
 
 Q_SIGNALS:
     void focusLost();
+    // A paste or a drop was cut to the room left.
+    void inputCut();
+    // A key was refused: there was no room left for it.
+    void inputRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,15 +43,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void applyLineHeight();
+    // How many characters the broker may still add in place of the selection.
+    qsizetype room() const;
     int linesHeight(int lines) const;
 
     int m_minLines;
     int m_minHeight;
     int m_lineHeight = 100;
     int m_layoutWidth = -1;
+    int m_maxLength = 0;
     QString m_hint;
     QColor m_hintColor;
 };
