@@ -89,12 +89,13 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     setPixelSize(m_edit, kTextPx);
     m_edit->setLineHeight(kLineHeight);
     m_edit->setMaxLength(limit::kMax);
-    column->addWidget(m_edit);
+    // Above the text, beside the counter: a full comment is taller than the column.
     m_notice->setObjectName(QStringLiteral("avisCommentaire"));
     m_notice->setWordWrap(true);
     setPixelSize(m_notice, kConfirmationPx);
     m_notice->hide();
     column->addWidget(m_notice);
+    column->addWidget(m_edit);
 
     connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
     connect(m_edit, &GrowingTextEdit::focusLost, this, &CommentCard::leave);
