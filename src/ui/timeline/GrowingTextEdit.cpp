@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cmath>
+#include <utility>
 
 namespace ravelune::ui {
 
@@ -27,6 +28,13 @@ GrowingTextEdit::GrowingTextEdit(int minLines, int minHeight, QWidget* parent)
 }
 
 void GrowingTextEdit::replaceText(const QString& text) {
+    // Laid out once, at the area's real width: a hidden area (a panel not shown yet, at its
+    // default width) keeps the text until it is shown.
+    if (!isVisible()) {
+        m_pendingText = text;
+        return;
+    }
+    m_pendingText.reset();
     if (text == toPlainText())
         return;
     {
@@ -112,8 +120,11 @@ void GrowingTextEdit::resizeEvent(QResizeEvent* event) {
 
 void GrowingTextEdit::showEvent(QShowEvent* event) {
     QTextEdit::showEvent(event);
+    if (m_pendingText)
+        replaceText(*std::exchange(m_pendingText, std::nullopt));
     adjustHeight();
 }
+
 
 void GrowingTextEdit::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);

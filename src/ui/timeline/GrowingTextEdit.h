@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <optional>
 
 namespace ravelune::ui {
 
@@ -16,7 +17,8 @@ public:
     // `minLines` lines high at least, and never less than `minHeight` pixels.
     GrowingTextEdit(int minLines, int minHeight, QWidget* parent = nullptr);
 
-    // Replaces the whole text without it counting as typing (no `textChanged`).
+    // Replaces the whole text without it counting as typing (no `textChanged`). A hidden area
+    // takes it when it is shown: only then has it the width to lay it out at.
     void replaceText(const QString& text);
     void setHint(const QString& text) { m_hint = text; }
     QString hint() const { return m_hint; }
@@ -60,6 +62,7 @@ private:
     int m_maxLength = 0;
     QString m_hint;
     QColor m_hintColor;
+    std::optional<QString> m_pendingText; // given while hidden
 };
 
 } // namespace ravelune::ui

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void collerUnMegaoctetCoupeALaLimite();
     void toucheRefuseeALaLimite();
     void commentaireTropLongMontreEnPartieEtGardeEntier();
+    void zoneCacheeMiseEnPageAuPremierAffichage();
 };
 
 void TestCommentCard::carteEtTextes() {
@@ -338,6 +339,19 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
     f.manager().markDirty(ws);
     QVERIFY(!zone(f)->isReadOnly());
     QVERIFY(!avis->isVisible());
+}
+
+void TestCommentCard::zoneCacheeMiseEnPageAuPremierAffichage() {
+    ui::GrowingTextEdit zone(2, 46);
+    const QString texte = QStringLiteral("MV // dmd RI supp 2 / 2 // reste ok");
+    zone.replaceText(texte);
+    // Hidden, it has no width to lay the text out at: nothing is laid out yet.
+    QVERIFY(zone.document()->isEmpty());
+    zone.resize(300, 46);
+    zone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&zone));
+    QCOMPARE(zone.toPlainText(), texte);
+    QCOMPARE(zone.document()->textWidth(), qreal(zone.viewport()->width()));
 }
 
 QTEST_MAIN(TestCommentCard)
