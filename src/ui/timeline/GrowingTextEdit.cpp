@@ -125,7 +125,6 @@ void GrowingTextEdit::showEvent(QShowEvent* event) {
     adjustHeight();
 }
 
-
 void GrowingTextEdit::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
@@ -153,7 +152,8 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent* event) {
 
 void GrowingTextEdit::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
-    const qsizetype left = room() - event->replacementLength();
+    // The commit replaces this many characters around the cursor.
+    const qsizetype left = room() + event->replacementLength();
     if (m_maxLength <= 0 || isReadOnly() || commit.size() <= left) {
         QTextEdit::inputMethodEvent(event);
         return;

@@ -4,8 +4,10 @@
 #include "ui/timeline/CommentCard.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -304,6 +306,14 @@ void TestCommentCard::toucheRefuseeALaLimite() {
     QTest::keyClick(zone(f), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClicks(zone(f), QStringLiteral("!"));
     QVERIFY(store::CommentaireEditor::commentaire(*ws).endsWith(QStringLiteral("x!")));
+    // What an input method commits is cut to the room left.
+    QTest::keyClick(zone(f), Qt::Key_Backspace);
+    QTest::keyClick(zone(f), Qt::Key_Backspace);
+    QInputMethodEvent compose(QString(), {});
+    compose.setCommitString(QStringLiteral("éèàç"));
+    QApplication::sendEvent(zone(f), &compose);
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), limit::kMax);
+    QVERIFY(store::CommentaireEditor::commentaire(*ws).endsWith(QStringLiteral("xéè")));
 }
 
 void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
