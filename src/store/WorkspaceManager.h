@@ -140,7 +140,8 @@ public:
     // once, or after `delayMs` when positive. Without: kept as local content in the list of open
     // cases, written at once or after `delayMs`. Listeners are told which sections changed.
     void markDirty(WorkspaceRecord* ws, CaseSections changed = kWholeCase, int delayMs = 0);
-    // markDirty with the debounce delay (text typed key by key: the comment).
+    // markDirty with the debounce delay (text typed key by key: the comment), counted from the
+    // first change not yet written: typing without a pause is still written every delay.
     void markDirtyDebounced(WorkspaceRecord* ws, CaseSections changed = kWholeCase);
     // The sections changed in memory without anything to save (a case still "empty"):
     // listeners are told, nothing is written.
@@ -229,6 +230,8 @@ private:
 
     // Timers (one per case).
     void setTimer(const QString& wsId, int delayMs);
+    // A delayed write at most `delayMs` after the first change it covers (one pending stays).
+    void debounce(const QString& wsId, int delayMs);
     void cancelTimer(const QString& wsId);
     void saveIfDue(const QString& wsId);
     void writeList(bool evenIfUnchanged = false);
@@ -255,6 +258,7 @@ private:
     QString m_activeWsId;
     qint64 m_counter = 0;
     std::map<QString, TimerScheduler::TimerId> m_timers;
+    std::set<QString> m_debouncing; // cases whose pending timer is a debounce, not a retry
     TimerScheduler::TimerId m_persistRetry = 0; // 0: none pending
     TimerScheduler::TimerId m_draftWrite = 0;   // 0: none pending
     // List writes failed in a row since the last that succeeded.

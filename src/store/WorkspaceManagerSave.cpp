@@ -45,14 +45,16 @@ void WorkspaceManager::noteChanged(WorkspaceRecord* ws, CaseSections changed) {
 // A returned edit is durable: an immediate change is in the contract store (or, when that
 // fails or the case has no reference, in the list of open cases) before markDirty returns. A
 // debounced change becomes durable when its delay ends or its field is left: the debounce
-// covers both writes, so text typed key by key costs one write per pause, not per key.
+// covers both writes, so text typed key by key costs one write per delay, not per key. The
+// delay runs from the first change not yet written: later keys do not push it back, or typing
+// without a pause would never be written.
 void WorkspaceManager::markDirtyIn(WorkspaceRecord& ws, int delayMs) {
     if (ws.saveState == SaveState::Loading)
         return;
     if (ws.ref.isEmpty()) {
         setState(ws, SaveState::Local);
         if (delayMs > 0) {
-            setTimer(ws.id, delayMs);
+            debounce(ws.id, delayMs);
         } else {
             cancelTimer(ws.id);
             writeList();
@@ -62,11 +64,12 @@ void WorkspaceManager::markDirtyIn(WorkspaceRecord& ws, int delayMs) {
     if (ws.saveState == SaveState::Empty)
         return;
     setState(ws, SaveState::Dirty);
-    cancelTimer(ws.id);
-    if (delayMs > 0)
-        setTimer(ws.id, delayMs);
-    else
+    if (delayMs > 0) {
+        debounce(ws.id, delayMs);
+    } else {
+        cancelTimer(ws.id);
         saveIfDue(ws.id);
+    }
 }
 
 void WorkspaceManager::saveWs(WorkspaceRecord* ws) {
@@ -138,17 +141,27 @@ void WorkspaceManager::saveIfDue(const QString& wsId) {
         saveIn(*ws);
 }
 
+void WorkspaceManager::debounce(const QString& wsId, int delayMs) {
+    // A retry waits longer than a debounce: the new change replaces it.
+    if (m_debouncing.count(wsId) > 0 && hasPendingTimer(wsId))
+        return;
+    setTimer(wsId, delayMs);
+    m_debouncing.insert(wsId);
+}
+
 void WorkspaceManager::setTimer(const QString& wsId, int delayMs) {
     cancelTimer(wsId);
     m_timers[wsId] = m_scheduler.start(delayMs, [this, wsId] {
         // Only the case's current timer can fire: setting one cancels the previous.
         m_timers.erase(wsId);
+        m_debouncing.erase(wsId);
         Batch batch(*this);
         saveIfDue(wsId);
     });
 }
 
 void WorkspaceManager::cancelTimer(const QString& wsId) {
+    m_debouncing.erase(wsId);
     const auto it = m_timers.find(wsId);
     if (it == m_timers.end())
         return;

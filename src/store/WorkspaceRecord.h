@@ -17,8 +17,9 @@ inline constexpr int MAX_WS = 10;
 inline constexpr qint64 WS_EXPIRY_MS = 259'200'000; // 72 hours
 // Delay of a debounced change (text typed key by key: the comment). It covers every write of
 // the change — the contract save and the list of open cases — so typing costs one write per
-// pause; the change is durable once the delay ends or its field is left. Every other change is
-// durable when markDirty returns.
+// delay; it runs from the first change not yet written (later keys do not push it back), and
+// the change is durable once it ends or its field is left. Every other change is durable when
+// markDirty returns.
 inline constexpr int SAVE_DEBOUNCE_MS = 800;
 // Delay before a new attempt after a failed save.
 inline constexpr int SAVE_RETRY_MS = 5000;

@@ -7,9 +7,12 @@
 // when markDirty returns; two windows may refuse each other's writes for a moment. Likewise
 // "D <case> <n>" once draft n of the case is written.
 //
-// Usage: child_workspace_session <database> <seed> [<window>]
+// Usage: child_workspace_session <database> <seed> [<window> | --comment]
 // With a window name the session is one more window on a store another session is using: it
-// opens new cases instead of restoring the list, and names its cases "<window>:<id>".
+// opens new cases instead of restoring the list, and names its cases "<window>:<id>". With
+// --comment it only types into the comment of one case, a key every 150 ms without a pause: key
+// n is reported once SAVE_DEBOUNCE_MS have passed since it was typed, the most a debounced
+// change may wait.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "store/LocalStores.h"
@@ -22,6 +25,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace ravelune;
 using namespace ravelune::store;
@@ -61,6 +65,30 @@ void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt199
     data["commentaire"] = "édition " + std::to_string(n) + " de " + caseName.toStdString();
 }
 
+// Keys typed into the comment of a case with a reference, without a pause.
+int typeComment(WorkspaceManager& manager, ManualTimerScheduler& timers, const Clock& clock) {
+    constexpr int kKeyMs = 150;
+    constexpr int kKeys = 400;
+    WorkspaceRecord* ws = manager.wsAdd();
+    manager.loadByRef(ws, ws->id.toUpper() + QStringLiteral("-C"));
+    std::string typed;
+    std::vector<qint64> typedAt;
+    std::size_t reported = 0;
+    for (int n = 1; n <= kKeys; ++n) {
+        typed += static_cast<char>('a' + n % 26);
+        typedAt.push_back(clock.nowMs());
+        ws->data["commentaire"] = typed;
+        Json& corrections = ws->data["corrections"];
+        corrections["case"] = ws->id.toStdString();
+        corrections["n"] = n;
+        manager.markDirtyDebounced(ws);
+        timers.advance(kKeyMs);
+        while (reported < typedAt.size() && typedAt[reported] + SAVE_DEBOUNCE_MS <= clock.nowMs())
+            report('E', ws->id, static_cast<int>(++reported));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +102,8 @@ int main(int argc, char** argv) {
     WorkspaceManager manager(stores, timers);
     std::mt19937 rng(static_cast<unsigned>(std::stoul(argv[2])));
 
+    if (argc > 3 && std::string(argv[3]) == "--comment")
+        return typeComment(manager, timers, time);
     const QString window = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (!window.isEmpty() || !manager.restoreFromLS())
         manager.wsAdd();

@@ -133,13 +133,16 @@ struct Session {
 void TestWorkspaceCrash::killedSessionsLoseNoEdit_data() {
     QTest::addColumn<int>("windows");
     QTest::addColumn<int>("runs");
-    QTest::newRow("one window") << 1 << 50;
-    QTest::newRow("two windows on one store") << 2 << 30;
+    QTest::addColumn<bool>("comment"); // only typing in a comment, without a pause
+    QTest::newRow("one window") << 1 << 50 << false;
+    QTest::newRow("two windows on one store") << 2 << 30 << false;
+    QTest::newRow("typing in a comment") << 1 << 10 << true;
 }
 
 void TestWorkspaceCrash::killedSessionsLoseNoEdit() {
     QFETCH(int, windows);
     QFETCH(int, runs);
+    QFETCH(bool, comment);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     std::mt19937 rng(20261215 + windows);
@@ -155,13 +158,17 @@ void TestWorkspaceCrash::killedSessionsLoseNoEdit() {
             QStringList arguments{path, QString::number(run * windows + w + 1)};
             if (windows > 1)
                 arguments << QStringLiteral("w%1").arg(w + 1);
+            if (comment)
+                arguments << QStringLiteral("--comment");
             session.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             session.process->start(QStringLiteral(WORKSPACE_SESSION_CHILD), arguments);
             QVERIFY2(session.process->waitForStarted(), qPrintable(session.process->errorString()));
             // Killed after a random number of returned edits: somewhere inside the following
             // operations. Two windows refuse each other's writes now and then, so fewer edits
             // return before the session's end.
-            session.killAfter = 1 + static_cast<int>(rng() % (windows > 1 ? 15 : 30));
+            session.killAfter = 1 + static_cast<int>(rng() % (comment       ? 300
+                                                              : windows > 1 ? 15
+                                                                            : 30));
         }
 
         Reported reported;

@@ -15,7 +15,8 @@ private Q_SLOTS:
     void markDirty_data();
     void markDirty();
     void savedFormLeadsWithDateAndMode();
-    void debounceWaitsForTheLastKeystroke();
+    void debounceBoundFromTheFirstUnwrittenKey_data();
+    void debounceBoundFromTheFirstUnwrittenKey();
     void listWrittenAtMostOncePerEdit_data();
     void listWrittenAtMostOncePerEdit();
     void saveNowCancelsTheDelay();
@@ -95,27 +96,55 @@ void TestWorkspaceSave::savedFormLeadsWithDateAndMode() {
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
 }
 
-void TestWorkspaceSave::debounceWaitsForTheLastKeystroke() {
+void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey_data() {
+    QTest::addColumn<bool>("withRef");
+    QTest::newRow("case with a reference") << true;
+    QTest::newRow("new case") << false;
+}
+
+// A key every 150 ms for 28 s, without a pause: each key is written at most SAVE_DEBOUNCE_MS
+// after it was typed, and the writes stay one per delay, not one per key.
+void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
+    QFETCH(bool, withRef);
+    constexpr int kKeyMs = 150;
+    constexpr int kTypingMs = 28'000;
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
-    f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    if (withRef)
+        f.manager().loadByRef(ws, QStringLiteral("AB1"));
+    const auto stored = [&]() -> std::size_t {
+        const Json data =
+            withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
+        return data.is_object() && data.contains("commentaire")
+                   ? data["commentaire"].get<std::string>().size()
+                   : 0;
+    };
     const int listWrites = f.kv().setsOf(keys::workspaces);
-    const QString typed = QStringLiteral("appel client");
-    for (int i = 0; i < typed.size(); ++i) {
-        ws->data["commentaire"] = typed.left(i + 1).toStdString();
+    std::string typed;
+    std::vector<qint64> typedAt; // when each key was typed
+    for (qint64 elapsed = 0; elapsed <= kTypingMs; elapsed += kKeyMs) {
+        typed += static_cast<char>('a' + typedAt.size() % 26);
+        typedAt.push_back(f.clock().nowMs());
+        ws->data["commentaire"] = typed;
         f.manager().markDirtyDebounced(ws);
-        QCOMPARE(ws->saveState, SaveState::Dirty);
         QCOMPARE(f.timers().pendingCount(), 1);
-        f.timers().advance(SAVE_DEBOUNCE_MS - 1);
-        QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
+        f.timers().advance(kKeyMs);
+        // Every key typed SAVE_DEBOUNCE_MS ago or earlier is stored.
+        const auto due = std::count_if(typedAt.begin(), typedAt.end(), [&](qint64 at) {
+            return at + SAVE_DEBOUNCE_MS <= f.clock().nowMs();
+        });
+        QVERIFY2(stored() >= static_cast<std::size_t>(due),
+                 qPrintable(QStringLiteral("%1 keys stored of %2 due").arg(stored()).arg(due)));
     }
-    // Nothing was written key by key: the debounce covers the list too.
-    QCOMPARE(f.kv().setsOf(keys::workspaces), listWrites);
-    f.timers().advance(1);
-    QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "appel client");
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
-    QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
+    QCOMPARE(typedAt.size(), std::size_t{187});
+    const int maxWrites = kTypingMs / SAVE_DEBOUNCE_MS + 2;
+    if (withRef)
+        QVERIFY(f.contrat(QStringLiteral("AB1"))["version"].get<int>() < maxWrites);
+    // The list is not written key by key either: the debounce covers it too.
+    QVERIFY(f.kv().setsOf(keys::workspaces) - listWrites <= maxWrites);
+    f.timers().advance(SAVE_DEBOUNCE_MS);
+    QCOMPARE(stored(), typed.size());
+    QCOMPARE(ws->saveState, withRef ? SaveState::Saved : SaveState::Local);
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 

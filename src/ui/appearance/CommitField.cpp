@@ -48,6 +48,12 @@ std::vector<qsizetype> characterBounds(const QString& text) {
     return bounds;
 }
 
+// A bound on the UTF-16 units of one character as the broker sees it: an emoji sequence or a
+// letter under several accents. Only text past this many units per character is cut unseen.
+constexpr int kUnitsPerCharacter = 16;
+// QLineEdit's own default length.
+constexpr int kLineEditMaxLength = 32767;
+
 } // namespace
 
 // The field's text as a whole after each change, with the cursor where the change left it.
@@ -128,6 +134,8 @@ CommitField::CommitField(QWidget* parent) : QLineEdit(parent), m_input(new Input
 
 void CommitField::setMaxCharacters(int count) {
     m_input->maxCharacters = count;
+    setMaxLength(count > 0 ? std::min(count * kUnitsPerCharacter, kLineEditMaxLength)
+                           : kLineEditMaxLength);
     // Text already there is cut to the new length; an empty field has nothing to redo.
     if (!text().isEmpty())
         setText(text());

@@ -16,9 +16,10 @@ namespace ravelune::ui {
 //
 // Whatever is typed, pasted or dropped becomes one clean line (FormatsFR::cleanLine), upper-cased
 // when asked, and is cut to the field's length in whole characters as the broker sees them
-// (QLineEdit::setMaxLength counts UTF-16 units and would cut an emoji or an accent in half: do not
-// use it). When these changes alter the text's length the cursor stays after the text it
-// followed.
+// (QLineEdit::setMaxLength counts UTF-16 units and would cut an emoji or an accent in half: it
+// is only set far above the length, so that a huge paste is cut before the field copies it, key
+// by key, into its undo history). When these changes alter the text's length the cursor stays
+// after the text it followed.
 class CommitField : public QLineEdit {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommitField)

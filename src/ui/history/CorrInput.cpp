@@ -4,6 +4,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
 
@@ -47,6 +48,7 @@ CorrInput::CorrInput(const Appearance& appearance, CorrBinding binding, const QS
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setPixelSize(this, st::kControlPx);
     setPlaceholderText(placeholder);
+    setMaxCharacters(corrMaxCharacters(m_binding.key, kind));
     connect(this, &QLineEdit::textEdited, this, &CorrInput::onEdited);
     connect(this, &CommitField::committed, this, &CorrInput::leave);
     connect(&appearance, &Appearance::changed, this, [this] {

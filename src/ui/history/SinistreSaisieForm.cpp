@@ -5,6 +5,7 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/history/ClaimEntryLayout.h"
+#include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/PanelStyle.h"
@@ -118,6 +119,7 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_date->setObjectName(QStringLiteral("sinistreDate"));
     m_date->setProperty("corr", true);
     m_date->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
+    m_date->setMaxCharacters(kSinistreDateMaxCharacters);
     m_date->setFixedHeight(st::kRowHeight);
     m_date->setMinimumWidth(kDateMinWidth);
     m_date->setMaximumWidth(kDateWidth);

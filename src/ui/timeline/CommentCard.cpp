@@ -1,6 +1,7 @@
 #include "ui/timeline/CommentCard.h"
 
 #include "store/CommentaireEditor.h"
+#include "store/CommentaireLimit.h"
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
@@ -34,6 +35,8 @@ constexpr qreal kConfirmationPx = 11;
 constexpr int kLineHeight = 150;
 constexpr qreal kHintOpacity = 0.6;
 
+namespace limit = store::commentaireLimit;
+
 bool systemClipboard(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -52,8 +55,8 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
       m_timers(timers), m_wsId(wsId),
       m_clipboard(clipboard ? std::move(clipboard) : Clipboard(systemClipboard)),
       m_edit(new GrowingTextEdit(kMinLines, kMinHeight, this)),
-      m_confirmation(new QLabel(QStringLiteral("Copié !"), this)),
-      m_copyButton(new QPushButton(this)) {
+      m_confirmation(new QLabel(QStringLiteral("Copié !"), this)), m_counter(new QLabel(this)),
+      m_notice(new QLabel(this)), m_copyButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("carteCommentaire"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
@@ -65,6 +68,10 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     styleFieldLabel(title);
     header->addWidget(title);
     header->addStretch(1);
+    m_counter->setObjectName(QStringLiteral("compteurCommentaire"));
+    setPixelSize(m_counter, kConfirmationPx);
+    m_counter->hide();
+    header->addWidget(m_counter);
     m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
     setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);
     m_confirmation->hide();
@@ -81,10 +88,20 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     m_edit->setHint(QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
     setPixelSize(m_edit, kTextPx);
     m_edit->setLineHeight(kLineHeight);
+    m_edit->setMaxLength(limit::kMax);
+    // Above the text, beside the counter: a full comment is taller than the column.
+    m_notice->setObjectName(QStringLiteral("avisCommentaire"));
+    m_notice->setWordWrap(true);
+    setPixelSize(m_notice, kConfirmationPx);
+    m_notice->hide();
+    column->addWidget(m_notice);
     column->addWidget(m_edit);
 
     connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
     connect(m_edit, &GrowingTextEdit::focusLost, this, &CommentCard::leave);
+    connect(m_edit, &GrowingTextEdit::inputCut, this, [this] { setNotice(limit::cutNotice()); });
+    connect(m_edit, &GrowingTextEdit::inputRefused, this,
+            [this] { setNotice(limit::fullNotice()); });
     connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
     new CardShadow(*this, appearance, kCardRadius);
     connect(&appearance, &Appearance::changed, this, &CommentCard::applyColors);
@@ -102,13 +119,42 @@ store::WorkspaceRecord* CommentCard::ws() const {
 }
 
 void CommentCard::refresh() {
-    if (const store::WorkspaceRecord* dossier = ws())
-        m_edit->replaceText(store::CommentaireEditor::commentaire(*dossier));
+    const store::WorkspaceRecord* dossier = ws();
+    if (!dossier)
+        return;
+    const QString text = store::CommentaireEditor::commentaire(*dossier);
+    // An earlier version let longer comments in: laying one out whole would hold the window
+    // (and every start that shows it). Its start is shown; the store keeps it whole, since
+    // nothing here writes a text the broker did not edit.
+    const bool tooLong = text.size() > limit::kMax;
+    m_edit->setReadOnly(tooLong);
+    m_edit->replaceText(tooLong ? text.left(limit::fittingLength(text, limit::kMax)) : text);
+    setNotice(tooLong ? limit::tooLongNotice(text.size()) : QString());
+    showLength(tooLong ? 0 : text.size());
 }
 
 void CommentCard::onEdited() {
-    if (store::WorkspaceRecord* dossier = ws())
-        m_editor.setCommentaire(*dossier, m_edit->toPlainText());
+    store::WorkspaceRecord* dossier = ws();
+    if (!dossier || m_edit->isReadOnly())
+        return;
+    const QString text = m_edit->toPlainText();
+    m_editor.setCommentaire(*dossier, text);
+    showLength(text.size());
+    // The notice of a cut or refused input lasts while the comment is full.
+    if (text.size() < limit::kMax)
+        setNotice(QString());
+}
+
+void CommentCard::showLength(qsizetype length) {
+    const bool near = length >= limit::kCounterFrom;
+    if (near)
+        m_counter->setText(limit::counterText(length));
+    m_counter->setVisible(near);
+}
+
+void CommentCard::setNotice(const QString& text) {
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void CommentCard::leave() {

@@ -23,8 +23,10 @@ class GrowingTextEdit;
 inline constexpr int kCopyConfirmMs = 1800;
 
 // The case's free comment (`commentaire` of its data), at the bottom of the timeline column:
-// saved 800 ms after the last keystroke or at once when the area is left, and copied to the
-// clipboard without its surrounding blanks.
+// written within the save debounce of the first key not yet written, or at once when the area is
+// left, and copied to the clipboard without its surrounding blanks. It takes at most
+// commentaireLimit::kMax characters and says so near the limit; a longer stored comment is shown
+// in part, read only, and stays whole in the store.
 class CommentCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommentCard)
@@ -49,6 +51,9 @@ public:
 private:
     void onEdited();
     void leave();
+    // The counter near the limit, and what the notice says (empty: hidden).
+    void showLength(qsizetype length);
+    void setNotice(const QString& text);
     void setCopied(bool copied);
     void applyColors();
     store::WorkspaceRecord* ws() const;
@@ -61,6 +66,8 @@ private:
     Clipboard m_clipboard;
     GrowingTextEdit* m_edit;
     QLabel* m_confirmation;
+    QLabel* m_counter;
+    QLabel* m_notice;
     QPushButton* m_copyButton;
     bool m_copied = false;
     store::TimerScheduler::TimerId m_timer = 0; // 0: none pending

@@ -1,12 +1,18 @@
 #include "ui/timeline/GrowingTextEdit.h"
 
+#include "store/CommentaireLimit.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cmath>
+#include <utility>
 
 namespace ravelune::ui {
 
@@ -22,6 +28,13 @@ GrowingTextEdit::GrowingTextEdit(int minLines, int minHeight, QWidget* parent)
 }
 
 void GrowingTextEdit::replaceText(const QString& text) {
+    // Laid out once, at the area's real width: a hidden area (a panel not shown yet, at its
+    // default width) keeps the text until it is shown.
+    if (!isVisible()) {
+        m_pendingText = text;
+        return;
+    }
+    m_pendingText.reset();
     if (text == toPlainText())
         return;
     {
@@ -107,6 +120,8 @@ void GrowingTextEdit::resizeEvent(QResizeEvent* event) {
 
 void GrowingTextEdit::showEvent(QShowEvent* event) {
     QTextEdit::showEvent(event);
+    if (m_pendingText)
+        replaceText(*std::exchange(m_pendingText, std::nullopt));
     adjustHeight();
 }
 
@@ -114,6 +129,60 @@ void GrowingTextEdit::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         adjustHeight();
+}
+
+qsizetype GrowingTextEdit::room() const {
+    const QTextCursor cursor = textCursor();
+    // The document counts one more character than its text: the final paragraph's end.
+    const qsizetype length = document()->characterCount() - 1;
+    return m_maxLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
+void GrowingTextEdit::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool inserts = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\r') &&
+                         !(event->modifiers() & Qt::ControlModifier);
+    if (m_maxLength > 0 && inserts && !isReadOnly() && text.size() > room()) {
+        event->accept();
+        Q_EMIT inputRefused();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void GrowingTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    // The commit replaces this many characters around the cursor.
+    const qsizetype left = room() + event->replacementLength();
+    if (m_maxLength <= 0 || isReadOnly() || commit.size() <= left) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(commit.left(store::commentaireLimit::fittingLength(commit, left)),
+                           event->replacementStart(), event->replacementLength());
+    QTextEdit::inputMethodEvent(&fitted);
+    Q_EMIT inputRefused();
+}
+
+void GrowingTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (m_maxLength <= 0 || isReadOnly() || !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    const qsizetype fits = store::commentaireLimit::fittingLength(text, room());
+    if (fits == 0 && !text.isEmpty()) {
+        // Nothing of it fits: what is selected stays.
+        Q_EMIT inputCut();
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(fits < text.size() ? text.left(fits) : text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (fits < text.size())
+        Q_EMIT inputCut();
 }
 
 } // namespace ravelune::ui

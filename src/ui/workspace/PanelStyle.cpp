@@ -54,6 +54,8 @@ QTextEdit#zoneCommentaire { background: @bg@; border: 1px solid @border@; border
   padding: 4px 6px; }
 QTextEdit#zoneCommentaire:focus { border-color: @accent@; }
 QLabel#copieConfirmee { color: @green@; }
+QLabel#compteurCommentaire { color: @muted@; }
+QLabel#avisCommentaire { color: @amber@; }
 QPushButton#boutonCopier { padding: 0; border-radius: 7px; }
 QPushButton#boutonCopier[copie="true"] { background: @greenBg@; border-color: @green@; }
 )";

@@ -1,10 +1,13 @@
 #include "CaseFixture.h"
+#include "store/CommentaireLimit.h"
 #include "store/StoreKeys.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,7 +62,7 @@ class TestCommentCard : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void carteEtTextes();
-    void saisieEnregistree800msApresLaDerniereTouche();
+    void saisieEnregistreeAuPlusTard800msApresLaPremiereTouche();
     void quitterLaZoneEnregistreAussitot();
     void affaireNouvelleResteLocale();
     void copieSansBlancsAutour();
@@ -68,6 +71,12 @@ private Q_SLOTS:
     void copieRefuseeSansConfirmation();
     void pressePapiersDuSysteme();
     void zoneGranditSansBarreEtSuitLeDossier();
+    void compteurPresDeLaLimite_data();
+    void compteurPresDeLaLimite();
+    void collerUnMegaoctetCoupeALaLimite();
+    void toucheRefuseeALaLimite();
+    void commentaireTropLongMontreEnPartieEtGardeEntier();
+    void zoneCacheeMiseEnPageAuPremierAffichage();
 };
 
 void TestCommentCard::carteEtTextes() {
@@ -82,20 +91,25 @@ void TestCommentCard::carteEtTextes() {
     QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
 }
 
-void TestCommentCard::saisieEnregistree800msApresLaDerniereTouche() {
+void TestCommentCard::saisieEnregistreeAuPlusTard800msApresLaPremiereTouche() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
     QCOMPARE(ws->saveState, SaveState::Dirty);
     QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("MV // "));
     f.timers().advance(799);
-    QTest::keyClicks(zone(f), QStringLiteral("ok"));
-    f.timers().advance(799);
-    QCOMPARE(ws->saveState, SaveState::Dirty);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("<absent>"));
+    // A key just before the delay ends does not push the write back.
+    QTest::keyClicks(zone(f), QStringLiteral("ok"));
     f.timers().advance(1);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("MV // ok"));
+    // The next key starts a new delay.
+    QTest::keyClicks(zone(f), QStringLiteral("!"));
+    f.timers().advance(799);
+    QCOMPARE(ws->saveState, SaveState::Dirty);
+    f.timers().advance(1);
+    QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("MV // ok!"));
 }
 
 void TestCommentCard::quitterLaZoneEnregistreAussitot() {
@@ -213,6 +227,141 @@ void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {
     QCOMPARE(zone(f)->toPlainText().count(QLatin1Char('\n')), 5);
     QVERIFY(zone(f)->height() > depart);
     QCOMPARE(zone(f)->verticalScrollBar()->maximum(), 0);
+}
+
+namespace limit = store::commentaireLimit;
+
+void TestCommentCard::compteurPresDeLaLimite_data() {
+    QTest::addColumn<int>("longueur");
+    QTest::addColumn<QString>("compteur"); // empty: hidden
+    QTest::newRow("a note") << 40 << QString();
+    QTest::newRow("just before") << limit::kCounterFrom - 1 << QString();
+    QTest::newRow("near") << limit::kCounterFrom
+                          << QStringLiteral("18\u202f000 / 20\u202f000 caractères");
+    QTest::newRow("full") << limit::kMax << QStringLiteral("20\u202f000 / 20\u202f000 caractères");
+}
+
+void TestCommentCard::compteurPresDeLaLimite() {
+    QFETCH(int, longueur);
+    QFETCH(QString, compteur);
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossier(f);
+    ws->data["commentaire"] = std::string(static_cast<std::size_t>(longueur - 1), 'x');
+    f.manager().markDirty(ws);
+    QTest::keyClick(zone(f), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(zone(f), QStringLiteral("y"));
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), longueur);
+    auto* label = f.find<QLabel>("compteurCommentaire");
+    QCOMPARE(label->isVisible(), !compteur.isEmpty());
+    if (!compteur.isEmpty())
+        QCOMPARE(label->text(), compteur);
+    QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
+}
+
+void TestCommentCard::collerUnMegaoctetCoupeALaLimite() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    ecrireCommentaire(f, QStringLiteral("MV // "));
+    // An accented letter written as a letter and its accent falls on the cut: it goes whole.
+    QString colle(1 << 20, u'a');
+    colle[limit::kMax - 7] = u'e';
+    colle.insert(limit::kMax - 6, QChar(0x0301));
+    QGuiApplication::clipboard()->setText(colle);
+    QTest::keyClick(zone(f), Qt::Key_V, Qt::ControlModifier);
+    const QString garde = store::CommentaireEditor::commentaire(*ws);
+    QCOMPARE(garde.size(), limit::kMax - 1);
+    QVERIFY(garde.startsWith(QStringLiteral("MV // aaa")));
+    QVERIFY(garde.endsWith(u'a'));
+    QCOMPARE(zone(f)->toPlainText(), garde);
+    auto* avis = f.find<QLabel>("avisCommentaire");
+    QVERIFY(avis->isVisible());
+    QCOMPARE(
+        avis->text(),
+        QStringLiteral("Texte collé coupé : le commentaire est limité à 20\u202f000 caractères."));
+    QCOMPARE(f.find<QLabel>("compteurCommentaire")->text(),
+             QStringLiteral("19\u202f999 / 20\u202f000 caractères"));
+    // Saved like any typing, cut as shown.
+    f.timers().advance(store::SAVE_DEBOUNCE_MS);
+    QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), garde);
+    // Room again: the notice goes.
+    QTest::keyClick(zone(f), Qt::Key_Backspace);
+    QVERIFY(!avis->isVisible());
+}
+
+void TestCommentCard::toucheRefuseeALaLimite() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossier(f);
+    zone(f)->setFocus(Qt::TabFocusReason);
+    QGuiApplication::clipboard()->setText(QString(limit::kMax - 1, u'x'));
+    QTest::keyClick(zone(f), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(zone(f), QStringLiteral("yz"));
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), limit::kMax);
+    QVERIFY(store::CommentaireEditor::commentaire(*ws).endsWith(QStringLiteral("xy")));
+    auto* avis = f.find<QLabel>("avisCommentaire");
+    QVERIFY(avis->isVisible());
+    QCOMPARE(avis->text(), QStringLiteral("Le commentaire est limité à 20\u202f000 caractères."));
+    // Enter is refused too; a key over a selection replaces it.
+    QTest::keyClick(zone(f), Qt::Key_Return);
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), limit::kMax);
+    QTest::keyClick(zone(f), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(zone(f), QStringLiteral("!"));
+    QVERIFY(store::CommentaireEditor::commentaire(*ws).endsWith(QStringLiteral("x!")));
+    // What an input method commits is cut to the room left.
+    QTest::keyClick(zone(f), Qt::Key_Backspace);
+    QTest::keyClick(zone(f), Qt::Key_Backspace);
+    QInputMethodEvent compose(QString(), {});
+    compose.setCommitString(QStringLiteral("éèàç"));
+    QApplication::sendEvent(zone(f), &compose);
+    QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), limit::kMax);
+    QVERIFY(store::CommentaireEditor::commentaire(*ws).endsWith(QStringLiteral("xéè")));
+}
+
+void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    const std::string enregistre = " MV " + std::string(10 << 20, 'n') + " ok ";
+    ws->data["commentaire"] = enregistre;
+    f.manager().markDirty(ws);
+    QCOMPARE(zone(f)->toPlainText().size(), limit::kMax);
+    QVERIFY(zone(f)->isReadOnly());
+    auto* avis = f.find<QLabel>("avisCommentaire");
+    QVERIFY(avis->isVisible());
+    QCOMPARE(avis->text(),
+             QStringLiteral(
+                 "Ce commentaire compte 10\u202f485\u202f768 caractères : seuls les 20\u202f000 "
+                 "premiers sont affichés, sans modification possible. Le texte entier "
+                 "reste enregistré et « Copier le commentaire » le copie en entier."));
+    QVERIFY(!f.find<QLabel>("compteurCommentaire")->isVisible());
+    // Keys change nothing, leaving writes nothing, and the text stays whole.
+    const int version = ws->_version.value_or(-1);
+    zone(f)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(zone(f), QStringLiteral("abc"));
+    zone(f)->clearFocus();
+    f.timers().advance(store::SAVE_DEBOUNCE_MS);
+    QCOMPARE(ws->_version.value_or(-1), version);
+    QCOMPARE(ws->data["commentaire"].get<std::string>(), enregistre);
+    // Copied whole.
+    QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
+    QCOMPARE(f.clipboard.size(), qsizetype(enregistre.size()) - 2);
+
+    // Another comment of the case (loaded, restored): editable again.
+    ws->data["commentaire"] = "court";
+    f.manager().markDirty(ws);
+    QVERIFY(!zone(f)->isReadOnly());
+    QVERIFY(!avis->isVisible());
+}
+
+void TestCommentCard::zoneCacheeMiseEnPageAuPremierAffichage() {
+    ui::GrowingTextEdit zone(2, 46);
+    const QString texte = QStringLiteral("MV // dmd RI supp 2 / 2 // reste ok");
+    zone.replaceText(texte);
+    // Hidden, it has no width to lay the text out at: nothing is laid out yet.
+    QVERIFY(zone.document()->isEmpty());
+    zone.resize(300, 46);
+    zone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&zone));
+    QCOMPARE(zone.toPlainText(), texte);
+    QCOMPARE(zone.document()->textWidth(), qreal(zone.viewport()->width()));
 }
 
 QTEST_MAIN(TestCommentCard)
