@@ -12,9 +12,9 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/FriseCanvas.h"
 #include "ui/timeline/FriseSection.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QApplication>
 #include <QPainter>

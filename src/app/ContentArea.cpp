@@ -2,7 +2,7 @@
 
 #include "app/CaseFocus.h"
 #include "store/WorkspaceManager.h"
-#include "ui/workspace/ModalFocus.h"
+#include "ui/common/ModalFocus.h"
 
 #include <QEvent>
 #include <QResizeEvent>

@@ -4,10 +4,10 @@
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/PrideMarker.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/PillHighlight.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CloseTexts.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 

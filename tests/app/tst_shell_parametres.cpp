@@ -5,11 +5,11 @@
 #include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/settings/ParametresLayout.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/settings/VelmarBloc.h"
-#include "ui/workspace/ConfirmStore.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/FocusRing.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/tools/ToolButton.h"
 #include "ui/tools/ToolPanelCalc.h"
 #include "ui/tools/ToolPanelHamon.h"
 #include "ui/tools/ToolsBar.h"
-#include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 

@@ -7,8 +7,8 @@
 #include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceManager.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/settings/RaveluneParametres.h"
-#include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QAbstractButton>

@@ -4,9 +4,9 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelServices.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/workspace/LargeursColonnes.h"
-#include "ui/workspace/PanelServices.h"
-#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspacePanel.h"
 
 #include <QLabel>

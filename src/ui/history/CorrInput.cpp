@@ -4,8 +4,8 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/history/HistoryStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QEvent>
 #include <QPainter>

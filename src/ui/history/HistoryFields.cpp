@@ -6,8 +6,8 @@
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/Tokens.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/history/HistoryStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

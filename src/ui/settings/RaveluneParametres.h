@@ -2,7 +2,7 @@
 
 #include "store/BackupFile.h"
 #include "store/ParametresEditor.h"
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include <QString>
 #include <array>

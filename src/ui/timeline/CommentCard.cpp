@@ -7,8 +7,8 @@
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/GrowingTextEdit.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,10 +10,10 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
 #include "ui/appearance/ColorMath.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/WrapRow.h"
 #include "ui/timeline/FrisePlan.h"
 #include "ui/timeline/FriseTotal.h"
-#include "ui/workspace/PanelStyle.h"
-#include "ui/workspace/WrapRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

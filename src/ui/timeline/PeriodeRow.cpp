@@ -5,10 +5,10 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
+#include "ui/common/CaseShortcuts.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 #include "ui/timeline/PeriodesStyle.h"
-#include "ui/workspace/CaseShortcuts.h"
 
 #include <QCursor>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 
 #include "store/ConfigStore.h"
 #include "store/WorkspaceManager.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "store/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/StyleProperty.h"
-#include "ui/workspace/ConfirmDialog.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/DialogParts.h"
+#include "ui/common/ConfirmDialog.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/DialogParts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

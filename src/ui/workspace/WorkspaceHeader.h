@@ -2,8 +2,8 @@
 
 #include "store/CaseEditor.h"
 #include "store/WorkspaceManager.h"
+#include "ui/common/PanelServices.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/PanelServices.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -6,9 +6,9 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/FriseSection.h"
 #include "ui/timeline/FriseTotal.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QLabel>
 #include <QTest>

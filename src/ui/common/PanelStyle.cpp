@@ -1,4 +1,4 @@
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleSheet.h"

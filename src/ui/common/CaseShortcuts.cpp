@@ -1,4 +1,4 @@
-#include "ui/workspace/CaseShortcuts.h"
+#include "ui/common/CaseShortcuts.h"
 
 namespace ravelune::ui::caseShortcuts {
 

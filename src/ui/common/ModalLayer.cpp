@@ -1,8 +1,8 @@
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
-#include "ui/workspace/ModalFocus.h"
+#include "ui/common/ModalFocus.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

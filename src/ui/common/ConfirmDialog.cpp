@@ -1,8 +1,8 @@
-#include "ui/workspace/ConfirmDialog.h"
+#include "ui/common/ConfirmDialog.h"
 
 #include "ui/appearance/IconButton.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/DialogParts.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

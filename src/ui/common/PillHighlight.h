@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/SlidingPill.h"
+#include "ui/common/SlidingPill.h"
 
 #include <QWidget>
 

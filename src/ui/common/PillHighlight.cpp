@@ -1,4 +1,4 @@
-#include "ui/workspace/PillHighlight.h"
+#include "ui/common/PillHighlight.h"
 
 #include "ui/appearance/Appearance.h"
 

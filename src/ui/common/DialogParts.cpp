@@ -1,4 +1,4 @@
-#include "ui/workspace/DialogParts.h"
+#include "ui/common/DialogParts.h"
 
 #include "ui/appearance/StyleProperty.h"
 

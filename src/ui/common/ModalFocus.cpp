@@ -1,6 +1,6 @@
-#include "ui/workspace/ModalFocus.h"
+#include "ui/common/ModalFocus.h"
 
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include <QApplication>
 #include <QWidget>

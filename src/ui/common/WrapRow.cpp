@@ -1,4 +1,4 @@
-#include "ui/workspace/WrapRow.h"
+#include "ui/common/WrapRow.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ui/workspace/SlidingPill.h"
+#include "ui/common/SlidingPill.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/workspace/ConfirmStore.h"
+#include "ui/common/ConfirmStore.h"
 
 namespace ravelune::ui {
 
