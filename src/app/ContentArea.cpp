@@ -1,7 +1,7 @@
 #include "app/ContentArea.h"
 
 #include "app/CaseFocus.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/common/ModalFocus.h"
 
 #include <QEvent>

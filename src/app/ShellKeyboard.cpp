@@ -3,7 +3,7 @@
 #include "app/AppHeader.h"
 #include "app/CaseFocus.h"
 #include "app/ContentArea.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/common/CaseShortcuts.h"
 #include "ui/tools/ToolsBar.h"

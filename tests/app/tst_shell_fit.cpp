@@ -1,6 +1,6 @@
 #include "OpenCaseEntry.h"
 #include "ShellFixture.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/common/PillHighlight.h"
 #include "ui/timeline/PeriodeRow.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/common/ConfirmStore.h"
 #include "ui/settings/RaveluneParametres.h"

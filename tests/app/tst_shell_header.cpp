@@ -3,7 +3,7 @@
 #include "app/ShellTabBar.h"
 #include "app/UpdateState.h"
 #include "app/WindowTitle.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/timeline/PeriodeCells.h"

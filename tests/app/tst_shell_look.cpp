@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/IconButton.h"

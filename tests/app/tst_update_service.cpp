@@ -4,8 +4,8 @@
 #include "app/UpdateHost.h"
 #include "app/UpdateService.h"
 #include "app/UpdateState.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
-#include "store/WorkspaceManager.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelServices.h"

@@ -1,7 +1,7 @@
 #include "ui/history/HistoryFields.h"
 
-#include "store/CorrectionsEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CorrectionsEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"

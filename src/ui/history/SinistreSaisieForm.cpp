@@ -1,7 +1,7 @@
 #include "ui/history/SinistreSaisieForm.h"
 
 #include "rules/FormatsFR.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/common/PanelStyle.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "session/ParametresEditor.h"
 #include "store/BackupFile.h"
-#include "store/ParametresEditor.h"
 #include "ui/common/ModalLayer.h"
 
 #include <QString>

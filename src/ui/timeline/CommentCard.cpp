@@ -1,7 +1,7 @@
 #include "ui/timeline/CommentCard.h"
 
-#include "store/CommentaireEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CommentaireEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
 #include "ui/appearance/CaseGlyphs.h"

@@ -1,7 +1,7 @@
 #include "ui/timeline/PeriodeRow.h"
 
-#include "store/PeriodesEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/PeriodesEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"

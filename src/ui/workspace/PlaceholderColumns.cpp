@@ -1,7 +1,7 @@
 #include "ui/workspace/PlaceholderColumns.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/common/PanelStyle.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "ui/workspace/VersionsDialog.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ContratVersion.h"
 #include "store/VersionSummary.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/common/ConfirmDialog.h"

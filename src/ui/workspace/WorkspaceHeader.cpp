@@ -1,8 +1,8 @@
 #include "ui/workspace/WorkspaceHeader.h"
 
 #include "rules/FormatsFR.h"
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/CommitField.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/CaseEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CaseEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/common/PanelServices.h"
 #include "ui/workspace/ActionsMenu.h"
 

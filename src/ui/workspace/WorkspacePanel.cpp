@@ -1,7 +1,7 @@
 #include "ui/workspace/WorkspacePanel.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/common/PanelStyle.h"

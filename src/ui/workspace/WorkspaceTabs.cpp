@@ -1,6 +1,6 @@
 #include "ui/workspace/WorkspaceTabs.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/common/CaseShortcuts.h"
 #include "ui/common/ConfirmStore.h"

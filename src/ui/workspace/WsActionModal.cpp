@@ -1,6 +1,6 @@
 #include "ui/workspace/WsActionModal.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/common/DialogParts.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/WsActionRequests.h"

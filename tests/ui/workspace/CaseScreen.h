@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/ConfirmDialog.h"

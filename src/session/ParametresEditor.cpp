@@ -1,4 +1,4 @@
-#include "store/ParametresEditor.h"
+#include "session/ParametresEditor.h"
 
 #include "store/ConfigStore.h"
 

@@ -1,13 +1,13 @@
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 
+#include "session/WorkspaceBatch.h"
+#include "session/WorkspaceChoice.h"
+#include "session/WorkspaceDiagnostics.h"
+#include "session/WorkspaceList.h"
 #include "store/KeyValueStore.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceBatch.h"
-#include "store/WorkspaceChoice.h"
-#include "store/WorkspaceDiagnostics.h"
-#include "store/WorkspaceList.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -1,3 +1,7 @@
+#include "session/WorkspaceBatch.h"
+#include "session/WorkspaceChoice.h"
+#include "session/WorkspaceDiagnostics.h"
+#include "session/WorkspaceList.h"
 #include "store/Clock.h"
 #include "store/ContratStore.h"
 #include "store/ContratVersion.h"
@@ -5,10 +9,6 @@
 #include "store/KeyValueStore.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceBatch.h"
-#include "store/WorkspaceChoice.h"
-#include "store/WorkspaceDiagnostics.h"
-#include "store/WorkspaceList.h"
 
 #include <QScopedValueRollback>
 

@@ -1,4 +1,4 @@
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 
 #include "store/CaseData.h"
 

@@ -1,4 +1,4 @@
-#include "store/WorkspaceList.h"
+#include "session/WorkspaceList.h"
 
 #include "store/CaseData.h"
 #include "store/DateEffetIso.h"

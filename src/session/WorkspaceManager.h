@@ -1,8 +1,8 @@
 #pragma once
 
+#include "session/WorkspaceRecord.h"
 #include "store/CaseData.h"
 #include "store/TimerScheduler.h"
-#include "store/WorkspaceRecord.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // typed over the work of a new case asks before the work is put aside or carried in.
 #include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
-#include "store/CaseEditor.h"
+#include "session/CaseEditor.h"
 #include "store/ContratStore.h"
 
 #include <QTest>

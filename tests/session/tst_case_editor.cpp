@@ -2,9 +2,9 @@
 // shows, which sections it reports and when it is written.
 #include "WorkspaceFixture.h"
 #include "rules/FormatsFR.h"
-#include "store/CaseEditor.h"
-#include "store/CommentaireEditor.h"
-#include "store/PeriodesEditor.h"
+#include "session/CaseEditor.h"
+#include "session/CommentaireEditor.h"
+#include "session/PeriodesEditor.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "store/CaseEditor.h"
+#include "session/CaseEditor.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetSaisie.h"
-#include "store/WorkspaceManager.h"
 
 namespace ravelune::store {
 

@@ -1,9 +1,9 @@
-#include "store/CorrectionsEditor.h"
+#include "session/CorrectionsEditor.h"
 
 #include "rules/FormatsFR.h"
 #include "rules/LectureTexte.h"
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 
 #include <algorithm>
 #include <span>

@@ -1,9 +1,9 @@
+#include "session/WorkspaceBatch.h"
+#include "session/WorkspaceDiagnostics.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceBatch.h"
-#include "store/WorkspaceDiagnostics.h"
 
 namespace ravelune::store {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 
 namespace ravelune::store {
 

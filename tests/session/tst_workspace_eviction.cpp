@@ -1,6 +1,6 @@
 // Opening one case too many: which case makes room, and what becomes of its content.
 #include "WorkspaceFixture.h"
-#include "store/WorkspaceChoice.h"
+#include "session/WorkspaceChoice.h"
 
 #include <QTest>
 

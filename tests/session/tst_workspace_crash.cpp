@@ -4,11 +4,11 @@
 // in the restored list of open cases.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
+#include "session/WorkspaceManager.h"
 #include "store/CaseSearch.h"
 #include "store/JsonObjectText.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "PeriodesFixture.h"
+#include "session/CorrectionsEditor.h"
 #include "store/ConfigStore.h"
-#include "store/CorrectionsEditor.h"
 
 #include <QSignalSpy>
 #include <QTest>

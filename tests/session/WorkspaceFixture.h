@@ -3,10 +3,10 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "RefusingStore.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 
 #include <QRegularExpression>
 #include <QStringList>

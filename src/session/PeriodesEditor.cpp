@@ -1,7 +1,7 @@
-#include "store/PeriodesEditor.h"
+#include "session/PeriodesEditor.h"
 
 #include "rules/PeriodesTri.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 
 namespace ravelune::store {
 

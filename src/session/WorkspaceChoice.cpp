@@ -1,4 +1,4 @@
-#include "store/WorkspaceChoice.h"
+#include "session/WorkspaceChoice.h"
 
 #include <algorithm>
 #include <functional>

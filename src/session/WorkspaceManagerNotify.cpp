@@ -1,4 +1,4 @@
-#include "store/WorkspaceBatch.h"
+#include "session/WorkspaceBatch.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "PeriodesFixture.h"
-#include "store/PeriodesEditor.h"
+#include "session/PeriodesEditor.h"
 
 #include <QTest>
 

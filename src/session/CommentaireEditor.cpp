@@ -1,6 +1,6 @@
-#include "store/CommentaireEditor.h"
+#include "session/CommentaireEditor.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 
 namespace ravelune::store {
 

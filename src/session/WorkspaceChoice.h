@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorkspaceList.h"
+#include "session/WorkspaceList.h"
 
 #include <optional>
 #include <vector>

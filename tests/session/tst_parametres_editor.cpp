@@ -1,7 +1,7 @@
+#include "session/ParametresEditor.h"
 #include "store/ConfigStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/MemoryKeyValueStore.h"
-#include "store/ParametresEditor.h"
 #include "store/StoreKeys.h"
 
 #include <QTest>

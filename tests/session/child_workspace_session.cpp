@@ -12,8 +12,8 @@
 // opens new cases instead of restoring the list, and names its cases "<window>:<id>".
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
-#include "store/WorkspaceManager.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "store/WorkspaceDiagnostics.h"
+#include "session/WorkspaceDiagnostics.h"
 
 #include "store/Logging.h"
 #include "store/StoreError.h"
