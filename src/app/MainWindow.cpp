@@ -6,7 +6,6 @@
 #include "app/ShellTabBar.h"
 #include "app/StartupSequence.h"
 #include "app/StoreBanner.h"
-#include "app/UpdateState.h"
 #include "app/WindowTitle.h"
 #include "ravelune/Identity.h"
 #include "session/WorkspaceManager.h"
@@ -27,6 +26,7 @@
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionModal.h"
 #include "ui/workspace/WsActionRequests.h"
+#include "update/UpdateState.h"
 
 #include <QApplication>
 #include <QCloseEvent>

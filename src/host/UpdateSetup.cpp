@@ -1,11 +1,11 @@
-#include "host/update/UpdateSetup.h"
+#include "host/UpdateSetup.h"
 
 #include "app/MainWindow.h"
-#include "app/UpdateService.h"
 #include "host/ProcessControl.h"
-#include "host/update/UpdateClient.h"
 #include "ravelune/Identity.h"
 #include "ravelune/UpdateSettings.h"
+#include "update/UpdateClient.h"
+#include "update/UpdateService.h"
 
 namespace ravelune::host {
 

@@ -1,4 +1,4 @@
-#include "host/update/SemVer.h"
+#include "update/SemVer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UpdateHost.h"
-#include "host/update/UpdateManifest.h"
+#include "update/UpdateHost.h"
+#include "update/UpdateManifest.h"
 
 #include <QList>
 #include <QSslCertificate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/update/UpdateClient.h"
+#include "update/UpdateClient.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/update/Minisign.h"
-#include "host/update/SemVer.h"
+#include "update/Minisign.h"
+#include "update/SemVer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "host/update/UpdateWorker.h"
+#include "update/UpdateWorker.h"
 
-#include "host/update/Minisign.h"
+#include "update/Minisign.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "UpdateFixture.h"
-#include "app/UpdateService.h"
-#include "app/UpdateState.h"
-#include "host/update/UpdateClient.h"
+#include "update/UpdateClient.h"
+#include "update/UpdateService.h"
+#include "update/UpdateState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/UpdateState.h"
+#include "update/UpdateState.h"
 
 namespace ravelune::app {
 

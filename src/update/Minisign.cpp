@@ -1,4 +1,4 @@
-#include "host/update/Minisign.h"
+#include "update/Minisign.h"
 
 #include <QFile>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "BrokenProperties.h"
 #include "UpdateFixture.h"
-#include "host/update/Minisign.h"
+#include "update/Minisign.h"
 
 #include <QDir>
 #include <QFile>

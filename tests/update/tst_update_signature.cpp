@@ -1,7 +1,7 @@
 #include "UpdateFixture.h"
-#include "host/update/Minisign.h"
-#include "host/update/UpdateClient.h"
-#include "host/update/UpdateManifest.h"
+#include "update/Minisign.h"
+#include "update/UpdateClient.h"
+#include "update/UpdateManifest.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "app/UpdateService.h"
+#include "update/UpdateService.h"
 
-#include "app/Logging.h"
-#include "app/UpdateHost.h"
-#include "app/UpdateState.h"
+#include "update/Logging.h"
+#include "update/UpdateHost.h"
+#include "update/UpdateState.h"
 
 #include <cmath>
 
@@ -98,7 +98,7 @@ void UpdateService::fail(const QString& error) {
     if (!m_running)
         return;
     m_running = false;
-    qCWarning(lcApp).noquote() << "[maj] contrôle de mise à jour abandonné :" << error;
+    qCWarning(update::lcUpdate).noquote() << "[maj] contrôle de mise à jour abandonné :" << error;
     m_state.setEtat(QLatin1String(UpdateState::kEchec));
     Q_EMIT ended();
 }

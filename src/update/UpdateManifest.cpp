@@ -1,4 +1,4 @@
-#include "host/update/UpdateManifest.h"
+#include "update/UpdateManifest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "host/update/UpdateClient.h"
+#include "update/UpdateClient.h"
 
-#include "host/update/UpdateWorker.h"
+#include "update/UpdateWorker.h"
 
 #include <QDir>
 #include <QFile>
