@@ -19,13 +19,19 @@ endif()
 # target's include path. A library then sees only its own headers and those of the libraries it
 # links, so an include of a layer or area above it fails to compile instead of adding a cycle.
 # Where links cannot be made (a Windows account without the right to), the build falls back to the
-# whole of src/ and the area check of the tests (scripts/check-areas.py) is the only guard.
+# whole of src/: only the tests' area check (scripts/check-areas.py) then stops a cycle.
 function(ravelune_own_headers name scope dir)
   file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/src ${dir})
   set(_root ${CMAKE_BINARY_DIR}/include/${name})
   set(_link ${_root}/${_folder})
   get_filename_component(_parent ${_link} DIRECTORY)
   file(MAKE_DIRECTORY ${_parent})
+  if(IS_SYMLINK ${_link})
+    file(READ_SYMLINK ${_link} _target)
+    if(NOT _target STREQUAL dir)
+      file(REMOVE ${_link})
+    endif()
+  endif()
   if(NOT IS_SYMLINK ${_link})
     file(CREATE_LINK ${dir} ${_link} RESULT _failed SYMBOLIC)
     if(_failed)
