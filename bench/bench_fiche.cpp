@@ -3,9 +3,9 @@
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
 #include "RealisticCase.h"
+#include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
-#include "store/WorkspaceRecord.h"
 #include "ui/fiche/FicheContenu.h"
 #include "ui/fiche/FicheRendu.h"
 

@@ -7,14 +7,14 @@
 #include "../tests/support/ManualTimerScheduler.h"
 #include "RealisticCase.h"
 #include "rules/FormatsFR.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/FriseCanvas.h"
 #include "ui/timeline/FriseSection.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -6,8 +6,8 @@
 // case, in memory, shows the form's own share.
 #include "RealisticCase.h"
 #include "UiBench.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/history/CorrInput.h"

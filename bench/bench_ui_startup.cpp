@@ -17,9 +17,9 @@
 #include "SearchStore.h"
 #include "host/Launcher.h"
 #include "host/StartupProbe.h"
+#include "session/WorkspaceManager.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
-#include "store/WorkspaceManager.h"
 
 #include <QApplication>
 #include <QCoreApplication>

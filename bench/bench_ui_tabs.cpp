@@ -7,9 +7,9 @@
 #include "RealisticCase.h"
 #include "app/ContentArea.h"
 #include "app/MainWindow.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 

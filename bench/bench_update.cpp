@@ -3,8 +3,8 @@
 // test server, which runs in this process too).
 #include "UpdateFixture.h"
 #include "host/StartupProbe.h"
-#include "host/update/Minisign.h"
-#include "host/update/UpdateClient.h"
+#include "update/Minisign.h"
+#include "update/UpdateClient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

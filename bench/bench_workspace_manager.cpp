@@ -3,9 +3,9 @@
 // stored, 10 cases open (three of them new cases whose content travels in the list), on the real
 // SQLite file. Budget: median under 3 ms.
 #include "RealisticCase.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 
 #include <QDir>
 #include <QFile>

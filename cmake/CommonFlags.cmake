@@ -14,6 +14,35 @@ if(RAVELUNE_SANITIZE)
   target_link_options(ravelune_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Gives a target the headers of one folder of src/ and no others: the folder is reached through a
+# link in the build tree (include/<target>/<folder> -> src/<folder>), and that link's root is the
+# target's include path. A library then sees only its own headers and those of the libraries it
+# links, so an include of a layer or area above it fails to compile instead of adding a cycle.
+# Where links cannot be made (a Windows account without the right to), the build falls back to the
+# whole of src/: only the tests' area check (scripts/check-areas.py) then stops a cycle.
+function(ravelune_own_headers name scope dir)
+  file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/src ${dir})
+  set(_root ${CMAKE_BINARY_DIR}/include/${name})
+  set(_link ${_root}/${_folder})
+  get_filename_component(_parent ${_link} DIRECTORY)
+  file(MAKE_DIRECTORY ${_parent})
+  if(IS_SYMLINK ${_link})
+    file(READ_SYMLINK ${_link} _target)
+    if(NOT _target STREQUAL dir)
+      file(REMOVE ${_link})
+    endif()
+  endif()
+  if(NOT IS_SYMLINK ${_link})
+    file(CREATE_LINK ${dir} ${_link} RESULT _failed SYMBOLIC)
+    if(_failed)
+      message(WARNING "${name}: no link to ${_folder} (${_failed}); it sees every header of src/")
+      set(_root ${CMAKE_SOURCE_DIR}/src)
+      set_property(GLOBAL PROPERTY RAVELUNE_ALL_HEADERS_REACHABLE ON)
+    endif()
+  endif()
+  target_include_directories(${name} ${scope} ${_root})
+endfunction()
+
 # Adds one library per layer from the sources of its folder (recursively).
 function(ravelune_layer_library name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -29,6 +58,6 @@ function(ravelune_layer_library name dir)
     set(_scope INTERFACE)
   endif()
   target_link_libraries(${name} ${_scope} ravelune_flags ravelune_identity)
-  target_include_directories(${name} ${_scope} ${CMAKE_SOURCE_DIR}/src)
+  ravelune_own_headers(${name} ${_scope} ${dir})
   set_property(TARGET ${name} PROPERTY RAVELUNE_SCOPE ${_scope})
 endfunction()

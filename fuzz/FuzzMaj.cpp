@@ -2,9 +2,9 @@
 // the manifest, minisign signatures and keys, semantic versions. Besides the sanitizers, the
 // properties below must hold for every input.
 #include "FuzzProperty.h"
-#include "host/update/Minisign.h"
-#include "host/update/SemVer.h"
-#include "host/update/UpdateManifest.h"
+#include "update/Minisign.h"
+#include "update/SemVer.h"
+#include "update/UpdateManifest.h"
 
 #include <cstddef>
 #include <cstdint>

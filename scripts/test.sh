@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # 1. the full build (widgets headless), 2. the program as installed: prefix layout, desktop entry
 # and metainfo, portable archive, Debian package (installed, started and removed when run as
-# root), 3. the rules and store layers under ASan and UBSan, built with clang so that the
+# root), 3. the rules, store and session layers under ASan and UBSan, built with clang so that the
 # compiler of the fuzz targets sees the code as often as GCC does, 4. the window's lifetime test
 # (widgets going while fields are edited) under ASan and UBSan.
 set -euo pipefail

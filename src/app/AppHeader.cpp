@@ -1,11 +1,11 @@
 #include "app/AppHeader.h"
 
-#include "app/UpdateState.h"
 #include "ravelune/Identity.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/finder/CaseFinder.h"
+#include "update/UpdateState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

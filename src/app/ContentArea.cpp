@@ -1,8 +1,8 @@
 #include "app/ContentArea.h"
 
 #include "app/CaseFocus.h"
-#include "store/WorkspaceManager.h"
-#include "ui/workspace/ModalFocus.h"
+#include "session/WorkspaceManager.h"
+#include "ui/common/ModalFocus.h"
 
 #include <QEvent>
 #include <QResizeEvent>

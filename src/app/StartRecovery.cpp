@@ -1,6 +1,6 @@
 #include "app/StartRecovery.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/workspace/WorkspaceTabs.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "app/StartupSequence.h"
 
 #include "app/Logging.h"
+#include "session/WorkspaceManager.h"
 #include "store/StoreError.h"
-#include "store/WorkspaceManager.h"
 
 namespace ravelune::app {
 

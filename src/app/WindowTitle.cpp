@@ -1,7 +1,7 @@
 #include "app/WindowTitle.h"
 
 #include "ravelune/Identity.h"
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 #include "ui/workspace/WorkspaceTabs.h"
 
 namespace ravelune::app {

@@ -4,7 +4,7 @@
 #include "host/ProcessControl.h"
 #include "host/QtTranslations.h"
 #include "host/StartupProbe.h"
-#include "host/update/UpdateSetup.h"
+#include "host/UpdateSetup.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
 #include "store/StartMarkers.h"

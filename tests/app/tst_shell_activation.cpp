@@ -1,7 +1,7 @@
 // Coming back to the window: a case that another window saved over meanwhile says so.
 #include "ShellFixture.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
-#include "store/WorkspaceManager.h"
 
 #include <QEvent>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Closing the window: what is pending is written first, and nothing typed is lost without the
 // broker's say.
 #include "ShellFixture.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
-#include "store/WorkspaceManager.h"
 
 #include <QLabel>
 #include <QPushButton>

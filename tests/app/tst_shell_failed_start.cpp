@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 #include "app/StartRecovery.h"
 #include "app/StartRecoveryBanner.h"
+#include "session/WorkspaceManager.h"
 #include "store/StartMarkers.h"
-#include "store/WorkspaceManager.h"
 
 #include <QDir>
 #include <QFile>

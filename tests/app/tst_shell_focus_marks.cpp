@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "store/CaseEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CaseEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ActionsMenu.h"
 

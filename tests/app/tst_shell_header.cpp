@@ -1,9 +1,8 @@
 #include "ShellFixture.h"
 #include "app/AppHeader.h"
 #include "app/ShellTabBar.h"
-#include "app/UpdateState.h"
 #include "app/WindowTitle.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/timeline/PeriodeCells.h"
@@ -12,6 +11,7 @@
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionRequests.h"
+#include "update/UpdateState.h"
 
 #include <QApplication>
 #include <QLabel>

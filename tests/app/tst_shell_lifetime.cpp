@@ -3,9 +3,9 @@
 // address sanitizer by the test script).
 #include "ShellFixture.h"
 #include "rules/FormatsFR.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 #include "ui/timeline/PeriodeRow.h"
 #include "ui/timeline/PeriodesTable.h"
 

@@ -1,9 +1,9 @@
 // A start never depends on the size of a stored value: a case whose comment an earlier version
 // let grow to megabytes opens like any other.
 #include "ShellFixture.h"
+#include "session/WorkspaceManager.h"
 #include "store/CommentaireLimit.h"
 #include "store/ContratStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
 #include <QLabel>

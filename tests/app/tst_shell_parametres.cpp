@@ -1,16 +1,16 @@
 #include "ShellFixture.h"
+#include "session/CaseEditor.h"
+#include "session/WorkspaceManager.h"
 #include "store/BackupFile.h"
-#include "store/CaseEditor.h"
 #include "store/ConfigStore.h"
 #include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/settings/BackupTexts.h"
 #include "ui/settings/ParametresLayout.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/settings/VelmarBloc.h"
-#include "ui/workspace/ConfirmStore.h"
 
 #include <QFile>
 #include <QLabel>

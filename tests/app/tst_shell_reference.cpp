@@ -2,9 +2,9 @@
 // the tab that holds it, and one typed over a new case's work asks what to do with the work.
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"

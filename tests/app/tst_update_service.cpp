@@ -1,11 +1,11 @@
 // The interface side of the update: the state the header shows, in the order of the host's
 // messages, and the restart that writes what is pending first.
 #include "ShellFixture.h"
-#include "app/UpdateHost.h"
-#include "app/UpdateService.h"
-#include "app/UpdateState.h"
+#include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
-#include "store/WorkspaceManager.h"
+#include "update/UpdateHost.h"
+#include "update/UpdateService.h"
+#include "update/UpdateState.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -2,13 +2,13 @@
 #include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
+#include "session/WorkspaceManager.h"
 #include "store/BackupFile.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/settings/RaveluneParametres.h"
-#include "ui/workspace/ConfirmStore.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QAbstractButton>

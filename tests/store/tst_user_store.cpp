@@ -2,11 +2,11 @@
 // tells what cannot be done, keeps what is typed and resumes saving once the cause is gone.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
+#include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/UserStore.h"
-#include "store/WorkspaceManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "MemoryStores.h"
 #include "rules/Json.h"
+#include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 
 #include <QString>
 #include <memory>

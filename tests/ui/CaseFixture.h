@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MemoryStores.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelServices.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/workspace/LargeursColonnes.h"
-#include "ui/workspace/PanelServices.h"
-#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspacePanel.h"
 
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "rules/FormatsFR.h"
 #include "rules/PeriodesLignes.h"
 #include "rules/Saisies.h"
+#include "session/CommentaireEditor.h"
+#include "session/CorrectionsEditor.h"
+#include "session/PeriodesEditor.h"
+#include "session/WorkspaceRecord.h"
 #include "store/CaseData.h"
-#include "store/CommentaireEditor.h"
 #include "store/ConfigStore.h"
-#include "store/CorrectionsEditor.h"
-#include "store/PeriodesEditor.h"
-#include "store/WorkspaceRecord.h"
 #include "ui/timeline/FrisePlan.h"
 
 #include <QLocale>

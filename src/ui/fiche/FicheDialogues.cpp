@@ -1,6 +1,6 @@
 #include "ui/fiche/FicheDialogues.h"
 
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 #include "ui/fiche/FicheContenu.h"
 #include "ui/fiche/FicheRendu.h"
 

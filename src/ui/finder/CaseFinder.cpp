@@ -1,11 +1,11 @@
 #include "ui/finder/CaseFinder.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 

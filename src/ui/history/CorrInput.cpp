@@ -1,12 +1,12 @@
 #include "ui/history/CorrInput.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/Vigil.h"
-#include "store/CorrectionsEditor.h"
+#include "session/CorrectionsEditor.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/history/HistoryFields.h"
 

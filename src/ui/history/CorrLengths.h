@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CorrectionsEditor.h"
+#include "session/CorrectionsEditor.h"
 
 namespace ravelune::ui {
 

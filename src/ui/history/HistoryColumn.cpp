@@ -1,6 +1,6 @@
 #include "ui/history/HistoryColumn.h"
 
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 #include "ui/history/ValidationForms.h"
 
 namespace ravelune::ui {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/PanelServices.h"
+#include "ui/common/PanelServices.h"
 
 namespace ravelune::ui {
 

@@ -1,13 +1,13 @@
 #include "ui/history/HistoryFields.h"
 
-#include "store/CorrectionsEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CorrectionsEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/Tokens.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/history/HistoryStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

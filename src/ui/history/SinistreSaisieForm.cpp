@@ -1,14 +1,14 @@
 #include "ui/history/SinistreSaisieForm.h"
 
 #include "rules/FormatsFR.h"
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/history/ClaimEntryLayout.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,16 +1,16 @@
 #include "ui/history/ValidationForms.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/PillHighlight.h"
+#include "ui/common/SlidingPill.h"
 #include "ui/history/CorrInput.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/history/SinistreSaisieForm.h"
-#include "ui/workspace/PanelStyle.h"
-#include "ui/workspace/PillHighlight.h"
-#include "ui/workspace/SlidingPill.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

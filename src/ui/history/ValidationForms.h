@@ -1,7 +1,7 @@
 #pragma once
 
+#include "session/CorrectionsEditor.h"
 #include "store/CaseData.h"
-#include "store/CorrectionsEditor.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,12 +3,12 @@
 #include "store/Clock.h"
 #include "store/StoreError.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/DialogParts.h"
 #include "ui/settings/BackupTexts.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/settings/VelmarBloc.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/DialogParts.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "store/StoreError.h"
 #include "ui/appearance/IconButton.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/RaveluneParametres.h"
-#include "ui/workspace/DialogParts.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QComboBox>
 #include <QCompleter>

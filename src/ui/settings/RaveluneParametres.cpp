@@ -7,11 +7,11 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/DialogParts.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/settings/ParametresLayout.h"
 #include "ui/settings/ParametresToast.h"
 #include "ui/settings/VelmarBloc.h"
-#include "ui/workspace/DialogParts.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

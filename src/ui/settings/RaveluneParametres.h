@@ -1,8 +1,8 @@
 #pragma once
 
+#include "session/ParametresEditor.h"
 #include "store/BackupFile.h"
-#include "store/ParametresEditor.h"
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 #include "ui/settings/VelmarBloc.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,15 +1,15 @@
 #include "ui/timeline/CommentCard.h"
 
-#include "store/CommentaireEditor.h"
+#include "session/CommentaireEditor.h"
+#include "session/WorkspaceManager.h"
 #include "store/CommentaireLimit.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/GrowingTextEdit.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CommentaireEditor.h"
+#include "session/CommentaireEditor.h"
 #include "store/TimerScheduler.h"
 
 #include <QFrame>

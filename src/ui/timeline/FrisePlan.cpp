@@ -1,7 +1,7 @@
 #include "ui/timeline/FrisePlan.h"
 
+#include "session/WorkspaceRecord.h"
 #include "store/CaseData.h"
-#include "store/WorkspaceRecord.h"
 #include "ui/timeline/FriseLayout.h"
 #include "ui/timeline/FrisePalette.h"
 

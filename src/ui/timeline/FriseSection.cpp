@@ -4,16 +4,16 @@
 #include "rules/DateCalcul.h"
 #include "rules/FormatsFR.h"
 #include "rules/Saisies.h"
+#include "session/PeriodesEditor.h"
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/PeriodesEditor.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
 #include "ui/appearance/ColorMath.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/WrapRow.h"
 #include "ui/timeline/FrisePlan.h"
 #include "ui/timeline/FriseTotal.h"
-#include "ui/workspace/PanelStyle.h"
-#include "ui/workspace/WrapRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/WrapRow.h"
 #include "ui/timeline/FriseCanvas.h"
-#include "ui/workspace/PanelStyle.h"
-#include "ui/workspace/WrapRow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

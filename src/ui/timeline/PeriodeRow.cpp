@@ -1,14 +1,14 @@
 #include "ui/timeline/PeriodeRow.h"
 
-#include "store/PeriodesEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/PeriodesEditor.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
+#include "ui/common/CaseShortcuts.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 #include "ui/timeline/PeriodesStyle.h"
-#include "ui/workspace/CaseShortcuts.h"
 
 #include <QCursor>
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #include "ui/timeline/PeriodesColonne.h"
 
 #include "rules/DureesFrise.h"
+#include "session/WorkspaceRecord.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceRecord.h"
 #include "ui/timeline/PeriodesTable.h"
 
 namespace ravelune::ui {

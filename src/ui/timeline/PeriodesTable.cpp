@@ -1,6 +1,6 @@
 #include "ui/timeline/PeriodesTable.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodeRow.h"

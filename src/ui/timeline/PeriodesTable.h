@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/DureesFrise.h"
+#include "session/PeriodesEditor.h"
 #include "store/CaseData.h"
-#include "store/PeriodesEditor.h"
 
 #include <QString>
 #include <QWidget>

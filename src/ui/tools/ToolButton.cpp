@@ -1,7 +1,7 @@
 #include "ui/tools/ToolButton.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QPainter>
 

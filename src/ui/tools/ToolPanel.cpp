@@ -2,7 +2,7 @@
 
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/InterfaceFont.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

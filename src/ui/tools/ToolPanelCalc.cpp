@@ -4,10 +4,10 @@
 #include "store/CalcHistory.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/ModalLayer.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/tools/CalcKeyMap.h"
 #include "ui/tools/ToolGlyphs.h"
-#include "ui/workspace/ModalLayer.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -3,7 +3,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/StyleSheet.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/StyleSheet.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/workspace/CloseTexts.h"
 
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 
 #include <QStringList>
 

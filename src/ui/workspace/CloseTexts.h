@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/ConfirmStore.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/workspace/WsActionRequests.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/workspace/PlaceholderColumns.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/workspace/ReferenceChoiceDialog.h"
 
 #include "ui/appearance/IconButton.h"
+#include "ui/common/DialogParts.h"
 #include "ui/workspace/CloseTexts.h"
-#include "ui/workspace/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "session/WorkspaceRecord.h"
 #include "store/TimerScheduler.h"
-#include "store/WorkspaceRecord.h"
 
 #include <QObject>
 #include <QString>

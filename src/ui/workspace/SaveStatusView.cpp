@@ -1,7 +1,7 @@
 #include "ui/workspace/SaveStatusView.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/workspace/PanelStyle.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/WorkspaceTab.h"
 

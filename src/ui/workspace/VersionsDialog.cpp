@@ -1,13 +1,13 @@
 #include "ui/workspace/VersionsDialog.h"
 
+#include "session/WorkspaceManager.h"
 #include "store/ContratVersion.h"
 #include "store/VersionSummary.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/StyleProperty.h"
-#include "ui/workspace/ConfirmDialog.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/DialogParts.h"
+#include "ui/common/ConfirmDialog.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/DialogParts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/Json.h"
-#include "ui/workspace/ModalLayer.h"
+#include "ui/common/ModalLayer.h"
 
 #include <QString>
 #include <vector>

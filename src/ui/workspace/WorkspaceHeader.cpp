@@ -1,23 +1,23 @@
 #include "ui/workspace/WorkspaceHeader.h"
 
 #include "rules/FormatsFR.h"
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CaseGlyphs.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/common/CaseShortcuts.h"
+#include "ui/common/PanelStyle.h"
+#include "ui/common/WrapRow.h"
 #include "ui/fiche/FicheContenu.h"
 #include "ui/fiche/FicheDialogues.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/CaseShortcuts.h"
 #include "ui/workspace/CloseTexts.h"
-#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
-#include "ui/workspace/WrapRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

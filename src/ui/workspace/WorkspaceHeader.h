@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/CaseEditor.h"
-#include "store/WorkspaceManager.h"
+#include "session/CaseEditor.h"
+#include "session/WorkspaceManager.h"
+#include "ui/common/PanelServices.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/PanelServices.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/CaseData.h"
-#include "ui/workspace/PanelServices.h"
+#include "ui/common/PanelServices.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
-#include "ui/workspace/CaseShortcuts.h"
-#include "ui/workspace/SlidingPill.h"
+#include "ui/common/CaseShortcuts.h"
+#include "ui/common/SlidingPill.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

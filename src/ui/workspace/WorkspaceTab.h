@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorkspaceRecord.h"
+#include "session/WorkspaceRecord.h"
 #include "ui/appearance/Tokens.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,11 @@
 #include "ui/workspace/WorkspaceTabs.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/workspace/CaseShortcuts.h"
+#include "ui/common/CaseShortcuts.h"
+#include "ui/common/ConfirmStore.h"
+#include "ui/common/PillHighlight.h"
 #include "ui/workspace/CloseTexts.h"
-#include "ui/workspace/ConfirmStore.h"
-#include "ui/workspace/PillHighlight.h"
 #include "ui/workspace/TabWidths.h"
 #include "ui/workspace/WorkspaceTab.h"
 

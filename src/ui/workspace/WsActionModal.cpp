@@ -1,8 +1,8 @@
 #include "ui/workspace/WsActionModal.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
+#include "ui/common/DialogParts.h"
 #include "ui/workspace/CloseTexts.h"
-#include "ui/workspace/DialogParts.h"
 #include "ui/workspace/WsActionRequests.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/workspace/WsActionRequests.h"
 
-#include "store/WorkspaceManager.h"
+#include "session/WorkspaceManager.h"
 
 namespace ravelune::ui {
 

@@ -1,8 +1,8 @@
 #include "ui/appearance/StyleProperty.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/appearance/Tokens.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/PeriodesStyle.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "CaseFixture.h"
 #include "rules/FormatsFR.h"
-#include "store/CaseEditor.h"
+#include "session/CaseEditor.h"
 #include "ui/fiche/FicheContenu.h"
 #include "ui/fiche/FicheRendu.h"
 #include "ui/workspace/ActionsMenu.h"

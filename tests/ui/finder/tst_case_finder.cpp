@@ -1,11 +1,11 @@
 // The search of saved cases as the broker uses it from the keyboard: typing lists the matches,
 // Up and Down choose, Enter opens (or activates an open case), Escape closes.
 #include "MemoryStores.h"
+#include "session/WorkspaceManager.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/finder/CaseFinder.h"

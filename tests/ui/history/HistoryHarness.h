@@ -5,12 +5,12 @@
 #include "store/StoreKeys.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PillHighlight.h"
 #include "ui/history/CorrInput.h"
 #include "ui/history/HistoryColumn.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/SinistreSaisieForm.h"
 #include "ui/history/ValidationForms.h"
-#include "ui/workspace/PillHighlight.h"
 
 #include <QComboBox>
 #include <QFrame>

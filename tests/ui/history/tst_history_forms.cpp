@@ -1,6 +1,6 @@
 #include "CaseFixture.h"
 #include "HistoryHarness.h"
-#include "store/PeriodesEditor.h"
+#include "session/PeriodesEditor.h"
 
 #include <QAbstractItemView>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "MemoryStores.h"
 #include "rules/FormatsFR.h"
-#include "store/CaseEditor.h"
+#include "session/CaseEditor.h"
+#include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/timeline/FriseSection.h"
 #include "ui/timeline/FriseTotal.h"
-#include "ui/workspace/PanelStyle.h"
 
 #include <QLabel>
 #include <QTest>

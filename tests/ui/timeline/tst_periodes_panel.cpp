@@ -1,7 +1,7 @@
 #include "PeriodesTableHarness.h"
 #include "ui/appearance/StyleSheet.h"
+#include "ui/common/PanelStyle.h"
 #include "ui/workspace/LargeursColonnes.h"
-#include "ui/workspace/PanelStyle.h"
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspacePanel.h"
 #include "ui/workspace/WorkspacePanels.h"

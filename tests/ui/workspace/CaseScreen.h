@@ -1,12 +1,12 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
-#include "store/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
-#include "ui/workspace/ConfirmDialog.h"
-#include "ui/workspace/ConfirmStore.h"
+#include "ui/common/ConfirmDialog.h"
+#include "ui/common/ConfirmStore.h"
 #include "ui/workspace/WorkspaceTab.h"
 #include "ui/workspace/WorkspaceTabs.h"
 #include "ui/workspace/WsActionModal.h"

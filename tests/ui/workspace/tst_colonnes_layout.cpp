@@ -1,8 +1,8 @@
 #include "rules/FormatsFR.h"
+#include "ui/common/WrapRow.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/ColumnLayout.h"
 #include "ui/workspace/TabWidths.h"
-#include "ui/workspace/WrapRow.h"
 
 #include <QTest>
 #include <cmath>

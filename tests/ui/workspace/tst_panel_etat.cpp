@@ -1,7 +1,7 @@
 #include "CaseFixture.h"
 #include "store/VersionKeeping.h"
+#include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/ActionsMenu.h"
-#include "ui/workspace/ConfirmDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"

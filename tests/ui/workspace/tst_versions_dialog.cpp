@@ -2,7 +2,7 @@
 #include "CaseFixture.h"
 #include "rules/CorrectionsCles.h"
 #include "store/VersionKeeping.h"
-#include "ui/workspace/ConfirmDialog.h"
+#include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/VersionsDialog.h"
 
 #include <QApplication>

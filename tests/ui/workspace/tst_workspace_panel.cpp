@@ -1,6 +1,6 @@
 #include "CaseFixture.h"
 #include "rules/FormatsFR.h"
-#include "store/CaseEditor.h"
+#include "session/CaseEditor.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/ActionsMenu.h"

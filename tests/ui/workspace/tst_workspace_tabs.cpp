@@ -1,7 +1,7 @@
 #include "CaseScreen.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/workspace/CaseShortcuts.h"
-#include "ui/workspace/PillHighlight.h"
+#include "ui/common/CaseShortcuts.h"
+#include "ui/common/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QEnterEvent>

@@ -1,0 +1,33 @@
+#include "session/CommentaireEditor.h"
+
+#include "session/WorkspaceManager.h"
+
+namespace ravelune::store {
+
+QString CommentaireEditor::commentaire(const WorkspaceRecord& ws) {
+    const auto member = ws.data.find(caseKeys::commentaire);
+    if (member == ws.data.end() || !member->is_string())
+        return {};
+    return QString::fromStdString(member->get<std::string>());
+}
+
+void CommentaireEditor::setCommentaire(WorkspaceRecord& ws, const QString& text) const {
+    ws.data[caseKeys::commentaire] = text.toStdString();
+    // A new case whose first input is its comment keeps it like any other local content: an
+    // "empty" case is closed without a question and its content is in no list.
+    const bool firstInput =
+        ws.saveState == SaveState::Empty && ws.ref.isEmpty() && !text.trimmed().isEmpty();
+    if (ws.saveState != SaveState::Empty || firstInput)
+        m_manager.markDirtyDebounced(&ws, CaseSection::Commentaire);
+    else
+        m_manager.noteChanged(&ws, CaseSection::Commentaire);
+}
+
+void CommentaireEditor::leave(WorkspaceRecord& ws) const {
+    if (ws.saveState == SaveState::Dirty)
+        m_manager.saveNow(&ws);
+    else if (ws.saveState == SaveState::Local)
+        m_manager.flushPending(&ws);
+}
+
+} // namespace ravelune::store

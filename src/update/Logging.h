@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace ravelune::update {
+
+// Console lines of the update check ("ravelune.update").
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)
+
+} // namespace ravelune::update
