@@ -1,9 +1,9 @@
-#include "store/KeyValueStore.h"
-#include "store/StoreError.h"
-#include "store/StoreKeys.h"
 #include "session/WorkspaceBatch.h"
 #include "session/WorkspaceDiagnostics.h"
 #include "session/WorkspaceList.h"
+#include "store/KeyValueStore.h"
+#include "store/StoreError.h"
+#include "store/StoreKeys.h"
 
 namespace ravelune::store {
 

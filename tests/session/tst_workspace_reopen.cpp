@@ -2,8 +2,8 @@
 // first frame: each comes back as the restore would have brought it.
 #include "MemoryStores.h"
 #include "OpenCaseEntry.h"
-#include "store/StoreKeys.h"
 #include "session/WorkspaceManager.h"
+#include "store/StoreKeys.h"
 
 #include <QTest>
 
