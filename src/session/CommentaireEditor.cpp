@@ -1,6 +1,7 @@
 #include "session/CommentaireEditor.h"
 
 #include "session/WorkspaceManager.h"
+#include "store/CommentaireLimit.h"
 
 namespace ravelune::store {
 
@@ -28,6 +29,22 @@ void CommentaireEditor::leave(WorkspaceRecord& ws) const {
         m_manager.saveNow(&ws);
     else if (ws.saveState == SaveState::Local)
         m_manager.flushPending(&ws);
+}
+
+bool CommentaireEditor::canShorten(const WorkspaceRecord& ws) {
+    return !ws.ref.isEmpty() && commentaire(ws).size() > commentaireLimit::kMax;
+}
+
+bool CommentaireEditor::shorten(WorkspaceRecord& ws) const {
+    if (!canShorten(ws))
+        return false;
+    const QString text = commentaire(ws);
+    ws.data[caseKeys::commentaire] =
+        text.left(commentaireLimit::fittingLength(text, commentaireLimit::kMax)).toStdString();
+    // The whole text stays among the versions, as the state before a restore does.
+    ws._keepNext = KeepReason::Restore;
+    m_manager.markDirty(&ws, CaseSection::Commentaire);
+    return true;
 }
 
 } // namespace ravelune::store

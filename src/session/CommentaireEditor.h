@@ -22,6 +22,12 @@ public:
     // The field was left: what waits for the debounce is written now.
     void leave(WorkspaceRecord& ws) const;
 
+    // A stored comment longer than the limit (from an earlier version) can be shortened to it
+    // by the broker: only for a case with a reference, whose save keeps the whole record among
+    // its versions first. Yields whether it was shortened.
+    static bool canShorten(const WorkspaceRecord& ws);
+    bool shorten(WorkspaceRecord& ws) const;
+
 private:
     WorkspaceManager& m_manager;
 };

@@ -40,6 +40,15 @@ QString tooLongNotice(qsizetype length) {
                           "reste enregistré et « Copier le commentaire » le copie en entier.");
 }
 
+QString shortenLabel() {
+    return QStringLiteral("Raccourcir à ") + grouped(kMax) + QStringLiteral(" caractères");
+}
+
+QString shortenHint() {
+    return QStringLiteral("Le texte entier reste dans « Versions précédentes… » ; la saisie "
+                          "de ce dossier redevient rapide.");
+}
+
 qsizetype fittingLength(const QString& text, qsizetype room) {
     if (room <= 0)
         return 0;

@@ -21,6 +21,9 @@ QString fullNotice();
 // Said of a stored comment longer than the limit (an earlier version let one in): it is shown
 // in part, and kept whole.
 QString tooLongNotice(qsizetype length);
+// The action that shortens such a comment, and what it keeps.
+QString shortenLabel();
+QString shortenHint();
 
 // The length of the longest start of `text` no longer than `room` that ends between two
 // characters as the broker sees them (never inside an accent's combination or an emoji).

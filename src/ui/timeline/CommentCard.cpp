@@ -56,7 +56,8 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
       m_clipboard(clipboard ? std::move(clipboard) : Clipboard(systemClipboard)),
       m_edit(new GrowingTextEdit(kMinLines, kMinHeight, this)),
       m_confirmation(new QLabel(QStringLiteral("Copié !"), this)), m_counter(new QLabel(this)),
-      m_notice(new QLabel(this)), m_copyButton(new QPushButton(this)) {
+      m_notice(new QLabel(this)), m_copyButton(new QPushButton(this)),
+      m_shortenButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("carteCommentaire"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
@@ -95,6 +96,13 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     setPixelSize(m_notice, kConfirmationPx);
     m_notice->hide();
     column->addWidget(m_notice);
+    // Every save of such a case writes the whole text again: the way back to quick typing.
+    m_shortenButton->setObjectName(QStringLiteral("boutonRaccourcir"));
+    m_shortenButton->setText(limit::shortenLabel());
+    m_shortenButton->setToolTip(limit::shortenHint());
+    m_shortenButton->setCursor(Qt::PointingHandCursor);
+    m_shortenButton->hide();
+    column->addWidget(m_shortenButton, 0, Qt::AlignLeft);
     column->addWidget(m_edit);
 
     connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
@@ -103,6 +111,12 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     connect(m_edit, &GrowingTextEdit::inputRefused, this,
             [this] { setNotice(limit::fullNotice()); });
     connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
+    connect(m_shortenButton, &QPushButton::clicked, this, [this] {
+        if (store::WorkspaceRecord* dossier = ws(); dossier && m_editor.shorten(*dossier)) {
+            refresh();
+            m_edit->setFocus(Qt::OtherFocusReason);
+        }
+    });
     new CardShadow(*this, appearance, kCardRadius);
     connect(&appearance, &Appearance::changed, this, &CommentCard::applyColors);
     applyColors();
@@ -130,6 +144,7 @@ void CommentCard::refresh() {
     m_edit->setReadOnly(tooLong);
     m_edit->replaceText(tooLong ? text.left(limit::fittingLength(text, limit::kMax)) : text);
     setNotice(tooLong ? limit::tooLongNotice(text.size()) : QString());
+    m_shortenButton->setVisible(store::CommentaireEditor::canShorten(*dossier));
     showLength(tooLong ? 0 : text.size());
 }
 

@@ -26,7 +26,8 @@ inline constexpr int kCopyConfirmMs = 1800;
 // written within the save debounce of the first key not yet written, or at once when the area is
 // left, and copied to the clipboard without its surrounding blanks. It takes at most
 // commentaireLimit::kMax characters and says so near the limit; a longer stored comment is shown
-// in part, read only, and stays whole in the store.
+// in part, read only, and stays whole in the store until the broker shortens it (the whole text
+// then kept among the case's versions).
 class CommentCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommentCard)
@@ -69,6 +70,7 @@ private:
     QLabel* m_counter;
     QLabel* m_notice;
     QPushButton* m_copyButton;
+    QPushButton* m_shortenButton;
     bool m_copied = false;
     store::TimerScheduler::TimerId m_timer = 0; // 0: none pending
 };

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void toucheRefuseeALaLimite();
     void commentaireTropLongMontreEnPartieEtGardeEntier();
     void zoneCacheeMiseEnPageAuPremierAffichage();
+    void commentaireTropLongRaccourciGardeLeTexteEntier();
 };
 
 void TestCommentCard::carteEtTextes() {
@@ -362,6 +363,36 @@ void TestCommentCard::zoneCacheeMiseEnPageAuPremierAffichage() {
     QVERIFY(QTest::qWaitForWindowExposed(&zone));
     QCOMPARE(zone.toPlainText(), texte);
     QCOMPARE(zone.document()->textWidth(), qreal(zone.viewport()->width()));
+}
+
+// The way back to quick typing in a case an earlier version let grow: shortened on demand, the
+// whole text kept among the case's versions.
+void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
+    CaseFixture f;
+    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    const std::string enregistre = "MV " + std::string(limit::kMax, 'n') + " fin";
+    ws->data["commentaire"] = enregistre;
+    f.manager().markDirty(ws);
+    auto* raccourcir = f.find<QPushButton>("boutonRaccourcir");
+    QVERIFY(raccourcir->isVisible());
+    QCOMPARE(raccourcir->text(), QStringLiteral("Raccourcir à 20\u202f000 caractères"));
+
+    QTest::mouseClick(raccourcir, Qt::LeftButton);
+    QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")).size(), limit::kMax);
+    QVERIFY(!zone(f)->isReadOnly());
+    QVERIFY(!raccourcir->isVisible());
+    QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
+    const std::vector<Json> gardees = f.manager().keptVersions(ws);
+    QVERIFY(!gardees.empty());
+    QCOMPARE(gardees.front()["data"]["commentaire"].get<std::string>(), enregistre);
+
+    // A new case holds its comment only in the list of open cases: nothing would keep the
+    // whole text, so it is not offered there.
+    CaseFixture g;
+    store::WorkspaceRecord* local = dossier(g);
+    local->data["commentaire"] = enregistre;
+    g.manager().markDirty(local);
+    QVERIFY(!g.find<QPushButton>("boutonRaccourcir")->isVisible());
 }
 
 QTEST_MAIN(TestCommentCard)
