@@ -31,6 +31,7 @@ public:
     TabCloseButton(const Appearance& appearance, QWidget* parent)
         : QAbstractButton(parent), m_appearance(appearance) {
         setObjectName(QStringLiteral("tabClose"));
+        setAttribute(Qt::WA_Hover);
         setToolTip(QStringLiteral("Fermer"));
         setAccessibleName(QStringLiteral("Fermer"));
         setCursor(Qt::PointingHandCursor);
@@ -51,8 +52,6 @@ protected:
         drawGlyph(painter, Glyph::Close, QRectF(rect()).adjusted(4, 4, -4, -4),
                   tokens[underMouse() ? Token::Red : Token::Muted]);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     const Appearance& m_appearance;
