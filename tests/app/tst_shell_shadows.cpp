@@ -74,6 +74,12 @@ QList<QRgb> shadowPixels(const QImage& frame, const QWidget& window, const QWidg
     return pixels;
 }
 
+void lightAndDark() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
 QStringList dropShadows(const QWidget& window) {
     QStringList found;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
@@ -97,9 +103,7 @@ private Q_SLOTS:
 };
 
 void TestShellShadows::timelineCardShadedAsTheCommentCard_data() {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    lightAndDark();
 }
 
 void TestShellShadows::timelineCardShadedAsTheCommentCard() {
@@ -123,9 +127,7 @@ void TestShellShadows::timelineCardShadedAsTheCommentCard() {
 }
 
 void TestShellShadows::noWidgetCarriesADropShadowEffect_data() {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    lightAndDark();
 }
 
 void TestShellShadows::noWidgetCarriesADropShadowEffect() {
