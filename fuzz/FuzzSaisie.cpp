@@ -34,7 +34,6 @@ void verifierTexte(const QString& texte) {
     verifierStable(FormatsFR::normalizeEcheance, texte);
     verifierStable(FormatsFR::parseBonusMalus, texte);
     verifierStable(FormatsFR::cleanLine, texte);
-    FUZZ_REQUIRE(!FormatsFR::esc(texte).contains(u'<'));
     if (const std::optional<double> nombre = lireNombre(texte)) {
         FUZZ_REQUIRE(std::isfinite(*nombre));
         FUZZ_REQUIRE(!FormatsFR::deuxDecimales(*nombre).isEmpty());

@@ -100,37 +100,20 @@ std::optional<double> readLeadingNumber(QStringView text) {
         negative = text[at] == u'-';
         ++at;
     }
-    if (text.mid(at).startsWith(u"Infinity"))
+    const QStringView rest = text.mid(at);
+    if (rest.startsWith(u"Infinity"))
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();
-
-    // The longest number the text starts with: digits, point, digits, then an exponent only
-    // when a digit follows its letter and sign.
-    const qsizetype start = at;
-    qsizetype digits = 0;
-    for (; at < text.size() && lecture::estChiffre(text[at]); ++at)
-        ++digits;
-    if (at < text.size() && text[at] == u'.') {
-        ++at;
-        for (; at < text.size() && lecture::estChiffre(text[at]); ++at)
-            ++digits;
-    }
-    if (digits == 0)
+    // A number starts with a digit, or with a point before one ("-", "." and "e5" are none).
+    const bool startsNumber =
+        !rest.isEmpty() && (lecture::estChiffre(rest[0]) ||
+                            (rest[0] == u'.' && rest.size() > 1 && lecture::estChiffre(rest[1])));
+    if (!startsNumber)
         return std::nullopt;
-    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
-        qsizetype next = at + 1;
-        if (next < text.size() && (text[next] == u'+' || text[next] == u'-'))
-            ++next;
-        if (next < text.size() && lecture::estChiffre(text[next])) {
-            at = next;
-            while (at < text.size() && lecture::estChiffre(text[at]))
-                ++at;
-        }
-    }
-    const QStringView number = text.mid(start, at - start);
-    // Too large for a double: the reading is infinite, as a number's text reads.
+    // The decimal reader refuses only a value too large for a double: the reading is infinite,
+    // as a number's text reads.
     const double magnitude =
-        lecture::decimalEnTete(number).value_or(std::numeric_limits<double>::infinity());
+        lecture::decimalEnTete(rest).value_or(std::numeric_limits<double>::infinity());
     return negative ? -magnitude : magnitude;
 }
 

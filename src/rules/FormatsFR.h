@@ -47,9 +47,6 @@ QString parseBonusMalus(const QString& texte);
 // tab, U+0001, zero-width space, byte-order mark, direction marks...) are dropped.
 QString cleanLine(const QString& texte);
 
-// Escapes &, <, > and " for markup; the apostrophe is left alone.
-QString esc(const QString& texte);
-
 // Anniversary "JJ/MM": "0109", "010924", "1/9", "1-9", "01.09.2024" -> "01/09". The day is not
 // checked against the month's length (31/04 stays). Empty -> ""; other shapes unchanged.
 QString normalizeEcheance(const QString& texte);

@@ -79,15 +79,6 @@ QString normalizePlaque(const QString& texte) {
     return compact.first(2) + u'-' + compact.sliced(2, 3) + u'-' + compact.sliced(5, 2);
 }
 
-QString esc(const QString& texte) {
-    QString resultat = texte;
-    resultat.replace(u'&', QLatin1String("&amp;"));
-    resultat.replace(u'<', QLatin1String("&lt;"));
-    resultat.replace(u'>', QLatin1String("&gt;"));
-    resultat.replace(u'"', QLatin1String("&quot;"));
-    return resultat;
-}
-
 QString normalizeEcheance(const QString& texte) {
     const QString s = lecture::sansEspaces(texte);
     if (s.isEmpty())

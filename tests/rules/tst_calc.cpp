@@ -56,6 +56,12 @@ void TestCalc::evaluate_data() {
     QTest::newRow("text after the number") << u"4abc"_s << u"×"_s << u"2"_s << u"8"_s;
     QTest::newRow("white space before") << u" \u00a05"_s << u"+"_s << u"1"_s << u"6"_s;
     QTest::newRow("exponent letter alone") << u"3e"_s << u"×"_s << u"2"_s << u"6"_s;
+    QTest::newRow("point before the digits") << u"-.5"_s << u"+"_s << u"1"_s << u"0.5"_s;
+    QTest::newRow("lone point") << u"."_s << u"+"_s << u"3"_s << u"0"_s;
+    QTest::newRow("two signs") << u"--5"_s << u"+"_s << u"3"_s << u"0"_s;
+    QTest::newRow("exponent without digits") << u"e5"_s << u"+"_s << u"3"_s << u"0"_s;
+    QTest::newRow("literal past the largest double")
+        << u"-1e400"_s << u"+"_s << u"1"_s << u"-Infinity"_s;
 }
 
 void TestCalc::evaluate() {

@@ -33,7 +33,6 @@ private Q_SLOTS:
     void normalizePlaque();
     void parseBonusMalus_data();
     void parseBonusMalus();
-    void esc();
     void normalizeEcheance_data();
     void normalizeEcheance();
     void cleanLine_data();
@@ -218,12 +217,6 @@ void TestNormalisation::parseBonusMalus() {
     QFETCH(QString, saisi);
     QFETCH(QString, attendu);
     QCOMPARE(FormatsFR::parseBonusMalus(saisi), attendu);
-}
-
-void TestNormalisation::esc() {
-    QCOMPARE(FormatsFR::esc(u"<b>\"Tom & Jerry\"</b> l'an"_s),
-             u"&lt;b&gt;&quot;Tom &amp; Jerry&quot;&lt;/b&gt; l'an"_s);
-    QCOMPARE(FormatsFR::esc(u"&lt;"_s), u"&amp;lt;"_s);
 }
 
 void TestNormalisation::normalizeEcheance_data() {

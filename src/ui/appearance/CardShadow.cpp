@@ -81,8 +81,13 @@ QImage shadowTile(const Shadow& shadow, int radius, qreal ratio) {
     return tile;
 }
 
-CardShadow::CardShadow(QWidget& card, const Appearance& appearance, int radius)
-    : QWidget(card.parentWidget()), m_card(&card), m_appearance(appearance), m_radius(radius) {
+const Shadow& CardShadow::of(const TokenSet& tokens, Depth depth) {
+    return depth == Depth::Raised ? tokens.shadowMd() : tokens.shadow();
+}
+
+CardShadow::CardShadow(QWidget& card, const Appearance& appearance, int radius, Depth depth)
+    : QWidget(card.parentWidget()), m_card(&card), m_appearance(appearance), m_radius(radius),
+      m_depth(depth) {
     setObjectName(QStringLiteral("ombreCarte"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -123,7 +128,7 @@ void CardShadow::follow() {
         hide();
         return;
     }
-    const Shadow& shadow = m_appearance.tokens().shadow();
+    const Shadow& shadow = current();
     const int reach = shadow.blur;
     setGeometry(
         m_card->geometry().translated(0, shadow.offsetY).adjusted(-reach, -reach, reach, reach));
@@ -131,8 +136,12 @@ void CardShadow::follow() {
     stackUnder(m_card);
 }
 
+const Shadow& CardShadow::current() const {
+    return of(m_appearance.tokens(), m_depth);
+}
+
 void CardShadow::refreshTile() {
-    const Shadow& shadow = m_appearance.tokens().shadow();
+    const Shadow& shadow = current();
     const qreal ratio = devicePixelRatioF();
     if (!m_tile.isNull() && m_tile.devicePixelRatio() == ratio && shadow.blur == m_shadow.blur &&
         shadow.colour == m_shadow.colour && shadow.offsetY == m_shadow.offsetY)

@@ -24,8 +24,14 @@ class CardShadow final : public QWidget {
     Q_DISABLE_COPY_MOVE(CardShadow)
 
 public:
+    // How high the card stands: a card of the page, or a panel or dialog over it.
+    enum class Depth { Card, Raised };
+
     // Lives beside `card`, under it, following its place and visibility.
-    CardShadow(QWidget& card, const Appearance& appearance, int radius);
+    CardShadow(QWidget& card, const Appearance& appearance, int radius, Depth depth = Depth::Card);
+
+    // The shadow of that depth in the current look.
+    static const Shadow& of(const TokenSet& tokens, Depth depth);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,10 +40,12 @@ protected:
 private:
     void follow();
     void refreshTile();
+    const Shadow& current() const;
 
     QPointer<QWidget> m_card;
     const Appearance& m_appearance;
     int m_radius;
+    Depth m_depth;
     Shadow m_shadow;
     QPixmap m_tile;
 };

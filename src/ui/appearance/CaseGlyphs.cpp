@@ -1,5 +1,7 @@
 #include "ui/appearance/CaseGlyphs.h"
 
+#include "ui/appearance/Glyphs.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +10,8 @@
 namespace ravelune::ui {
 
 namespace {
+
+constexpr qreal kPenWidth = 1.4;
 
 // Each icon is one path on the 16-unit grid, stroked; the dots are filled.
 QPainterPath glyphPath(CaseGlyph glyph) {
@@ -110,20 +114,13 @@ QPainterPath glyphPath(CaseGlyph glyph) {
 } // namespace
 
 void drawCaseGlyph(QPainter& painter, CaseGlyph glyph, const QRectF& box, const QColor& colour) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(box.width(), box.height());
-    painter.translate(box.center() - QPointF(side / 2, side / 2));
-    painter.scale(side / 16.0, side / 16.0);
-    if (glyph == CaseGlyph::ThreeDots) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-    } else {
-        painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.drawPath(glyphPath(glyph));
-    painter.restore();
+    drawOnGlyphGrid(painter, box, colour, kPenWidth, [glyph, &colour](QPainter& p) {
+        if (glyph == CaseGlyph::ThreeDots) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+        }
+        p.drawPath(glyphPath(glyph));
+    });
 }
 
 QIcon caseGlyphIcon(CaseGlyph glyph, const QColor& colour, int side) {

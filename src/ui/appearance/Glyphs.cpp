@@ -8,6 +8,8 @@ namespace ravelune::ui {
 
 namespace {
 
+constexpr qreal kGridUnits = 16;
+
 QPointF polar(qreal radius, qreal degrees) {
     const qreal a = qDegreesToRadians(degrees);
     return {8 + radius * qCos(a), 8 + radius * qSin(a)};
@@ -66,18 +68,9 @@ void broom(QPainter& p) {
     p.drawLine(QPointF(4.6, 11.2), QPointF(6.4, 9.4));
 }
 
-} // namespace
+constexpr qreal kPenWidth = 1.5;
 
-void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& colour) {
-    if (glyph == Glyph::None)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(box.width(), box.height());
-    painter.translate(box.center() - QPointF(side / 2, side / 2));
-    painter.scale(side / 16.0, side / 16.0);
-    painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
+void drawOne(QPainter& painter, Glyph glyph) {
     switch (glyph) {
     case Glyph::Sun:
         sun(painter);
@@ -100,7 +93,27 @@ void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
     case Glyph::None:
         break;
     }
+}
+
+} // namespace
+
+void drawOnGlyphGrid(QPainter& painter, const QRectF& box, const QColor& colour, qreal penWidth,
+                     const std::function<void(QPainter&)>& draw) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(box.width(), box.height());
+    painter.translate(box.center() - QPointF(side / 2, side / 2));
+    painter.scale(side / kGridUnits, side / kGridUnits);
+    painter.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    draw(painter);
     painter.restore();
+}
+
+void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& colour) {
+    if (glyph == Glyph::None)
+        return;
+    drawOnGlyphGrid(painter, box, colour, kPenWidth, [glyph](QPainter& p) { drawOne(p, glyph); });
 }
 
 } // namespace ravelune::ui

@@ -22,6 +22,7 @@ constexpr qreal kDimmedOpacity = 0.35;
 
 IconButton::IconButton(const Appearance& appearance, Glyph glyph, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance), m_glyph(glyph) {
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     // Focus from the keyboard only, so that a clicked button does not stay highlighted.
     setFocusPolicy(Qt::TabFocus);
@@ -100,11 +101,6 @@ void IconButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-void IconButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
 void IconButton::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
     // Shown only when the focus came by Tab: a window's first focus is nobody's choice.
@@ -115,11 +111,6 @@ void IconButton::focusInEvent(QFocusEvent* event) {
 void IconButton::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
     m_keyboardFocus = false;
-    update();
-}
-
-void IconButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
     update();
 }
 

@@ -12,6 +12,11 @@ using colors::withAlphaPercent;
 constexpr QRgb kInk = 0xff111827;
 constexpr QRgb kWhite = 0xffffffff;
 
+// `alpha` as a fraction, rounded to the nearest of 255 steps.
+constexpr QRgb inkAt(int r, int g, int b, double alpha) {
+    return qRgba(r, g, b, static_cast<int>(alpha * 255 + 0.5));
+}
+
 // A token with its own colour; a token without dark value keeps its light one.
 struct PlainToken {
     Token token;
@@ -38,6 +43,26 @@ constexpr PlainToken kPlainTokens[] = {
     // Dimming layers behind dialogs: the close-or-clear question, then confirmations.
     {Token::Overlay, "--overlay", withAlphaPercent(0xff000000, 35), std::nullopt},
     {Token::OverlayStrong, "--overlayStrong", withAlphaPercent(0xff000000, 45), std::nullopt},
+    // The timeline strips: track, ticks and years, date and due-date marks, the label beside a
+    // point, the point, its halo, the start of the window.
+    {Token::TimelineTrack, "--timelineTrack", inkAt(0, 0, 0, 0.07), inkAt(255, 255, 255, 0.14)},
+    {Token::TimelineTick, "--timelineTick", inkAt(0, 0, 0, 0.07), inkAt(255, 255, 255, 0.18)},
+    {Token::TimelineYearTick, "--timelineYearTick", inkAt(0, 0, 0, 0.2), inkAt(255, 255, 255, 0.5)},
+    {Token::TimelineYear, "--timelineYear", inkAt(0, 0, 0, 0.32), inkAt(255, 255, 255, 0.70)},
+    {Token::TimelineDateLink, "--timelineDateLink", inkAt(0, 0, 0, 0.13),
+     inkAt(255, 255, 255, 0.20)},
+    {Token::TimelineDate, "--timelineDate", inkAt(17, 24, 39, 0.35), inkAt(255, 255, 255, 0.45)},
+    {Token::TimelineDue, "--timelineDue", inkAt(180, 83, 9, 0.85), inkAt(251, 191, 36, 0.9)},
+    {Token::TimelineDueLink, "--timelineDueLink", inkAt(180, 83, 9, 0.25),
+     inkAt(251, 191, 36, 0.3)},
+    {Token::TimelineLabelLink, "--timelineLabelLink", inkAt(0, 0, 0, 0.18),
+     inkAt(255, 255, 255, 0.25)},
+    {Token::TimelineLabel, "--timelineLabel", inkAt(17, 24, 39, 0.82), inkAt(255, 255, 255, 0.88)},
+    {Token::TimelineDotFill, "--timelineDotFill", kWhite, kWhite},
+    {Token::TimelineDotBorder, "--timelineDotBorder", 0xff059669, 0xff065f46},
+    {Token::TimelineHalo, "--timelineHalo", inkAt(255, 255, 255, 0.9), inkAt(19, 23, 31, 0.85)},
+    {Token::TimelineWindowStart, "--timelineWindowStart", inkAt(17, 24, 39, 0.28),
+     inkAt(255, 255, 255, 0.38)},
 };
 
 // A token made of another one at a lower opacity, by mode.

@@ -34,6 +34,21 @@ enum class Token {
     ScrollThumbFort,
     Overlay,
     OverlayStrong,
+    // The faint inks of the timeline strips.
+    TimelineTrack,
+    TimelineTick,
+    TimelineYearTick,
+    TimelineYear,
+    TimelineDateLink,
+    TimelineDate,
+    TimelineDue,
+    TimelineDueLink,
+    TimelineLabelLink,
+    TimelineLabel,
+    TimelineDotFill,
+    TimelineDotBorder,
+    TimelineHalo,
+    TimelineWindowStart,
     Count
 };
 

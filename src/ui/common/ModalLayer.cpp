@@ -1,11 +1,12 @@
 #include "ui/common/ModalLayer.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/CardFace.h"
+#include "ui/appearance/CardShadow.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/common/ModalFocus.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -13,46 +14,14 @@
 
 namespace ravelune::ui {
 
-namespace {
-
-// The card paints itself from the tokens: card colour, rounded corners.
-class Card final : public QWidget {
-public:
-    Card(const Appearance& appearance, qreal radius, QWidget* parent)
-        : QWidget(parent), m_appearance(appearance), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_appearance.color(Token::Border), 1));
-        painter.setBrush(m_appearance.color(Token::Card));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    const Appearance& m_appearance;
-    qreal m_radius;
-};
-
-} // namespace
-
 ModalLayer::ModalLayer(const Appearance& appearance, const Look& look, QWidget* window)
     : QWidget(window), m_appearance(appearance), m_look(look),
-      m_card(new Card(appearance, look.radius, this)), m_cardLayout(new QVBoxLayout(m_card)) {
+      m_card(new CardFace(appearance, look.radius, this)), m_cardLayout(new QVBoxLayout(m_card)) {
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_cardLayout->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     m_cardLayout->setSpacing(12);
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    const Shadow& tokens = appearance.tokens().shadowMd();
-    shadow->setOffset(0, tokens.offsetY);
-    shadow->setBlurRadius(tokens.blur);
-    shadow->setColor(tokens.colour);
-    m_card->setGraphicsEffect(shadow);
-    connect(&appearance, &Appearance::changed, this, [this, shadow] {
-        shadow->setColor(m_appearance.tokens().shadowMd().colour);
-        update();
-    });
+    new CardShadow(*m_card, appearance, qRound(look.radius), CardShadow::Depth::Raised);
+    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
     setFocusPolicy(Qt::StrongFocus);
     // The layer holds the focus for its dialog until Tab brings it to a control: no ring round
     // the whole window.

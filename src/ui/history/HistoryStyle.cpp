@@ -1,6 +1,5 @@
 #include "ui/history/HistoryStyle.h"
 
-#include "rules/FormatsFR.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/appearance/Tokens.h"
@@ -74,8 +73,7 @@ QColor vigilColour(const TokenSet& tokens, const std::optional<rules::Vigil>& vi
 QString tipMarkup(const QString& title) {
     QStringList paragraphs;
     for (const QString& paragraph : title.split(QStringLiteral("\n\n")))
-        paragraphs << QStringLiteral("<p>") + rules::FormatsFR::esc(paragraph) +
-                          QStringLiteral("</p>");
+        paragraphs << QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
     return paragraphs.join(QString());
 }
 

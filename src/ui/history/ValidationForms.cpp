@@ -209,33 +209,42 @@ void ValidationForm::applyStyle() {
 
 // --- ValidationAuto --------------------------------------------------------------------------
 
+ValidationForm::Ligne ValidationForm::financingRow() {
+    return {u"Financement",     Controle::Tri,
+            k::modeFinancement, u"",
+            CorrKind::Text,     {QStringLiteral("Leasing")}};
+}
+
+ValidationForm::Ligne ValidationForm::acquisitionRow() {
+    return {u"Date d'acq.", Controle::Texte, k::dateAcquisition, u"JJ/MM/YYYY", CorrKind::Date};
+}
+
+void ValidationForm::addVehicleGroup(const std::vector<Ligne>& ownRows) {
+    std::vector<Ligne> lignes{
+        {u"Immatriculation", Controle::Texte, k::immatriculation, u"AA-123-BB", CorrKind::Plaque},
+        {u"1ère MEC", Controle::Texte, k::dateImmatriculation, u"JJ/MM/YYYY", CorrKind::Date},
+        {u"Nom carte grise", Controle::Texte, k::nomCg, u"Nom sur la carte grise…"},
+    };
+    lignes.insert(lignes.end(), ownRows.begin(), ownRows.end());
+    addRows(addGroup(QStringLiteral("Véhicule")), this, lignes);
+}
+
 ValidationAuto::ValidationAuto(const Appearance& appearance, store::WorkspaceManager& manager,
                                const store::ConfigStore& config, const QString& wsId,
                                QWidget* parent)
     : ValidationForm(appearance, manager, config, wsId, false, parent) {
-    addRows(
-        addGroup(QStringLiteral("Véhicule")), this,
-        {
-            {u"Immatriculation", Controle::Texte, k::immatriculation, u"AA-123-BB",
-             CorrKind::Plaque},
-            {u"1ère MEC", Controle::Texte, k::dateImmatriculation, u"JJ/MM/YYYY", CorrKind::Date},
-            {u"Nom carte grise", Controle::Texte, k::nomCg, u"Nom sur la carte grise…"},
-            {u"Financement",
-             Controle::Tri,
-             k::modeFinancement,
-             u"",
-             CorrKind::Text,
-             {QStringLiteral("Leasing")}},
-            {u"Puissance fisc.", Controle::Texte, k::puissanceFiscale, u"CV…"},
-            {u"Usage",
-             Controle::Liste,
-             k::usageVehicule,
-             u"",
-             CorrKind::Text,
-             {QStringLiteral("Privé"), QStringLiteral("Privé / trajet travail"),
-              QStringLiteral("Professionnel"), QStringLiteral("Tous déplacements")}},
-            {u"Date d'acq.", Controle::Texte, k::dateAcquisition, u"JJ/MM/YYYY", CorrKind::Date},
-        });
+    addVehicleGroup({
+        financingRow(),
+        {u"Puissance fisc.", Controle::Texte, k::puissanceFiscale, u"CV…"},
+        {u"Usage",
+         Controle::Liste,
+         k::usageVehicule,
+         u"",
+         CorrKind::Text,
+         {QStringLiteral("Privé"), QStringLiteral("Privé / trajet travail"),
+          QStringLiteral("Professionnel"), QStringLiteral("Tous déplacements")}},
+        acquisitionRow(),
+    });
     addRows(
         addGroup(QStringLiteral("Permis")), this,
         {
@@ -264,24 +273,13 @@ ValidationMoto::ValidationMoto(const Appearance& appearance, store::WorkspaceMan
                                const store::ConfigStore& config, const QString& wsId,
                                QWidget* parent)
     : ValidationForm(appearance, manager, config, wsId, true, parent) {
-    addRows(
-        addGroup(QStringLiteral("Véhicule")), this,
-        {
-            {u"Immatriculation", Controle::Texte, k::immatriculation, u"AA-123-BB",
-             CorrKind::Plaque},
-            {u"1ère MEC", Controle::Texte, k::dateImmatriculation, u"JJ/MM/YYYY", CorrKind::Date},
-            {u"Nom carte grise", Controle::Texte, k::nomCg, u"Nom sur la carte grise…"},
-            {u"Catégorie", Controle::Texte, k::categorieVehicule, u"Catégorie…"},
-            {u"Cylindrée", Controle::Texte, k::cylindree, u"cm3…"},
-            {u"Date d'acq.", Controle::Texte, k::dateAcquisition, u"JJ/MM/YYYY", CorrKind::Date},
-            {u"Financement",
-             Controle::Tri,
-             k::modeFinancement,
-             u"",
-             CorrKind::Text,
-             {QStringLiteral("Leasing")}},
-            {u"Usage", Controle::Texte, k::usage2roues, u"Usage moto…"},
-        });
+    addVehicleGroup({
+        {u"Catégorie", Controle::Texte, k::categorieVehicule, u"Catégorie…"},
+        {u"Cylindrée", Controle::Texte, k::cylindree, u"cm3…"},
+        acquisitionRow(),
+        financingRow(),
+        {u"Usage", Controle::Texte, k::usage2roues, u"Usage moto…"},
+    });
     addRows(addGroup(QStringLiteral("Conducteur")), this,
             {
                 {u"Nom", Controle::Texte, k::nomSouscripteur, u"Nom du conducteur…"},

@@ -84,6 +84,11 @@ protected:
     // The rows, in order, then the claims of the list (when given) a little below them.
     void addRows(QVBoxLayout* box, QWidget* parent, const std::vector<Ligne>& lignes,
                  const char* sinistresKey = nullptr);
+    // The "Véhicule" group: the plate, first registration and registration name every vehicle
+    // has, then the rows of its kind (among them `financingRow` and `acquisitionRow`).
+    void addVehicleGroup(const std::vector<Ligne>& ownRows);
+    static Ligne financingRow();
+    static Ligne acquisitionRow();
 
 private:
     void onCaseChanged(const QString& wsId, store::CaseSections sections);

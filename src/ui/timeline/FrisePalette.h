@@ -6,8 +6,8 @@ namespace ravelune::ui {
 
 class TokenSet;
 
-// The colours of a timeline strip: its own faint inks by mode, and the theme's green, amber, red
-// and accent read from the tokens at every drawing.
+// The colours of a timeline strip, read from the tokens at every drawing: its faint inks by
+// mode, and the theme's green, amber, red and accent.
 struct FrisePalette {
     QColor piste;
     QColor graduation;

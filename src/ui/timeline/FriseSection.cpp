@@ -17,8 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -32,7 +30,6 @@ constexpr int kBlocGap = 10;
 constexpr int kCarteMargeX = 14;
 constexpr int kCarteMargeY = 12;
 constexpr int kCarteGap = 8;
-constexpr qreal kCarteRayon = 12;
 constexpr qreal kTitrePx = 11;
 constexpr qreal kTitreEspacement = 0.6;
 constexpr qreal kInvitePx = 12;
@@ -292,33 +289,6 @@ void FriseSection::applyColors() {
     // Room under the last card for its shadow.
     const Shadow& ombre = m_appearance.tokens().shadow();
     m_column->setContentsMargins(0, 0, 0, ombre.offsetY + ombre.blur / 2);
-    update();
-}
-
-void FriseSection::paintEvent(QPaintEvent*) {
-    // The cards' shadow is painted here rather than by a graphics effect: an effect renders and
-    // blurs its whole card again at every frame of a strip's growing.
-    const Shadow& ombre = m_appearance.tokens().shadow();
-    const int pas = std::max(1, ombre.blur / 2);
-    QColor couche = ombre.colour;
-    couche.setAlphaF(ombre.colour.alphaF() / pas);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(couche);
-    for (const Bloc& bloc : m_blocs) {
-        const QRectF carte(bloc.carte->geometry());
-        const QRectF decalee = carte.translated(0, ombre.offsetY);
-        // Only the ring around the card: the card hides the rest, and filling it would blend
-        // the card's whole area once per layer.
-        for (int i = 1; i <= pas; ++i) {
-            QPainterPath anneau;
-            anneau.setFillRule(Qt::OddEvenFill);
-            anneau.addRoundedRect(decalee.adjusted(-i, -i, i, i), kCarteRayon + i, kCarteRayon + i);
-            anneau.addRoundedRect(carte, kCarteRayon, kCarteRayon);
-            painter.drawPath(anneau);
-        }
-    }
 }
 
 std::function<QWidget*(store::WorkspaceRecord& ws, QWidget* parent)>

@@ -45,9 +45,6 @@ public:
     std::vector<FriseCanvas*> canvases() const;
     std::vector<FriseTotal*> totals() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     // What decides which blocks and strips are built.
     struct Forme {

@@ -80,6 +80,7 @@ void PeriodeField::showText(const QString& value, bool force) {
 
 DeleteRowButton::DeleteRowButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
+    setAttribute(Qt::WA_Hover);
     const QString title = QStringLiteral("Effacer la ligne");
     setToolTip(title);
     setAccessibleName(title);
@@ -116,20 +117,11 @@ void DeleteRowButton::paintEvent(QPaintEvent*) {
     drawGlyph(painter, Glyph::Close, box, tokens[Token::Red]);
 }
 
-void DeleteRowButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void DeleteRowButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
-}
-
 // --- PeriodeTypeButton -----------------------------------------------------------------------
 
 PeriodeTypeButton::PeriodeTypeButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
+    setAttribute(Qt::WA_Hover);
     setText(QStringLiteral("Auto"));
     setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so that a field being typed in commits first.
@@ -174,16 +166,6 @@ void PeriodeTypeButton::paintEvent(QPaintEvent*) {
     painter.setPen(tokens[m_moto ? Token::Amber : Token::Accent]);
     painter.setFont(labelFont());
     painter.drawText(box, Qt::AlignCenter, text());
-}
-
-void PeriodeTypeButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void PeriodeTypeButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
 }
 
 // --- SortHeaderButton ------------------------------------------------------------------------
@@ -238,6 +220,7 @@ void SortHeaderButton::paintEvent(QPaintEvent*) {
 
 ExpandButton::ExpandButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setText(QStringLiteral("Étendre (10 → 20 lignes)"));
@@ -285,16 +268,6 @@ void ExpandButton::paintEvent(QPaintEvent*) {
     painter.drawPath(chevron);
     painter.drawText(QRectF(x0 + 16, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      text());
-}
-
-void ExpandButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void ExpandButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
 }
 
 } // namespace ravelune::ui

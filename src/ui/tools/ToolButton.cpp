@@ -17,6 +17,7 @@ constexpr qreal kTextPixels = 12.5;
 ToolButton::ToolButton(const Appearance& appearance, ToolGlyph glyph, const QString& word,
                        const QString& title, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance), m_glyph(glyph) {
+    setAttribute(Qt::WA_Hover);
     setText(word);
     setToolTip(title);
     setAccessibleName(title);
@@ -65,16 +66,6 @@ void ToolButton::paintEvent(QPaintEvent*) {
     painter.setPen(content);
     painter.drawText(QRectF(x + kGlyphSide + kGap, 0, width(), height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
-void ToolButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void ToolButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
 }
 
 } // namespace ravelune::ui

@@ -1,6 +1,7 @@
 #include "ui/tools/ToolGlyphs.h"
 
 #include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/Glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +9,8 @@
 namespace ravelune::ui {
 
 namespace {
+
+constexpr qreal kPenWidth = 1.4;
 
 QPainterPath grid() {
     QPainterPath p;
@@ -42,24 +45,18 @@ void drawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const 
     case ToolGlyph::Calculator:
         break;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(box.width(), box.height());
-    painter.translate(box.center() - QPointF(side / 2, side / 2));
-    painter.scale(side / 16.0, side / 16.0);
-    painter.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(glyph == ToolGlyph::Grid ? grid() : calculator());
-    if (glyph == ToolGlyph::Calculator) {
-        // The keys, as dots.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        for (const qreal y : {8.6, 10.6, 12.6}) {
-            for (const qreal x : {5.8, 8.0, 10.2})
-                painter.drawEllipse(QPointF(x, y), 0.75, 0.75);
+    drawOnGlyphGrid(painter, box, colour, kPenWidth, [glyph, &colour](QPainter& p) {
+        p.drawPath(glyph == ToolGlyph::Grid ? grid() : calculator());
+        if (glyph == ToolGlyph::Calculator) {
+            // The keys, as dots.
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            for (const qreal y : {8.6, 10.6, 12.6}) {
+                for (const qreal x : {5.8, 8.0, 10.2})
+                    p.drawEllipse(QPointF(x, y), 0.75, 0.75);
+            }
         }
-    }
-    painter.restore();
+    });
 }
 
 } // namespace ravelune::ui

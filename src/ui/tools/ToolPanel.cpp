@@ -1,13 +1,14 @@
 #include "ui/tools/ToolPanel.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/CardFace.h"
+#include "ui/appearance/CardShadow.h"
 #include "ui/appearance/InterfaceFont.h"
 #include "ui/common/PanelStyle.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -15,20 +16,19 @@ namespace ravelune::ui {
 
 namespace {
 
-// Room around the card for its shadow, deeper below since the shadow falls down.
-constexpr QMargins kShadowRoom(14, 10, 14, 18);
+// Room around the card for its raised shadow (blur 16, 4 down): deeper below since it falls.
+constexpr QMargins kShadowRoom(16, 12, 16, 20);
 constexpr int kPadding = 10;
 constexpr int kSpacing = 8;
 constexpr qreal kRadius = 10;
 constexpr qreal kTitlePixels = 11;
 constexpr qreal kTextPixels = 13;
-constexpr int kShadowLayers = 8;
 
 } // namespace
 
 ToolPanel::ToolPanel(const Appearance& appearance, const QString& title, int cardWidth,
                      QWidget* window)
-    : QWidget(window), m_appearance(appearance), m_card(new QWidget(this)),
+    : QWidget(window), m_appearance(appearance), m_card(new CardFace(appearance, kRadius, this)),
       m_title(new QLabel(title, m_card)), m_head(new QHBoxLayout), m_body(new QVBoxLayout),
       m_opening(new QVariantAnimation(this)) {
     // The system font whatever the interface font.
@@ -42,6 +42,7 @@ ToolPanel::ToolPanel(const Appearance& appearance, const QString& title, int car
     outer->addWidget(m_card);
     m_card->setObjectName(QStringLiteral("toolCard"));
     m_card->setFixedWidth(cardWidth);
+    new CardShadow(*m_card, appearance, qRound(kRadius), CardShadow::Depth::Raised);
 
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -68,7 +69,6 @@ ToolPanel::ToolPanel(const Appearance& appearance, const QString& title, int car
     connect(m_opening, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { step(value.toReal()); });
     connect(m_opening, &QVariantAnimation::finished, this, [this] { step(1.0); });
-    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
     hide();
 }
 
@@ -133,29 +133,6 @@ void ToolPanel::step(qreal progress) {
     }
     if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
         fade->setOpacity(progress);
-}
-
-void ToolPanel::paintEvent(QPaintEvent*) {
-    const TokenSet& tokens = m_appearance.tokens();
-    const QRectF card = QRectF(m_card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A soft shadow: rings of the shadow colour fading outwards, shifted down.
-    const Shadow& shadow = tokens.shadowMd();
-    painter.setPen(Qt::NoPen);
-    for (int layer = kShadowLayers; layer >= 1; --layer) {
-        const qreal spread = shadow.blur * layer / (2.0 * kShadowLayers);
-        QColor ring = shadow.colour;
-        ring.setAlphaF(shadow.colour.alphaF() * 2.0 / kShadowLayers *
-                       (1.0 - qreal(layer - 1) / kShadowLayers));
-        painter.setBrush(ring);
-        painter.drawRoundedRect(
-            card.translated(0, shadow.offsetY).adjusted(-spread, -spread, spread, spread),
-            kRadius + spread, kRadius + spread);
-    }
-    painter.setPen(QPen(tokens[Token::Border], 1));
-    painter.setBrush(tokens[Token::Card]);
-    painter.drawRoundedRect(card, kRadius, kRadius);
 }
 
 } // namespace ravelune::ui

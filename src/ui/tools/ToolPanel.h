@@ -50,8 +50,6 @@ protected:
     virtual void opened() {}
     virtual void closed() {}
 
-    void paintEvent(QPaintEvent* event) override;
-
     // Gives every widget of the panel the system font family (widgets added later too).
     void keepSystemFamily();
 

@@ -148,6 +148,7 @@ void CalcDisplay::paintEvent(QPaintEvent*) {
 
 CalcHistoryButton::CalcHistoryButton(const Appearance& appearance, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance) {
+    setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("calcHistorique"));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -177,20 +178,11 @@ void CalcHistoryButton::paintEvent(QPaintEvent*) {
     drawToolGlyph(painter, ToolGlyph::Clock, QRectF(rect()).adjusted(5, 5, -5, -5), content);
 }
 
-void CalcHistoryButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void CalcHistoryButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
-}
-
 CalcHistoryEntry::CalcHistoryEntry(const Appearance& appearance, const QString& expression,
                                    const QString& result, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance), m_expression(expression),
       m_result(result) {
+    setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("calcHistoriqueEntree"));
     setToolTip(QStringLiteral("Reprendre ce résultat"));
     setAccessibleName(expression + QStringLiteral(" = ") + result);
@@ -237,16 +229,6 @@ void CalcHistoryEntry::paintEvent(QPaintEvent*) {
     painter.setPen(tokens[Token::Text]);
     painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
                      largeMetrics.elidedText(m_result, Qt::ElideRight, bottom.width()));
-}
-
-void CalcHistoryEntry::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void CalcHistoryEntry::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    update();
 }
 
 ToolPanelCalc::ToolPanelCalc(const Appearance& appearance, store::KeyValueStore& store,

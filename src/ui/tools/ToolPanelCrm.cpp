@@ -106,6 +106,7 @@ public:
         : QWidget(parent), m_appearance(appearance), m_highlights(highlights),
           m_layout(new QHBoxLayout(this)) {
         setObjectName(QStringLiteral("crmRow"));
+        setAttribute(Qt::WA_Hover);
         setFixedHeight(kRowHeight);
         m_layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
         m_layout->setSpacing(kCellPadding);
@@ -135,8 +136,6 @@ protected:
         painter.setBrush(m_appearance.color(Token::AccentBg));
         painter.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     const Appearance& m_appearance;

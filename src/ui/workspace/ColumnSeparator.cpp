@@ -37,6 +37,7 @@ ColumnSeparator::ColumnSeparator(const Appearance& appearance, LargeursColonnes&
                                  QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_largeurs(largeurs), m_key(key),
       m_measurePpu(std::move(measurePpu)) {
+    setAttribute(Qt::WA_Hover);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleSeparator);
         return true;
@@ -123,16 +124,6 @@ void ColumnSeparator::focusInEvent(QFocusEvent* event) {
 
 void ColumnSeparator::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    update();
-}
-
-void ColumnSeparator::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    update();
-}
-
-void ColumnSeparator::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
     update();
 }
 

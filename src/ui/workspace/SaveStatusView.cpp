@@ -1,6 +1,7 @@
 #include "ui/workspace/SaveStatusView.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/BreathingPulse.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/WorkspaceTab.h"
@@ -29,13 +30,12 @@ public:
     Dot(const SaveStatusView& view, QWidget* parent) : QWidget(parent), m_view(view) {
         setFixedSize(kDot, kDot);
     }
-    qreal opacity = 1.0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(opacity);
+        painter.setOpacity(m_view.m_pulse->opacity());
         painter.setPen(Qt::NoPen);
         painter.setBrush(saveDotColour(m_view.state(), m_view.m_appearance.tokens()));
         painter.drawEllipse(QRectF(rect()));
@@ -47,7 +47,8 @@ private:
 
 SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_dot(new Dot(*this, this)),
-      m_text(new QLabel(this)), m_pulse(new QVariantAnimation(this)) {
+      m_text(new QLabel(this)), m_pulse(new BreathingPulse(
+                                    kPulseMin, [this] { m_dot->update(); }, this)) {
     setObjectName(QStringLiteral("etatSauvegarde"));
     m_text->setObjectName(QStringLiteral("etatSauvegardeTexte"));
     m_text->setProperty("tone", QStringLiteral("muted"));
@@ -58,16 +59,6 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 0, Qt::AlignVCenter);
 
-    // The error dot breathes: full, faint, full again, every 1.2 s.
-    m_pulse->setDuration(kPulseMs);
-    m_pulse->setLoopCount(-1);
-    m_pulse->setKeyValueAt(0.0, 1.0);
-    m_pulse->setKeyValueAt(0.5, kPulseMin);
-    m_pulse->setKeyValueAt(1.0, 1.0);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_dot->opacity = value.toReal();
-        m_dot->update();
-    });
     connect(&appearance, &Appearance::changed, m_dot, qOverload<>(&QWidget::update));
     setState(store::SaveState::Empty);
 }
@@ -75,13 +66,7 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
 void SaveStatusView::setState(store::SaveState state) {
     m_state = state;
     showText();
-    if (state == store::SaveState::Error) {
-        if (m_pulse->state() != QAbstractAnimation::Running)
-            m_pulse->start();
-    } else {
-        m_pulse->stop();
-        m_dot->opacity = 1.0;
-    }
+    m_pulse->setRunning(state == store::SaveState::Error);
     m_dot->update();
 }
 
@@ -107,7 +92,7 @@ QString SaveStatusView::text() const {
 }
 
 bool SaveStatusView::pulse() const {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->isRunning();
 }
 
 LoadingRing::LoadingRing(const Appearance& appearance, QWidget* parent)

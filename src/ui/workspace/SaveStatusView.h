@@ -10,6 +10,7 @@ class QVariantAnimation;
 namespace ravelune::ui {
 
 class Appearance;
+class BreathingPulse;
 
 // The save status of a case panel: a 7-px dot in the state's colour (breathing on "error")
 // followed by the state's text.
@@ -19,7 +20,6 @@ class SaveStatusView final : public QWidget {
 
 public:
     static constexpr int kDot = 7;
-    static constexpr int kPulseMs = 1200;
 
     explicit SaveStatusView(const Appearance& appearance, QWidget* parent = nullptr);
 
@@ -40,7 +40,7 @@ private:
     store::CaseNotice m_notice = store::CaseNotice::None;
     Dot* m_dot;
     QLabel* m_text;
-    QVariantAnimation* m_pulse;
+    BreathingPulse* m_pulse;
 };
 
 // A small spinning ring (14 px, 2-px stroke) shown while a case is being read.

@@ -1,6 +1,7 @@
 #include "ui/workspace/WorkspaceTab.h"
 
 #include "ui/appearance/Appearance.h"
+#include "ui/appearance/BreathingPulse.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
 #include "ui/common/CaseShortcuts.h"
@@ -8,7 +9,6 @@
 
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace ravelune::ui {
@@ -24,6 +24,7 @@ constexpr int kMaxTextWidth = 200;
 constexpr qreal kRadius = 8;
 constexpr qreal kTextPixels = 12.5;
 constexpr qreal kEmptyDotOpacity = 0.35;
+constexpr qreal kPulseFaintest = 0.35;
 
 // The small cross inside a tab.
 class TabCloseButton final : public QAbstractButton {
@@ -31,6 +32,7 @@ public:
     TabCloseButton(const Appearance& appearance, QWidget* parent)
         : QAbstractButton(parent), m_appearance(appearance) {
         setObjectName(QStringLiteral("tabClose"));
+        setAttribute(Qt::WA_Hover);
         setToolTip(QStringLiteral("Fermer"));
         setAccessibleName(QStringLiteral("Fermer"));
         setCursor(Qt::PointingHandCursor);
@@ -51,8 +53,6 @@ protected:
         drawGlyph(painter, Glyph::Close, QRectF(rect()).adjusted(4, 4, -4, -4),
                   tokens[underMouse() ? Token::Red : Token::Muted]);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
 
 private:
     const Appearance& m_appearance;
@@ -80,23 +80,15 @@ QColor saveDotColour(store::SaveState state, const TokenSet& tokens) {
 
 WorkspaceTab::WorkspaceTab(const Appearance& appearance, const QString& wsId, QWidget* parent)
     : QAbstractButton(parent), m_appearance(appearance), m_wsId(wsId),
-      m_close(new TabCloseButton(appearance, this)), m_pulse(new QVariantAnimation(this)) {
+      m_close(new TabCloseButton(appearance, this)),
+      m_pulse(new BreathingPulse(
+          kPulseFaintest, [this] { update(); }, this)) {
     setObjectName(QStringLiteral("workspaceTab"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
-    // The error dot breathes: full, faint, full again, every 1.2 s.
-    m_pulse->setDuration(kPulseMs);
-    m_pulse->setLoopCount(-1);
-    m_pulse->setKeyValueAt(0.0, 1.0);
-    m_pulse->setKeyValueAt(0.5, 0.35);
-    m_pulse->setKeyValueAt(1.0, 1.0);
-    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_dotOpacity = value.toReal();
-        update();
-    });
     connect(m_close, &QAbstractButton::clicked, this, [this] { Q_EMIT closeClicked(m_wsId); });
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
@@ -128,18 +120,12 @@ void WorkspaceTab::refreshToolTips() {
 
 void WorkspaceTab::setSaveState(store::SaveState state) {
     m_state = state;
-    if (state == store::SaveState::Error) {
-        if (m_pulse->state() != QAbstractAnimation::Running)
-            m_pulse->start();
-    } else {
-        m_pulse->stop();
-        m_dotOpacity = 1.0;
-    }
+    m_pulse->setRunning(state == store::SaveState::Error);
     update();
 }
 
 bool WorkspaceTab::isPulsing() const {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->isRunning();
 }
 
 void WorkspaceTab::setActive(bool active) {
@@ -261,7 +247,7 @@ void WorkspaceTab::paintEvent(QPaintEvent*) {
 
     const qreal dotY = (height() - kDot) / 2.0;
     painter.save();
-    painter.setOpacity(painter.opacity() * m_dotOpacity);
+    painter.setOpacity(painter.opacity() * m_pulse->opacity());
     painter.setPen(Qt::NoPen);
     painter.setBrush(saveDotColour(m_state, tokens));
     painter.drawEllipse(QRectF(kPadLeft, dotY, kDot, kDot));

@@ -6,11 +6,10 @@
 #include <QAbstractButton>
 #include <optional>
 
-class QVariantAnimation;
-
 namespace ravelune::ui {
 
 class Appearance;
+class BreathingPulse;
 
 // The colour of a case's save dot: muted and faint when empty, accent while loading, green
 // when saved, amber when dirty, pink when only local, red on error.
@@ -26,7 +25,6 @@ class WorkspaceTab final : public QAbstractButton {
 public:
     static constexpr int kHeight = 30;
     static constexpr int kPopMs = 420;
-    static constexpr int kPulseMs = 1200;
 
     WorkspaceTab(const Appearance& appearance, const QString& wsId, QWidget* parent = nullptr);
 
@@ -82,9 +80,8 @@ private:
     bool m_active = false;
     bool m_crossRoom = true;
     qreal m_pop = 1.0;
-    qreal m_dotOpacity = 1.0;
     QAbstractButton* m_close;
-    QVariantAnimation* m_pulse;
+    BreathingPulse* m_pulse;
 };
 
 } // namespace ravelune::ui

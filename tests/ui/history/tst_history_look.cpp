@@ -1,6 +1,7 @@
 #include "CaseFixture.h"
 #include "HistoryHarness.h"
 #include "ui/history/ClaimEntryLayout.h"
+#include "ui/history/HistoryStyle.h"
 #include "ui/workspace/WorkspaceBody.h"
 
 #include <QAbstractItemView>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void claimEntryPlacement();
     void claimEntryFits_data();
     void claimEntryFits();
+    void tipMarkupEscapesEachParagraph();
 };
 
 void TestHistoryLook::look_data() {
@@ -282,6 +284,11 @@ void TestHistoryLook::claimEntryFits() {
             QVERIFY2(!other.intersects(place), qPrintable(control->objectName()));
         taken << place;
     }
+}
+
+void TestHistoryLook::tipMarkupEscapesEachParagraph() {
+    QCOMPARE(ui::historyStyle::tipMarkup(u"<b>\"Tom & Jerry\"</b> l'an\n\n&lt;"_s),
+             u"<p>&lt;b&gt;&quot;Tom &amp; Jerry&quot;&lt;/b&gt; l'an</p><p>&amp;lt;</p>"_s);
 }
 
 QTEST_MAIN(TestHistoryLook)
