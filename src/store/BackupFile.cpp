@@ -100,7 +100,10 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
                     }
                 });
             if (isObject) {
-                out += opened ? "\n  }" : std::string(",\n  \"") + key.key + "\": {}";
+                if (opened)
+                    out += "\n  }";
+                else
+                    out.append(",\n  \"").append(key.key).append("\": {}");
                 continue;
             }
         }
