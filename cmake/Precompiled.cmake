@@ -1,11 +1,11 @@
 # Precompiled headers for every target of the project, set once the whole tree is configured.
 #
-# Including Qt is most of a source file's compile. Targets of one folder that reach the same Qt
-# modules and are the same kind of artefact (library or executable) are compiled with the same
-# macros and flags, so they share one precompiled header: the first target of such a group
-# without compile options or definitions of its own builds it, the others reuse it. A target with options of its own (the
-# fuzz builds') builds its own. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which
-# shows an include a file forgot.
+# Including Qt is most of a source file's compile. Targets that reach the same Qt modules and are
+# the same kind of artefact (library or executable), tests of the same folder, are compiled with
+# the same macros and flags, so they share one precompiled header: the first target of such a
+# group without compile options or definitions of its own builds it, the others reuse it. A
+# target with options of its own (the fuzz builds') builds its own.
+# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows an include a file forgot.
 
 set(_ravelune_pch_core
   <QString> <QStringList> <QStringView> <QList> <QHash> <QMap> <QObject> <QVariant> <QByteArray>
@@ -106,8 +106,11 @@ function(ravelune_precompile_all)
       target_precompile_headers(${_target} PRIVATE ${_headers})
       continue()
     endif()
-    # Qt Test defines the folder of the test in the build tree: one header per folder.
-    string(MAKE_C_IDENTIFIER "${_dir}" _folder)
+    # Qt Test defines the folder of the test in the build tree: one header per folder of tests.
+    set(_folder)
+    if("Qt6::Test" IN_LIST _qt)
+      string(MAKE_C_IDENTIFIER "${_dir}" _folder)
+    endif()
     string(REPLACE "Qt6::" "" _key "${_type}_${_qt}_${_folder}")
     string(REPLACE ";" "_" _key "${_key}")
     if(NOT DEFINED _host_${_key} AND NOT _definitions)
