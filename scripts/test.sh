@@ -13,7 +13,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Every tracked source (every source file, in a copy of the tree that is no git checkout).
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h'
+  else
+    find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0
+  fi
+}
+sources | xargs -0 clang-format --dry-run -Werror
 
 # Line tables are enough for a failing test's backtrace; full debug information is a quarter of
 # a test's compile.
