@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev
   qt6-translations-l10n
   libbenchmark-dev minisign openssl
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
   poppler-utils

@@ -120,8 +120,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
         notice.confirmer.clear();
         m_confirm->demander(notice, [](bool) {});
     });
-    m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* parent) {
-        return panels->build(ws, parent);
+    m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* into) {
+        return panels->build(ws, into);
     });
 
     // Above the content, in this order.

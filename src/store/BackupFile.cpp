@@ -114,7 +114,10 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
                 isObject = store.forEachMember(key.key, visit);
             }
             if (isObject) {
-                out += opened ? "\n  }" : std::string(",\n  \"") + key.key + "\": {}";
+                if (opened)
+                    out += "\n  }";
+                else
+                    out.append(",\n  \"").append(key.key).append("\": {}");
                 continue;
             }
         }
