@@ -98,7 +98,7 @@ void UpdateService::fail(const QString& error) {
     if (!m_running)
         return;
     m_running = false;
-    qCWarning(update::lcUpdate).noquote() << "[maj] contrôle de mise à jour abandonné :" << error;
+    qCWarning(update::lcUpdate).noquote() << "update check abandoned:" << error;
     m_state.setEtat(QLatin1String(UpdateState::kEchec));
     Q_EMIT ended();
 }

@@ -34,8 +34,7 @@ public:
 
 void expectDiagnostic(const char* error) {
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^\\[maj\\] contrôle de mise à jour "
-                                                           "abandonné : ") +
+                         QRegularExpression(QStringLiteral("^update check abandoned: ") +
                                             QRegularExpression::escape(QString::fromUtf8(error)) +
                                             QLatin1Char('$')));
 }

@@ -295,10 +295,9 @@ void TestUpdateClient::attempt() {
     bool ended = false;
     connect(&service, &app::UpdateService::ended, this, [&] { ended = true; });
     if (outcome == QLatin1String("echec"))
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^\\[maj\\] contrôle de mise à jour "
-                                                               "abandonné : .*") +
-                                                error));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^update check abandoned: .*") + error));
 
     // The installer: a stand-in on the path that takes the package and notes how it was run.
     const QString installer = folder + QStringLiteral("/installer");
