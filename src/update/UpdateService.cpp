@@ -86,12 +86,11 @@ void UpdateService::onInstalled() {
     // What the user typed is written before the run ends; should some of it still be refused by
     // the store, the new version waits for the next start instead.
     if (m_beforeRestart && !m_beforeRestart()) {
-        fail(QStringLiteral(
-            "redémarrage refusé : des modifications n'ont pas pu être enregistrées"));
+        fail(QStringLiteral("restart refused: changes could not be saved"));
         return;
     }
     if (!m_host->restart())
-        fail(QStringLiteral("redémarrage refusé"));
+        fail(QStringLiteral("restart refused"));
 }
 
 void UpdateService::fail(const QString& error) {
