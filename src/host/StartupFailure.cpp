@@ -35,9 +35,9 @@ void duringStartup(QtMsgType type, const QMessageLogContext& context, const QStr
 int reportStartupFailure(const QString& reason) {
     // Written directly: a fatal message of the toolkit is being handled, and the logging that
     // would print it is the one that gave up.
-    const QString line = QLatin1Char('[') + QLatin1String(lcHost().categoryName()) +
-                         QStringLiteral("] ") + QLatin1String(identity::productName) +
-                         QStringLiteral(" did not start: ") + reason + QLatin1Char('\n');
+    const QString line = QStringLiteral("erreur au lancement de ") +
+                         QLatin1String(identity::productName) + QStringLiteral(": ") + reason +
+                         QLatin1Char('\n');
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     return kStartupFailureStatus;

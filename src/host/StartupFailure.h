@@ -7,8 +7,8 @@ namespace ravelune::host {
 // Exit status of a start that failed before the window could be shown.
 inline constexpr int kStartupFailureStatus = 101;
 
-// Writes "[ravelune.host] Ravelune did not start: " and the reason on standard error, the way
-// the message pattern prints a line of its category, and yields the failure status. The program has
+// Writes "erreur au lancement de Ravelune: " and the reason on standard error, and yields the
+// failure status. The program has
 // no console window and shows no dialog: the user only sees that the window does not open.
 int reportStartupFailure(const QString& reason);
 

@@ -2,6 +2,7 @@
 
 namespace ravelune::store {
 
-Q_LOGGING_CATEGORY(lcSession, "ravelune.session")
+// Named by the tag the workspace manager's console lines have always carried.
+Q_LOGGING_CATEGORY(lcSession, "antecedents")
 
 } // namespace ravelune::store

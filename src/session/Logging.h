@@ -4,7 +4,7 @@
 
 namespace ravelune::store {
 
-// Console lines of the open-case session ("ravelune.session"): the workspace manager's.
+// Console lines of the open-case session ("antecedents"): the workspace manager's.
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 } // namespace ravelune::store

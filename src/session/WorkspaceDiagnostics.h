@@ -8,7 +8,7 @@ class StoreError;
 
 namespace ravelune::store::diagnostics {
 
-// Console lines of the workspace manager, in the "ravelune.session" category. Failures are
+// Console lines of the workspace manager, in the "antecedents" category. Failures are
 // states for the user; these lines are for whoever reads the console.
 
 // A failure that lasts (a locked or full store, retried every few seconds) is told once, when

@@ -97,7 +97,7 @@ void UpdateService::fail(const QString& error) {
     if (!m_running)
         return;
     m_running = false;
-    qCWarning(update::lcUpdate).noquote() << "update check abandoned:" << error;
+    qCWarning(update::lcUpdate).noquote() << "contrôle de mise à jour abandonné :" << error;
     m_state.setEtat(QLatin1String(UpdateState::kEchec));
     Q_EMIT ended();
 }

@@ -33,10 +33,10 @@ public:
 };
 
 void expectDiagnostic(const char* error) {
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^update check abandoned: ") +
-                                            QRegularExpression::escape(QString::fromUtf8(error)) +
-                                            QLatin1Char('$')));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^contrôle de mise à jour abandonné : ") +
+                                         QRegularExpression::escape(QString::fromUtf8(error)) +
+                                         QLatin1Char('$')));
 }
 
 } // namespace

@@ -46,11 +46,11 @@ void TestConsoleLines::lineBeginsWithItsCategory_data() {
     QTest::newRow("session") << QByteArray(store::lcSession().categoryName())
                              << QStringLiteral("save error — case: ws_3 | userId: local")
                              << QStringLiteral(
-                                    "[ravelune.session] save error — case: ws_3 | userId: local");
-    QTest::newRow("update") << QByteArray(update::lcUpdate().categoryName())
-                            << QStringLiteral("update check abandoned: manifest too large")
-                            << QStringLiteral(
-                                   "[ravelune.update] update check abandoned: manifest too large");
+                                    "[antecedents] save error — case: ws_3 | userId: local");
+    QTest::newRow("update")
+        << QByteArray(update::lcUpdate().categoryName())
+        << QStringLiteral("contrôle de mise à jour abandonné : manifest too large")
+        << QStringLiteral("[maj] contrôle de mise à jour abandonné : manifest too large");
     QTest::newRow("store") << QByteArray(store::lcStore().categoryName())
                            << QStringLiteral("backup: stopped")
                            << QStringLiteral("[ravelune.store] backup: stopped");
@@ -77,7 +77,10 @@ void TestConsoleLines::oneCategoryPerLayer() {
     QSet<QByteArray> names;
     for (const QLoggingCategory* category : programCategories()) {
         const QByteArray name(category->categoryName());
-        QVERIFY2(name.startsWith("ravelune."), name.constData());
+        // The workspace manager's and the self-update's keep the tags their lines have always
+        // begun with; the others are named after their layer.
+        QVERIFY2(name.startsWith("ravelune.") || name == "antecedents" || name == "maj",
+                 name.constData());
         names.insert(name);
     }
     QCOMPARE(names.size(), programCategories().size());

@@ -114,11 +114,11 @@ void TestLaunch::noDisplayIsAStartupFailure() {
     const Run run = finish(startProgram(env, this));
     QCOMPARE(run.exit, QProcess::NormalExit);
     QCOMPARE(run.status, 101);
-    QVERIFY2(run.stderrText.contains(QStringLiteral("[ravelune.host] Ravelune did not start: ")),
+    QVERIFY2(run.stderrText.contains(QStringLiteral("erreur au lancement de Ravelune: ")),
              qPrintable(run.stderrText));
     // The reason follows on the same line.
     const QString line =
-        run.stderrText.section(QStringLiteral("[ravelune.host] Ravelune did not start: "), 1)
+        run.stderrText.section(QStringLiteral("erreur au lancement de Ravelune: "), 1)
             .section(QLatin1Char('\n'), 0, 0);
     QVERIFY(!line.trimmed().isEmpty());
     QVERIFY(!run.stderrText.contains(QStringLiteral("ravelune-startup")));
@@ -137,7 +137,7 @@ void TestLaunch::storeThatCannotBeCreatedStillStarts() {
     QCOMPARE(run.status, 0);
     QVERIFY2(run.stderrText.contains(QStringLiteral("ravelune-startup painted-at-ms=")),
              qPrintable(run.stderrText));
-    QVERIFY(!run.stderrText.contains(QStringLiteral("did not start")));
+    QVERIFY(!run.stderrText.contains(QStringLiteral("erreur au lancement")));
 }
 
 void TestLaunch::twoStartsShareOneStore() {

@@ -88,7 +88,7 @@ private:
     bool m_refusingMembers = false;
 };
 
-// Collects the manager's console lines (the "ravelune.session" category) while it lives;
+// Collects the manager's console lines (the "antecedents" category) while it lives;
 // other messages go to the previous handler. Lines left untaken at the end fail the test.
 class DiagnosticsCapture {
 public:
@@ -113,7 +113,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (s_lines && type == QtWarningMsg && context.category &&
-            QLatin1String(context.category) == QLatin1String("ravelune.session"))
+            QLatin1String(context.category) == QLatin1String("antecedents"))
             s_lines->append(text);
         else if (s_previous)
             s_previous(type, context, text);

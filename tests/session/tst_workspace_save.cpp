@@ -286,7 +286,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (s_lines && context.category &&
-            QLatin1String(context.category) == QLatin1String("ravelune.session"))
+            QLatin1String(context.category) == QLatin1String("antecedents"))
             s_lines->append(text);
         if (s_previous)
             s_previous(type, context, text);

@@ -296,7 +296,7 @@ void TestUpdateClient::attempt() {
     if (outcome == QLatin1String("echec"))
         QTest::ignoreMessage(
             QtWarningMsg,
-            QRegularExpression(QStringLiteral("^update check abandoned: .*") + error));
+            QRegularExpression(QStringLiteral("^contrôle de mise à jour abandonné : .*") + error));
 
     // The installer: a stand-in on the path that takes the package and notes how it was run.
     const QString installer = folder + QStringLiteral("/installer");
