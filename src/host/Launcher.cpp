@@ -1,6 +1,7 @@
 #include "host/Launcher.h"
 
 #include "app/MainWindow.h"
+#include "host/Logging.h"
 #include "host/ProcessControl.h"
 #include "host/QtTranslations.h"
 #include "host/StartupProbe.h"
@@ -37,7 +38,7 @@ void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
             } catch (const std::exception& error) {
                 // The restored data stays on disk; the window in place goes on until the next
                 // start rather than the run ending here.
-                qWarning("[parametres] redémarrage de l'interface impossible : %s", error.what());
+                qCWarning(lcHost, "interface not restarted: %s", error.what());
                 return;
             }
             std::unique_ptr<store::LocalStores> oldStores = std::move(stores);
@@ -58,6 +59,7 @@ void restartOnRequest(std::unique_ptr<store::LocalStores>& stores,
 }
 
 int launch(int argc, char* argv[]) {
+    installMessagePattern();
     // No display or no usable platform ends here, inside the application's constructor.
     StartupFailureGuard guard;
     QApplication application(argc, argv);
@@ -66,7 +68,7 @@ int launch(int argc, char* argv[]) {
     const ProcessControl process(QCoreApplication::applicationFilePath(),
                                  QCoreApplication::arguments().mid(1));
     if (!QGuiApplication::primaryScreen())
-        return reportStartupFailure(QStringLiteral("aucun écran disponible"));
+        return reportStartupFailure(QStringLiteral("no screen available"));
 
     // Per process, beside the store: a start of this user that never painted is told to the
     // next one, which then does not reopen the cases blindly. Kept across interface restarts.

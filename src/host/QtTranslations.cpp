@@ -1,5 +1,7 @@
 #include "host/QtTranslations.h"
 
+#include "host/Logging.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -19,7 +21,7 @@ bool installQtFrench(QCoreApplication& application) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!loaded || !QCoreApplication::installTranslator(translator)) {
         delete translator;
-        qInfo("[langue] textes de Qt en anglais : %s introuvable", kQtFrenchName);
+        qCInfo(lcHost, "Qt's texts stay in English: %s not found", kQtFrenchName);
         return false;
     }
     return true;

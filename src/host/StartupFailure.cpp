@@ -1,5 +1,6 @@
 #include "host/StartupFailure.h"
 
+#include "host/Logging.h"
 #include "ravelune/Identity.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ void duringStartup(QtMsgType type, const QMessageLogContext& context, const QStr
     if (type == QtFatalMsg) {
         QStringList reason = g_platformWarnings;
         reason << message.section(QLatin1Char('\n'), 0, 0).trimmed();
-        reportStartupFailure(reason.join(QStringLiteral(" ; ")));
+        reportStartupFailure(reason.join(QStringLiteral("; ")));
         std::_Exit(kStartupFailureStatus);
     }
     if (type == QtWarningMsg && context.category &&
@@ -32,6 +33,8 @@ void duringStartup(QtMsgType type, const QMessageLogContext& context, const QStr
 } // namespace
 
 int reportStartupFailure(const QString& reason) {
+    // Written directly: a fatal message of the toolkit is being handled, and the logging that
+    // would print it is the one that gave up.
     const QString line = QStringLiteral("erreur au lancement de ") +
                          QLatin1String(identity::productName) + QStringLiteral(": ") + reason +
                          QLatin1Char('\n');

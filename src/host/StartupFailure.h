@@ -7,9 +7,9 @@ namespace ravelune::host {
 // Exit status of a start that failed before the window could be shown.
 inline constexpr int kStartupFailureStatus = 101;
 
-// Writes "erreur au lancement de Ravelune: " and the reason on standard error and yields the
-// failure status. The program has no console window and shows no dialog: the user only sees
-// that the window does not open.
+// Writes "erreur au lancement de Ravelune: " and the reason on standard error, and yields the
+// failure status. The program has
+// no console window and shows no dialog: the user only sees that the window does not open.
 int reportStartupFailure(const QString& reason);
 
 // From creation to `release`, a fatal message of the toolkit (no display, no usable platform)

@@ -1,6 +1,6 @@
 #include "session/WorkspaceDiagnostics.h"
 
-#include "store/Logging.h"
+#include "session/Logging.h"
 #include "store/StoreError.h"
 
 namespace ravelune::store::diagnostics {
@@ -18,36 +18,35 @@ QString full(const StoreError& error) {
 } // namespace
 
 void persistFailed(const StoreError& error) {
-    qCWarning(lcStore).noquote() << "[antecedents] persist failed:" << full(error);
+    qCWarning(lcSession).noquote() << "persist failed:" << full(error);
 }
 
 void persistRecovered(int failures) {
-    qCInfo(lcStore).noquote() << "[antecedents] persist recovered after" << failures
-                              << "failed attempts";
+    qCInfo(lcSession).noquote() << "persist recovered after" << failures << "failed attempts";
 }
 
 void restoreFailed(const StoreError& error) {
-    qCWarning(lcStore).noquote() << "[antecedents] restore failed:" << full(error);
+    qCWarning(lcSession).noquote() << "restore failed:" << full(error);
 }
 
 void loadError(const StoreError& error) {
-    qCWarning(lcStore).noquote() << "[antecedents] load error:" << full(error);
+    qCWarning(lcSession).noquote() << "load error:" << full(error);
 }
 
 void saveError(const QString& wsId, const QString& userId, const StoreError& error) {
-    qCWarning(lcStore).noquote() << "[antecedents] save error — case:" << wsId
-                                 << "| userId:" << userId << "| code:" << error.code()
-                                 << "| message:" << message(error) << "| full:" << full(error);
+    qCWarning(lcSession).noquote()
+        << "save error — case:" << wsId << "| userId:" << userId << "| code:" << error.code()
+        << "| message:" << message(error) << "| full:" << full(error);
 }
 
 void saveRecovered(const QString& wsId, int failures) {
-    qCInfo(lcStore).noquote() << "[antecedents] save recovered — case:" << wsId << "| after"
-                              << failures << "failed attempts";
+    qCInfo(lcSession).noquote() << "save recovered — case:" << wsId << "| after" << failures
+                                << "failed attempts";
 }
 
 void saturation() {
-    qCWarning(lcStore).noquote()
-        << "[antecedents] saturation: no open case can make room without loss, none opened";
+    qCWarning(lcSession).noquote()
+        << "saturation: no open case can make room without loss, none opened";
 }
 
 } // namespace ravelune::store::diagnostics

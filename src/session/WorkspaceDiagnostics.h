@@ -8,8 +8,8 @@ class StoreError;
 
 namespace ravelune::store::diagnostics {
 
-// Console lines of the workspace manager, tagged "[antecedents]". Failures are states for the
-// user; these lines are for whoever reads the console.
+// Console lines of the workspace manager, in the "antecedents" category. Failures are
+// states for the user; these lines are for whoever reads the console.
 
 // A failure that lasts (a locked or full store, retried every few seconds) is told once, when
 // it begins, and its end once: the console stays readable and says how long it lasted.

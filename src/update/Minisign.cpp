@@ -97,11 +97,11 @@ QString verifyContent(const PublicKey& key, const Signature& signature, QFile& f
         const qint64 size = file.size();
         const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
         if (size > 0 && !mapped)
-            return QStringLiteral("paquet illisible : ") + file.errorString();
+            return QStringLiteral("package unreadable: ") + file.errorString();
         static const unsigned char empty = 0;
         return verifyDetached(signature.signature, mapped ? mapped : &empty, std::size_t(size), key)
                    ? QString()
-                   : QStringLiteral("signature du paquet invalide");
+                   : QStringLiteral("package signature invalid");
     }
     crypto_generichash_state state;
     std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
@@ -110,7 +110,7 @@ QString verifyContent(const PublicKey& key, const Signature& signature, QFile& f
     for (;;) {
         const qint64 read = file.read(chunk.data(), chunk.size());
         if (read < 0)
-            return QStringLiteral("paquet illisible : ") + file.errorString();
+            return QStringLiteral("package unreadable: ") + file.errorString();
         if (read == 0)
             break;
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()),
@@ -119,7 +119,7 @@ QString verifyContent(const PublicKey& key, const Signature& signature, QFile& f
     crypto_generichash_final(&state, hash.data(), hash.size());
     return verifyDetached(signature.signature, hash.data(), hash.size(), key)
                ? QString()
-               : QStringLiteral("signature du paquet invalide");
+               : QStringLiteral("package signature invalid");
 }
 
 } // namespace
@@ -145,12 +145,12 @@ std::optional<Signature> parseSignature(QByteArrayView text) {
 
 QString verifyFile(const PublicKey& key, const Signature& signature, const QString& path) {
     if (!sodiumReady())
-        return QStringLiteral("bibliothèque de vérification indisponible");
+        return QStringLiteral("verification library unavailable");
     if (signature.keyId != key.keyId)
-        return QStringLiteral("paquet signé par une autre clé");
+        return QStringLiteral("package signed with another key");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("paquet illisible : ") + file.errorString();
+        return QStringLiteral("package unreadable: ") + file.errorString();
     if (QString error = verifyContent(key, signature, file); !error.isEmpty())
         return error;
     QByteArray globalMessage(reinterpret_cast<const char*>(signature.signature.data()),
@@ -159,7 +159,7 @@ QString verifyFile(const PublicKey& key, const Signature& signature, const QStri
     if (!verifyDetached(signature.globalSignature,
                         reinterpret_cast<const unsigned char*>(globalMessage.constData()),
                         std::size_t(globalMessage.size()), key))
-        return QStringLiteral("commentaire de confiance non signé");
+        return QStringLiteral("trusted comment not signed");
     return {};
 }
 

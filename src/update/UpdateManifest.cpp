@@ -24,33 +24,33 @@ QString runningPlatform() {
 
 ManifestReading readManifest(QByteArrayView json, const QString& platform) {
     if (json.size() > kManifestCap)
-        return failure(QStringLiteral("manifeste trop volumineux"));
+        return failure(QStringLiteral("manifest too large"));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return failure(QStringLiteral("manifeste JSON invalide"));
+        return failure(QStringLiteral("manifest not valid JSON"));
     const QJsonObject root = document.object();
     UpdateManifest manifest;
     manifest.version = root.value(QLatin1String("version")).toString();
     const auto semVer = parseSemVer(manifest.version);
     if (!semVer)
-        return failure(QStringLiteral("version du manifeste illisible"));
+        return failure(QStringLiteral("manifest version unreadable"));
     manifest.semVer = *semVer;
     const QJsonValue entry = root.value(QLatin1String("platforms")).toObject().value(platform);
     if (!entry.isObject())
-        return failure(QStringLiteral("aucune entrée pour la plateforme ") + platform);
+        return failure(QStringLiteral("no entry for platform ") + platform);
     const QString url = entry.toObject().value(QLatin1String("url")).toString();
     const QString signature = entry.toObject().value(QLatin1String("signature")).toString();
     if (url.isEmpty())
-        return failure(QStringLiteral("adresse du paquet absente"));
+        return failure(QStringLiteral("package address missing"));
     if (signature.isEmpty())
-        return failure(QStringLiteral("signature du paquet absente"));
+        return failure(QStringLiteral("package signature missing"));
     manifest.url = QUrl(url, QUrl::StrictMode);
     if (!manifest.url.isValid() || manifest.url.isRelative())
-        return failure(QStringLiteral("adresse du paquet invalide"));
+        return failure(QStringLiteral("package address invalid"));
     const auto parsed = minisign::parseSignature(signature.toUtf8());
     if (!parsed)
-        return failure(QStringLiteral("signature du paquet illisible"));
+        return failure(QStringLiteral("package signature unreadable"));
     manifest.signature = *parsed;
     return {manifest, {}};
 }

@@ -86,19 +86,18 @@ void UpdateService::onInstalled() {
     // What the user typed is written before the run ends; should some of it still be refused by
     // the store, the new version waits for the next start instead.
     if (m_beforeRestart && !m_beforeRestart()) {
-        fail(QStringLiteral(
-            "redémarrage refusé : des modifications n'ont pas pu être enregistrées"));
+        fail(QStringLiteral("restart refused: changes could not be saved"));
         return;
     }
     if (!m_host->restart())
-        fail(QStringLiteral("redémarrage refusé"));
+        fail(QStringLiteral("restart refused"));
 }
 
 void UpdateService::fail(const QString& error) {
     if (!m_running)
         return;
     m_running = false;
-    qCWarning(update::lcUpdate).noquote() << "[maj] contrôle de mise à jour abandonné :" << error;
+    qCWarning(update::lcUpdate).noquote() << "contrôle de mise à jour abandonné :" << error;
     m_state.setEtat(QLatin1String(UpdateState::kEchec));
     Q_EMIT ended();
 }

@@ -50,10 +50,10 @@ QString cannotReplaceItself(const UpdateClientSettings& settings) {
         return {};
     const QString folder = downloadFolder(settings);
     if (folder == QLatin1String("/usr") || folder.startsWith(QLatin1String("/usr/")))
-        return QStringLiteral("installation gérée par le système : ") + folder;
+        return QStringLiteral("installation managed by the system: ") + folder;
     QTemporaryFile probe(folder + packageTemplate(settings));
     if (!probe.open())
-        return QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") +
+        return QStringLiteral("folder not writable ") + folder + QStringLiteral(": ") +
                probe.errorString();
     return {};
 }
@@ -75,7 +75,7 @@ QString replaceExecutable(const QString& package, const QString& executable) {
     error.clear();
     fs::permissions(source, rights | fs::perms::owner_read | fs::perms::owner_exec, error);
     if (error)
-        return QStringLiteral("droits du paquet impossibles à poser : ") +
+        return QStringLiteral("package permissions not set: ") +
                QString::fromStdString(error.message());
     fs::remove(fallback, error);
     error.clear();
@@ -85,11 +85,10 @@ QString replaceExecutable(const QString& package, const QString& executable) {
         fs::copy_file(target, fallback, fs::copy_options::overwrite_existing, error);
     }
     if (error)
-        return QStringLiteral("copie de secours impossible : ") +
-               QString::fromStdString(error.message());
+        return QStringLiteral("fallback copy not made: ") + QString::fromStdString(error.message());
     fs::rename(source, target, error);
     if (error)
-        return QStringLiteral("remplacement de l'exécutable impossible : ") +
+        return QStringLiteral("executable not replaced: ") +
                QString::fromStdString(error.message());
     return {};
 }
@@ -139,7 +138,7 @@ QNetworkReply* UpdateWorker::get(const QUrl& url, bool asSent, qint64 decompress
         if (isHttps(target))
             Q_EMIT reply->redirectAllowed();
         else
-            abortWith(QStringLiteral("redirection vers une adresse non HTTPS : ") +
+            abortWith(QStringLiteral("redirect to an address that is not HTTPS: ") +
                       target.toDisplayString());
     });
     m_reply = reply;
@@ -154,7 +153,7 @@ void UpdateWorker::abortWith(const QString& error) {
 }
 
 QString UpdateWorker::redirectError() const {
-    return QStringLiteral("redirections en boucle ou trop nombreuses depuis ") +
+    return QStringLiteral("redirect loop or too many redirects from ") +
            m_requested.toDisplayString();
 }
 
@@ -169,10 +168,10 @@ QString UpdateWorker::replyError() const {
         (m_hops > 0 && !finalAnswer && m_reply->error() == QNetworkReply::NoError))
         return redirectError();
     if (status.isValid() && status.toInt() < 200 && m_reply->error() == QNetworkReply::NoError)
-        return QStringLiteral("aucune réponse de ") + m_reply->url().toDisplayString();
+        return QStringLiteral("no answer from ") + m_reply->url().toDisplayString();
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("réponse HTTP ") + QString::number(status.toInt()) +
-               QStringLiteral(" de ") + m_reply->url().toDisplayString();
+        return QStringLiteral("HTTP status ") + QString::number(status.toInt()) +
+               QStringLiteral(" from ") + m_reply->url().toDisplayString();
     if (m_reply->error() != QNetworkReply::NoError)
         return m_reply->errorString();
     return {};
@@ -194,7 +193,7 @@ void UpdateWorker::check() {
         return;
     }
     if (!isHttps(m_settings.manifestUrl)) {
-        fail(QStringLiteral("adresse du manifeste non HTTPS : ") +
+        fail(QStringLiteral("manifest address not HTTPS: ") +
              m_settings.manifestUrl.toDisplayString());
         return;
     }
@@ -209,9 +208,9 @@ void UpdateWorker::check() {
         if (error != QNetworkReply::UnknownContentError || !m_reply ||
             !m_reply->hasRawHeader("Content-Encoding"))
             return;
-        const QString reason = QStringLiteral("manifeste compressé refusé (plus de ") +
+        const QString reason = QStringLiteral("compressed manifest refused (more than ") +
                                QString::number(m_settings.manifestCap) +
-                               QStringLiteral(" octets une fois décompressé, ou illisible)");
+                               QStringLiteral(" bytes once decompressed, or unreadable)");
         // The reply has reported its error already: aborting it would report another. It is
         // left to end as it will, and deleted.
         QMetaObject::invokeMethod(
@@ -230,7 +229,7 @@ void UpdateWorker::check() {
         m_checkDeadline = new QTimer(this);
         m_checkDeadline->setSingleShot(true);
         connect(m_checkDeadline, &QTimer::timeout, this, [this] {
-            abortWith(QStringLiteral("délai du contrôle dépassé : ") +
+            abortWith(QStringLiteral("check timed out: ") +
                       m_settings.manifestUrl.toDisplayString());
         });
     }
@@ -245,7 +244,7 @@ void UpdateWorker::onManifestRead() {
         return;
     m_manifestText += chunk;
     if (m_manifestText.size() > m_settings.manifestCap)
-        abortWith(QStringLiteral("manifeste trop volumineux"));
+        abortWith(QStringLiteral("manifest too large"));
 }
 
 void UpdateWorker::onManifestFinished() {
@@ -259,7 +258,7 @@ void UpdateWorker::onManifestFinished() {
         return;
     }
     if (m_manifestText.size() > m_settings.manifestCap) {
-        fail(QStringLiteral("manifeste trop volumineux"));
+        fail(QStringLiteral("manifest too large"));
         return;
     }
     ManifestReading reading = readManifest(m_manifestText, m_settings.platform);
@@ -270,7 +269,7 @@ void UpdateWorker::onManifestFinished() {
     }
     const auto running = parseSemVer(m_settings.runningVersion);
     if (!running) {
-        fail(QStringLiteral("version en cours illisible : ") + m_settings.runningVersion);
+        fail(QStringLiteral("running version unreadable: ") + m_settings.runningVersion);
         return;
     }
     if (compareSemVer(reading.manifest->semVer, *running) <= 0) {
@@ -285,15 +284,15 @@ void UpdateWorker::onManifestFinished() {
 
 void UpdateWorker::downloadAndInstall() {
     if (!m_offer) {
-        fail(QStringLiteral("aucune mise à jour à télécharger"));
+        fail(QStringLiteral("no update to download"));
         return;
     }
     if (!isHttps(m_offer->url)) {
-        fail(QStringLiteral("adresse du paquet non HTTPS : ") + m_offer->url.toDisplayString());
+        fail(QStringLiteral("package address not HTTPS: ") + m_offer->url.toDisplayString());
         return;
     }
     if (!minisign::parsePublicKey(m_settings.publicKey)) {
-        fail(QStringLiteral("clé publique intégrée illisible"));
+        fail(QStringLiteral("built-in public key unreadable"));
         return;
     }
     // A folder the program cannot write to (an installation managed by the system) fails
@@ -302,7 +301,7 @@ void UpdateWorker::downloadAndInstall() {
     m_package = std::make_unique<QTemporaryFile>(folder + packageTemplate(m_settings));
     if (!m_package->open()) {
         const QString reason = m_package->errorString();
-        fail(QStringLiteral("dossier non inscriptible ") + folder + QStringLiteral(" : ") + reason);
+        fail(QStringLiteral("folder not writable ") + folder + QStringLiteral(": ") + reason);
         return;
     }
     m_announced = -1;
@@ -328,7 +327,7 @@ bool UpdateWorker::packageResponding() {
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         m_announced = length.isValid() ? length.toLongLong() : -1;
         if (m_announced > m_settings.packageCap) {
-            abortWith(QStringLiteral("paquet trop volumineux"));
+            abortWith(QStringLiteral("package too large"));
             return false;
         }
         Q_EMIT started(m_announced);
@@ -347,11 +346,11 @@ void UpdateWorker::onPackageData() {
     if (chunk.isEmpty())
         return;
     if (m_received + chunk.size() > m_settings.packageCap) {
-        abortWith(QStringLiteral("paquet trop volumineux"));
+        abortWith(QStringLiteral("package too large"));
         return;
     }
     if (m_package->write(chunk) != chunk.size()) {
-        abortWith(QStringLiteral("écriture du paquet impossible : ") + m_package->errorString());
+        abortWith(QStringLiteral("package not written: ") + m_package->errorString());
         return;
     }
     m_received += chunk.size();
@@ -368,12 +367,12 @@ void UpdateWorker::onPackageFinished() {
         return;
     }
     if (!m_startedSent || (m_announced >= 0 && m_received != m_announced)) {
-        fail(QStringLiteral("téléchargement tronqué : ") + QString::number(m_received) +
-             QStringLiteral(" octets reçus"));
+        fail(QStringLiteral("download cut short: ") + QString::number(m_received) +
+             QStringLiteral(" bytes received"));
         return;
     }
     if (!m_package->flush()) {
-        fail(QStringLiteral("écriture du paquet impossible : ") + m_package->errorString());
+        fail(QStringLiteral("package not written: ") + m_package->errorString());
         return;
     }
     Q_EMIT downloaded();
@@ -395,16 +394,16 @@ void UpdateWorker::onPackageFinished() {
 QString UpdateWorker::verify() const {
     const auto key = minisign::parsePublicKey(m_settings.publicKey);
     if (!key)
-        return QStringLiteral("clé publique intégrée illisible");
+        return QStringLiteral("built-in public key unreadable");
     if (QString error = minisign::verifyFile(*key, m_offer->signature, m_package->fileName());
         !error.isEmpty())
         return error;
     const QByteArray expected = expectedTrustedComment(m_offer->version, m_settings.platform);
     if (m_offer->signature.trustedComment != expected)
-        return QStringLiteral("paquet signé pour « ") +
+        return QStringLiteral("package signed for \"") +
                QString::fromUtf8(m_offer->signature.trustedComment) +
-               QStringLiteral(" » au lieu de « ") + QString::fromUtf8(expected) +
-               QStringLiteral(" »");
+               QStringLiteral("\" instead of \"") + QString::fromUtf8(expected) +
+               QStringLiteral("\"");
     return {};
 }
 

@@ -33,11 +33,10 @@ public:
 };
 
 void expectDiagnostic(const char* error) {
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^\\[maj\\] contrôle de mise à jour "
-                                                           "abandonné : ") +
-                                            QRegularExpression::escape(QString::fromUtf8(error)) +
-                                            QLatin1Char('$')));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^contrôle de mise à jour abandonné : ") +
+                                         QRegularExpression::escape(QString::fromUtf8(error)) +
+                                         QLatin1Char('$')));
 }
 
 } // namespace
@@ -147,8 +146,8 @@ void TestUpdateService::failures() {
 
     service.verifierEtInstaller();
     if (at == QLatin1String("check")) {
-        expectDiagnostic("réponse HTTP 500");
-        Q_EMIT host.failed(QStringLiteral("réponse HTTP 500"));
+        expectDiagnostic("HTTP status 500");
+        Q_EMIT host.failed(QStringLiteral("HTTP status 500"));
     } else {
         Q_EMIT host.checked(QStringLiteral("1.0.4"));
         Q_EMIT host.started(-1);
@@ -158,11 +157,11 @@ void TestUpdateService::failures() {
             Q_EMIT host.failed(QStringLiteral("Connection closed"));
         } else if (at == QLatin1String("installation")) {
             Q_EMIT host.downloaded();
-            expectDiagnostic("signature du paquet invalide");
-            Q_EMIT host.failed(QStringLiteral("signature du paquet invalide"));
+            expectDiagnostic("package signature invalid");
+            Q_EMIT host.failed(QStringLiteral("package signature invalid"));
         } else {
             Q_EMIT host.downloaded();
-            expectDiagnostic("redémarrage refusé");
+            expectDiagnostic("restart refused");
             Q_EMIT host.installed();
         }
     }
@@ -221,7 +220,7 @@ void TestUpdateService::restartWaitsWhenTheStoreRefuses() {
     service.verifierEtInstaller();
     Q_EMIT host.checked(QStringLiteral("1.0.4"));
     Q_EMIT host.downloaded();
-    expectDiagnostic("redémarrage refusé : des modifications n'ont pas pu être enregistrées");
+    expectDiagnostic("restart refused: changes could not be saved");
     Q_EMIT host.installed();
     QCOMPARE(host.restarts, 0);
     QCOMPARE(service.etat(), QStringLiteral("echec"));

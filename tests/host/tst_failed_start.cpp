@@ -52,6 +52,8 @@ Run runProgram(const QString& dataHome, bool killAtFirstPaint) {
     env.insert(QStringLiteral("HOME"), dataHome);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
+    // The program's own console pattern, whatever the shell running the tests sets.
+    env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
     if (killAtFirstPaint)
         env.insert(QLatin1String(kKillVariable), QStringLiteral("1"));
     QProcess process;
@@ -117,7 +119,9 @@ void TestFailedStart::startKilledBeforeItsFirstFrame() {
     QCOMPARE(safe.status, 0);
     QVERIFY2(safe.stderrText.contains(QStringLiteral("ravelune-startup painted-at-ms=")),
              qPrintable(safe.stderrText));
-    QVERIFY2(safe.stderrText.contains(QStringLiteral("earlier start ended before its first frame")),
+    // Under its category, as every console line of the program.
+    QVERIFY2(safe.stderrText.contains(
+                 QStringLiteral("[ravelune.store] an earlier start ended before its first frame")),
              qPrintable(safe.stderrText));
     const Json afterSafe = storedList(data);
     QVERIFY(holdsCase(afterSafe, local));

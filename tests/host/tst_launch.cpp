@@ -47,6 +47,7 @@ QProcessEnvironment environmentFor(const QString& dataHome) {
     env.insert(QStringLiteral("HOME"), dataHome);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
+    env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
     return env;
 }
 

@@ -88,7 +88,7 @@ private:
     bool m_refusingMembers = false;
 };
 
-// Collects the manager's console lines (store category, "[antecedents] ...") while it lives;
+// Collects the manager's console lines (the "antecedents" category) while it lives;
 // other messages go to the previous handler. Lines left untaken at the end fail the test.
 class DiagnosticsCapture {
 public:
@@ -113,8 +113,7 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (s_lines && type == QtWarningMsg && context.category &&
-            QLatin1String(context.category) == QLatin1String("ravelune.store") &&
-            text.startsWith(QStringLiteral("[antecedents]")))
+            QLatin1String(context.category) == QLatin1String("antecedents"))
             s_lines->append(text);
         else if (s_previous)
             s_previous(type, context, text);

@@ -146,7 +146,7 @@ void TestWorkspaceEviction::saturationOpensNothing() {
     const QString active = f.manager().activeWsId();
     QCOMPARE(f.manager().wsAdd(), nullptr);
     QCOMPARE(f.takeDiagnostics(),
-             QStringList{QStringLiteral("[antecedents] saturation: no open case can make room "
+             QStringList{QStringLiteral("saturation: no open case can make room "
                                         "without loss, none opened")});
     QCOMPARE(f.manager().count(), MAX_WS);
     QCOMPARE(f.manager().activeWsId(), active);
@@ -192,8 +192,8 @@ void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
     // Each of the nine was tried, and said so, then nothing was opened.
     const QStringList lines = f.takeDiagnostics();
     QCOMPARE(lines.size(), MAX_WS);
-    QCOMPARE(lines.filter(QStringLiteral("[antecedents] save error")).size(), MAX_WS - 1);
-    QVERIFY(lines.last().startsWith(QStringLiteral("[antecedents] saturation")));
+    QCOMPARE(lines.filter(QStringLiteral("save error")).size(), MAX_WS - 1);
+    QVERIFY(lines.last().startsWith(QStringLiteral("saturation")));
     QCOMPARE(f.manager().count(), MAX_WS);
     int failed = 0;
     for (WorkspaceRecord* ws : f.manager().workspaces()) {

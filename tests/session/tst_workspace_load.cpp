@@ -328,9 +328,8 @@ void TestWorkspaceLoad::failedRead() {
     const Json before = ws->data;
     f.kv().setFailingReads(true);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    QCOMPARE(f.takeDiagnostics(),
-             QStringList{QStringLiteral("[antecedents] load error: StoreError(5): "
-                                        "database is locked")});
+    QCOMPARE(f.takeDiagnostics(), QStringList{QStringLiteral("load error: StoreError(5): "
+                                                             "database is locked")});
     QCOMPARE(ws->saveState, after);
     QCOMPARE(ws->ref, ref);
     QCOMPARE(ws->notice, local ? CaseNotice::None : CaseNotice::Unreadable);

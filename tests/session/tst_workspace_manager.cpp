@@ -69,7 +69,7 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     f.kv().setRefusingMembers(true);
     failing->data["commentaire"] = "x";
     f.manager().markDirty(failing);
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error — case: ws_3 "), 1);
+    QCOMPARE(f.takeDiagnostics("^save error — case: ws_3 "), 1);
 
     const Json list = f.storedList();
     QCOMPARE(int(list["workspaces"].size()), 3);
@@ -229,7 +229,7 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
         return;
     }
     // Still open, failing, retried, and its content kept in the list of open cases.
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QCOMPARE(f.takeDiagnostics("^save error"), 1);
     QCOMPARE(f.manager().getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QVERIFY(f.manager().hasPendingTimer(id));
@@ -341,7 +341,7 @@ void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
 
     f.kv().setRefusingMembers(true);
     QCOMPARE(f.manager().closeUnsaved(), std::vector<QString>{dirty->id});
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] save error"), 1);
+    QCOMPARE(f.takeDiagnostics("^save error"), 1);
     QVERIFY(!f.manager().getWs(localId)); // the broker agreed to lose it
     QCOMPARE(f.manager().getWs(dirty->id), dirty);
     QCOMPARE(dirty->saveState, SaveState::Error);

@@ -347,7 +347,7 @@ void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheCase() {
     f.kv().setFailingMemberReads(true);
     QVERIFY(!editor.carryIntoStoredCase(*ws, kRef));
     f.kv().setFailingMemberReads(false);
-    QCOMPARE(f.takeDiagnostics("^\\[antecedents\\] load error:"), 1);
+    QCOMPARE(f.takeDiagnostics("^load error:"), 1);
     QVERIFY(ws->ref.isEmpty());
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE_JSON(ws->data, work);

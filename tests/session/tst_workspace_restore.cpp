@@ -218,8 +218,8 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     QVERIFY(f.restart());
     const QStringList lines = f.takeDiagnostics();
     QCOMPARE(lines.size(), 2);
-    QVERIFY(lines[0].startsWith(QStringLiteral("[antecedents] load error: ")));
-    QVERIFY(lines[1].startsWith(QStringLiteral("[antecedents] save error — case: ws_1 ")));
+    QVERIFY(lines[0].startsWith(QStringLiteral("load error: ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("save error — case: ws_1 ")));
     WorkspaceRecord* ws = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE_JSON(ws->data["commentaire"], "en attente");
@@ -287,8 +287,7 @@ void TestWorkspaceRestore::failedReadOfTheList() {
     f.kv().setFailingReads(true);
     QVERIFY(!f.restart());
     QCOMPARE(f.takeDiagnostics(),
-             QStringList{QStringLiteral(
-                 "[antecedents] restore failed: StoreError(5): database is locked")});
+             QStringList{QStringLiteral("restore failed: StoreError(5): database is locked")});
 }
 
 // A record nested a hundred thousand levels deep, as a restore could once write it into the

@@ -241,7 +241,7 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral(
-                 "[antecedents] save error — case: ws_1 | userId: local | code: 13 | "
+                 "save error — case: ws_1 | userId: local | code: 13 | "
                  "message: QuotaExceededError: the store is full | full: StoreError(13): "
                  "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Error);
@@ -285,7 +285,8 @@ public:
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (s_lines && text.startsWith(QStringLiteral("[antecedents]")))
+        if (s_lines && context.category &&
+            QLatin1String(context.category) == QLatin1String("antecedents"))
             s_lines->append(text);
         if (s_previous)
             s_previous(type, context, text);
@@ -320,11 +321,11 @@ void TestWorkspaceSave::lastingFaultIsToldOnce() {
     const QStringList saveFailed = lines.filter(QStringLiteral("save error"));
     const QStringList saveRecovered = lines.filter(QStringLiteral("save recovered"));
     QCOMPARE(saveFailed.size(), 1);
-    QVERIFY2(saveFailed[0].startsWith(QStringLiteral("[antecedents] save error — case: ws_1 |")),
+    QVERIFY2(saveFailed[0].startsWith(QStringLiteral("save error — case: ws_1 |")),
              qPrintable(saveFailed[0]));
-    QCOMPARE(saveRecovered, QStringList{QStringLiteral(
-                                "[antecedents] save recovered — case: ws_1 | after 7 failed "
-                                "attempts")});
+    QCOMPARE(saveRecovered,
+             QStringList{QStringLiteral("save recovered — case: ws_1 | after 7 failed "
+                                        "attempts")});
     // The list of open cases could not be written either: told the same way.
     QCOMPARE(lines.filter(QStringLiteral("persist failed")).size(), 1);
     QCOMPARE(lines.filter(QStringLiteral("persist recovered")).size(), 1);
@@ -358,7 +359,7 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     ws->data["commentaire"] = "nouvelle affaire";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
-             QStringList{QStringLiteral("[antecedents] persist failed: StoreError(13): "
+             QStringList{QStringLiteral("persist failed: StoreError(13): "
                                         "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Local);
     QVERIFY(!f.storedEntry(ws->id).contains("localData"));
@@ -399,8 +400,8 @@ void TestWorkspaceSave::fullStoreLosesNothing() {
     const QStringList failures = f.takeDiagnostics();
     QVERIFY(!failures.isEmpty());
     for (const QString& line : failures)
-        QVERIFY2(line.startsWith(QStringLiteral("[antecedents] save error")) ||
-                     line.startsWith(QStringLiteral("[antecedents] persist failed:")),
+        QVERIFY2(line.startsWith(QStringLiteral("save error")) ||
+                     line.startsWith(QStringLiteral("persist failed:")),
                  qPrintable(line));
     f.setRefusing(false);
     f.timers().advance(SAVE_RETRY_MS);

@@ -89,56 +89,55 @@ void TestUpdateClient::attempt_data() {
     row("newer minor", "", "1.1.0", "restart");
     row("newer, Windows installer", "windows installer", "1.0.4", "installer");
     row("Windows installer, changes not written", "windows installer, unsaved", "1.0.4", "echec",
-        "redémarrage refusé : des modifications n'ont pas pu être enregistrées");
+        "restart refused: changes could not be saved");
     row("equal", "", "1.0.3", "aucune");
     row("lower", "", "1.0.2", "aucune");
     row("equal, build metadata", "", "1.0.3+build.9", "aucune");
     row("pre-release of the running version", "", "1.0.3-rc.2", "aucune");
 
-    row("other key", "other key", "1.0.4", "echec", "paquet signé par une autre clé");
-    row("tampered byte", "tampered byte", "1.0.4", "echec", "signature du paquet invalide");
-    row("bad base64", "bad base64", "1.0.4", "echec", "signature du paquet illisible");
+    row("other key", "other key", "1.0.4", "echec", "package signed with another key");
+    row("tampered byte", "tampered byte", "1.0.4", "echec", "package signature invalid");
+    row("bad base64", "bad base64", "1.0.4", "echec", "package signature unreadable");
     row("platform missing", "platform missing", "1.0.4", "echec",
-        "aucune entrée pour la plateforme linux-x86_64");
-    row("url missing", "url missing", "1.0.4", "echec", "adresse du paquet absente");
-    row("signature missing", "signature missing", "1.0.4", "echec", "signature du paquet absente");
-    row("invalid JSON", "invalid json", "1.0.4", "echec", "manifeste JSON invalide");
-    row("manifest 404", "manifest 404", "1.0.4", "echec", "réponse HTTP 404");
-    row("manifest 500", "manifest 500", "1.0.4", "echec", "réponse HTTP 500");
-    row("package 404", "package 404", "1.0.4", "echec", "réponse HTTP 404");
+        "no entry for platform linux-x86_64");
+    row("url missing", "url missing", "1.0.4", "echec", "package address missing");
+    row("signature missing", "signature missing", "1.0.4", "echec", "package signature missing");
+    row("invalid JSON", "invalid json", "1.0.4", "echec", "manifest not valid JSON");
+    row("manifest 404", "manifest 404", "1.0.4", "echec", "HTTP status 404");
+    row("manifest 500", "manifest 500", "1.0.4", "echec", "HTTP status 500");
+    row("package 404", "package 404", "1.0.4", "echec", "HTTP status 404");
     row("unreachable host", "unreachable", "1.0.4", "echec", "refused");
     row("untrusted certificate", "untrusted certificate", "1.0.4", "echec", "SSL");
     row("plain-http manifest", "plain http manifest", "1.0.4", "echec",
-        "adresse du manifeste non HTTPS");
-    row("plain-http package", "plain http package", "1.0.4", "echec",
-        "adresse du paquet non HTTPS");
+        "manifest address not HTTPS");
+    row("plain-http package", "plain http package", "1.0.4", "echec", "package address not HTTPS");
     row("redirect to http", "redirect http", "1.0.4", "echec",
-        "redirection vers une adresse non HTTPS");
+        "redirect to an address that is not HTTPS");
     row("package redirected to http", "package redirect http", "1.0.4", "echec",
-        "redirection vers une adresse non HTTPS");
-    row("oversized manifest", "oversized manifest", "1.0.4", "echec", "manifeste trop volumineux");
+        "redirect to an address that is not HTTPS");
+    row("oversized manifest", "oversized manifest", "1.0.4", "echec", "manifest too large");
     // Hostile servers: each is refused as soon as it shows what it is, or at the check's end.
     row("manifest drip-fed", "drip-fed manifest", "1.0.4", "echec",
-        "délai du contrôle dépassé : https://127\\.0\\.0\\.1:\\d+/r\\d+/latest\\.json$");
+        "check timed out: https://127\\.0\\.0\\.1:\\d+/r\\d+/latest\\.json$");
     row("redirect loop", "redirect loop", "1.0.4", "echec",
-        "redirections en boucle ou trop nombreuses depuis https://127\\.0\\.0\\.1:\\d+/r\\d+/"
+        "redirect loop or too many redirects from https://127\\.0\\.0\\.1:\\d+/r\\d+/"
         "loop$");
     row("compressed manifest", "gzip manifest", "1.0.4", "restart");
     // Unpacked past the cap, it is refused there, though the server keeps the connection open.
     row("gzip bomb manifest", "gzip bomb", "1.0.4", "echec",
-        "manifeste compressé refusé \\(plus de 1048576 octets une fois décompressé, ou "
-        "illisible\\)$");
-    row("package over its cap", "package cap", "1.0.4", "echec", "paquet trop volumineux");
+        "compressed manifest refused \\(more than 1048576 bytes once decompressed, or "
+        "unreadable\\)$");
+    row("package over its cap", "package cap", "1.0.4", "echec", "package too large");
     row("truncated download", "truncated", "1.0.4", "echec", "Connection closed");
     row("downgrade: older package, newer number", "downgrade", "1.0.5", "echec",
-        "paquet signé pour « ravelune 1.0.4 linux-x86_64 » au lieu de « ravelune 1.0.5 "
-        "linux-x86_64 »");
+        "package signed for \"ravelune 1.0.4 linux-x86_64\" instead of \"ravelune 1.0.5 "
+        "linux-x86_64\"");
     row("other platform's package", "other platform", "1.0.4", "echec",
-        "paquet signé pour « ravelune 1.0.4 windows-x86_64 »");
+        "package signed for \"ravelune 1.0.4 windows-x86_64\"");
     row("folder not writable", "folder not writable", "1.0.4", "echec",
-        "dossier non inscriptible /proc");
+        "folder not writable /proc");
     row("installed under /usr", "installed under /usr", "1.0.4", "echec",
-        "installation gérée par le système : /usr/bin");
+        "installation managed by the system: /usr/bin");
 }
 
 void TestUpdateClient::attempt() {
@@ -295,10 +294,9 @@ void TestUpdateClient::attempt() {
     bool ended = false;
     connect(&service, &app::UpdateService::ended, this, [&] { ended = true; });
     if (outcome == QLatin1String("echec"))
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^\\[maj\\] contrôle de mise à jour "
-                                                               "abandonné : .*") +
-                                                error));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^contrôle de mise à jour abandonné : .*") + error));
 
     // The installer: a stand-in on the path that takes the package and notes how it was run.
     const QString installer = folder + QStringLiteral("/installer");

@@ -110,15 +110,14 @@ void TestUpdateSignature::verification_data() {
     QTest::newRow("empty file") << m_keys->sign(write(QStringLiteral("empty"), {}), comment)
                                 << m_dir.filePath(QStringLiteral("empty")) << false << QString();
     QTest::newRow("other key") << m_signature << m_package << true
-                               << QStringLiteral("paquet signé par une autre clé");
+                               << QStringLiteral("package signed with another key");
     QTest::newRow("tampered byte") << m_signature << write(QStringLiteral("tampered"), tampered)
-                                   << false << QStringLiteral("signature du paquet invalide");
+                                   << false << QStringLiteral("package signature invalid");
     QTest::newRow("legacy, tampered byte")
         << m_keys->sign(m_package, comment, true) << m_dir.filePath(QStringLiteral("tampered"))
-        << false << QStringLiteral("signature du paquet invalide");
+        << false << QStringLiteral("package signature invalid");
     QTest::newRow("trusted comment changed")
-        << commentChanged << m_package << false
-        << QStringLiteral("commentaire de confiance non signé");
+        << commentChanged << m_package << false << QStringLiteral("trusted comment not signed");
 }
 
 void TestUpdateSignature::verification() {
@@ -152,14 +151,14 @@ void TestUpdateSignature::manifestRefused_data() {
     const QString url_ = QStringLiteral("url");
     const QString signature_ = QStringLiteral("signature");
     QTest::newRow("invalid JSON") << QByteArray("{\"version\": ")
-                                  << QStringLiteral("manifeste JSON invalide");
+                                  << QStringLiteral("manifest not valid JSON");
     QTest::newRow("not an object")
-        << QByteArray("[1, 2]") << QStringLiteral("manifeste JSON invalide");
+        << QByteArray("[1, 2]") << QStringLiteral("manifest not valid JSON");
     QTest::newRow("version missing")
-        << QByteArray("{\"platforms\": {}}") << QStringLiteral("version du manifeste illisible");
+        << QByteArray("{\"platforms\": {}}") << QStringLiteral("manifest version unreadable");
     QTest::newRow("version not semantic")
         << manifestWith({{url_, url}, {signature_, signature}}, QStringLiteral("1.0"))
-        << QStringLiteral("version du manifeste illisible");
+        << QStringLiteral("manifest version unreadable");
     QTest::newRow("platform missing")
         << QJsonDocument(
                QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0.4")},
@@ -167,25 +166,25 @@ void TestUpdateSignature::manifestRefused_data() {
                             QJsonObject{{QLatin1String(kPlatformWindows64),
                                          QJsonObject{{url_, url}, {signature_, signature}}}}}})
                .toJson()
-        << QStringLiteral("aucune entrée pour la plateforme linux-x86_64");
+        << QStringLiteral("no entry for platform linux-x86_64");
     QTest::newRow("url missing") << manifestWith({{signature_, signature}})
-                                 << QStringLiteral("adresse du paquet absente");
+                                 << QStringLiteral("package address missing");
     QTest::newRow("url relative") << manifestWith(
                                          {{url_, QStringLiteral("p/r")}, {signature_, signature}})
-                                  << QStringLiteral("adresse du paquet invalide");
+                                  << QStringLiteral("package address invalid");
     QTest::newRow("signature missing")
-        << manifestWith({{url_, url}}) << QStringLiteral("signature du paquet absente");
+        << manifestWith({{url_, url}}) << QStringLiteral("package signature missing");
     QTest::newRow("signature not base64")
         << manifestWith({{url_, url}, {signature_, QStringLiteral("dW50cnVzdGVk*%%")}})
-        << QStringLiteral("signature du paquet illisible");
+        << QStringLiteral("package signature unreadable");
     QTest::newRow("signature line not base64")
         << manifestWith({{url_, url},
                          {signature_, QString::fromUtf8(m_signature)
                                           .replace(QLatin1Char('\n') + QLatin1String("RU"),
                                                    QLatin1Char('\n') + QLatin1String("R*"))}})
-        << QStringLiteral("signature du paquet illisible");
+        << QStringLiteral("package signature unreadable");
     QTest::newRow("oversized") << QByteArray(kManifestCap + 1, ' ')
-                               << QStringLiteral("manifeste trop volumineux");
+                               << QStringLiteral("manifest too large");
 }
 
 void TestUpdateSignature::manifestRefused() {

@@ -1,6 +1,7 @@
 #include "ui/appearance/StyleSheet.h"
 
 #include "ui/appearance/ColorMath.h"
+#include "ui/appearance/Logging.h"
 #include "ui/appearance/PrideMarker.h"
 #include "ui/appearance/Tokens.h"
 
@@ -178,7 +179,7 @@ QString fillStyleSheet(QLatin1String sheet, const TokenSet& tokens,
             filled += *value;
             from = close + 1;
         } else {
-            qWarning("style sheet: nothing to put for @%s@", qPrintable(name));
+            qCWarning(lcAppearance, "style sheet: nothing to put for @%s@", qPrintable(name));
             filled += QLatin1Char(kMark);
             from = open + 1;
         }

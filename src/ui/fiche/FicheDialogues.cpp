@@ -29,7 +29,7 @@ QString exporterAvecDialogue(QWidget* parent, const store::WorkspaceRecord& ws,
     QString erreur;
     const FicheRendu rendu(std::move(*contenu));
     if (!exporterPdf(rendu, chemin, &erreur))
-        return erreur.isEmpty() ? QStringLiteral("Écriture impossible") : erreur;
+        return erreur.isEmpty() ? QStringLiteral("write failed") : erreur;
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include "ui/fiche/FicheDialogues.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CloseTexts.h"
+#include "ui/workspace/Logging.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
@@ -259,7 +260,7 @@ void WorkspaceHeader::toggleMenu() {
                     fiche::exporterAvecDialogue(window(), *dossier, m_services.config);
                 if (erreur.isEmpty())
                     return;
-                qWarning("analysis sheet not written: %s", qPrintable(erreur));
+                qCWarning(lcCaseScreen, "analysis sheet not written: %s", qPrintable(erreur));
                 if (m_services.tellFailure)
                     m_services.tellFailure(
                         QStringLiteral("Fiche non enregistrée"),

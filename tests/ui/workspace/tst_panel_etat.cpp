@@ -102,11 +102,11 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
     CaseFixture f;
     f.dossierAvecReference(QStringLiteral("AB123"));
     f.memoire().setRefusing(true);
-    const QRegularExpression listeRefusee(QStringLiteral("^\\[antecedents\\] persist failed:"));
+    const QRegularExpression listeRefusee(QStringLiteral("^persist failed:"));
     // The save is tried first; its failure puts the content in the list, refused as well.
     // The case is named by its identifier: its reference may be a plate.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "^\\[antecedents\\] save error — case: ws_\\d+ \\|")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^save error — case: ws_\\d+ \\|")));
     QTest::ignoreMessage(QtWarningMsg, listeRefusee);
     testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(f.texteEtat(), QStringLiteral("Échec — réessai…"));

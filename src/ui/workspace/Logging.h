@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace ravelune::ui {
+
+// Console lines of the case screen ("ravelune.ui.workspace").
+Q_DECLARE_LOGGING_CATEGORY(lcCaseScreen)
+
+} // namespace ravelune::ui
