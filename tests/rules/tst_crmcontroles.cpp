@@ -173,10 +173,10 @@ void TestCrmControles::responsabilite() {
     QFETCH(QString, resp);
     QFETCH(QString, facteur);
     QFETCH(QString, niveau);
-    const std::optional<FacteurResp> f = facteurResp(resp);
+    const std::optional<double> pourcentage = lirePourcentage(resp);
+    const std::optional<FacteurResp> f = facteurDuPourcentage(pourcentage);
     QCOMPARE(f ? f->resp + u' ' + QString::number(f->facteur) : QString(), facteur);
-    QCOMPARE(texteNiveau(niveauResp(resp)), niveau);
-    QCOMPARE(estEngageant(resp), niveau != QStringLiteral("nulle"));
+    QCOMPARE(texteNiveau(niveauDuPourcentage(pourcentage)), niveau);
 }
 
 void TestCrmControles::echeances_data() {
