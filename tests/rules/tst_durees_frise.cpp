@@ -139,11 +139,11 @@ void TestDureesFrise::seuilLuAChaqueAppel() {
     const DureesFrise durees([&seuil] { return seuil; });
     const DateOpt debut = DateCivile{2024, 1, 1};
     const DateOpt fin = DateCivile{2024, 1, 15}; // 14 remaining days
-    QCOMPARE(calcMoisPleins(debut, fin, durees.reliquatJours()), 0);
+    QCOMPARE(ravelune::rules::calcMoisPleins(debut, fin, durees.reliquatJours()), 0);
     seuil = 14;
-    QCOMPARE(calcMoisPleinsDetail(debut, fin, durees.reliquatJours()),
+    QCOMPARE(ravelune::rules::calcMoisPleinsDetail(debut, fin, durees.reliquatJours()),
              (MoisPleinsDetail{1, 0, 14}));
-    QCOMPARE(calcMoisPleins(debut, fin, durees.reliquatJours()), 1);
+    QCOMPARE(ravelune::rules::calcMoisPleins(debut, fin, durees.reliquatJours()), 1);
 }
 
 void TestDureesFrise::seuilHorsBornes_data() {
