@@ -58,7 +58,7 @@ SaveStatusView::SaveStatusView(const Appearance& appearance, QWidget* parent)
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 0, Qt::AlignVCenter);
 
-    // The error dot breathes: full, faint, full again, every 1.2 s.
+    // The error dot breathes: full, faint, full again, every kPulseMs.
     m_pulse->setDuration(kPulseMs);
     m_pulse->setLoopCount(-1);
     m_pulse->setKeyValueAt(0.0, 1.0);

@@ -87,7 +87,7 @@ WorkspaceTab::WorkspaceTab(const Appearance& appearance, const QString& wsId, QW
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
-    // The error dot breathes: full, faint, full again, every 1.2 s.
+    // The error dot breathes: full, faint, full again, every kPulseMs.
     m_pulse->setDuration(kPulseMs);
     m_pulse->setLoopCount(-1);
     m_pulse->setKeyValueAt(0.0, 1.0);

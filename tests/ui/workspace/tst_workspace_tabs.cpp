@@ -123,7 +123,7 @@ void TestWorkspaceTabs::onlyTheErrorDotPulses() {
     ui::WorkspaceTab* tab = screen.tabs->tab(failing->id);
     QCOMPARE(tab->saveState(), SaveState::Error);
     QVERIFY(tab->isPulsing());
-    // The retry 5 s later succeeds: the dot stops pulsing and turns green.
+    // The retry SAVE_RETRY_MS later succeeds: the dot stops pulsing and turns green.
     screen.memory.timers().advance(5000);
     QCOMPARE(tab->saveState(), SaveState::Saved);
     QVERIFY(!tab->isPulsing());
@@ -146,7 +146,7 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
     QCoreApplication::processEvents();
     const ui::PillHighlight* pill = screen.tabs->highlight();
     QCOMPARE(pill->target(), screen.tabs->tab(first)->geometry());
-    // It slides there in 0.38 s with a slight overshoot.
+    // It slides there in PillHighlight::kSlideMs with a slight overshoot.
     QCOMPARE(pill->animation().state(), QAbstractAnimation::Running);
     QCOMPARE(pill->animation().duration(), 380);
     QCOMPARE(pill->animation().easingCurve().type(), QEasingCurve::OutBack);
