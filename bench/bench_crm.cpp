@@ -84,8 +84,8 @@ struct Champ {
 
 // What the history forms do for one field, from the stored case data.
 std::optional<Vigil> vigilDuChamp(const Cas& cas, const Champ& champ) {
-    const Couverture couverture =
-        DureesFrise().calcTotalFrise(cas.periodes, *cas.dateEffet, champ.filtre, champ.moisFenetre);
+    const Couverture couverture = calcTotalFrise(cas.periodes, *cas.dateEffet, champ.filtre,
+                                                 champ.moisFenetre, DureesFrise().reliquatJours());
     const DateOpt permis = FormatsFR::parseDateFR(*champ.permisTexte);
     return fusionnerVigils({
         crmGuardVigil(cas.declare, permis, cas.dateEffet, *champ.permisTexte, champ.label),

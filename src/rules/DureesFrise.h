@@ -53,8 +53,6 @@ public:
     int reliquatJours() const;
 
     // Coverage of the reference window (see Couverture.h); defined in DureesFriseCouverture.cpp.
-    Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filtreType,
-                              int moisFenetre) const;
     Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
                               QStringView filtreType, int moisFenetre) const;
 
