@@ -1,9 +1,8 @@
 // Cost of what every edit of a case recomputes beside its coefficient fields: the coverage of
 // each history and the four warnings of the three coefficient fields, merged. The forms read the
 // rows and claims of the case once per recomputation and hand the typed records to every field
-// (casCompletLuUneFois); the JSON overloads, which read them again for each field and rule, are
-// timed for comparison only. Budget for the forms' path: median under 0.5 ms, a small part of
-// the frame in which the edit is also laid out and painted.
+// (casCompletLuUneFois). Budget: median under 0.5 ms, a small part of the frame in which the edit
+// is also laid out and painted.
 #include "rules/Couverture.h"
 #include "rules/CrmControles.h"
 #include "rules/DureesFrise.h"
@@ -82,23 +81,8 @@ struct Champ {
     QString label;
 };
 
-// What the history forms do for one field, from the stored case data.
-std::optional<Vigil> vigilDuChamp(const Cas& cas, const Champ& champ) {
-    const Couverture couverture =
-        DureesFrise().calcTotalFrise(cas.periodes, *cas.dateEffet, champ.filtre, champ.moisFenetre);
-    const DateOpt permis = FormatsFR::parseDateFR(*champ.permisTexte);
-    return fusionnerVigils({
-        crmGuardVigil(cas.declare, permis, cas.dateEffet, *champ.permisTexte, champ.label),
-        crmSinistresVigil(cas.declare, permis, cas.dateEffet, cas.periodes, *champ.sinistres,
-                          champ.filtre, champ.label),
-        perteBonusVigil(cas.declare, couverture.gaps, cas.dateEffet, cas.seuilInterruption,
-                        champ.label),
-        sinistreNonImpacteVigil(cas.periodes, *champ.sinistres, champ.filtre),
-    });
-}
-
-// The same with the rows and claims read from the case data once for the three fields, with the
-// remainder threshold of the configuration.
+// What the history forms do for one field, with the rows and claims read from the case data once
+// for the three fields and the remainder threshold of the configuration.
 std::optional<Vigil> vigilDuChampLu(const Cas& cas, const Champ& champ, const DureesFrise& durees,
                                     const std::vector<Periode>& periodes,
                                     const std::vector<Sinistre>& sinistres) {
@@ -129,22 +113,6 @@ std::array<Champ, 3> champs(const Cas& cas) {
 bool quatreAvertissements(const std::optional<Vigil>& vigil) {
     return vigil && vigil->level == VigilLevel::Red && vigil->title.count(u"\n\n") >= 3;
 }
-
-void casCompletDepuisJson(benchmark::State& state) {
-    const Cas cas;
-    const auto lesChamps = champs(cas);
-    for (const Champ& champ : lesChamps) {
-        if (!quatreAvertissements(vigilDuChamp(cas, champ))) {
-            state.SkipWithError("the case does not raise the four warnings");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        for (const Champ& champ : lesChamps)
-            benchmark::DoNotOptimize(vigilDuChamp(cas, champ));
-    }
-}
-BENCHMARK(casCompletDepuisJson)->Unit(benchmark::kMicrosecond);
 
 // One recomputation as the forms run it: rows and claims read once for the three fields.
 std::array<std::optional<Vigil>, 3>

@@ -37,7 +37,8 @@ void calcMoisPleinsDetail(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& [debut, fin] = intervalles[i];
-        benchmark::DoNotOptimize(durees.calcMoisPleinsDetail(debut, fin));
+        benchmark::DoNotOptimize(
+            ravelune::rules::calcMoisPleinsDetail(debut, fin, durees.reliquatJours()));
         i = (i + 1) % intervalles.size();
     }
 }

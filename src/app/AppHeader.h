@@ -15,8 +15,8 @@ namespace ravelune::app {
 class UpdateState;
 
 // The fixed header: brand (accent dot, name, subtitle, version) on the left; the status text,
-// the light/dark switch and " Paramètres " on the right. At 720 px or narrower the subtitle and
-// the usual status text are left out (the update texts stay).
+// the light/dark switch and " Paramètres " on the right. At kNarrowWidth or narrower the subtitle
+// and the usual status text are left out (the update texts stay).
 class AppHeader final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppHeader)

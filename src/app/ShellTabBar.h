@@ -6,8 +6,8 @@ class QHBoxLayout;
 
 namespace ravelune::app {
 
-// The bar under the header: 44 px on the card colour, holding first the toolbar, then the tabs
-// of the open cases.
+// The bar under the header: kHeight high on the card colour, holding first the toolbar, then the
+// tabs of the open cases.
 class ShellTabBar final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ShellTabBar)

@@ -138,18 +138,6 @@ std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt&
     return MinimumSinistres{minimum, annees, std::move(impacts)};
 }
 
-std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
-                                           const Json& periodes, const Json& sinistres,
-                                           QStringView filtreType, int seuilMois, bool indulgent,
-                                           Bareme bareme) {
-    const auto lignes = lirePeriodes(periodes);
-    const auto entrees = lireSinistres(sinistres);
-    if (!lignes || !entrees)
-        return std::nullopt;
-    return crmMinimum(permis, dateEffet, *lignes, *entrees, filtreType, seuilMois, indulgent,
-                      bareme);
-}
-
 std::optional<ControleSinistres>
 crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
              std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
@@ -165,18 +153,6 @@ crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffe
             return ControleSinistres{std::move(*minimum), *d, !indulgent};
     }
     return std::nullopt;
-}
-
-std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
-                                              const DateOpt& dateEffet, const Json& periodes,
-                                              const Json& sinistres, QStringView filtreType,
-                                              int seuilMois, Bareme bareme) {
-    const auto lignes = lirePeriodes(periodes);
-    const auto entrees = lireSinistres(sinistres);
-    if (!lignes || !entrees)
-        return std::nullopt;
-    return crmSinistres(declare, permis, dateEffet, *lignes, *entrees, filtreType, seuilMois,
-                        bareme);
 }
 
 std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,
@@ -215,15 +191,6 @@ std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> pe
         trouves.begin(), trouves.end(),
         [](const SinistreNonImpacte& a, const SinistreNonImpacte& b) { return a.date < b.date; });
     return trouves;
-}
-
-std::vector<SinistreNonImpacte> sinistresNonImpactes(const Json& periodes, const Json& sinistres,
-                                                     QStringView filtreType, int seuilMois) {
-    const auto lignes = lirePeriodes(periodes);
-    const auto entrees = lireSinistres(sinistres);
-    if (!lignes || !entrees)
-        return {};
-    return sinistresNonImpactes(*lignes, *entrees, filtreType, seuilMois);
 }
 
 } // namespace ravelune::rules::CrmControles

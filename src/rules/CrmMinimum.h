@@ -61,10 +61,6 @@ crmMinimum(const DateOpt& permis, const DateOpt& dateEffet, std::span<const Peri
            std::span<const Sinistre> sinistres, QStringView filtreType = {},
            int seuilMois = SEUIL_ECHEANCE_MOIS, bool indulgent = false,
            Bareme bareme = Bareme::Standard);
-std::optional<MinimumSinistres>
-crmMinimum(const DateOpt& permis, const DateOpt& dateEffet, const Json& periodes,
-           const Json& sinistres, QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
-           bool indulgent = false, Bareme bareme = Bareme::Standard);
 
 struct ControleSinistres : MinimumSinistres {
     double declared = 0;
@@ -78,11 +74,6 @@ crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffe
              std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
              QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
              Bareme bareme = Bareme::Standard);
-std::optional<ControleSinistres> crmSinistres(QStringView declare, const DateOpt& permis,
-                                              const DateOpt& dateEffet, const Json& periodes,
-                                              const Json& sinistres, QStringView filtreType = {},
-                                              int seuilMois = SEUIL_ECHEANCE_MOIS,
-                                              Bareme bareme = Bareme::Standard);
 
 struct SinistreNonImpacte {
     QString type;
@@ -98,9 +89,6 @@ struct SinistreNonImpacte {
 // the row ends before another anniversary could take them into account. Sorted by claim date.
 std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,
                                                      std::span<const Sinistre> sinistres,
-                                                     QStringView filtreType = {},
-                                                     int seuilMois = SEUIL_ECHEANCE_MOIS);
-std::vector<SinistreNonImpacte> sinistresNonImpactes(const Json& periodes, const Json& sinistres,
                                                      QStringView filtreType = {},
                                                      int seuilMois = SEUIL_ECHEANCE_MOIS);
 

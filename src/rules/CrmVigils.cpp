@@ -113,18 +113,6 @@ std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permi
                  texteControle(*controle, label, bareme)};
 }
 
-std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
-                                       const DateOpt& dateEffet, const Json& periodes,
-                                       const Json& sinistres, QStringView filtreType,
-                                       const QString& label, int seuilMois, Bareme bareme) {
-    const auto lignes = lirePeriodes(periodes);
-    const auto entrees = lireSinistres(sinistres);
-    if (!lignes || !entrees)
-        return std::nullopt;
-    return crmSinistresVigil(declare, permis, dateEffet, *lignes, *entrees, filtreType, label,
-                             seuilMois, bareme);
-}
-
 std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> gaps,
                                      const DateOpt& dateEffet, int seuilMois,
                                      const QString& label) {
@@ -152,15 +140,6 @@ std::optional<Vigil> sinistreNonImpacteVigil(std::span<const Periode> periodes,
     for (const SinistreNonImpacte& sinistre : trouves)
         textes.append(texteNonImpacte(sinistre));
     return Vigil{VigilLevel::Amber, textes.join(QStringLiteral("\n\n"))};
-}
-
-std::optional<Vigil> sinistreNonImpacteVigil(const Json& periodes, const Json& sinistres,
-                                             QStringView filtreType, int seuilMois) {
-    const auto lignes = lirePeriodes(periodes);
-    const auto entrees = lireSinistres(sinistres);
-    if (!lignes || !entrees)
-        return std::nullopt;
-    return sinistreNonImpacteVigil(*lignes, *entrees, filtreType, seuilMois);
 }
 
 } // namespace ravelune::rules::CrmControles

@@ -30,12 +30,6 @@ crmSinistresVigil(QStringView declare, const DateOpt& permis, const DateOpt& dat
                   std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
                   QStringView filtreType = {}, const QString& label = QStringLiteral("CRM déclaré"),
                   int seuilMois = SEUIL_ECHEANCE_MOIS, Bareme bareme = Bareme::Standard);
-std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
-                                       const DateOpt& dateEffet, const Json& periodes,
-                                       const Json& sinistres, QStringView filtreType = {},
-                                       const QString& label = QStringLiteral("CRM déclaré"),
-                                       int seuilMois = SEUIL_ECHEANCE_MOIS,
-                                       Bareme bareme = Bareme::Standard);
 
 // Red when a declared bonus survives an interruption longer than `seuilMois` months up to the
 // effect date.
@@ -47,9 +41,6 @@ std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> g
 // without a declared coefficient.
 std::optional<Vigil> sinistreNonImpacteVigil(std::span<const Periode> periodes,
                                              std::span<const Sinistre> sinistres,
-                                             QStringView filtreType = {},
-                                             int seuilMois = SEUIL_ECHEANCE_MOIS);
-std::optional<Vigil> sinistreNonImpacteVigil(const Json& periodes, const Json& sinistres,
                                              QStringView filtreType = {},
                                              int seuilMois = SEUIL_ECHEANCE_MOIS);
 

@@ -88,20 +88,4 @@ int DureesFrise::reliquatJours() const {
     return setting.orDefault(m_reliquatJours ? m_reliquatJours() : setting.defaultValue);
 }
 
-MoisPleinsDetail DureesFrise::calcMoisPleinsDetail(const DateOpt& debut, const DateOpt& fin) const {
-    return rules::calcMoisPleinsDetail(debut, fin, reliquatJours());
-}
-
-int DureesFrise::calcMoisPleins(const DateOpt& debut, const DateOpt& fin) const {
-    return rules::calcMoisPleins(debut, fin, reliquatJours());
-}
-
-QString DureesFrise::durationYMD(const DateOpt& debut, const DateOpt& fin) const {
-    return rules::durationYMD(debut, fin);
-}
-
-QString DureesFrise::formatGapDur(const DateOpt& debut, const DateOpt& fin) const {
-    return rules::formatGapDur(debut, fin);
-}
-
 } // namespace ravelune::rules

@@ -52,14 +52,7 @@ public:
 
     int reliquatJours() const;
 
-    MoisPleinsDetail calcMoisPleinsDetail(const DateOpt& debut, const DateOpt& fin) const;
-    int calcMoisPleins(const DateOpt& debut, const DateOpt& fin) const;
-    QString durationYMD(const DateOpt& debut, const DateOpt& fin) const;
-    QString formatGapDur(const DateOpt& debut, const DateOpt& fin) const;
-
     // Coverage of the reference window (see Couverture.h); defined in DureesFriseCouverture.cpp.
-    Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filtreType,
-                              int moisFenetre) const;
     Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
                               QStringView filtreType, int moisFenetre) const;
 

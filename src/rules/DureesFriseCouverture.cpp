@@ -3,11 +3,6 @@
 
 namespace ravelune::rules {
 
-Couverture DureesFrise::calcTotalFrise(const Json& periodes, DateCivile reference,
-                                       QStringView filtreType, int moisFenetre) const {
-    return rules::calcTotalFrise(periodes, reference, filtreType, moisFenetre, reliquatJours());
-}
-
 Couverture DureesFrise::calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
                                        QStringView filtreType, int moisFenetre) const {
     return rules::calcTotalFrise(periodes, reference, filtreType, moisFenetre, reliquatJours());

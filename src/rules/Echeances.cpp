@@ -54,10 +54,6 @@ bool periodeCouvre(const Periode& periode, DateCivile date) {
            *periode.debut <= date && date <= *periode.fin;
 }
 
-bool periodeCouvre(const Json& ligne, DateCivile date) {
-    return periodeCouvre(lirePeriode(ligne), date);
-}
-
 bool echeancePrendEnCompte(DateCivile echeance, DateCivile sinistre, int seuilMois) {
     return echeance >= sinistre &&
            (echeance == sinistre || sinistre < ajouterMois(echeance, -seuilMois));
@@ -74,11 +70,6 @@ DateOpt echeancePeriode(DateCivile sinistre, const Periode& periode, DateCivile 
             return auDelaEffet || echeancePrendEnCompte(date, sinistre, seuilMois);
         });
     return auDelaEffet ? std::nullopt : echeance;
-}
-
-DateOpt echeancePeriode(DateCivile sinistre, const Json& ligne, DateCivile dateEffet,
-                        int seuilMois) {
-    return echeancePeriode(sinistre, lirePeriode(ligne), dateEffet, seuilMois);
 }
 
 DateOpt echeanceRepliPermis(DateCivile sinistre, DateCivile permis, DateCivile dateEffet,

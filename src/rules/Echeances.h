@@ -31,7 +31,6 @@ bool echeanceValide(const std::optional<JourMois>& echeance);
 
 // Both dates of the row read, its end is later than its start, and the date lies within.
 bool periodeCouvre(const Periode& periode, DateCivile date);
-bool periodeCouvre(const Json& ligne, DateCivile date);
 
 // A claim on the anniversary counts at once; one less than, or exactly, `seuilMois` months
 // before it waits for the next anniversary.
@@ -40,8 +39,6 @@ bool echeancePrendEnCompte(DateCivile echeance, DateCivile sinistre, int seuilMo
 // The first of the row's anniversaries, up to the effect date, that takes the claim into
 // account. Nothing when the row does not cover the claim or has no such anniversary.
 DateOpt echeancePeriode(DateCivile sinistre, const Periode& periode, DateCivile dateEffet,
-                        int seuilMois = SEUIL_ECHEANCE_MOIS);
-DateOpt echeancePeriode(DateCivile sinistre, const Json& ligne, DateCivile dateEffet,
                         int seuilMois = SEUIL_ECHEANCE_MOIS);
 
 // The first licence anniversary (day clamped: a licence of 29/02 has its anniversaries on 28/02

@@ -40,6 +40,10 @@ QString normalizePlaque(const QString& texte);
 // Bonus-malus phrasings of insurance records: "50% depuis 3 ans" -> "0.47",
 // "50% depuis moins de 2 ans" -> "0.50", "95%" -> "0.95", "CRM 0,76" -> "0.76".
 // Empty or null -> ""; unreadable -> unchanged.
+// No field calls it yet: it is kept, with its table and its fuzz target, as the reading of the
+// coefficient phrasings of insurers' statements. A malus phrasing ("malus de 25 %") still reads
+// as its bare percentage (0.25), not as the coefficient it names (1.25); the statement reader
+// settles that when it adopts this function.
 QString parseBonusMalus(const QString& texte);
 
 // The text of a one-line field: every line break (CR LF, LF, CR, VT, FF, NEL, U+2028, U+2029)

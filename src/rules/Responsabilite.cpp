@@ -30,14 +30,6 @@ std::optional<double> lirePourcentage(QStringView resp) {
     return lireNombre(QString(resp.left(signe) + resp.mid(signe + 1)));
 }
 
-std::optional<FacteurResp> facteurResp(QStringView resp) {
-    return facteurDuPourcentage(lirePourcentage(resp));
-}
-
-NiveauResp niveauResp(QStringView resp) {
-    return niveauDuPourcentage(lirePourcentage(resp));
-}
-
 QString texteNiveau(NiveauResp niveau) {
     switch (niveau) {
     case NiveauResp::Partielle:
@@ -48,10 +40,6 @@ QString texteNiveau(NiveauResp niveau) {
         break;
     }
     return QStringLiteral("nulle");
-}
-
-bool estEngageant(QStringView resp) {
-    return niveauResp(resp) != NiveauResp::Nulle;
 }
 
 } // namespace ravelune::rules::CrmControles

@@ -2,11 +2,9 @@
 
 #include <QString>
 #include <QStringView>
-#include <array>
 #include <optional>
-#include <string_view>
 
-// What a claim's responsibility text means for the coefficient and for its colour.
+// What a claim's responsibility text means for the coefficient and for its level.
 namespace ravelune::rules::CrmControles {
 
 // The percentage of a responsibility text: read like a coefficient once its first "%" is gone
@@ -35,26 +33,16 @@ struct FacteurResp {
     friend bool operator==(const FacteurResp&, const FacteurResp&) = default;
 };
 
-// "50", "50%", "50,0", " 50 % " -> 50 %; "100%" -> 100 %; anything else (0, 25, empty) raises
-// nothing.
-std::optional<FacteurResp> facteurResp(QStringView resp);
-// Same from a percentage already read.
+// A percentage read by lirePourcentage: 50 -> 50 %; 100 -> 100 %; anything else (0, 25, none)
+// raises nothing.
 std::optional<FacteurResp> facteurDuPourcentage(const std::optional<double>& pourcentage);
 
 enum class NiveauResp { Nulle, Partielle, Totale };
 
 // No number or <= 0: "nulle"; >= 100: "totale"; otherwise "partielle".
-NiveauResp niveauResp(QStringView resp);
 NiveauResp niveauDuPourcentage(const std::optional<double>& pourcentage);
 
 // "nulle", "partielle" or "totale".
 QString texteNiveau(NiveauResp niveau);
-
-// Theme colour of each level, indexed by NiveauResp.
-inline constexpr std::array<std::u16string_view, 3> NIVEAU_COULEURS{u"--green", u"--amber",
-                                                                    u"--red"};
-
-// A claim engages the driver unless no responsibility was retained.
-bool estEngageant(QStringView resp);
 
 } // namespace ravelune::rules::CrmControles

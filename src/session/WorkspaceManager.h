@@ -146,7 +146,8 @@ public:
     // The sections changed in memory without anything to save (a case still "empty"):
     // listeners are told, nothing is written.
     void noteChanged(WorkspaceRecord* ws, CaseSections changed);
-    // Writes the case into the contract store now; on failure "error" and a retry every 5 s.
+    // Writes the case into the contract store now; on failure "error" and a retry every
+    // SAVE_RETRY_MS.
     void saveWs(WorkspaceRecord* ws);
     // Cancels the case's timer and saves at once, whatever its state (needs a reference).
     void saveNow(WorkspaceRecord* ws);

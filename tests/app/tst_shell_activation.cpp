@@ -1,6 +1,7 @@
 // Coming back to the window: a case that another window saved over meanwhile says so.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 
 #include <QEvent>
@@ -17,7 +18,7 @@ private Q_SLOTS:
         ShellFixture shell;
         store::ContratStore& contrats = shell.memory.stores().contrats();
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{"commentaire", "d'ici"}}, std::nullopt);
+                             Json{{store::caseKeys::commentaire, "d'ici"}}, std::nullopt);
         app::MainWindow& window = shell.start();
         store::WorkspaceManager& manager = window.manager();
         store::WorkspaceRecord* ws = manager.activeWs();
@@ -27,7 +28,7 @@ private Q_SLOTS:
 
         // Another window, which knew the same version, saves over it.
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{"commentaire", "d'ailleurs"}}, ws->_version);
+                             Json{{store::caseKeys::commentaire, "d'ailleurs"}}, ws->_version);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QEvent activation(QEvent::ActivationChange);

@@ -2,6 +2,7 @@
 // broker's say.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ namespace {
 store::WorkspaceRecord* withReference(store::WorkspaceManager& manager, const char* ref) {
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QString::fromLatin1(ref));
-    ws->data["commentaire"] = "rappel client";
+    ws->data[store::caseKeys::commentaire] = "rappel client";
     manager.markDirtyDebounced(ws);
     return ws;
 }
@@ -37,12 +38,12 @@ store::WorkspaceRecord* withReference(store::WorkspaceManager& manager, const ch
 // A new case without reference that got a period.
 store::WorkspaceRecord* newCase(store::WorkspaceManager& manager) {
     store::WorkspaceRecord* ws = manager.wsAdd();
-    ws->data["periodes"] = Json::array({Json{{"type", "auto"},
-                                             {"debut", "01/03/2021"},
-                                             {"fin", "28/02/2023"},
-                                             {"indicatif", ""},
-                                             {"echeance", ""},
-                                             {"immat", ""}}});
+    ws->data[store::caseKeys::periodes] = Json::array({Json{{"type", "auto"},
+                                                            {"debut", "01/03/2021"},
+                                                            {"fin", "28/02/2023"},
+                                                            {"indicatif", ""},
+                                                            {"echeance", ""},
+                                                            {"immat", ""}}});
     manager.markDirty(ws);
     return ws;
 }
@@ -113,7 +114,8 @@ void TestShellClose::unsavedContentAsksFirst() {
         const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"),
                                                                         QStringLiteral("AB1"));
         QVERIFY(record);
-        QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("rappel client"));
+        QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+                 std::string("rappel client"));
     }
 }
 
@@ -150,7 +152,8 @@ void TestShellClose::pendingEditsAreWrittenThenTheWindowCloses() {
         const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"),
                                                                         QStringLiteral("AB1"));
         QVERIFY(record);
-        QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("rappel client"));
+        QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+                 std::string("rappel client"));
     } else {
         QVERIFY(shell.memory.stored(store::keys::workspaces)
                     ->contains(QStringLiteral("\"localData\"")));

@@ -2,6 +2,7 @@
 #include "app/StartRecovery.h"
 #include "app/StartRecoveryBanner.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/StartMarkers.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ constexpr qint64 kGonePid = 2'000'000'000;
 // The list an earlier run left: a saved case, a new case with typed content, an empty new case.
 Json storedList(qint64 now) {
     Json local = testing::openCaseEntry("ws_2", "", now - 2000);
-    local["localData"] = Json{{"commentaire", "Rappeler le client"}};
+    local["localData"] = Json{{store::caseKeys::commentaire, "Rappeler le client"}};
     return Json{
         {"counter", 3},
         {"activeId", "ws_1"},
@@ -114,7 +115,8 @@ void TestShellFailedStart::casesComeBackOneByOne() {
     QVERIFY(local);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_2"));
     QCOMPARE(local->saveState, store::SaveState::Local);
-    QCOMPARE(local->data["commentaire"].get<std::string>(), std::string("Rappeler le client"));
+    QCOMPARE(local->data[store::caseKeys::commentaire].get<std::string>(),
+             std::string("Rappeler le client"));
     QVERIFY(!banner.reopenButton(QStringLiteral("ws_2")));
     QCOMPARE(banner.text(), kMessage);
     // Alone in the list, nothing to reopen all at once.

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
 #include "ui/appearance/Appearance.h"
@@ -46,7 +47,8 @@ QLineEdit* caseField(app::MainWindow& window, const char* name) {
 QLineEdit* typePlate(ShellFixture& shell, app::MainWindow& window) {
     shell.memory.stores().contrats().saveContrat(
         QStringLiteral("local"), QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", ""}}, std::nullopt);
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, ""}},
+        std::nullopt);
     window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB1"));
     QLineEdit* plate = caseField(window, "immatriculation");
     [plate] { QVERIFY(plate && plate->isVisible()); }();
@@ -179,7 +181,7 @@ void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB123"));
     caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
-    ws->data["commentaire"] = "à rappeler";
+    ws->data[store::caseKeys::commentaire] = "à rappeler";
     manager.markDirtyDebounced(ws);
     press(window, Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.actionRequests().action());
@@ -200,7 +202,7 @@ void TestShellFocus::cancelledQuestionGivesTheFieldBack() {
     manager.loadByRef(ws, QStringLiteral("AB123"));
     QLineEdit* date = caseField(window, "champDateEffet");
     date->setFocus(Qt::MouseFocusReason);
-    ws->data["commentaire"] = "à rappeler";
+    ws->data[store::caseKeys::commentaire] = "à rappeler";
     manager.markDirtyDebounced(ws);
     press(window, Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.actionRequests().action());

@@ -3,6 +3,7 @@
 #include "app/ShellTabBar.h"
 #include "app/WindowTitle.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/timeline/PeriodeCells.h"
@@ -430,7 +431,7 @@ void TestShellHeader::closeShortcutGoesThroughTheCloseFlow() {
     store::WorkspaceRecord* ws = manager.getWs(QStringLiteral("ws_2"));
     manager.loadByRef(ws, QStringLiteral("AB123"));
     if (unsaved) {
-        ws->data["commentaire"] = "à rappeler";
+        ws->data[store::caseKeys::commentaire] = "à rappeler";
         manager.markDirtyDebounced(ws);
     }
     QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);

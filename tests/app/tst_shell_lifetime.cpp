@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
 #include "ui/timeline/PeriodeRow.h"
@@ -59,7 +60,8 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     ShellFixture shell;
     shell.memory.stores().contrats().saveContrat(
         QStringLiteral("local"), QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", ""}}, std::nullopt);
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, ""}},
+        std::nullopt);
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     manager.loadByRef(manager.activeWs(), QStringLiteral("AB1"));
@@ -91,12 +93,16 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     } else if (field == QLatin1String("champDateEffet")) {
         QVERIFY(data.value("dateEffet", Json()).is_string());
     } else if (field == QLatin1String("debut")) {
-        QCOMPARE(QString::fromStdString(data["periodes"][0]["debut"].get<std::string>()), typed);
+        QCOMPARE(
+            QString::fromStdString(data[store::caseKeys::periodes][0]["debut"].get<std::string>()),
+            typed);
     } else if (field == QLatin1String("nom_souscripteur")) {
-        QCOMPARE(QString::fromStdString(data["corrections"]["nom_souscripteur"].get<std::string>()),
+        QCOMPARE(QString::fromStdString(
+                     data[store::caseKeys::corrections]["nom_souscripteur"].get<std::string>()),
                  typed);
     } else {
-        QCOMPARE(QString::fromStdString(data["commentaire"].get<std::string>()), typed);
+        QCOMPARE(QString::fromStdString(data[store::caseKeys::commentaire].get<std::string>()),
+                 typed);
     }
 }
 

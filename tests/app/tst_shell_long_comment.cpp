@@ -2,6 +2,7 @@
 // let grow to megabytes opens like any other.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/CommentaireLimit.h"
 #include "store/ContratStore.h"
 #include "ui/timeline/GrowingTextEdit.h"
@@ -24,7 +25,8 @@ void TestShellLongComment::caseWithAHugeCommentReachesTheFirstFrame() {
     const std::string comment(10 << 20, 'm');
     shell.memory.stores().contrats().saveContrat(
         QString::fromLatin1(store::keys::userId), QStringLiteral("AB-123-CD"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", comment}}, std::nullopt);
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, comment}},
+        std::nullopt);
     const qint64 now = shell.memory.clock().nowMs();
     shell.storeOpenCases(
         Json{{"counter", 1},
@@ -44,7 +46,8 @@ void TestShellLongComment::caseWithAHugeCommentReachesTheFirstFrame() {
     const std::optional<Json> stored = shell.memory.stores().contrats().getContrat(
         QString::fromLatin1(store::keys::userId), QStringLiteral("AB-123-CD"));
     QVERIFY(stored);
-    QCOMPARE((*stored)["data"]["commentaire"].get<std::string>().size(), comment.size());
+    QCOMPARE((*stored)["data"][store::caseKeys::commentaire].get<std::string>().size(),
+             comment.size());
 }
 
 QTEST_MAIN(TestShellLongComment)

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "ui/appearance/Appearance.h"
@@ -36,7 +37,7 @@ const QString kRef = QStringLiteral("810MIA4521");
 Json storedForm() {
     return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
                 {"motoMode", false},
-                {"corrections", {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
+                {store::caseKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
 }
 
 void storeCase(ShellFixture& shell) {
@@ -110,11 +111,11 @@ void TestShellReference::secondTabShowsTheOpenCase() {
     // "CRM déclaré" changed in the case: stored, and no other window reported.
     manager.activate(first);
     store::WorkspaceRecord* ws = manager.getWs(first);
-    ws->data["corrections"]["crm_declare"] = "0.80";
+    ws->data[store::caseKeys::corrections]["crm_declare"] = "0.80";
     manager.markDirty(ws, store::CaseSection::Corrections);
     const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"), kRef);
     QVERIFY(record);
-    QCOMPARE((*record)["data"]["corrections"]["crm_declare"].get<std::string>(),
+    QCOMPARE((*record)["data"][store::caseKeys::corrections]["crm_declare"].get<std::string>(),
              std::string("0.80"));
     QCOMPARE(ws->notice, store::CaseNotice::None);
 }

@@ -3,6 +3,7 @@
 // after restores them as usual.
 #include "host/Launcher.h"
 #include "rules/Json.h"
+#include "store/CaseData.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
@@ -96,10 +97,11 @@ void TestFailedStart::startKilledBeforeItsFirstFrame() {
     const QString data = home.filePath(QStringLiteral("data"));
     const QString markers = data + QStringLiteral("/fr.velmar.ostrel/starts");
     // An earlier run left a new case with typed content, only in the list.
-    const Json local{{"id", "ws_7"},       {"label", "Nouveau"},
-                     {"ref", ""},          {"dateEffet", nullptr},
-                     {"motoMode", false},  {"modeAN", false},
-                     {"lastActivated", 0}, {"localData", {{"commentaire", "À rappeler"}}}};
+    const Json local{
+        {"id", "ws_7"},       {"label", "Nouveau"},
+        {"ref", ""},          {"dateEffet", nullptr},
+        {"motoMode", false},  {"modeAN", false},
+        {"lastActivated", 0}, {"localData", {{store::caseKeys::commentaire, "À rappeler"}}}};
     {
         auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(
             data + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3")));

@@ -242,12 +242,12 @@ void TestCouverture::serviceSuitLeReglage() {
     const DureesFrise durees([&] { return reliquat; });
     const Json rows = lignes(R"([{"type":"auto","debut":"01/01/2024","fin":"15/01/2024"}])");
     const DateCivile effet = jour("01/03/2025");
-    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 0);
-    reliquat = 14;
-    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 1);
-    reliquat = 0; // outside 1-30: the default
-    QCOMPARE(durees.calcTotalFrise(rows, effet, {}, 36).total, 0);
     const std::vector<Periode> lues = lirePeriodes(rows).value();
+    QCOMPARE(durees.calcTotalFrise(lues, effet, {}, 36).total, 0);
+    reliquat = 14;
+    QCOMPARE(durees.calcTotalFrise(lues, effet, {}, 36).total, 1);
+    reliquat = 0; // outside 1-30: the default
+    QCOMPARE(durees.calcTotalFrise(lues, effet, {}, 36).total, 0);
     reliquat = 1;
     QCOMPARE(durees.calcTotalFrise(lues, effet, u"moto", 36).total, 0);
     QCOMPARE(durees.calcTotalFrise(lues, effet, u"auto", 36).total, 1);

@@ -21,6 +21,21 @@ Json json(const QString& texte) {
     return *valeur;
 }
 
+// The rows and claims of a case as the program reads them once from its data.
+std::vector<Periode> periodesLues(const QString& texte) {
+    std::optional<std::vector<Periode>> lues = lirePeriodes(json(texte));
+    if (!lues)
+        qFatal("unreadable test rows %s", qPrintable(texte));
+    return std::move(*lues);
+}
+
+std::vector<Sinistre> sinistresLus(const QString& texte) {
+    std::optional<std::vector<Sinistre>> lus = lireSinistres(json(texte));
+    if (!lus)
+        qFatal("unreadable test claims %s", qPrintable(texte));
+    return std::move(*lus);
+}
+
 QString ligne(const char* type, const char* debut, const char* fin, const char* echeance) {
     return QStringLiteral(
                R"({"type":"%1","debut":"%2","fin":"%3","indicatif":"","echeance":"%4","immat":""})")
@@ -173,10 +188,10 @@ void TestCrmControles::responsabilite() {
     QFETCH(QString, resp);
     QFETCH(QString, facteur);
     QFETCH(QString, niveau);
-    const std::optional<FacteurResp> f = facteurResp(resp);
+    const std::optional<double> pourcentage = lirePourcentage(resp);
+    const std::optional<FacteurResp> f = facteurDuPourcentage(pourcentage);
     QCOMPARE(f ? f->resp + u' ' + QString::number(f->facteur) : QString(), facteur);
-    QCOMPARE(texteNiveau(niveauResp(resp)), niveau);
-    QCOMPARE(estEngageant(resp), niveau != QStringLiteral("nulle"));
+    QCOMPARE(texteNiveau(niveauDuPourcentage(pourcentage)), niveau);
 }
 
 void TestCrmControles::echeances_data() {
@@ -419,7 +434,7 @@ void TestCrmControles::minimum() {
     QFETCH(QString, minimum);
     QFETCH(QString, impacts);
     const std::optional<MinimumSinistres> m =
-        crmMinimum(jour(permis), jour(effet), json(lignes), json(sinistres), filtre,
+        crmMinimum(jour(permis), jour(effet), periodesLues(lignes), sinistresLus(sinistres), filtre,
                    SEUIL_ECHEANCE_MOIS, indulgent);
     QCOMPARE(m ? QString::number(m->minCrm, 'f', 2) : QString(), minimum);
     QCOMPARE(m ? resumeImpacts(*m) : QString(), impacts);
@@ -482,8 +497,8 @@ void TestCrmControles::controleSinistres() {
     QFETCH(QString, niveau);
     QFETCH(QString, titre);
     const DateOpt effet = jour(QStringLiteral("01/09/2025"));
-    const std::optional<Vigil> vigil =
-        crmSinistresVigil(declare, jour(permis), effet, json(lignes), json(sinistres), {}, label);
+    const std::optional<Vigil> vigil = crmSinistresVigil(
+        declare, jour(permis), effet, periodesLues(lignes), sinistresLus(sinistres), {}, label);
     QCOMPARE(vigil ? vigilLevelText(vigil->level) : QString(), niveau);
     QCOMPARE(vigil ? vigil->title : QString(), titre);
 }
@@ -537,11 +552,11 @@ void TestCrmControles::nonImpactes() {
     QFETCH(QString, filtre);
     QFETCH(QString, titre);
     const std::optional<Vigil> vigil =
-        sinistreNonImpacteVigil(json(lignes), json(sinistres), filtre);
+        sinistreNonImpacteVigil(periodesLues(lignes), sinistresLus(sinistres), filtre);
     QCOMPARE(vigil ? vigil->title : QString(), titre);
     if (vigil)
         QCOMPARE(vigil->level, VigilLevel::Amber);
-    QVERIFY(sinistresNonImpactes(json(lignes), json(sinistres), filtre, 0).empty());
+    QVERIFY(sinistresNonImpactes(periodesLues(lignes), sinistresLus(sinistres), filtre, 0).empty());
 }
 
 void TestCrmControles::champComplet_data() {
@@ -605,8 +620,8 @@ void TestCrmControles::champComplet() {
     QFETCH(QString, niveau);
     QFETCH(QString, titre);
 
-    const Json rows = json(lignes);
-    const Json claims = json(sinistres);
+    const std::vector<Periode> rows = periodesLues(lignes);
+    const std::vector<Sinistre> claims = sinistresLus(sinistres);
     const DateOpt p = jour(permis);
     const DateOpt e = jour(effet);
     const std::vector<Gap> gaps =
@@ -624,18 +639,22 @@ void TestCrmControles::champComplet() {
 void TestCrmControles::entreesIllisibles() {
     const DateOpt p = jour(QStringLiteral("15/06/2015"));
     const DateOpt e = jour(QStringLiteral("01/09/2025"));
-    const Json claims = json(kSinistresB);
+    const std::vector<Sinistre> claims = sinistresLus(kSinistresB);
     const Json rows = json(kLigneB);
+    const std::vector<Periode> lues = periodesLues(kLigneB);
+    // What does not read as rows or claims gives nothing, whatever the other list.
     for (const char* bad : {"null", "{}", "\"[]\"", "12", "true"}) {
         const Json v = json(QString::fromLatin1(bad));
-        QVERIFY(!crmMinimum(p, e, v, claims, {}, 2, true));
-        QVERIFY(!crmMinimum(p, e, rows, v, {}, 2, true));
-        QVERIFY(!crmSinistresVigil(u"0,10", p, e, v, claims));
-        QVERIFY(!crmSinistresVigil(u"0,10", p, e, rows, v));
-        QVERIFY(sinistresNonImpactes(v, claims).empty());
-        QVERIFY(sinistresNonImpactes(rows, v).empty());
-        QVERIFY(!periodeCouvre(v, *e));
-        QVERIFY(!echeancePeriode(*e, v, *e));
+        const std::optional<std::vector<Periode>> lignesLues = lirePeriodes(v);
+        const std::optional<std::vector<Sinistre>> sinistresLus = lireSinistres(v);
+        QVERIFY(!lignesLues || !crmMinimum(p, e, *lignesLues, claims, {}, 2, true));
+        QVERIFY(!sinistresLus || !crmMinimum(p, e, lues, *sinistresLus, {}, 2, true));
+        QVERIFY(!lignesLues || !crmSinistresVigil(u"0,10", p, e, *lignesLues, claims));
+        QVERIFY(!sinistresLus || !crmSinistresVigil(u"0,10", p, e, lues, *sinistresLus));
+        QVERIFY(!lignesLues || sinistresNonImpactes(*lignesLues, claims).empty());
+        QVERIFY(!sinistresLus || sinistresNonImpactes(lues, *sinistresLus).empty());
+        QVERIFY(!periodeCouvre(lirePeriode(v), *e));
+        QVERIFY(!echeancePeriode(*e, lirePeriode(v), *e));
     }
     // Members of the wrong type read as absent; entries that are not objects are skipped.
     const Json etranges = json(QStringLiteral(
@@ -644,14 +663,15 @@ void TestCrmControles::entreesIllisibles() {
     const Json sinistresEtranges = json(QStringLiteral(
         R"([null, "x", {"type":"Matériel","date":"10/03/2021","resp":100},
             {"type":"Matériel","date":"10/03/2021","resp":"100%","retire":"true"}])"));
-    const std::optional<MinimumSinistres> m = crmMinimum(p, e, etranges, sinistresEtranges);
+    const std::optional<MinimumSinistres> m =
+        crmMinimum(p, e, lirePeriodes(etranges).value(), lireSinistres(sinistresEtranges).value());
     QVERIFY(m);
     QCOMPARE(resumeImpacts(*m), QStringLiteral("01/09/2021 periode 7 100%"));
-    QVERIFY(!crmMinimum(p, e, rows, claims, {}, 0, true));
-    QVERIFY(!crmMinimum(p, e, rows, claims, {}, -1, true));
-    QCOMPARE(echeancePeriode(*jour(QStringLiteral("10/03/2021")), rows[0], *e),
+    QVERIFY(!crmMinimum(p, e, lues, claims, {}, 0, true));
+    QVERIFY(!crmMinimum(p, e, lues, claims, {}, -1, true));
+    QCOMPARE(echeancePeriode(*jour(QStringLiteral("10/03/2021")), lirePeriode(rows[0]), *e),
              jour(QStringLiteral("01/09/2021")));
-    QVERIFY(!echeancePeriode(*jour(QStringLiteral("10/03/2019")), rows[0], *e));
+    QVERIFY(!echeancePeriode(*jour(QStringLiteral("10/03/2019")), lirePeriode(rows[0]), *e));
 }
 
 void TestCrmControles::gardeBareme_data() {
@@ -773,7 +793,7 @@ void TestCrmControles::minimumLegal() {
     QFETCH(QString, minimum);
     QFETCH(QString, hausses);
     const std::optional<MinimumSinistres> m =
-        crmMinimum(jour(permis), jour(effet), json(lignes), json(sinistres), {},
+        crmMinimum(jour(permis), jour(effet), periodesLues(lignes), sinistresLus(sinistres), {},
                    SEUIL_ECHEANCE_MOIS, false, bareme(tousDeplacements));
     QCOMPARE(m ? QString::number(m->minCrm, 'f', 2) : QString(), minimum);
     QCOMPARE(m ? resumeHausses(*m) : QString(), hausses);
@@ -855,7 +875,7 @@ void TestCrmControles::controleLegal() {
     QFETCH(QString, niveau);
     QFETCH(QString, titre);
     const std::optional<Vigil> vigil = crmSinistresVigil(
-        declare, jour(permis), jour(effet), json(lignes), json(sinistres), {},
+        declare, jour(permis), jour(effet), periodesLues(lignes), sinistresLus(sinistres), {},
         QStringLiteral("CRM déclaré"), SEUIL_ECHEANCE_MOIS, bareme(tousDeplacements));
     QCOMPARE(vigil ? vigilLevelText(vigil->level) : QString(), niveau);
     QCOMPARE(vigil ? vigil->title : QString(), titre);

@@ -139,12 +139,11 @@ void TestDureesFrise::seuilLuAChaqueAppel() {
     const DureesFrise durees([&seuil] { return seuil; });
     const DateOpt debut = DateCivile{2024, 1, 1};
     const DateOpt fin = DateCivile{2024, 1, 15}; // 14 remaining days
-    QCOMPARE(durees.calcMoisPleins(debut, fin), 0);
+    QCOMPARE(ravelune::rules::calcMoisPleins(debut, fin, durees.reliquatJours()), 0);
     seuil = 14;
-    QCOMPARE(durees.calcMoisPleinsDetail(debut, fin), (MoisPleinsDetail{1, 0, 14}));
-    QCOMPARE(durees.calcMoisPleins(debut, fin), 1);
-    QCOMPARE(durees.durationYMD(debut, fin), u"14 j"_s);
-    QCOMPARE(durees.formatGapDur(debut, fin), u"14j"_s);
+    QCOMPARE(ravelune::rules::calcMoisPleinsDetail(debut, fin, durees.reliquatJours()),
+             (MoisPleinsDetail{1, 0, 14}));
+    QCOMPARE(ravelune::rules::calcMoisPleins(debut, fin, durees.reliquatJours()), 1);
 }
 
 void TestDureesFrise::seuilHorsBornes_data() {

@@ -202,6 +202,8 @@ void TestNormalisation::parseBonusMalus_data() {
     QTest::newRow("moins de 2 ans") << u"50% depuis moins de 2 ans"_s << u"0.50"_s;
     QTest::newRow("95% depuis 2 ans") << u"95% depuis 2 ans"_s << u"0.95"_s;
     QTest::newRow("95%") << u"95%"_s << u"0.95"_s;
+    QTest::newRow("68 %") << u"68 %"_s << u"0.68"_s;
+    QTest::newRow("0,68") << u"0,68"_s << u"0.68"_s;
     QTest::newRow("0,95") << u"0,95"_s << u"0.95"_s;
     QTest::newRow("95") << u"95"_s << u"0.95"_s;
     QTest::newRow("CRM 0,76") << u"CRM 0,76"_s << u"0.76"_s;
@@ -321,7 +323,7 @@ void TestNormalisation::marqueDOrdreLueCommeTexte() {
     QCOMPARE(sinistres->front().resp.texte(), texte);
     QCOMPARE(lu(sinistres->front().resp.pourcentage()), pourcentage);
     QCOMPARE(lu(CrmControles::lirePourcentage(texte)), pourcentage);
-    QCOMPARE(CrmControles::niveauResp(texte),
+    QCOMPARE(CrmControles::niveauDuPourcentage(CrmControles::lirePourcentage(texte)),
              CrmControles::niveauDuPourcentage(sinistres->front().resp.pourcentage()));
 }
 

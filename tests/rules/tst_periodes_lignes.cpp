@@ -55,16 +55,16 @@ void TestPeriodesLignes::reparerPeriodes_data() {
     QTest::addColumn<int>("taille");
 
     QTest::newRow("membre absent") << Json::object() << 20;
-    QTest::newRow("pas une liste") << Json{{"periodes", "texte"}} << 20;
-    QTest::newRow("liste vide") << Json{{"periodes", Json::array()}} << 20;
+    QTest::newRow("pas une liste") << Json{{rules::periodes::PERIODES, "texte"}} << 20;
+    QTest::newRow("liste vide") << Json{{rules::periodes::PERIODES, Json::array()}} << 20;
     Json douze = Json::array();
     for (int i = 0; i < 12; ++i)
         douze.push_back(row("01/01/2020", "01/01/2021"));
-    QTest::newRow("12 lignes") << Json{{"periodes", douze}} << 20;
+    QTest::newRow("12 lignes") << Json{{rules::periodes::PERIODES, douze}} << 20;
     Json vingtCinq = Json::array();
     for (int i = 0; i < 25; ++i)
         vingtCinq.push_back(row("", ""));
-    QTest::newRow("25 lignes restent 25") << Json{{"periodes", vingtCinq}} << 25;
+    QTest::newRow("25 lignes restent 25") << Json{{rules::periodes::PERIODES, vingtCinq}} << 25;
     QTest::newRow("données qui ne sont pas un objet") << Json(42) << 20;
 }
 
@@ -73,7 +73,7 @@ void TestPeriodesLignes::reparerPeriodes() {
     QFETCH(int, taille);
     const Json& lignes = rules::periodes::reparerPeriodes(data);
     QVERIFY(data.is_object());
-    QVERIFY(&lignes == &data["periodes"]);
+    QVERIFY(&lignes == &data[rules::periodes::PERIODES]);
     QCOMPARE(static_cast<int>(lignes.size()), taille);
     for (const Json& ligne : lignes) {
         QVERIFY(ligne.is_object());
@@ -90,10 +90,10 @@ void TestPeriodesLignes::reparationGardeLesLignes() {
         lignes.push_back(row("01/01/2020", "01/01/2021", "", "01/01", "AB-123-CD"));
     lignes[3] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", ""}, {"indicatif", "x"}};
     lignes[7] = nullptr;
-    Json data{{"periodes", lignes}, {"commentaire", "gardé"}};
+    Json data{{rules::periodes::PERIODES, lignes}, {"commentaire", "gardé"}};
     rules::periodes::reparerPeriodes(data);
 
-    const Json& repare = data["periodes"];
+    const Json& repare = data[rules::periodes::PERIODES];
     QCOMPARE(repare.size(), std::size_t(20));
     QCOMPARE(text(repare[0]), text(row("01/01/2020", "01/01/2021", "", "01/01", "AB-123-CD")));
     QCOMPARE(

@@ -16,6 +16,7 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/LocalStores.h"
 
 #include <QCoreApplication>
@@ -44,9 +45,9 @@ void report(char kind, const QString& caseName, int n) {
 // case and the edit number so that the parent can find the latest edit wherever it was kept.
 void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt19937& rng) {
     Json& data = ws.data;
-    if (!data.contains("periodes"))
-        data["periodes"] = Json::array();
-    Json& rows = data["periodes"];
+    if (!data.contains(caseKeys::periodes))
+        data[caseKeys::periodes] = Json::array();
+    Json& rows = data[caseKeys::periodes];
     const int row = static_cast<int>(rng() % 20);
     while (static_cast<int>(rows.size()) <= row)
         rows.push_back(Json{{"type", "auto"},
@@ -56,13 +57,13 @@ void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt199
                             {"echeance", ""},
                             {"immat", ""}});
     rows[row]["debut"] = "01/0" + std::to_string(1 + n % 9) + "/2021";
-    Json& corrections = data["corrections"];
+    Json& corrections = data[caseKeys::corrections];
     if (!corrections.is_object())
         corrections = Json::object();
     corrections["crm_declare"] = "0." + std::to_string(50 + n % 50);
     corrections["case"] = caseName.toStdString();
     corrections["n"] = n;
-    data["commentaire"] = "édition " + std::to_string(n) + " de " + caseName.toStdString();
+    data[caseKeys::commentaire] = "édition " + std::to_string(n) + " de " + caseName.toStdString();
 }
 
 // Keys typed into the comment of a case with a reference, without a pause.
@@ -77,8 +78,8 @@ int typeComment(WorkspaceManager& manager, ManualTimerScheduler& timers, const C
     for (int n = 1; n <= kKeys; ++n) {
         typed += static_cast<char>('a' + n % 26);
         typedAt.push_back(clock.nowMs());
-        ws->data["commentaire"] = typed;
-        Json& corrections = ws->data["corrections"];
+        ws->data[caseKeys::commentaire] = typed;
+        Json& corrections = ws->data[caseKeys::corrections];
         corrections["case"] = ws->id.toStdString();
         corrections["n"] = n;
         manager.markDirtyDebounced(ws);

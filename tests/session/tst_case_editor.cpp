@@ -5,6 +5,7 @@
 #include "session/CaseEditor.h"
 #include "session/CommentaireEditor.h"
 #include "session/PeriodesEditor.h"
+#include "store/CaseData.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -103,7 +104,7 @@ void TestCaseEditor::commentWaitsForThePauseOrTheLeave() {
     // Leaving the field writes what waits at once.
     editor.leave(*ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "MV //");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "MV //");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
@@ -131,7 +132,8 @@ void TestCaseEditor::commentMakesANewCaseLocal() {
         return;
     // The reference typed next carries it to the new record.
     CaseEditor(f.manager()).commitReference(*ws, QStringLiteral("AB1"));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], typed.toStdString());
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+                  typed.toStdString());
 }
 
 // Text typed in a commit-on-leave field reaches the list of open cases within the debounce

@@ -1,5 +1,6 @@
 #include "PeriodesFixture.h"
 #include "session/CorrectionsEditor.h"
+#include "store/CaseData.h"
 #include "store/ConfigStore.h"
 
 #include <QSignalSpy>
@@ -121,7 +122,7 @@ void TestCorrectionsEditor::edits() {
     const CorrectionsEditor editor(f.manager());
     Json data = Json::object();
     if (!stored.isEmpty())
-        data["corrections"] = *parseJson(stored.toStdString());
+        data[store::caseKeys::corrections] = *parseJson(stored.toStdString());
     WorkspaceRecord* ws = f.caseWithRef(kRef, data);
     const int version = f.version(kRef);
     QSignalSpy changes(&f.manager(), &store::WorkspaceManager::caseChanged);
@@ -129,7 +130,7 @@ void TestCorrectionsEditor::edits() {
     for (const QString& step : steps)
         run(editor, *ws, step);
 
-    const auto it = ws->data.find("corrections");
+    const auto it = ws->data.find(store::caseKeys::corrections);
     QCOMPARE(it == ws->data.end() ? u"null"_s : text(*it), after);
     QCOMPARE(f.version(kRef), version + saves);
     QCOMPARE(changes.size(), saves);
@@ -137,7 +138,7 @@ void TestCorrectionsEditor::edits() {
         QCOMPARE(change.at(1).value<store::CaseSections>(),
                  store::CaseSections(store::CaseSection::Corrections));
     if (saves > 0)
-        QCOMPARE(text(f.contrat(kRef)["data"]["corrections"]), after);
+        QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), after);
 }
 
 void TestCorrectionsEditor::normalizeValue_data() {
@@ -188,7 +189,8 @@ void TestCorrectionsEditor::caseStates() {
     QCOMPARE(ws->saveState, after);
     QCOMPARE(changes.size(), 1);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local["corrections"]["crm_declare"] == "0.7", inList);
+    QCOMPARE(local.is_object() && local[store::caseKeys::corrections]["crm_declare"] == "0.7",
+             inList);
 }
 
 void TestCorrectionsEditor::readsStoredEntries() {

@@ -1,5 +1,6 @@
 #include "PeriodesFixture.h"
 #include "session/PeriodesEditor.h"
+#include "store/CaseData.h"
 
 #include <QTest>
 
@@ -56,7 +57,7 @@ private:
 };
 
 WorkspaceRecord* TestPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
-    const Json stored{{"motoMode", false}, {"periodes", rowsOf(20)}};
+    const Json stored{{"motoMode", false}, {store::caseKeys::periodes, rowsOf(20)}};
     switch (setup) {
     case Setup::RefSaved:
         return f.caseWithRef(u"AB123"_s, stored);
@@ -82,7 +83,7 @@ void TestPeriodesEditor::ensureRepairsWithoutSaving() {
     PeriodesFixture f;
     Json rows = rowsOf(12);
     rows[4] = Json{{"type", "moto"}, {"debut", "01/02/2020"}, {"fin", ""}, {"indicatif", ""}};
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
     QCOMPARE(ws->saveState, SaveState::Saved);
     const int version = f.version(u"AB123"_s);
 
@@ -128,9 +129,11 @@ void TestPeriodesEditor::onPeriodeChange() {
     QCOMPARE(ws->saveState, after);
     QCOMPARE(f.version(u"AB123"_s), contractSaved ? version + 1 : version);
     if (contractSaved)
-        QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodes"][0]["indicatif"]), u"\"modifié\""_s);
+        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][0]["indicatif"]),
+                 u"\"modifié\""_s);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local["periodes"][0]["indicatif"] == "modifié", listHoldsRow);
+    QCOMPARE(local.is_object() && local[store::caseKeys::periodes][0]["indicatif"] == "modifié",
+             listHoldsRow);
 }
 
 void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
@@ -138,15 +141,16 @@ void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = rowsOf(20);
     rows[3] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/01", "AB-123-CD", "moto");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
 
     editor.clearPeriodeRow(*ws, 3);
-    QCOMPARE(text(ws->data["periodes"][3]), text(rules::periodes::ligneParDefaut()));
-    QCOMPARE(text(ws->data["periodes"][2]), text(rows[2]));
+    QCOMPARE(text(ws->data[store::caseKeys::periodes][3]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::caseKeys::periodes][2]), text(rows[2]));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(u"AB123"_s), version + 1);
-    QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodes"][3]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][3]["type"]),
+             u"\"auto\""_s);
 }
 
 void TestPeriodesEditor::clearRowOutsideListDoesNothing_data() {
@@ -160,7 +164,7 @@ void TestPeriodesEditor::clearRowOutsideListDoesNothing() {
     QFETCH(int, position);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rowsOf(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.clearPeriodeRow(*ws, position);
@@ -187,14 +191,15 @@ void TestPeriodesEditor::toggleExpandSavesUnlessEmpty() {
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     editor.toggleExpand(*ws);
     QVERIFY(PeriodesEditor::isExpanded(*ws));
-    QCOMPARE(text(ws->data["periodesExpanded"]), u"true"_s);
+    QCOMPARE(text(ws->data[store::caseKeys::periodesExpanded]), u"true"_s);
     QCOMPARE(ws->saveState, state);
     QCOMPARE(f.version(u"AB123"_s), saved ? version + 1 : version);
     editor.toggleExpand(*ws);
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     QCOMPARE(f.version(u"AB123"_s), saved ? version + 2 : version);
     if (saved)
-        QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodesExpanded"]), u"false"_s);
+        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodesExpanded]),
+                 u"false"_s);
 }
 
 void TestPeriodesEditor::sortDirectionsAndSaves() {
@@ -202,13 +207,13 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", ""),
                              ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "F")});
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
     const auto order = [&] {
         QStringList labels;
         for (std::size_t i = 0; i < 4; ++i)
             labels << QString::fromStdString(
-                ws->data["periodes"][i]["indicatif"].get<std::string>());
+                ws->data[store::caseKeys::periodes][i]["indicatif"].get<std::string>());
         return labels;
     };
     QVERIFY(ws->_sortCol.isEmpty());
@@ -222,7 +227,7 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
     editor.sortPeriodes(*ws, u"debut"_s);
     QCOMPARE(ws->_sortDir, u"desc"_s);
     QCOMPARE(order(), (QStringList{u"F"_s, u"B"_s, u"A"_s, QString()}));
-    QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
 
     editor.sortPeriodes(*ws, u"fin"_s);
     QCOMPARE(ws->_sortCol, u"fin"_s);
@@ -230,7 +235,8 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
     QCOMPARE(order(), (QStringList{u"A"_s, u"B"_s, u"F"_s, QString()}));
     QCOMPARE(f.version(u"AB123"_s), version + 3);
     // The sorted order is the stored order.
-    QCOMPARE(text(f.contrat(u"AB123"_s)["data"]["periodes"]), text(ws->data["periodes"]));
+    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes]),
+             text(ws->data[store::caseKeys::periodes]));
 }
 
 void TestPeriodesEditor::sortOfEmptyCaseIsNotSaved() {
@@ -247,7 +253,7 @@ void TestPeriodesEditor::unknownSortColumnDoesNothing() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("", ""), ligne("01/01/2010", "01/01/2011", "A")});
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.sortPeriodes(*ws, u"indicatif"_s);
@@ -285,7 +291,7 @@ void TestPeriodesEditor::commitField() {
     QFETCH(bool, changed);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rowsOf(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
 
     const PeriodesEditor::Commit commit = editor.commitField(*ws, 0, champ, typed);
@@ -293,7 +299,8 @@ void TestPeriodesEditor::commitField() {
     QCOMPARE(commit.error, error);
     QCOMPARE(commit.changed, changed);
     QCOMPARE(QString::fromStdString(
-                 ws->data["periodes"][0][rules::periodes::cleChamp(champ)].get<std::string>()),
+                 ws->data[store::caseKeys::periodes][0][rules::periodes::cleChamp(champ)]
+                     .get<std::string>()),
              shown);
     QCOMPARE(f.version(u"AB123"_s), changed ? version + 1 : version);
 }
@@ -301,12 +308,12 @@ void TestPeriodesEditor::commitField() {
 void TestPeriodesEditor::toggleTypeSaves() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rowsOf(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data["periodes"][5]["type"]), u"\"moto\""_s);
+    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]["type"]), u"\"moto\""_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data["periodes"][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]["type"]), u"\"auto\""_s);
     QCOMPARE(f.version(u"AB123"_s), version + 2);
 }
 
@@ -316,7 +323,7 @@ void TestPeriodesEditor::plateGroupsOfCase() {
     rows[1]["immat"] = "AB-123-CD";
     rows[14]["immat"] = "EF-456-GH"; // beyond the ten rows of a collapsed table: still a group
     rows[16] = ligne("01/01/2020", "", "", "", "XX-000-XX");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     const std::vector<PeriodesEditor::ImmatGroup> groups = PeriodesEditor::getImmatGroups(*ws);
     QCOMPARE(groups.size(), std::size_t(2));

@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/CaseSearch.h"
 #include "store/JsonObjectText.h"
 #include "store/LocalStores.h"
@@ -57,9 +58,9 @@ int takeLines(QByteArray& buffer, Reported& reported) {
 }
 
 void noteEdit(const Json& data, EditCounts& found) {
-    if (!data.is_object() || !data.contains("corrections"))
+    if (!data.is_object() || !data.contains(caseKeys::corrections))
         return;
-    const Json& corrections = data["corrections"];
+    const Json& corrections = data[caseKeys::corrections];
     if (!corrections.is_object() || !corrections.contains("case") || !corrections.contains("n"))
         return;
     int& latest = found[QString::fromStdString(corrections["case"].get<std::string>())];

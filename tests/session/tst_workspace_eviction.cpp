@@ -1,6 +1,7 @@
 // Opening one case too many: which case makes room, and what becomes of its content.
 #include "WorkspaceFixture.h"
 #include "session/WorkspaceChoice.h"
+#include "store/CaseData.h"
 
 #include <QTest>
 
@@ -140,7 +141,7 @@ void TestWorkspaceEviction::evictsTheOldestSavedCase() {
 void TestWorkspaceEviction::saturationOpensNothing() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
-        ws->data["commentaire"] = "affaire " + std::to_string(n);
+        ws->data[caseKeys::commentaire] = "affaire " + std::to_string(n);
         f.manager().markDirty(ws);
     });
     const QString active = f.manager().activeWsId();
@@ -162,29 +163,29 @@ void TestWorkspaceEviction::unsavedCaseIsSavedBeforeEviction() {
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         if (n == 4 || n == 2) {
             f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
-            ws->data["commentaire"] = "en cours " + std::to_string(n);
+            ws->data[caseKeys::commentaire] = "en cours " + std::to_string(n);
             f.manager().markDirtyDebounced(ws);
         } else {
-            ws->data["commentaire"] = "local";
+            ws->data[caseKeys::commentaire] = "local";
             f.manager().markDirty(ws);
         }
     });
     QCOMPARE(f.timers().pendingCount(), 2);
     f.manager().wsAdd();
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"]["commentaire"], "en cours 2");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][caseKeys::commentaire], "en cours 2");
     QVERIFY(f.contrat(QStringLiteral("AB4")).is_null());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB2"));
     QCOMPARE(f.timers().pendingCount(), 1); // AB4's delayed save still waits
     f.timers().advance(SAVE_DEBOUNCE_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"]["commentaire"], "en cours 4");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"][caseKeys::commentaire], "en cours 4");
 }
 
 void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
-        ws->data["commentaire"] = "en cours " + std::to_string(n);
+        ws->data[caseKeys::commentaire] = "en cours " + std::to_string(n);
         f.manager().markDirtyDebounced(ws);
     });
     f.kv().setRefusingMembers(true);
@@ -208,7 +209,7 @@ void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
     // Once the store accepts, the retries save them and the next case can be opened.
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en cours 1");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en cours 1");
     QVERIFY(f.manager().wsAdd());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB1"));

@@ -1,5 +1,6 @@
 // loadByRef: stored records, carried content, motorcycle references, resets and failed reads.
 #include "WorkspaceFixture.h"
+#include "store/CaseData.h"
 
 #include <QTest>
 
@@ -39,7 +40,7 @@ WorkspaceRecord* localCase(WorkspaceFixture& f) {
     WorkspaceRecord* ws = f.manager().wsAdd();
     ws->dateEffet = rules::DateCivile{2026, 9, 1};
     f.manager().markDirty(ws);
-    ws->data["periodes"] = Json::array({periode("01/09/2023", "31/08/2026", "RI")});
+    ws->data[caseKeys::periodes] = Json::array({periode("01/09/2023", "31/08/2026", "RI")});
     f.manager().markDirty(ws);
     return ws;
 }
@@ -55,10 +56,11 @@ void TestWorkspaceLoad::carriedIntoNewReferenceIsSavedAsVersionZero() {
     QCOMPARE(ws->saveState, SaveState::Saved);
     const Json record = f.contrat(QStringLiteral("AB123"));
     QCOMPARE_JSON(record["version"], 0);
-    QCOMPARE_JSON(record["data"], (Json{{"dateEffet", "2026-08-31T22:00:00.000Z"},
-                                        {"motoMode", false},
-                                        {"periodes", {periode("01/09/2023", "31/08/2026", "RI")}},
-                                        {"validationHidden", false}}));
+    QCOMPARE_JSON(record["data"],
+                  (Json{{"dateEffet", "2026-08-31T22:00:00.000Z"},
+                        {"motoMode", false},
+                        {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}},
+                        {caseKeys::validationHidden, false}}));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
     const Json entry = f.storedEntry(ws->id);
     QCOMPARE_JSON(entry["ref"], "AB123");
@@ -68,14 +70,17 @@ void TestWorkspaceLoad::carriedIntoNewReferenceIsSavedAsVersionZero() {
 
 void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB1"),
-                  Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", "stocké"}});
-    f.saveContrat(QStringLiteral("AB1"),
-                  Json{{"dateEffet", nullptr}, {"motoMode", false}, {"commentaire", "stocké 2"}});
+    f.saveContrat(
+        QStringLiteral("AB1"),
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {caseKeys::commentaire, "stocké"}});
+    f.saveContrat(
+        QStringLiteral("AB1"),
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {caseKeys::commentaire, "stocké 2"}});
     WorkspaceRecord* ws = localCase(f);
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data, (Json{{"commentaire", "stocké 2"}, {"validationHidden", false}}));
+    QCOMPARE_JSON(ws->data,
+                  (Json{{caseKeys::commentaire, "stocké 2"}, {caseKeys::validationHidden, false}}));
     // The record has no effect date: the case keeps its own, nothing is written.
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
     QCOMPARE(ws->_version, std::optional<int>(1));
@@ -88,15 +93,15 @@ void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
                                               {"motoMode", true},
-                                              {"corrections", {{"crm_declare", "0.85"}}},
-                                              {"validationHidden", true}});
+                                              {caseKeys::corrections, {{"crm_declare", "0.85"}}},
+                                              {caseKeys::validationHidden, true}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
     QVERIFY(ws->motoMode);
     QCOMPARE(ws->_version, std::optional<int>(0));
-    QCOMPARE_JSON(ws->data,
-                  (Json{{"corrections", {{"crm_declare", "0.85"}}}, {"validationHidden", false}}));
+    QCOMPARE_JSON(ws->data, (Json{{caseKeys::corrections, {{"crm_declare", "0.85"}}},
+                                  {caseKeys::validationHidden, false}}));
 }
 
 void TestWorkspaceLoad::storedVersion_data() {
@@ -126,13 +131,13 @@ void TestWorkspaceLoad::storedVersion() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data["commentaire"], "gardé");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "gardé");
     QCOMPARE(ws->_version, std::optional<int>(loaded));
-    ws->data["commentaire"] = "modifié";
+    ws->data[caseKeys::commentaire] = "modifié";
     f.manager().markDirty(ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], loaded + 1);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "modifié");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "modifié");
 }
 
 void TestWorkspaceLoad::motorcycleReferences_data() {
@@ -198,29 +203,29 @@ void TestWorkspaceLoad::sameReferenceLoadsNothing() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data["commentaire"] = "en mémoire";
+    ws->data[caseKeys::commentaire] = "en mémoire";
     f.manager().markDirtyDebounced(ws);
     // Leaving the field with the same reference saves what waits and reloads nothing.
     f.manager().loadByRef(ws, QStringLiteral(" ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.timers().pendingCount(), 0);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en mémoire");
-    f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "ailleurs"}});
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en mémoire");
+    f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "ailleurs"}});
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    QCOMPARE_JSON(ws->data["commentaire"], "en mémoire");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "en mémoire");
 }
 
 void TestWorkspaceLoad::otherReferenceSavesTheOldOneFirst() {
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB2"), Json{{"commentaire", "deux"}});
+    f.saveContrat(QStringLiteral("AB2"), Json{{caseKeys::commentaire, "deux"}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data["commentaire"] = "un";
+    ws->data[caseKeys::commentaire] = "un";
     f.manager().markDirtyDebounced(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "un");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "un");
     QCOMPARE(ws->ref, QStringLiteral("AB2"));
-    QCOMPARE_JSON(ws->data["commentaire"], "deux");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "deux");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
@@ -229,7 +234,7 @@ void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.kv().setRefusingMembers(true);
-    ws->data["commentaire"] = "un";
+    ws->data[caseKeys::commentaire] = "un";
     f.manager().markDirty(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
     // Tried again before the reference changes, and told once: the same fault goes on.
@@ -237,11 +242,11 @@ void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
     // The content could not be written under AB1: the case stays there, and keeps trying.
     QCOMPARE(ws->ref, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(ws->data["commentaire"], "un");
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "un");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "un");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "un");
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "un");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "un");
 }
 
 void TestWorkspaceLoad::emptyText_data() {
@@ -269,7 +274,7 @@ void TestWorkspaceLoad::emptyText() {
     if (start != QStringLiteral("local"))
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
     ws->dateEffet = rules::DateCivile{2026, 4, 1};
-    ws->data["commentaire"] = "saisi";
+    ws->data[caseKeys::commentaire] = "saisi";
     if (start == QStringLiteral("saved") || start == QStringLiteral("local"))
         f.manager().markDirty(ws);
     else if (start == QStringLiteral("dirty"))
@@ -283,10 +288,11 @@ void TestWorkspaceLoad::emptyText() {
     f.manager().loadByRef(ws, QStringLiteral("   "));
     f.takeDiagnostics();
     QCOMPARE(ws->saveState, after);
-    QCOMPARE(ws->data.contains("commentaire"), contentKept);
+    QCOMPARE(ws->data.contains(caseKeys::commentaire), contentKept);
     QCOMPARE(ws->dateEffet.has_value(), contentKept);
     const Json record = f.contrat(QStringLiteral("AB1"));
-    const Json stored = record.is_object() ? record["data"].value("commentaire", Json()) : Json();
+    const Json stored =
+        record.is_object() ? record["data"].value(caseKeys::commentaire, Json()) : Json();
     QCOMPARE_JSON(stored, inStore ? Json("saisi") : Json());
 }
 
@@ -302,7 +308,7 @@ void TestWorkspaceLoad::newReferenceStartsVersionsAtZero() {
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);
     // Likewise after a clear and a new case typed into it.
     f.manager().doClear(ws);
-    ws->data["commentaire"] = "nouvelle";
+    ws->data[caseKeys::commentaire] = "nouvelle";
     f.manager().markDirty(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB3"));
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB3"))["version"], 0);
@@ -354,7 +360,7 @@ void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped_data() {
 void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped() {
     QFETCH(bool, typed);
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "stocké"}});
+    f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "stocké"}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.kv().setFailingMemberReads(true);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));

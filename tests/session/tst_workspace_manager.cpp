@@ -1,5 +1,6 @@
 // Opening, activating, closing, clearing and cleaning open cases; the list of open cases.
 #include "WorkspaceFixture.h"
+#include "store/CaseData.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -59,7 +60,7 @@ void TestWorkspaceManager::firstCaseIsNouveauAndPersisted() {
 void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     WorkspaceFixture f;
     WorkspaceRecord* local = f.manager().wsAdd();
-    local->data["commentaire"] = "client pressé";
+    local->data[caseKeys::commentaire] = "client pressé";
     local->dateEffet = rules::DateCivile{2026, 3, 15};
     f.manager().markDirty(local);
     WorkspaceRecord* saved = f.manager().wsAdd();
@@ -67,19 +68,20 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     WorkspaceRecord* failing = f.manager().wsAdd();
     f.manager().loadByRef(failing, QStringLiteral("ab2"));
     f.kv().setRefusingMembers(true);
-    failing->data["commentaire"] = "x";
+    failing->data[caseKeys::commentaire] = "x";
     f.manager().markDirty(failing);
     QCOMPARE(f.takeDiagnostics("^save error — case: ws_3 "), 1);
 
     const Json list = f.storedList();
     QCOMPARE(int(list["workspaces"].size()), 3);
-    QCOMPARE_JSON(list["workspaces"][0]["localData"], (Json{{"commentaire", "client pressé"}}));
+    QCOMPARE_JSON(list["workspaces"][0]["localData"],
+                  (Json{{caseKeys::commentaire, "client pressé"}}));
     QCOMPARE_JSON(list["workspaces"][0]["dateEffet"], "2026-03-14T23:00:00.000Z");
     QVERIFY(!list["workspaces"][0].contains("pendingData"));
     QVERIFY(!list["workspaces"][1].contains("localData"));
     QVERIFY(!list["workspaces"][1].contains("pendingData"));
     QCOMPARE_JSON(list["workspaces"][2]["pendingData"],
-                  (Json{{"validationHidden", false}, {"commentaire", "x"}}));
+                  (Json{{caseKeys::validationHidden, false}, {caseKeys::commentaire, "x"}}));
     // Members in their fixed order.
     std::vector<std::string> members;
     for (const auto& [name, value] : list["workspaces"][2].items())
@@ -97,23 +99,26 @@ void TestWorkspaceManager::hasAnyInput_data() {
     QTest::newRow("nothing") << QString() << false << none << false;
     QTest::newRow("reference") << QStringLiteral("AB1") << false << none << true;
     QTest::newRow("effect date") << QString() << true << none << true;
-    QTest::newRow("comment") << QString() << false << Json{{"commentaire", " ok "}} << true;
-    QTest::newRow("blank comment") << QString() << false << Json{{"commentaire", " \n "}} << false;
+    QTest::newRow("comment") << QString() << false << Json{{caseKeys::commentaire, " ok "}} << true;
+    QTest::newRow("blank comment")
+        << QString() << false << Json{{caseKeys::commentaire, " \n "}} << false;
     QTest::newRow("empty rows") << QString() << false
-                                << Json{{"periodes", Json::array({periode("", "")})}} << false;
+                                << Json{{caseKeys::periodes, Json::array({periode("", "")})}}
+                                << false;
     QTest::newRow("row with start")
-        << QString() << false << Json{{"periodes", {periode("", ""), periode("01/01/2020", "")}}}
-        << true;
+        << QString() << false
+        << Json{{caseKeys::periodes, {periode("", ""), periode("01/01/2020", "")}}} << true;
     QTest::newRow("row with end") << QString() << false
-                                  << Json{{"periodes", {periode("", "01/01/2020")}}} << true;
+                                  << Json{{caseKeys::periodes, {periode("", "01/01/2020")}}}
+                                  << true;
     QTest::newRow("row with indicatif")
-        << QString() << false << Json{{"periodes", {periode("", "", "RI")}}} << true;
+        << QString() << false << Json{{caseKeys::periodes, {periode("", "", "RI")}}} << true;
     Json immat = periode("", "");
     immat["immat"] = "AA-123-BB";
     QTest::newRow("row with plate only")
-        << QString() << false << Json{{"periodes", {immat}}} << false;
+        << QString() << false << Json{{caseKeys::periodes, {immat}}} << false;
     QTest::newRow("form values only")
-        << QString() << false << Json{{"corrections", {{"crm_declare", "0.85"}}}} << false;
+        << QString() << false << Json{{caseKeys::corrections, {{"crm_declare", "0.85"}}}} << false;
 }
 
 void TestWorkspaceManager::hasAnyInput() {
@@ -217,14 +222,15 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
     f.manager().wsAdd();
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data["commentaire"] = "à rappeler";
+    ws->data[caseKeys::commentaire] = "à rappeler";
     f.manager().markDirtyDebounced(ws);
     const QString id = ws->id;
     f.kv().setRefusingMembers(refused);
     QCOMPARE(f.manager().closeAfterSave(id), !refused);
     if (!refused) {
         QVERIFY(!f.manager().getWs(id));
-        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à rappeler");
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+                      "à rappeler");
         QCOMPARE(f.timers().pendingCount(), 0);
         return;
     }
@@ -233,7 +239,7 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
     QCOMPARE(f.manager().getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QVERIFY(f.manager().hasPendingTimer(id));
-    QCOMPARE_JSON(f.storedEntry(id)["pendingData"]["commentaire"], "à rappeler");
+    QCOMPARE_JSON(f.storedEntry(id)["pendingData"][caseKeys::commentaire], "à rappeler");
 }
 
 void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
@@ -242,9 +248,9 @@ void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     ws->dateEffet = rules::DateCivile{2026, 5, 1};
     ws->motoMode = true;
-    ws->data["periodes"] = Json::array({periode("01/01/2020", "01/01/2021")});
+    ws->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "01/01/2021")});
     f.manager().markDirty(ws);
-    ws->data["commentaire"] = "en cours";
+    ws->data[caseKeys::commentaire] = "en cours";
     f.manager().markDirtyDebounced(ws);
     f.manager().doClear(ws);
     QCOMPARE(ws->saveState, SaveState::Empty);
@@ -258,7 +264,7 @@ void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
 
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data["periodes"][0]["debut"], "01/01/2020");
+    QCOMPARE_JSON(ws->data[caseKeys::periodes][0]["debut"], "01/01/2020");
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 5, 1}}));
 }
 
@@ -286,7 +292,7 @@ void TestWorkspaceManager::smartCleanClosesSafeCasesOnly() {
     WorkspaceRecord* saved = f.manager().wsAdd();
     f.manager().loadByRef(saved, QStringLiteral("AB1"));
     WorkspaceRecord* local = f.manager().wsAdd();
-    local->data["periodes"] = Json::array({periode("01/01/2020", "")});
+    local->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "")});
     f.manager().markDirty(local);
     WorkspaceRecord* empty = f.manager().wsAdd();
     const QString emptyId = empty->id;
@@ -313,7 +319,7 @@ void TestWorkspaceManager::closeUnsavedSavesThenClosesAll() {
     f.manager().markDirty(local);
     WorkspaceRecord* dirty = f.manager().wsAdd();
     f.manager().loadByRef(dirty, QStringLiteral("AB2"));
-    dirty->data["commentaire"] = "à garder";
+    dirty->data[caseKeys::commentaire] = "à garder";
     f.manager().markDirtyDebounced(dirty);
     WorkspaceRecord* saved = f.manager().wsAdd();
     f.manager().loadByRef(saved, QStringLiteral("AB3"));
@@ -322,7 +328,7 @@ void TestWorkspaceManager::closeUnsavedSavesThenClosesAll() {
     f.manager().closeUnsaved();
     QCOMPARE(f.manager().count(), 2); // the active one and the saved one
     QCOMPARE(f.manager().workspaces()[1]->ref, QStringLiteral("AB3"));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"]["commentaire"], "à garder");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][caseKeys::commentaire], "à garder");
     QCOMPARE(f.timers().pendingCount(), 0);
     QCOMPARE(int(f.storedList()["workspaces"].size()), 2);
 }
@@ -335,7 +341,7 @@ void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
     f.manager().markDirty(local);
     WorkspaceRecord* dirty = f.manager().wsAdd();
     f.manager().loadByRef(dirty, QStringLiteral("AB2"));
-    dirty->data["commentaire"] = "à garder";
+    dirty->data[caseKeys::commentaire] = "à garder";
     f.manager().markDirtyDebounced(dirty);
     f.manager().activate(active->id);
 
@@ -346,7 +352,7 @@ void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
     QCOMPARE(f.manager().getWs(dirty->id), dirty);
     QCOMPARE(dirty->saveState, SaveState::Error);
     QCOMPARE(f.manager().count(), 2);
-    QCOMPARE_JSON(f.storedEntry(dirty->id)["pendingData"]["commentaire"], "à garder");
+    QCOMPARE_JSON(f.storedEntry(dirty->id)["pendingData"][caseKeys::commentaire], "à garder");
 }
 
 void TestWorkspaceManager::saveBeforeExit_data() {
@@ -374,7 +380,7 @@ void TestWorkspaceManager::saveBeforeExit() {
     if (withRef)
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
     // Typed just before the window closes: still within its debounce.
-    ws->data["commentaire"] = "dernier mot";
+    ws->data[caseKeys::commentaire] = "dernier mot";
     f.manager().markDirtyDebounced(ws);
     f.kv().setRefusingMembers(savesRefused);
     f.setRefusing(listRefused);
@@ -386,9 +392,10 @@ void TestWorkspaceManager::saveBeforeExit() {
         return;
     QCOMPARE(f.timers().pendingCount(), 0);
     if (withRef)
-        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "dernier mot");
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+                      "dernier mot");
     else
-        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], "dernier mot");
+        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], "dernier mot");
 }
 
 void TestWorkspaceManager::signalsComeAfterTheOperation() {

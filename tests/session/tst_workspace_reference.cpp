@@ -3,6 +3,7 @@
 #include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
 #include "session/CaseEditor.h"
+#include "store/CaseData.h"
 #include "store/ContratStore.h"
 
 #include <QTest>
@@ -39,8 +40,8 @@ const QString kRef = QStringLiteral("810MIA4521");
 Json storedForm(const char* crm, const char* resiliation) {
     return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
                 {"motoMode", false},
-                {"corrections", {{"crm_declare", crm}, {"resiliation", resiliation}}},
-                {"commentaire", "stocké"}};
+                {caseKeys::corrections, {{"crm_declare", crm}, {"resiliation", resiliation}}},
+                {caseKeys::commentaire, "stocké"}};
 }
 
 // The open cases whose reference is `ref`.
@@ -128,16 +129,16 @@ void TestWorkspaceReference::staleTabCannotUndoAnEdit() {
     // "CRM déclaré" changed in the first tab...
     WorkspaceRecord* shown = f.manager().activeWs();
     QCOMPARE(shown, first);
-    shown->data["corrections"]["crm_declare"] = "0.80";
+    shown->data[caseKeys::corrections]["crm_declare"] = "0.80";
     f.manager().markDirty(shown, CaseSection::Corrections);
     // ... then "Résiliation" in the tab that shows the case: the same one.
     shown = f.manager().caseWithReference(QStringLiteral("810mia4521"));
     QCOMPARE(shown, first);
-    shown->data["corrections"]["resiliation"] = "non X";
+    shown->data[caseKeys::corrections]["resiliation"] = "non X";
     f.manager().markDirty(shown, CaseSection::Corrections);
 
     const Json record = f.contrat(kRef);
-    QCOMPARE_JSON(record["data"]["corrections"],
+    QCOMPARE_JSON(record["data"][caseKeys::corrections],
                   (Json{{"crm_declare", "0.80"}, {"resiliation", "non X"}}));
     QCOMPARE_JSON(record["version"], 2);
     QCOMPARE(first->notice, CaseNotice::None);
@@ -151,7 +152,7 @@ void TestWorkspaceReference::fieldLeftForAnotherTabDecidesNothing() {
     f.saveContrat(kRef, storedForm("0.76", "non"));
     WorkspaceRecord* first = f.manager().wsAdd();
     f.manager().loadByRef(first, kRef);
-    WorkspaceRecord* typed = newCaseWith(f, Json{{"commentaire", "à garder"}});
+    WorkspaceRecord* typed = newCaseWith(f, Json{{caseKeys::commentaire, "à garder"}});
     WorkspaceRecord* third = f.manager().wsAdd();
     const CaseEditor editor(f.manager());
     for (WorkspaceRecord* left : {f.manager().getWs(QStringLiteral("ws_2")), typed}) {
@@ -171,20 +172,21 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
     Json anniversary = emptyRow;
     anniversary["echeance"] = "01/03";
     QTest::newRow("an effect date") << Json::object() << true << true;
-    QTest::newRow("a comment") << Json{{"commentaire", "client rappelé"}} << false << true;
-    QTest::newRow("a period") << Json{{"periodes", {periode("01/09/2023", "")}}} << false << true;
+    QTest::newRow("a comment") << Json{{caseKeys::commentaire, "client rappelé"}} << false << true;
+    QTest::newRow("a period") << Json{{caseKeys::periodes, {periode("01/09/2023", "")}}} << false
+                              << true;
     QTest::newRow("an anniversary only")
-        << Json{{"periodes", {emptyRow, anniversary}}} << false << true;
-    QTest::newRow("a form value") << Json{{"corrections", {{"crm_declare", "0.80"}}}} << false
-                                  << true;
-    QTest::newRow("a claim") << Json{{"corrections",
+        << Json{{caseKeys::periodes, {emptyRow, anniversary}}} << false << true;
+    QTest::newRow("a form value") << Json{{caseKeys::corrections, {{"crm_declare", "0.80"}}}}
+                                  << false << true;
+    QTest::newRow("a claim") << Json{{caseKeys::corrections,
                                       {{"sinistres_saisis", {{{"type", "materiel"}}}}}}}
                              << false << true;
     QTest::newRow("empty rows and flags")
-        << Json{{"periodes", {emptyRow, emptyRow}},
-                {"periodesExpanded", false},
-                {"commentaire", "  "},
-                {"corrections", {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
+        << Json{{caseKeys::periodes, {emptyRow, emptyRow}},
+                {caseKeys::periodesExpanded, false},
+                {caseKeys::commentaire, "  "},
+                {caseKeys::corrections, {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
         << false << false;
 }
 
@@ -205,7 +207,7 @@ void TestWorkspaceReference::typedWorkAsksFirst() {
     if (!asks) {
         QCOMPARE(commit.outcome, CaseEditor::ReferenceOutcome::Committed);
         QCOMPARE(ws->ref, kRef);
-        QCOMPARE_JSON(ws->data["commentaire"], "stocké");
+        QCOMPARE_JSON(ws->data[caseKeys::commentaire], "stocké");
         return;
     }
     QCOMPARE(commit.outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
@@ -221,8 +223,8 @@ void TestWorkspaceReference::typedWorkAsksFirst() {
 void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{"commentaire", "saisie du matin"},
-                    {"periodes", {periode("01/09/2023", "31/08/2026", "RI")}}};
+    const Json work{{caseKeys::commentaire, "saisie du matin"},
+                    {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
     WorkspaceRecord* ws = newCaseWith(f, work, rules::DateOpt{{2026, 9, 1}});
     const CaseEditor editor(f.manager());
     editor.keepDraft(*ws, CaseEditor::Field::Reference, QStringLiteral("810mia4521"));
@@ -233,7 +235,7 @@ void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
     WorkspaceRecord* stored = f.manager().activeWs();
     QVERIFY(stored != ws);
     QCOMPARE(stored->ref, kRef);
-    QCOMPARE_JSON(stored->data["commentaire"], "stocké");
+    QCOMPARE_JSON(stored->data[caseKeys::commentaire], "stocké");
     QCOMPARE(tabsOn(f, kRef), 1);
     // The work stays in its own tab, with the reference as typed, and the record is untouched.
     QVERIFY(ws->ref.isEmpty());
@@ -263,7 +265,7 @@ void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
     QVERIFY(f.restart());
     ws = f.manager().getWs(wsId);
     QVERIFY(ws);
-    QCOMPARE_JSON(ws->data["commentaire"], "saisie du matin");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "saisie du matin");
     QCOMPARE(CaseEditor::draft(*ws, CaseEditor::Field::Reference),
              std::optional<QString>(QStringLiteral("810MIA4521")));
 }
@@ -274,8 +276,8 @@ void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
     for (int i = 1; i < MAX_WS; ++i)
-        newCaseWith(f, Json{{"commentaire", "saisie " + std::to_string(i)}});
-    WorkspaceRecord* ws = newCaseWith(f, Json{{"commentaire", "saisie du matin"}});
+        newCaseWith(f, Json{{caseKeys::commentaire, "saisie " + std::to_string(i)}});
+    WorkspaceRecord* ws = newCaseWith(f, Json{{caseKeys::commentaire, "saisie du matin"}});
     const CaseEditor editor(f.manager());
     QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
     QVERIFY(!editor.openStoredCase(*ws, kRef));
@@ -283,7 +285,7 @@ void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
     QCOMPARE(f.manager().count(), MAX_WS);
     QCOMPARE(f.manager().activeWsId(), ws->id);
     QCOMPARE(tabsOn(f, kRef), 0);
-    QCOMPARE_JSON(ws->data["commentaire"], "saisie du matin");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "saisie du matin");
     // Nothing was decided: leaving the field again asks again.
     QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
 }
@@ -301,9 +303,9 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.90", "non"));
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{"commentaire", "saisie du matin"},
-                    {"corrections", {{"crm_declare", "0.80"}}},
-                    {"periodes", {periode("01/09/2023", "31/08/2026", "RI")}}};
+    const Json work{{caseKeys::commentaire, "saisie du matin"},
+                    {caseKeys::corrections, {{"crm_declare", "0.80"}}},
+                    {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
     WorkspaceRecord* ws = newCaseWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
     const CaseEditor editor(f.manager());
     editor.keepDraft(*ws, CaseEditor::Field::Reference, QStringLiteral("810mia4521"));
@@ -320,9 +322,9 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     const Json record = f.contrat(kRef);
     QCOMPARE_JSON(record["version"], 2);
     QCOMPARE_JSON(record["data"]["dateEffet"], dateEffet.toStdString());
-    QCOMPARE_JSON(record["data"]["commentaire"], "saisie du matin");
-    QCOMPARE_JSON(record["data"]["corrections"], (Json{{"crm_declare", "0.80"}}));
-    QCOMPARE_JSON(record["data"]["periodes"], work["periodes"]);
+    QCOMPARE_JSON(record["data"][caseKeys::commentaire], "saisie du matin");
+    QCOMPARE_JSON(record["data"][caseKeys::corrections], (Json{{"crm_declare", "0.80"}}));
+    QCOMPARE_JSON(record["data"][caseKeys::periodes], work[caseKeys::periodes]);
     // The stored case it replaced is among the kept versions, as replaced by outside content
     // (the 0.90 before it was replaced within the same pause, so it is not).
     const std::vector<Json> kept = f.manager().keptVersions(ws);
@@ -340,7 +342,7 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
 void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheCase() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{"commentaire", "saisie du matin"}};
+    const Json work{{caseKeys::commentaire, "saisie du matin"}};
     WorkspaceRecord* ws = newCaseWith(f, work);
     const CaseEditor editor(f.manager());
     QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
@@ -361,12 +363,12 @@ void TestWorkspaceReference::caseWithReferenceChangesWithoutAsking() {
     f.saveContrat(kRef, storedForm("0.76", "non"));
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data["commentaire"] = "dossier AB1";
+    ws->data[caseKeys::commentaire] = "dossier AB1";
     f.manager().markDirtyDebounced(ws);
     const CaseEditor editor(f.manager());
     QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::Committed);
     QCOMPARE(ws->ref, kRef);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "dossier AB1");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "dossier AB1");
 }
 
 void TestWorkspaceReference::restoredDoublesTakeOneTab_data() {
@@ -383,7 +385,7 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     f.saveContrat(kRef, storedForm("0.76", "non"));
     Json second = openCaseEntry("ws_2", kRef.toStdString());
     if (pending)
-        second["pendingData"] = Json{{"commentaire", "fenêtre B"}};
+        second["pendingData"] = Json{{caseKeys::commentaire, "fenêtre B"}};
     f.setStoredList(
         Json{{"counter", 3},
              {"activeId", "ws_2"},
@@ -404,10 +406,10 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     const WorkspaceRecord* kept = manager.getWs(QStringLiteral("ws_2"));
     QVERIFY(kept->ref.isEmpty());
     QCOMPARE(kept->saveState, SaveState::Local);
-    QCOMPARE_JSON(kept->data["commentaire"], "fenêtre B");
+    QCOMPARE_JSON(kept->data[caseKeys::commentaire], "fenêtre B");
     QCOMPARE(CaseEditor::draft(*kept, CaseEditor::Field::Reference), std::optional<QString>(kRef));
     const Json entry = f.storedEntry(QStringLiteral("ws_2"));
-    QCOMPARE_JSON(entry["localData"]["commentaire"], "fenêtre B");
+    QCOMPARE_JSON(entry["localData"][caseKeys::commentaire], "fenêtre B");
     QCOMPARE_JSON(entry["drafts"]["ref"], kRef.toStdString());
     // The record itself was not written over by the other window's work.
     QCOMPARE_JSON(f.contrat(kRef)["version"], 0);

@@ -3,6 +3,7 @@
 #include "MemoryStores.h"
 #include "OpenCaseEntry.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/StoreKeys.h"
 
 #include <QTest>
@@ -15,7 +16,7 @@ namespace {
 std::string contrat(const std::string& ref, const std::string& commentaire) {
     return dumpCompact(Json{{"user_id", "local"},
                             {"ref", ref},
-                            {"data", {{"commentaire", commentaire}}},
+                            {"data", {{store::caseKeys::commentaire, commentaire}}},
                             {"version", 1},
                             {"updated_at", "2025-01-01T00:00:00.000Z"}});
 }
@@ -25,7 +26,7 @@ void storeList(MemoryStores& memory) {
     memory.kv().setMember(store::keys::contrats, "AB123", contrat("AB123", "ancien"));
     memory.kv().setMember(store::keys::contrats, "CD456", contrat("CD456", "rangé"));
     Json pending = openCaseEntry("ws_1", "AB123");
-    pending["pendingData"] = Json{{"commentaire", "non enregistré"}};
+    pending["pendingData"] = Json{{store::caseKeys::commentaire, "non enregistré"}};
     memory.put(store::keys::workspaces,
                QString::fromStdString(dumpCompact(
                    Json{{"counter", 2},
@@ -54,10 +55,12 @@ void TestWorkspaceReopen::pendingEditComesBackAndIsSaved() {
     QVERIFY(ws);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, store::SaveState::Saved);
-    QCOMPARE(ws->data["commentaire"].get<std::string>(), std::string("non enregistré"));
+    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(),
+             std::string("non enregistré"));
     const auto saved =
         memory.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123"));
-    QCOMPARE((*saved)["data"]["commentaire"].get<std::string>(), std::string("non enregistré"));
+    QCOMPARE((*saved)["data"][store::caseKeys::commentaire].get<std::string>(),
+             std::string("non enregistré"));
     // The other stored case stays in the list, unopened.
     QCOMPARE(manager.count(), 2);
     QVERIFY(memory.stored(store::keys::workspaces)->contains(QStringLiteral("\"ws_2\"")));

@@ -1,6 +1,7 @@
 // restoreFromLS: unusable lists, restored states, expiry of idle cases, pending content.
 #include "OpenCaseEntry.h"
 #include "WorkspaceFixture.h"
+#include "store/CaseData.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,11 +72,12 @@ void TestWorkspaceRestore::restoredRecords() {
     local["label"] = "";
     local["modeAN"] = true;
     local["dateEffet"] = "2026-03-14T23:00:00.000Z";
-    local["localData"] = Json{{"commentaire", "nouvelle"}, {"validationHidden", true}};
+    local["localData"] =
+        Json{{caseKeys::commentaire, "nouvelle"}, {caseKeys::validationHidden, true}};
     Json orphan = openCaseEntry("ws_4", "");
     orphan.erase("label");
     orphan.erase("ref");
-    orphan["pendingData"] = Json{{"commentaire", "sans référence"}};
+    orphan["pendingData"] = Json{{caseKeys::commentaire, "sans référence"}};
     Json bare = Json{{"id", "ws_7"}};
     f.setStoredList(list({local, orphan, bare, nullptr, openCaseEntry("ws_3", "")}, "ws_4", 7));
     QVERIFY(f.restart());
@@ -86,10 +88,11 @@ void TestWorkspaceRestore::restoredRecords() {
     QCOMPARE(cases[0]->label, QStringLiteral("Nouveau"));
     QVERIFY(cases[0]->modeAN);
     QCOMPARE(cases[0]->dateEffet, (rules::DateOpt{{2026, 3, 15}}));
-    QCOMPARE_JSON(cases[0]->data, (Json{{"commentaire", "nouvelle"}, {"validationHidden", false}}));
+    QCOMPARE_JSON(cases[0]->data,
+                  (Json{{caseKeys::commentaire, "nouvelle"}, {caseKeys::validationHidden, false}}));
     QCOMPARE(cases[1]->saveState, SaveState::Empty);
     QCOMPARE(cases[1]->ref, QString());
-    QCOMPARE_JSON(cases[1]->data, (Json{{"validationHidden", false}}));
+    QCOMPARE_JSON(cases[1]->data, (Json{{caseKeys::validationHidden, false}}));
     QCOMPARE(f.manager().activeWsId(), QStringLiteral("ws_4"));
     QCOMPARE(cases[2]->id, QStringLiteral("ws_7"));
     QVERIFY(!cases[2]->motoMode);
@@ -152,9 +155,9 @@ void TestWorkspaceRestore::expiry() {
     const qint64 now = f.clock().nowMs();
     Json old = openCaseEntry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
     if (content == QStringLiteral("local"))
-        old["localData"] = Json{{"commentaire", "à garder"}};
+        old["localData"] = Json{{caseKeys::commentaire, "à garder"}};
     if (content == QStringLiteral("pending"))
-        old["pendingData"] = Json{{"commentaire", "à garder"}};
+        old["pendingData"] = Json{{caseKeys::commentaire, "à garder"}};
     f.setStoredList(list({old, openCaseEntry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_1")) != nullptr, kept);
@@ -167,13 +170,14 @@ void TestWorkspaceRestore::casesWithReferenceAreLoaded() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
                                               {"motoMode", true},
-                                              {"commentaire", "stocké"}});
+                                              {caseKeys::commentaire, "stocké"}});
     f.setStoredList(list(
         {openCaseEntry("ws_1", "AB1"), openCaseEntry("ws_2", "AB2"), openCaseEntry("ws_3", "")}));
     QVERIFY(f.restart());
     WorkspaceRecord* ab1 = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ab1->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ab1->data, (Json{{"commentaire", "stocké"}, {"validationHidden", false}}));
+    QCOMPARE_JSON(ab1->data,
+                  (Json{{caseKeys::commentaire, "stocké"}, {caseKeys::validationHidden, false}}));
     QCOMPARE(ab1->dateEffet, (rules::DateOpt{{2026, 7, 1}}));
     QVERIFY(ab1->motoMode);
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_2"))->saveState, SaveState::Saved);
@@ -188,7 +192,7 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.manager().markDirty(ws); // version 0 in the store
     f.kv().setRefusingMembers(true);
-    ws->data["commentaire"] = "pas encore écrit";
+    ws->data[caseKeys::commentaire] = "pas encore écrit";
     f.manager().markDirty(ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(f.takeDiagnostics("save error"), 1);
@@ -200,9 +204,9 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
     WorkspaceRecord* back = f.manager().getWs(QStringLiteral("ws_1"));
     QVERIFY(back);
     QCOMPARE(back->saveState, SaveState::Saved);
-    QCOMPARE_JSON(back->data["commentaire"], "pas encore écrit");
+    QCOMPARE_JSON(back->data[caseKeys::commentaire], "pas encore écrit");
     const Json record = f.contrat(QStringLiteral("AB1"));
-    QCOMPARE_JSON(record["data"]["commentaire"], "pas encore écrit");
+    QCOMPARE_JSON(record["data"][caseKeys::commentaire], "pas encore écrit");
     QCOMPARE_JSON(record["version"], 1);
     QVERIFY(!f.storedEntry(QStringLiteral("ws_1")).contains("pendingData"));
 }
@@ -210,7 +214,7 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
 void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     WorkspaceFixture f;
     Json pending = openCaseEntry("ws_1", "AB1");
-    pending["pendingData"] = Json{{"commentaire", "en attente"}};
+    pending["pendingData"] = Json{{caseKeys::commentaire, "en attente"}};
     f.setStoredList(list(Json::array({pending})));
     // Contracts can be neither read nor written at start-up: the content stays and is retried.
     f.kv().setFailingMemberReads(true);
@@ -222,8 +226,8 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     QVERIFY(lines[1].startsWith(QStringLiteral("save error — case: ws_1 ")));
     WorkspaceRecord* ws = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(ws->data["commentaire"], "en attente");
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "en attente");
+    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "en attente");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "en attente");
     f.kv().setFailingMemberReads(false);
     f.timers().advance(SAVE_RETRY_MS);
     // The same fault goes on: it was told when it began.
@@ -231,7 +235,7 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "en attente");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en attente");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
 }
 

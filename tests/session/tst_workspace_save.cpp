@@ -1,5 +1,6 @@
 // markDirty and the saves: states, debounce, one timer per case, failures and retries.
 #include "WorkspaceFixture.h"
+#include "store/CaseData.h"
 
 #include <QTest>
 
@@ -59,7 +60,7 @@ void TestWorkspaceSave::markDirty() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     ws->ref = withRef ? QStringLiteral("AB1") : QString();
     ws->saveState = before;
-    ws->data["commentaire"] = "note";
+    ws->data[caseKeys::commentaire] = "note";
     f.manager().markDirty(ws);
 
     QCOMPARE(ws->saveState, after);
@@ -67,11 +68,11 @@ void TestWorkspaceSave::markDirty() {
     QCOMPARE(entry.contains("localData"), listMember == QStringLiteral("localData"));
     QCOMPARE(entry.contains("pendingData"), false);
     if (!listMember.isEmpty())
-        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{"commentaire", "note"}}));
+        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{caseKeys::commentaire, "note"}}));
     const Json record = f.contrat(QStringLiteral("AB1"));
     QCOMPARE(record.is_object(), savedToStore);
     if (savedToStore) {
-        QCOMPARE_JSON(record["data"]["commentaire"], "note");
+        QCOMPARE_JSON(record["data"][caseKeys::commentaire], "note");
         QCOMPARE_JSON(record["version"], 0);
         QCOMPARE(ws->_version, std::optional<int>(0));
     }
@@ -83,13 +84,14 @@ void TestWorkspaceSave::savedFormLeadsWithDateAndMode() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral(" ab1 "));
     ws->dateEffet = rules::DateCivile{2026, 7, 1};
-    ws->data["periodes"] = Json::array({periode("01/07/2023", "30/06/2026")});
+    ws->data[caseKeys::periodes] = Json::array({periode("01/07/2023", "30/06/2026")});
     f.manager().markDirty(ws);
     const Json record = f.contrat(QStringLiteral("AB1"));
-    QCOMPARE_JSON(record["data"], (Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
-                                        {"motoMode", false},
-                                        {"validationHidden", false},
-                                        {"periodes", {periode("01/07/2023", "30/06/2026")}}}));
+    QCOMPARE_JSON(record["data"],
+                  (Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
+                        {"motoMode", false},
+                        {caseKeys::validationHidden, false},
+                        {caseKeys::periodes, {periode("01/07/2023", "30/06/2026")}}}));
     QCOMPARE_JSON(record["ref"], "AB1");
     QCOMPARE_JSON(record["user_id"], "local");
     f.manager().markDirty(ws);
@@ -115,8 +117,8 @@ void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
     const auto stored = [&]() -> std::size_t {
         const Json data =
             withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
-        return data.is_object() && data.contains("commentaire")
-                   ? data["commentaire"].get<std::string>().size()
+        return data.is_object() && data.contains(caseKeys::commentaire)
+                   ? data[caseKeys::commentaire].get<std::string>().size()
                    : 0;
     };
     const int listWrites = f.kv().setsOf(keys::workspaces);
@@ -125,7 +127,7 @@ void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
     for (qint64 elapsed = 0; elapsed <= kTypingMs; elapsed += kKeyMs) {
         typed += static_cast<char>('a' + typedAt.size() % 26);
         typedAt.push_back(f.clock().nowMs());
-        ws->data["commentaire"] = typed;
+        ws->data[caseKeys::commentaire] = typed;
         f.manager().markDirtyDebounced(ws);
         QCOMPARE(f.timers().pendingCount(), 1);
         f.timers().advance(kKeyMs);
@@ -175,7 +177,7 @@ void TestWorkspaceSave::listWrittenAtMostOncePerEdit() {
     else
         f.manager().markDirty(ws);
     const int before = f.kv().setsOf(keys::workspaces);
-    ws->data["commentaire"] = "rappel";
+    ws->data[caseKeys::commentaire] = "rappel";
     if (debounced)
         f.manager().markDirtyDebounced(ws);
     else
@@ -188,14 +190,14 @@ void TestWorkspaceSave::listWrittenAtMostOncePerEdit() {
     // Wherever it went, the edit is kept.
     const Json kept =
         withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
-    QCOMPARE_JSON(kept["commentaire"], "rappel");
+    QCOMPARE_JSON(kept[caseKeys::commentaire], "rappel");
 }
 
 void TestWorkspaceSave::saveNowCancelsTheDelay() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data["commentaire"] = "vu";
+    ws->data[caseKeys::commentaire] = "vu";
     f.manager().markDirtyDebounced(ws);
     f.manager().saveNow(ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
@@ -237,7 +239,7 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.kv().setRefusingMembers(true);
-    ws->data["commentaire"] = "à sauver";
+    ws->data[caseKeys::commentaire] = "à sauver";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral(
@@ -245,7 +247,7 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
                  "message: QuotaExceededError: the store is full | full: StoreError(13): "
                  "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"]["commentaire"], "à sauver");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "à sauver");
     for (int attempt = 0; attempt < 3; ++attempt) {
         QCOMPARE(f.timers().nextDueIn(), qint64(SAVE_RETRY_MS));
         f.timers().advance(SAVE_RETRY_MS);
@@ -254,14 +256,15 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
         QCOMPARE(f.takeDiagnostics(), QStringList());
     }
     // Edits go on meanwhile; each one tries at once and keeps the retry going.
-    ws->data["commentaire"] = "à sauver absolument";
+    ws->data[caseKeys::commentaire] = "à sauver absolument";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(), QStringList());
     QCOMPARE(f.timers().pendingCount(), 1);
     f.kv().setRefusingMembers(false);
     f.timers().advance(SAVE_RETRY_MS);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"]["commentaire"], "à sauver absolument");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+                  "à sauver absolument");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
     QCOMPARE(f.timers().pendingCount(), 0);
 }
@@ -307,7 +310,7 @@ void TestWorkspaceSave::lastingFaultIsToldOnce() {
     f.manager().loadByRef(ws, QStringLiteral("AB-123-CD"));
     ConsoleLines console;
     f.setRefusing(true);
-    ws->data["commentaire"] = "à sauver";
+    ws->data[caseKeys::commentaire] = "à sauver";
     f.manager().markDirty(ws);
     for (int waited = 0; waited < 30000; waited += SAVE_RETRY_MS)
         f.timers().advance(SAVE_RETRY_MS);
@@ -315,7 +318,8 @@ void TestWorkspaceSave::lastingFaultIsToldOnce() {
     f.setRefusing(false);
     f.timers().advance(SAVE_RETRY_MS);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB-123-CD"))["data"]["commentaire"], "à sauver");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB-123-CD"))["data"][caseKeys::commentaire],
+                  "à sauver");
 
     const QStringList& lines = console.lines();
     const QStringList saveFailed = lines.filter(QStringLiteral("save error"));
@@ -356,7 +360,7 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.setRefusing(true);
-    ws->data["commentaire"] = "nouvelle affaire";
+    ws->data[caseKeys::commentaire] = "nouvelle affaire";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral("persist failed: StoreError(13): "
@@ -367,7 +371,7 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     QCOMPARE(f.takeDiagnostics(), QStringList());
     f.setRefusing(false);
     f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], "nouvelle affaire");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], "nouvelle affaire");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
@@ -388,8 +392,8 @@ void TestWorkspaceSave::fullStoreLosesNothing() {
         Json rows = Json::array();
         for (int r = 0; r <= n % 5; ++r)
             rows.push_back(periode("01/01/2020", QString::number(n).toUtf8().constData()));
-        ws->data["periodes"] = rows;
-        ws->data["commentaire"] = "edit " + std::to_string(n);
+        ws->data[caseKeys::periodes] = rows;
+        ws->data[caseKeys::commentaire] = "edit " + std::to_string(n);
         debounced ? f.manager().markDirtyDebounced(ws) : f.manager().markDirty(ws);
     };
     for (int n = 0; n < 40; ++n) {
@@ -409,21 +413,22 @@ void TestWorkspaceSave::fullStoreLosesNothing() {
     QCOMPARE(f.takeDiagnostics(), QStringList());
 
     for (WorkspaceRecord* ws : cases) {
-        const std::string expected = ws->data["commentaire"].get<std::string>();
+        const std::string expected = ws->data[caseKeys::commentaire].get<std::string>();
         if (ws->ref.isEmpty()) {
             QCOMPARE(ws->saveState, SaveState::Local);
-            QCOMPARE_JSON(f.storedEntry(ws->id)["localData"]["commentaire"], expected);
+            QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], expected);
         } else {
             QCOMPARE(ws->saveState, SaveState::Saved);
-            QCOMPARE_JSON(f.contrat(ws->ref)["data"]["commentaire"], expected);
-            QCOMPARE_JSON(f.contrat(ws->ref)["data"]["periodes"], ws->data["periodes"]);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"][caseKeys::commentaire], expected);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"][caseKeys::periodes],
+                          ws->data[caseKeys::periodes]);
         }
     }
 
     std::map<QString, Json> before;
     for (WorkspaceRecord* ws : cases) {
         before[ws->id] = ws->data;
-        before[ws->id]["validationHidden"] = false; // reset by every restore
+        before[ws->id][caseKeys::validationHidden] = false; // reset by every restore
     }
     QVERIFY(f.restart());
     for (const auto& [id, data] : before) {

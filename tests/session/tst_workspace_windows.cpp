@@ -1,6 +1,7 @@
 // Two windows over one store: neither loses the other's cases nor its saves.
 #include "WorkspaceFixture.h"
 #include "rules/CorrectionsCles.h"
+#include "store/CaseData.h"
 #include "store/VersionKeeping.h"
 
 #include <QTest>
@@ -108,7 +109,7 @@ private Q_SLOTS:
 
     void concurrentSavesKeepBothVersions() {
         WorkspaceFixture f;
-        f.saveContrat(QStringLiteral("AB1"), Json{{"commentaire", "départ"}});
+        f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "départ"}});
         OtherWindow other(f);
         WorkspaceRecord* inA = f.manager().wsAdd();
         f.manager().loadByRef(inA, QStringLiteral("AB1"));

@@ -1,6 +1,7 @@
 #include "rules/Json.h"
 #include "store/BackupFile.h"
 #include "store/BackupWorker.h"
+#include "store/CaseData.h"
 #include "store/JsonStream.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryKeyValueStore.h"
@@ -45,11 +46,12 @@ std::map<std::string, std::optional<std::string>> snapshot(KeyValueStore& store)
 }
 
 std::string contrat(int i) {
-    return dumpCompact(Json{{"user_id", "local"},
-                            {"ref", "AB" + std::to_string(i)},
-                            {"data", {{"commentaire", "é\"\\\n" + std::to_string(i)}, {"n", i}}},
-                            {"version", i % 3},
-                            {"updated_at", "2025-01-01T00:00:00.000Z"}});
+    return dumpCompact(
+        Json{{"user_id", "local"},
+             {"ref", "AB" + std::to_string(i)},
+             {"data", {{caseKeys::commentaire, "é\"\\\n" + std::to_string(i)}, {"n", i}}},
+             {"version", i % 3},
+             {"updated_at", "2025-01-01T00:00:00.000Z"}});
 }
 
 void fill(KeyValueStore& store, int contrats, bool withList = true) {

@@ -3,6 +3,7 @@
 // run, and the worker telling its progress over its own connection.
 #include "ManualClock.h"
 #include "MemoryStores.h"
+#include "store/CaseData.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
@@ -43,7 +44,7 @@ constexpr int kContrats = 120;
 
 Json caseData(const QString& nom, const QString& immat) {
     Json data = Json::object();
-    data["corrections"] =
+    data[caseKeys::corrections] =
         Json{{"nom_souscripteur", nom.toStdString()}, {"immatriculation", immat.toStdString()}};
     return data;
 }

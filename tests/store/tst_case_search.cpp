@@ -1,6 +1,7 @@
 // Finding saved cases: what a query matches, in which order, and the index staying in step with
 // the contract records through saves, whole-map writes and an older store opened.
 #include "ManualClock.h"
+#include "store/CaseData.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -35,9 +36,10 @@ namespace {
 
 Json caseData(const QString& nom, const QString& immat, const QString& immatPeriode = {}) {
     Json data = Json::object();
-    data["corrections"] =
+    data[caseKeys::corrections] =
         Json{{"nom_souscripteur", nom.toStdString()}, {"immatriculation", immat.toStdString()}};
-    data["periodes"] = Json::array({Json{{"type", "auto"}, {"immat", immatPeriode.toStdString()}}});
+    data[caseKeys::periodes] =
+        Json::array({Json{{"type", "auto"}, {"immat", immatPeriode.toStdString()}}});
     return data;
 }
 
@@ -301,8 +303,8 @@ void TestCaseSearch::rebuildWritesWhatSavesWrote() {
     s.save(QStringLiteral("B2"), caseData(QStringLiteral(R"(Jo "le \ Gros" Œuvre)"),
                                           QStringLiteral(" xy-1 "), QStringLiteral("XY-1")));
     Json odd = caseData(QStringLiteral("Anne"), {}, QStringLiteral("GH-1"));
-    odd["periodes"].push_back("pas une ligne");
-    odd["periodes"].push_back(Json{{"immat", 12}});
+    odd[caseKeys::periodes].push_back("pas une ligne");
+    odd[caseKeys::periodes].push_back(Json{{"immat", 12}});
     odd["dateEffet"] = "2026-03-31T22:00:00.000Z";
     s.save(QStringLiteral("C3"), odd);
     s.save(QStringLiteral("D4"), Json::array());

@@ -2,6 +2,7 @@
 // must not be readable by the other users of a shared workstation.
 #include "rules/Json.h"
 #include "store/BackupFile.h"
+#include "store/CaseData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
@@ -33,7 +34,7 @@ int modeOf(const QString& path) {
 // A case saved the way the manager saves one: the journal and shared-memory files exist then.
 void saveOneCase(LocalStores& stores) {
     stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB-123-CD"),
-                                  Json{{"commentaire", "client"}}, std::nullopt);
+                                  Json{{caseKeys::commentaire, "client"}}, std::nullopt);
 }
 
 // Enough cases for an export to tell its progress while it writes.
@@ -41,7 +42,7 @@ void fillForProgress(LocalStores& stores) {
     stores.kv().transaction([&] {
         for (int i = 0; i < 600; ++i)
             stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB%1").arg(i),
-                                          Json{{"commentaire", "client"}}, std::nullopt);
+                                          Json{{caseKeys::commentaire, "client"}}, std::nullopt);
     });
 }
 

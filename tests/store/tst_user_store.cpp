@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
@@ -91,7 +92,7 @@ QString storedComment(LocalStores& stores, const char* reference) {
         stores.contrats().getContrat(QStringLiteral("local"), QString::fromLatin1(reference));
     if (!record)
         return {};
-    return QString::fromStdString((*record)["data"].value("commentaire", std::string()));
+    return QString::fromStdString((*record)["data"].value(caseKeys::commentaire, std::string()));
 }
 
 // A case with a reference, saved once, then edited.
@@ -126,7 +127,8 @@ private Q_SLOTS:
         QVERIFY(volume.mounted());
         const QString file = path(QStringLiteral("ro/ravelune.sqlite3"));
         openStores(file)->contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                                                 Json{{"commentaire", "gardé"}}, std::nullopt);
+                                                 Json{{caseKeys::commentaire, "gardé"}},
+                                                 std::nullopt);
         QVERIFY(volume.setReadOnly(true));
 
         auto stores = openStores(file);

@@ -14,10 +14,6 @@ constexpr FontChoice kFontChoices[] = {
 
 } // namespace
 
-std::span<const FontChoice> fontChoices() {
-    return kFontChoices;
-}
-
 bool isKnownFontKey(const QString& key) {
     for (const FontChoice& choice : kFontChoices) {
         if (key == QLatin1String(choice.key))

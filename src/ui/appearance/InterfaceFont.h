@@ -22,7 +22,6 @@ inline constexpr int kJakartaWeights[] = {200, 300, 400, 500, 600, 700, 800};
 // Base size of the interface's text, in pixels.
 inline constexpr int kBaseTextPixels = 15;
 
-std::span<const FontChoice> fontChoices();
 bool isKnownFontKey(const QString& key);
 
 // Registers every weight of the built-in font the first time and gives its family, or an empty

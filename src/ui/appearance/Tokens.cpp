@@ -114,10 +114,6 @@ QString tokenName(Token token) {
     return {};
 }
 
-std::span<const NamedTheme> namedThemes() {
-    return kNamedThemes;
-}
-
 const NamedTheme* findNamedTheme(const QString& key) {
     for (const NamedTheme& theme : kNamedThemes) {
         if (key == QLatin1String(theme.key))

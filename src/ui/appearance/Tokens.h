@@ -80,7 +80,6 @@ struct NamedTheme {
     std::optional<QRgb> border2;
 };
 
-std::span<const NamedTheme> namedThemes();
 const NamedTheme* findNamedTheme(const QString& key);
 
 // The colours of the multicoloured accent mode.

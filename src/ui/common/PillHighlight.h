@@ -11,7 +11,7 @@ namespace ravelune::ui {
 class Appearance;
 
 // The highlight itself: the accent tint with the accent border, sliding to each new place in
-// 0.38 s with a slight overshoot. It sits behind the bar's other children.
+// kSlideMs with a slight overshoot. It sits behind the bar's other children.
 class PillHighlight final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PillHighlight)

@@ -81,8 +81,4 @@ VelmarBloc::VelmarBloc(const Appearance& appearance, const QString& title,
     m_content->setVisible(openByDefault);
 }
 
-void VelmarBloc::setOpen(bool open) {
-    m_header->setChecked(open);
-}
-
 } // namespace ravelune::ui

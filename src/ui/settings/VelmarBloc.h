@@ -39,7 +39,6 @@ public:
     QVBoxLayout* body() const { return m_bodyLayout; }
     BlocHeader* header() const { return m_header; }
     bool isOpen() const { return m_header->isChecked(); }
-    void setOpen(bool open);
 
 private:
     BlocHeader* m_header;

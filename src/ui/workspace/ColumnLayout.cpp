@@ -102,17 +102,6 @@ std::optional<ColumnWidths> resizeStep(const ColumnWidths& start, SeparatorKey k
     return result;
 }
 
-std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx) {
-    const double sum = largeurs.validation + largeurs.table + largeurs.frise;
-    if (availablePx <= 0 || !(sum > 0))
-        return {0, 0, 0};
-    // Rounded at the cumulative edges, so the three add up to the total exactly.
-    const int edge1 = static_cast<int>(std::lround(availablePx * largeurs.validation / sum));
-    const int edge2 =
-        static_cast<int>(std::lround(availablePx * (largeurs.validation + largeurs.table) / sum));
-    return {edge1, edge2 - edge1, availablePx - edge2};
-}
-
 std::array<int, 3> fittedWidths(const ColumnWidths& largeurs, int availablePx,
                                 const std::array<int, 3>& leastPx) {
     const std::array<double, 3> weights = {largeurs.validation, largeurs.table, largeurs.frise};

@@ -52,10 +52,6 @@ double pixelsPerUnit(int columnsWidthPx);
 std::optional<ColumnWidths> resizeStep(const ColumnWidths& start, SeparatorKey key, double dx,
                                        double ppu);
 
-// Shares `availablePx` among the three columns in proportion to their weights, in whole pixels
-// that add up exactly to the total.
-std::array<int, 3> widthsInPixels(const ColumnWidths& largeurs, int availablePx);
-
 // The widths the columns are shown at: in proportion to the weights, except that a column whose
 // share is under its least width (`leastPx`: under it, its content would be cut) is held there
 // and the others share the rest by their weights. The weights themselves are left as they are.

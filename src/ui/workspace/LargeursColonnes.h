@@ -42,8 +42,8 @@ public:
     void followResize(double x);
     // Release or cancellation: the drag ends and the widths are written.
     void endResize();
-    // One keyboard step of 16 px for ArrowLeft / ArrowRight, then written. Yields whether the key
-    // belongs to the separator (other keys are left to the widget).
+    // One keyboard step (kKeyStepPx) for ArrowLeft / ArrowRight, then written. Yields whether the
+    // key belongs to the separator (other keys are left to the widget).
     bool redimClavier(SeparatorKey key, int keyCode, double ppu);
 
 Q_SIGNALS:

@@ -24,7 +24,7 @@ struct CaseNoticeText {
 CaseNoticeText caseNoticeText(store::CaseNotice notice);
 
 // The save state a panel shows: the case's state, except that a change to "dirty" shows only
-// 700 ms later and is forgotten when any other state comes first.
+// kDirtyDelayMs later and is forgotten when any other state comes first.
 class SaveStatusDelay final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SaveStatusDelay)

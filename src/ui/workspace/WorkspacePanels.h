@@ -12,16 +12,8 @@ class LocalStores;
 namespace ravelune::ui {
 
 // What every case panel of the window shares — the column widths, the panels' timers, the
-// column contents — and the factory the shell calls to build the panel of the active case.
-//
-// Wiring in the shell:
-//     auto* panels = new WorkspacePanels(appearance, manager, stores,
-//                                        [&requests](const QString& id) {
-//                                            requests.requestClear(id);
-//                                        }, nullptr, window);
-//     window->setPanelFactory([panels](store::WorkspaceRecord& ws, QWidget* parent) {
-//         return panels->build(ws, parent);
-//     });
+// column contents — and the factory the shell's content area calls (`build`) to make the panel
+// of the active case.
 class WorkspacePanels final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WorkspacePanels)
@@ -38,8 +30,6 @@ public:
     QWidget* build(store::WorkspaceRecord& ws, QWidget* parent);
 
     LargeursColonnes& largeurs() { return *m_largeurs; }
-    // The contents of the columns; a component plugs itself in by setting its factory here.
-    PanelColumns& colonnes() { return m_services.colonnes; }
     void setTellFailure(std::function<void(const QString& title, const QString& message)> tell) {
         m_services.tellFailure = std::move(tell);
     }

@@ -1,6 +1,7 @@
 #include "CaseFixture.h"
 #include "rules/FormatsFR.h"
 #include "session/CaseEditor.h"
+#include "store/CaseData.h"
 #include "ui/fiche/FicheContenu.h"
 #include "ui/fiche/FicheRendu.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -41,21 +42,21 @@ Json donneesAuto(bool sinistres) {
         corrections["sinistres_saisis"] = Json::array(
             {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
              {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
-    return {{"periodes", Json::array({{{"type", "auto"},
-                                       {"debut", "01/01/2020"},
-                                       {"fin", "20/03/2022"},
-                                       {"indicatif", "0.85"},
-                                       {"echeance", "01/01"}}})},
-            {"corrections", corrections},
-            {"commentaire", "Relevé d'information reçu le 02/12/2026."}};
+    return {{store::caseKeys::periodes, Json::array({{{"type", "auto"},
+                                                      {"debut", "01/01/2020"},
+                                                      {"fin", "20/03/2022"},
+                                                      {"indicatif", "0.85"},
+                                                      {"echeance", "01/01"}}})},
+            {store::caseKeys::corrections, corrections},
+            {store::caseKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
 }
 
 Json donneesMoto() {
     Json donnees = {
-        {"periodes",
+        {store::caseKeys::periodes,
          Json::array({{{"type", "auto"}, {"debut", "01/03/2023"}, {"fin", "28/02/2025"}},
                       {{"type", "moto"}, {"debut", "01/06/2023"}, {"fin", "31/12/2024"}}})},
-        {"corrections",
+        {store::caseKeys::corrections,
          {{"immatriculation", "FB-456-RX"},
           {"date_permis_auto", "01/06/2020"},
           {"date_permis_moto", "02/03/2024"},
@@ -118,7 +119,7 @@ QStringList avertissements(const Contenu& c) {
 // Many claims and two long warnings: more than one page.
 store::WorkspaceRecord dossierCharge() {
     store::WorkspaceRecord ws = dossier(u"moto"_s);
-    Json& corrections = ws.data["corrections"];
+    Json& corrections = ws.data[store::caseKeys::corrections];
     for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
         Json entrees = Json::array();
         for (int i = 0; i < 30; ++i)

@@ -2,6 +2,7 @@
 // Up and Down choose, Enter opens (or activates an open case), Escape closes.
 #include "MemoryStores.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
 #include "store/ContratStore.h"
@@ -27,7 +28,8 @@ namespace {
 
 Json caseData(const char* nom, const char* immat) {
     Json data = Json::object();
-    data["corrections"] = Json{{"nom_souscripteur", nom}, {"immatriculation", immat}};
+    data[store::caseKeys::corrections] =
+        Json{{"nom_souscripteur", nom}, {"immatriculation", immat}};
     data["dateEffet"] = "2026-03-14T23:00:00.000Z";
     return data;
 }
@@ -192,7 +194,8 @@ void TestCaseFinder::enterOpensTheChosenCase() {
     QVERIFY(!screen.finder->results()->isVisible());
     QCOMPARE(screen.manager.workspaces().size(), 1U);
     QCOMPARE(screen.manager.activeWs()->ref, u"B2"_s);
-    QVERIFY(screen.manager.activeWs()->data["corrections"]["nom_souscripteur"] == "Martine Petit");
+    QVERIFY(screen.manager.activeWs()->data[store::caseKeys::corrections]["nom_souscripteur"] ==
+            "Martine Petit");
 }
 
 void TestCaseFinder::enterActivatesAnOpenCase() {

@@ -1,6 +1,7 @@
 #include "CaseFixture.h"
-#include "HistoryHarness.h"
+#include "HistoryFixture.h"
 #include "session/PeriodesEditor.h"
+#include "store/CaseData.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -11,7 +12,7 @@ using namespace ravelune;
 using namespace ravelune::testing;
 using store::SaveState;
 using store::WorkspaceRecord;
-using H = HistoryHarness;
+using H = HistoryFixture;
 
 namespace {
 
@@ -26,7 +27,7 @@ QString text(const Json& value) {
 }
 
 QString corrections(const WorkspaceRecord* ws) {
-    const auto it = ws->data.find("corrections");
+    const auto it = ws->data.find(store::caseKeys::corrections);
     return it == ws->data.end() ? u"null"_s : text(*it);
 }
 
@@ -35,8 +36,8 @@ WorkspaceRecord* dossier(PeriodesFixture& f, const QString& periodes, const QStr
                          std::optional<rules::DateCivile> effet = rules::DateCivile{2025, 3, 1},
                          bool moto = false) {
     Json data = Json::object();
-    data["periodes"] = json(periodes);
-    data["corrections"] = json(valeurs);
+    data[store::caseKeys::periodes] = json(periodes);
+    data[store::caseKeys::corrections] = json(valeurs);
     WorkspaceRecord* ws = f.caseWithRef(kRef, data);
     ws->dateEffet = effet;
     ws->motoMode = moto;
@@ -108,17 +109,17 @@ void TestHistoryForms::typingAndLeaving() {
     const QByteArray cle = key.toLatin1();
     ui::CorrInput* input = h.input(cle.constData());
     const auto stored = [&] {
-        const Json& c = ws->data["corrections"];
+        const Json& c = ws->data[store::caseKeys::corrections];
         return c.contains(cle.constData()) ? text(c[cle.constData()]) : u"absent"_s;
     };
 
     H::typeInto(input, typed);
     QCOMPARE(stored(), whileTyping);
     // Saved at every keystroke, not after a delay.
-    QCOMPARE(text(f.contrat(kRef)["data"]["corrections"]), corrections(ws));
+    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), corrections(ws));
     H::leave(input);
     QCOMPARE(stored(), afterLeaving);
-    QCOMPARE(text(f.contrat(kRef)["data"]["corrections"]), corrections(ws));
+    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), corrections(ws));
     const bool filled = afterLeaving != u"absent"_s;
     QCOMPARE(input->text(), filled ? afterLeaving.mid(1, afterLeaving.size() - 2) : typed);
     QCOMPARE(input->look(), filled ? ui::CorrInput::Look::Value : ui::CorrInput::Look::Plain);
@@ -208,10 +209,11 @@ void TestHistoryForms::choiceStoredAndCleared() {
     QCOMPARE(origine->property("rempli").toBool(), true);
 
     H::choose(usage, u"Professionnel"_s);
-    QCOMPARE(text(ws->data["corrections"]["usage_vehicule"]), uR"("Professionnel")"_s);
+    QCOMPARE(text(ws->data[store::caseKeys::corrections]["usage_vehicule"]),
+             uR"("Professionnel")"_s);
     QCOMPARE(usage->property("rempli").toBool(), true);
     H::choose(usage, u"—"_s);
-    QVERIFY(!ws->data["corrections"].contains("usage_vehicule"));
+    QVERIFY(!ws->data[store::caseKeys::corrections].contains("usage_vehicule"));
     QCOMPARE(usage->property("rempli").toBool(), false);
 }
 
@@ -287,7 +289,7 @@ void TestHistoryForms::claims() {
     QTest::mouseClick(button == u"+" ? claims->addButton() : claims->withdrawButton(),
                       Qt::LeftButton);
 
-    const Json& c = ws->data["corrections"];
+    const Json& c = ws->data[store::caseKeys::corrections];
     QCOMPARE(c.contains("sinistres_saisis") ? text(c["sinistres_saisis"]) : u"absent"_s, stored);
     if (row.isEmpty()) {
         QVERIFY(claims->table()->isHidden());
@@ -315,7 +317,7 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
 
     claims->removeButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QCOMPARE(text(ws->data["corrections"]["sinistres_saisis"]),
+    QCOMPARE(text(ws->data[store::caseKeys::corrections]["sinistres_saisis"]),
              uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
     QCOMPARE(claims->rowTexts(0), (QStringList{u"Incendie"_s, u"02/02/2022"_s, u"—"_s}));
     QVERIFY(claims->removeButton(0)->hasFocus());
@@ -394,7 +396,8 @@ void TestHistoryForms::choiceFromOpenedList() {
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(!view->isVisible());
     QCOMPARE(QApplication::focusWidget(), usage);
-    QCOMPARE(text(ws->data["corrections"]["usage_vehicule"]), uR"("Professionnel")"_s);
+    QCOMPARE(text(ws->data[store::caseKeys::corrections]["usage_vehicule"]),
+             uR"("Professionnel")"_s);
 }
 
 void TestHistoryForms::periodEditOfCaseWithoutReference() {
@@ -476,8 +479,11 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
-    QCOMPARE(text(ws->data["corrections"]["date_permis"]), uR"("01/06/2020")"_s);
-    QCOMPARE(text(f.stores().contrats().getContrat(u"local"_s, kRef)->at("data")["corrections"]),
+    QCOMPARE(text(ws->data[store::caseKeys::corrections]["date_permis"]), uR"("01/06/2020")"_s);
+    QCOMPARE(text(f.stores()
+                      .contrats()
+                      .getContrat(u"local"_s, kRef)
+                      ->at("data")[store::caseKeys::corrections]),
              corrections(ws));
 }
 

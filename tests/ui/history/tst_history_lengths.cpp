@@ -1,7 +1,8 @@
 // Every one-line field of the history forms takes at most its longest sensible value: a pasted
 // megabyte is cut to it before the field, the case and its save ever hold it.
 #include "CaseFixture.h"
-#include "HistoryHarness.h"
+#include "HistoryFixture.h"
+#include "store/CaseData.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/SinistreSaisieForm.h"
 
@@ -12,7 +13,7 @@
 using namespace Qt::StringLiterals;
 using namespace ravelune;
 using namespace ravelune::testing;
-using H = HistoryHarness;
+using H = HistoryFixture;
 
 namespace {
 
@@ -68,11 +69,12 @@ void TestHistoryLengths::pastedMegabyteIsCutToTheField() {
     paste(input, megaoctet());
     QCOMPARE(input->text().size(), maxCharacters);
     // What is kept and saved is what the field shows.
-    const Json& corrections = ws->data["corrections"];
+    const Json& corrections = ws->data[store::caseKeys::corrections];
     QCOMPARE(QString::fromStdString(corrections[cle.constData()].get<std::string>()),
              input->text());
     QCOMPARE(QString::fromStdString(
-                 f.contrat(u"AB123"_s)["data"]["corrections"][cle.constData()].get<std::string>()),
+                 f.contrat(u"AB123"_s)["data"][store::caseKeys::corrections][cle.constData()]
+                     .get<std::string>()),
              input->text());
 }
 

@@ -1,5 +1,6 @@
 #include "CaseFixture.h"
-#include "HistoryHarness.h"
+#include "HistoryFixture.h"
+#include "store/CaseData.h"
 #include "ui/history/ClaimEntryLayout.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/WorkspaceBody.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 using namespace ravelune;
 using namespace ravelune::testing;
 using store::WorkspaceRecord;
-using H = HistoryHarness;
+using H = HistoryFixture;
 
 namespace {
 
@@ -33,7 +34,7 @@ const char kData[] = R"({"periodes":[
 WorkspaceRecord* dossier(PeriodesFixture& f, bool moto, bool sansCrm = false) {
     Json data = *parseJson(kData);
     if (sansCrm)
-        data["corrections"].erase("crm_declare");
+        data[store::caseKeys::corrections].erase("crm_declare");
     WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, data);
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ws->motoMode = moto;

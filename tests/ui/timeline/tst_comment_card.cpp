@@ -1,4 +1,5 @@
 #include "CaseFixture.h"
+#include "store/CaseData.h"
 #include "store/CommentaireLimit.h"
 #include "store/StoreKeys.h"
 #include "ui/timeline/CommentCard.h"
@@ -44,8 +45,8 @@ QString commentaireEnregistre(CaseFixture& f, const QString& reference) {
     if (!contrat)
         return QStringLiteral("<absent>");
     const Json& data = contrat->contains("data") ? (*contrat)["data"] : *contrat;
-    return data.contains("commentaire")
-               ? QString::fromStdString(data["commentaire"].get<std::string>())
+    return data.contains(store::caseKeys::commentaire)
+               ? QString::fromStdString(data[store::caseKeys::commentaire].get<std::string>())
                : QStringLiteral("<none>");
 }
 
@@ -62,7 +63,7 @@ class TestCommentCard : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void carteEtTextes();
-    void saisieEnregistreeAuPlusTard800msApresLaPremiereTouche();
+    void saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche();
     void quitterLaZoneEnregistreAussitot();
     void affaireNouvelleResteLocale();
     void copieSansBlancsAutour();
@@ -92,7 +93,7 @@ void TestCommentCard::carteEtTextes() {
     QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
 }
 
-void TestCommentCard::saisieEnregistreeAuPlusTard800msApresLaPremiereTouche() {
+void TestCommentCard::saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
@@ -194,7 +195,7 @@ void TestCommentCard::copieRefuseeSansConfirmation() {
 void TestCommentCard::pressePapiersDuSysteme() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f);
-    ws->data["commentaire"] = " MV // dmd RI supp 2 / 2 ";
+    ws->data[store::caseKeys::commentaire] = " MV // dmd RI supp 2 / 2 ";
     ui::CommentCard carte(f.appearance(), f.manager(), f.timers(), ws->id);
     carte.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("MV // dmd RI supp 2 / 2"));
@@ -214,14 +215,15 @@ void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {
     QCOMPARE(store::CommentaireEditor::commentaire(*ws).count(QLatin1Char('\n')), 11);
 
     // The comment changed elsewhere (the case reloaded): the area fits it again.
-    ws->data["commentaire"] = "court";
+    ws->data[store::caseKeys::commentaire] = "court";
     f.manager().markDirty(ws);
     QCOMPARE(zone(f)->toPlainText(), QStringLiteral("court"));
     QCOMPARE(zone(f)->height(), depart);
 
     // Another case: a new panel, the other comment and its height.
     store::WorkspaceRecord* autre = f.manager().wsAdd();
-    autre->data["commentaire"] = lignes.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    autre->data[store::caseKeys::commentaire] =
+        lignes.mid(0, 6).join(QLatin1Char('\n')).toStdString();
     autre->dateEffet = rules::DateCivile{2025, 1, 1};
     f.manager().markDirty(autre);
     f.showPanel(*autre);
@@ -247,7 +249,8 @@ void TestCommentCard::compteurPresDeLaLimite() {
     QFETCH(QString, compteur);
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f);
-    ws->data["commentaire"] = std::string(static_cast<std::size_t>(longueur - 1), 'x');
+    ws->data[store::caseKeys::commentaire] =
+        std::string(static_cast<std::size_t>(longueur - 1), 'x');
     f.manager().markDirty(ws);
     QTest::keyClick(zone(f), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(zone(f), QStringLiteral("y"));
@@ -321,7 +324,7 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     const std::string enregistre = " MV " + std::string(10 << 20, 'n') + " ok ";
-    ws->data["commentaire"] = enregistre;
+    ws->data[store::caseKeys::commentaire] = enregistre;
     f.manager().markDirty(ws);
     QCOMPARE(zone(f)->toPlainText().size(), limit::kMax);
     QVERIFY(zone(f)->isReadOnly());
@@ -340,13 +343,13 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
     zone(f)->clearFocus();
     f.timers().advance(store::SAVE_DEBOUNCE_MS);
     QCOMPARE(ws->_version.value_or(-1), version);
-    QCOMPARE(ws->data["commentaire"].get<std::string>(), enregistre);
+    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(), enregistre);
     // Copied whole.
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard.size(), qsizetype(enregistre.size()) - 2);
 
     // Another comment of the case (loaded, restored): editable again.
-    ws->data["commentaire"] = "court";
+    ws->data[store::caseKeys::commentaire] = "court";
     f.manager().markDirty(ws);
     QVERIFY(!zone(f)->isReadOnly());
     QVERIFY(!avis->isVisible());
@@ -371,7 +374,7 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     CaseFixture f;
     store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
     const std::string enregistre = "MV " + std::string(limit::kMax, 'n') + " fin";
-    ws->data["commentaire"] = enregistre;
+    ws->data[store::caseKeys::commentaire] = enregistre;
     f.manager().markDirty(ws);
     auto* raccourcir = f.find<QPushButton>("boutonRaccourcir");
     QVERIFY(raccourcir->isVisible());
@@ -384,13 +387,13 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
     const std::vector<Json> gardees = f.manager().keptVersions(ws);
     QVERIFY(!gardees.empty());
-    QCOMPARE(gardees.front()["data"]["commentaire"].get<std::string>(), enregistre);
+    QCOMPARE(gardees.front()["data"][store::caseKeys::commentaire].get<std::string>(), enregistre);
 
     // A new case holds its comment only in the list of open cases: nothing would keep the
     // whole text, so it is not offered there.
     CaseFixture g;
     store::WorkspaceRecord* local = dossier(g);
-    local->data["commentaire"] = enregistre;
+    local->data[store::caseKeys::commentaire] = enregistre;
     g.manager().markDirty(local);
     QVERIFY(!g.find<QPushButton>("boutonRaccourcir")->isVisible());
 }

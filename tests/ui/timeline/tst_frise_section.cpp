@@ -2,6 +2,7 @@
 #include "rules/FormatsFR.h"
 #include "session/CaseEditor.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/ConfigStore.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
@@ -96,17 +97,17 @@ public:
         store::CaseEditor(*m_manager).commitDateEffet(*ws, QString::fromLatin1(date));
     }
     void setRows(std::initializer_list<Json> rows) {
-        ws->data["periodes"] = Json::array();
+        ws->data[store::caseKeys::periodes] = Json::array();
         for (const Json& r : rows)
-            ws->data["periodes"].push_back(r);
+            ws->data[store::caseKeys::periodes].push_back(r);
         m_manager->markDirty(ws, store::CaseSection::Periodes);
     }
     void setField(int index, const char* field, const char* value) {
-        ws->data["periodes"][std::size_t(index)][field] = value;
+        ws->data[store::caseKeys::periodes][std::size_t(index)][field] = value;
         m_manager->markDirty(ws, store::CaseSection::Periodes);
     }
     void setClaims(const char* list, Json claims) {
-        ws->data["corrections"][list] = std::move(claims);
+        ws->data[store::caseKeys::corrections][list] = std::move(claims);
         m_manager->markDirty(ws, store::CaseSection::Corrections);
     }
 

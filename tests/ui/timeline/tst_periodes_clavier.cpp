@@ -1,4 +1,5 @@
-#include "PeriodesTableHarness.h"
+#include "PeriodesTableFixture.h"
+#include "store/CaseData.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,7 +16,8 @@ namespace {
 const QString kRef = u"AB123"_s;
 
 QString stored(const WorkspaceRecord* ws, int row, const char* field) {
-    return QString::fromStdString(ws->data["periodes"][std::size_t(row)][field].get<std::string>());
+    return QString::fromStdString(
+        ws->data[store::caseKeys::periodes][std::size_t(row)][field].get<std::string>());
 }
 
 // "row:field" of the widget that has the focus.
@@ -85,7 +87,7 @@ void TestPeriodesClavier::tabWalksFieldsThenNextRow() {
     WorkspaceRecord* ws = f.caseWithRef(kRef);
     if (moto)
         f.manager().toggleMoto(ws);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(0, "debut")->setFocus(Qt::MouseFocusReason);
     QCOMPARE(focusName(), u"0:debut"_s);
@@ -100,7 +102,7 @@ void TestPeriodesClavier::tabWalksFieldsThenNextRow() {
 void TestPeriodesClavier::shiftTabWalksBack() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(2, "fin")->setFocus(Qt::MouseFocusReason);
     QStringList seen;
@@ -114,7 +116,7 @@ void TestPeriodesClavier::shiftTabWalksBack() {
 void TestPeriodesClavier::tabSkipsHiddenRows() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(9, "indicatif")->setFocus(Qt::MouseFocusReason);
     press(Qt::Key_Tab);
@@ -131,8 +133,9 @@ void TestPeriodesClavier::tabWalksRowsShownLater_data() {
 void TestPeriodesClavier::tabWalksRowsShownLater() {
     QFETCH(bool, storedExpanded);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodesExpanded", storedExpanded}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws =
+        f.caseWithRef(kRef, Json{{store::caseKeys::periodesExpanded, storedExpanded}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     if (!storedExpanded)
         QTest::mouseClick(h.expandButton(), Qt::LeftButton);
@@ -154,7 +157,7 @@ void TestPeriodesClavier::tabWalksRowsShownLater() {
 void TestPeriodesClavier::quickTypingAcrossRows() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     // A sort first: rows typed afterwards must stay where they were typed.
     QTest::mouseClick(h.sortButton("debut"), Qt::LeftButton);
@@ -165,17 +168,17 @@ void TestPeriodesClavier::quickTypingAcrossRows() {
                              u"dernier!"_s};
     h.field(0, "debut")->setFocus(Qt::MouseFocusReason);
     for (int row = 0; row < 4; ++row) {
-        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), debuts[row]);
+        PeriodesTableFixture::keyClicks(QApplication::focusWidget(), debuts[row]);
         press(Qt::Key_Tab);
-        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), fins[row]);
+        PeriodesTableFixture::keyClicks(QApplication::focusWidget(), fins[row]);
         press(Qt::Key_Tab);
-        PeriodesTableHarness::keyClicks(QApplication::focusWidget(),
+        PeriodesTableFixture::keyClicks(QApplication::focusWidget(),
                                         u"1/"_s + QString::number(row + 1));
         press(Qt::Key_Tab);
-        PeriodesTableHarness::keyClicks(QApplication::focusWidget(),
+        PeriodesTableFixture::keyClicks(QApplication::focusWidget(),
                                         u"ab12"_s + QString::number(row) + u"cd"_s);
         press(Qt::Key_Tab);
-        PeriodesTableHarness::keyClicks(QApplication::focusWidget(), labels[row]);
+        PeriodesTableFixture::keyClicks(QApplication::focusWidget(), labels[row]);
         press(Qt::Key_Tab);
     }
     QCOMPARE(focusName(), u"4:debut"_s);
@@ -194,24 +197,25 @@ void TestPeriodesClavier::quickTypingAcrossRows() {
         QCOMPARE(h.mois(row), u"12"_s);
     }
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(QString::fromStdString(dumpCompact(f.contrat(kRef)["data"]["periodes"])),
-             QString::fromStdString(dumpCompact(ws->data["periodes"])));
+    QCOMPARE(
+        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::caseKeys::periodes])),
+        QString::fromStdString(dumpCompact(ws->data[store::caseKeys::periodes])));
 }
 
 void TestPeriodesClavier::typingSurvivesRefreshOfCase() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* label = h.field(2, "indicatif");
-    PeriodesTableHarness::typeInto(label, u"abc"_s);
+    PeriodesTableFixture::typeInto(label, u"abc"_s);
     // Another part of the panel changes the case while the label is being typed.
-    ws->data["commentaire"] = "autre";
+    ws->data[store::caseKeys::commentaire] = "autre";
     f.manager().markDirty(ws);
     QVERIFY(label->hasFocus());
     QCOMPARE(label->text(), u"abc"_s);
-    PeriodesTableHarness::keyClicks(label, u"def"_s);
-    PeriodesTableHarness::leave(label);
+    PeriodesTableFixture::keyClicks(label, u"def"_s);
+    PeriodesTableFixture::leave(label);
     QCOMPARE(stored(ws, 2, "indicatif"), u"abcdef"_s);
 }
 
@@ -225,43 +229,45 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     QFETCH(QString, from);
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(1, from.toLatin1().constData())->setFocus(Qt::TabFocusReason);
 
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"moto"_s);
     QVERIFY(h.typeButton(1)->isMoto());
-    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"]["periodes"][1]["type"]), u"moto"_s);
+    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"][store::caseKeys::periodes][1]["type"]),
+             u"moto"_s);
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"auto"_s);
     // Only its own row; the focus stays where it was.
     QCOMPARE(stored(ws, 0, "type"), u"auto"_s);
     QCOMPARE(focusName(), u"1:"_s + from);
 
-    ws->data["periodes"][1] = filledMotoRow();
+    ws->data[store::caseKeys::periodes][1] = filledMotoRow();
     h.row(1)->refresh(true);
     QVERIFY(h.deleteButton(1)->isVisibleTo(h.row(1)));
     pressOn(h.window(), ui::PeriodeRow::kClearRow);
-    QCOMPARE(QString::fromStdString(dumpCompact(ws->data["periodes"][1])),
+    QCOMPARE(QString::fromStdString(dumpCompact(ws->data[store::caseKeys::periodes][1])),
              QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
     QVERIFY(!h.typeButton(1)->isMoto());
     QVERIFY(!h.deleteButton(1)->isVisibleTo(h.row(1)));
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
         QCOMPARE(h.field(1, name)->text(), QString());
     QCOMPARE(focusName(), u"1:"_s + from);
-    QCOMPARE(QString::fromStdString(dumpCompact(f.contrat(kRef)["data"]["periodes"][1])),
-             QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
+    QCOMPARE(
+        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::caseKeys::periodes][1])),
+        QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
 }
 
 void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    ws->data["periodes"][0] = filledMotoRow();
-    PeriodesTableHarness h(f, ws->id);
+    ws->data[store::caseKeys::periodes][0] = filledMotoRow();
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* label = h.field(0, "indicatif");
-    PeriodesTableHarness::typeInto(label, u" bis"_s, false);
+    PeriodesTableFixture::typeInto(label, u" bis"_s, false);
     pressOn(h.window(), ui::PeriodeRow::kClearRow);
     QCOMPARE(label->text(), QString());
     // Leaving the field brings nothing of the cleared row back.
@@ -273,7 +279,7 @@ void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {
 void TestPeriodesClavier::tooltipsNameTheRowKeys() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QCOMPARE(h.typeButton(0)->toolTip(), u"Auto ou moto (Alt+M)"_s);
     QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne (Ctrl+Del)"_s);
 }

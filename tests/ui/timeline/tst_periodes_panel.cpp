@@ -1,4 +1,5 @@
-#include "PeriodesTableHarness.h"
+#include "PeriodesTableFixture.h"
+#include "store/CaseData.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/workspace/LargeursColonnes.h"
@@ -65,7 +66,8 @@ private Q_SLOTS:
 void TestPeriodesPanel::tableFillsMiddleColumn() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(
-        u"AB123"_s, Json{{"periodes", Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
+        u"AB123"_s,
+        Json{{store::caseKeys::periodes, Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
     ui::Appearance appearance(f.stores().kv());
     appearance.init();
     ui::WorkspacePanels panels(appearance, f.manager(), f.stores(), [](const QString&) {});
@@ -92,11 +94,12 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
 
     // A date typed in the panel's table is saved at once.
     ui::PeriodeField* fin = table->row(0)->field(rules::periodes::Champ::Fin);
-    PeriodesTableHarness::typeAndLeave(fin, u"010224"_s);
+    PeriodesTableFixture::typeAndLeave(fin, u"010224"_s);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(QString::fromStdString(
-                 f.contrat(u"AB123"_s)["data"]["periodes"][0]["fin"].get<std::string>()),
-             u"01/02/2024"_s);
+    QCOMPARE(
+        QString::fromStdString(
+            f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][0]["fin"].get<std::string>()),
+        u"01/02/2024"_s);
     QCOMPARE(row->moisText(), u"1"_s);
 }
 
@@ -109,9 +112,9 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight_data() {
 void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QFETCH(bool, expanded);
     PeriodesFixture f;
-    WorkspaceRecord* ws =
-        f.caseWithRef(u"AB123"_s, Json{{"periodes", Json::array({ligne("01/01/2020", "", "A")})},
-                                       {"periodesExpanded", expanded}});
+    WorkspaceRecord* ws = f.caseWithRef(
+        u"AB123"_s, Json{{store::caseKeys::periodes, Json::array({ligne("01/01/2020", "", "A")})},
+                         {store::caseKeys::periodesExpanded, expanded}});
     PanelWindow shown(f, *ws, QSize(1400, 1000));
     QVERIFY(shown.active);
     ui::PeriodesTable* table = shown.table();

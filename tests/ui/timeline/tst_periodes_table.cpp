@@ -1,5 +1,6 @@
-#include "PeriodesTableHarness.h"
+#include "PeriodesTableFixture.h"
 #include "rules/Couverture.h"
+#include "store/CaseData.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ QString text(const Json& value) {
 }
 
 QString stored(const WorkspaceRecord* ws, int row, const char* field) {
-    return QString::fromStdString(ws->data["periodes"][std::size_t(row)][field].get<std::string>());
+    return QString::fromStdString(
+        ws->data[store::caseKeys::periodes][std::size_t(row)][field].get<std::string>());
 }
 
 // The pointer moving over the row, without a button down.
@@ -82,18 +84,19 @@ void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     PeriodesFixture f;
     Json rows = dated(12);
     rows[2] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", "04/05/2016"}};
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
 
-    QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
     // A stored row lacking its anniversary and plate gets empty ones.
     QCOMPARE(
-        text(ws->data["periodes"][2]),
+        text(ws->data[store::caseKeys::periodes][2]),
         uR"({"type":"moto","debut":"05/05/2015","fin":"04/05/2016","echeance":"","immat":""})"_s);
     for (std::size_t i = 12; i < 20; ++i)
-        QCOMPARE(text(ws->data["periodes"][i]), text(rules::periodes::ligneParDefaut()));
+        QCOMPARE(text(ws->data[store::caseKeys::periodes][i]),
+                 text(rules::periodes::ligneParDefaut()));
     // Repairing is not a change.
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(kRef), version);
@@ -139,13 +142,13 @@ void TestPeriodesTable::dateCommit() {
     QFETCH(bool, red);
     QFETCH(bool, saved);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* edit = h.field(0, field.toLatin1().constData());
 
-    PeriodesTableHarness::typeAndLeave(edit, typed);
+    PeriodesTableFixture::typeAndLeave(edit, typed);
     QVERIFY(!edit->hasFocus());
     QCOMPARE(edit->text(), shown);
     QCOMPARE(stored(ws, 0, field.toLatin1().constData()), shown);
@@ -156,40 +159,40 @@ void TestPeriodesTable::dateCommit() {
     QCOMPARE(f.version(kRef), saved ? version + 1 : version);
     QCOMPARE(ws->saveState, SaveState::Saved);
     if (saved)
-        QCOMPARE(
-            QString::fromStdString(
-                f.contrat(kRef)["data"]["periodes"][0][field.toStdString()].get<std::string>()),
-            shown);
+        QCOMPARE(QString::fromStdString(
+                     f.contrat(kRef)["data"][store::caseKeys::periodes][0][field.toStdString()]
+                         .get<std::string>()),
+                 shown);
 }
 
 void TestPeriodesTable::redMarkingLastsUntilNextLeave() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[8] = ligne("", "");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* debut = h.field(4, "debut");
     PeriodeField* fin = h.field(4, "fin");
 
-    PeriodesTableHarness::typeAndLeave(debut, u"31/04/2023"_s);
+    PeriodesTableFixture::typeAndLeave(debut, u"31/04/2023"_s);
     QCOMPARE(debut->state(), State::Error);
     QCOMPARE(debut->text(), u"01/01/2020"_s);
     // Another field of the row, and a refresh of the case, leave the marking alone.
-    PeriodesTableHarness::typeAndLeave(fin, u"02/02/2022"_s);
+    PeriodesTableFixture::typeAndLeave(fin, u"02/02/2022"_s);
     QCOMPARE(debut->state(), State::Error);
     QCOMPARE(fin->state(), State::Filled);
     // Leaving it again without change clears the marking.
     debut->setFocus();
-    PeriodesTableHarness::leave(debut);
+    PeriodesTableFixture::leave(debut);
     QCOMPARE(debut->state(), State::Filled);
 
     // A blank row: red with nothing stored, then cleared by a readable date.
     PeriodeField* vide = h.field(8, "fin");
-    PeriodesTableHarness::typeAndLeave(vide, u"32/13/2020"_s);
+    PeriodesTableFixture::typeAndLeave(vide, u"32/13/2020"_s);
     QCOMPARE(vide->state(), State::Error);
     QCOMPARE(vide->text(), QString());
-    PeriodesTableHarness::typeAndLeave(vide, u"1/1/21"_s);
+    PeriodesTableFixture::typeAndLeave(vide, u"1/1/21"_s);
     QCOMPARE(vide->state(), State::Filled);
     QCOMPARE(stored(ws, 8, "fin"), u"01/01/2021"_s);
 }
@@ -222,12 +225,12 @@ void TestPeriodesTable::fieldCommit() {
     QFETCH(bool, accent);
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     const QByteArray name = field.toLatin1();
     PeriodeField* edit = h.field(1, name.constData());
 
-    PeriodesTableHarness::typeAndLeave(edit, typed);
+    PeriodesTableFixture::typeAndLeave(edit, typed);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(stored(ws, 1, name.constData()), shown);
     QCOMPARE(edit->state() == State::Filled, accent);
@@ -239,17 +242,17 @@ void TestPeriodesTable::fieldCommit() {
 void TestPeriodesTable::enterCommitsAndDropsFocus() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* indicatif = h.field(3, "indicatif");
-    PeriodesTableHarness::typeInto(indicatif, u" Relevé MAAF "_s);
+    PeriodesTableFixture::typeInto(indicatif, u" Relevé MAAF "_s);
     QTest::keyClick(indicatif, Qt::Key_Return);
     QVERIFY(!indicatif->hasFocus());
     QCOMPARE(stored(ws, 3, "indicatif"), u"Relevé MAAF"_s);
     QCOMPARE(f.version(kRef), 0);
 
     PeriodeField* debut = h.field(3, "debut");
-    PeriodesTableHarness::typeInto(debut, u"010224"_s);
+    PeriodesTableFixture::typeInto(debut, u"010224"_s);
     QTest::keyClick(debut, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!debut->hasFocus());
     QCOMPARE(debut->text(), u"01/02/2024"_s);
@@ -259,7 +262,7 @@ void TestPeriodesTable::enterCommitsAndDropsFocus() {
 void TestPeriodesTable::monthCountAndHoverTip() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     ui::PeriodeRow* row = h.row(0);
     const QPoint count = row->moisRect().center();
@@ -267,9 +270,9 @@ void TestPeriodesTable::monthCountAndHoverTip() {
     hover(row, count);
     QVERIFY(!h.tip().isVisible());
 
-    PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"01/01/2020"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "debut"), u"01/01/2020"_s);
     QCOMPARE(h.mois(0), QString());
-    PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"31/12/2022"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "fin"), u"31/12/2022"_s);
     QCOMPARE(h.mois(0), u"36"_s);
     // The count stands between the end date and the renewal date.
     QCOMPARE(row->moisRect().left(), h.field(0, "fin")->geometry().right() + 1);
@@ -291,7 +294,7 @@ void TestPeriodesTable::monthCountAndHoverTip() {
     QVERIFY(!h.tip().isVisible());
 
     // An end that is not after the start: no count and no tip.
-    PeriodesTableHarness::typeAndLeave(h.field(0, "fin"), u"01/01/2020"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "fin"), u"01/01/2020"_s);
     QCOMPARE(h.mois(0), QString());
     hover(row, count);
     QVERIFY(!h.tip().isVisible());
@@ -300,7 +303,7 @@ void TestPeriodesTable::monthCountAndHoverTip() {
 void TestPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.caseWithRef(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QVERIFY(!h.deleteButton(0)->isVisible());
     QCOMPARE(h.deleteButton(0)->accessibleName(), u"Effacer la ligne"_s);
@@ -309,11 +312,11 @@ void TestPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     QCOMPARE(h.deleteButton(0)->size(), QSize(22, 22));
 
     // An anniversary alone is content (though the row is blank for sorting).
-    PeriodesTableHarness::typeAndLeave(h.field(0, "echeance"), u"1/3"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "echeance"), u"1/3"_s);
     QVERIFY(h.deleteButton(0)->isVisible());
-    PeriodesTableHarness::typeAndLeave(h.field(0, "echeance"), QString());
+    PeriodesTableFixture::typeAndLeave(h.field(0, "echeance"), QString());
     QVERIFY(!h.deleteButton(0)->isVisible());
-    PeriodesTableHarness::typeAndLeave(h.field(0, "immat"), u"ab123cd"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "immat"), u"ab123cd"_s);
     QVERIFY(h.deleteButton(0)->isVisible());
     // Vertically centred at the right end of the row.
     const QRect bouton = h.deleteButton(0)->geometry();
@@ -325,15 +328,15 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[5] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/03", "AB-123-CD", "moto");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.typeButton(5)->text(), u"Moto"_s);
     QCOMPARE(h.mois(5), u"12"_s);
 
     QTest::mouseClick(h.deleteButton(5), Qt::LeftButton);
-    QCOMPARE(text(ws->data["periodes"][5]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]), text(rules::periodes::ligneParDefaut()));
     QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
         QCOMPARE(h.field(5, name)->text(), QString());
@@ -343,14 +346,14 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QVERIFY(!h.deleteButton(5)->isVisible());
     QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
     QCOMPARE(f.version(kRef), version + 1);
-    QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::periodes][5]["type"]), u"\"auto\""_s);
 }
 
 void TestPeriodesTable::typeButtonFlips() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     ui::PeriodeTypeButton* type = h.typeButton(2);
     QCOMPARE(type->text(), u"Auto"_s);
@@ -369,9 +372,9 @@ void TestPeriodesTable::typeButtonFlips() {
 
 void TestPeriodesTable::expandAndCollapse() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     ui::ExpandButton* bouton = h.expandButton();
     QCOMPARE(bouton->text(), u"Étendre (10 → 20 lignes)"_s);
@@ -380,7 +383,7 @@ void TestPeriodesTable::expandAndCollapse() {
     QCOMPARE(h.table().shownRows(), 20);
     QVERIFY(h.row(19)->isVisible());
     QCOMPARE(bouton->text(), u"Réduire"_s);
-    QCOMPARE(text(ws->data["periodesExpanded"]), u"true"_s);
+    QCOMPARE(text(ws->data[store::caseKeys::periodesExpanded]), u"true"_s);
     QCOMPARE(f.version(kRef), version + 1);
 
     QTest::mouseClick(bouton, Qt::LeftButton);
@@ -400,8 +403,9 @@ void TestPeriodesTable::collapsedRowsStillCount() {
         rows.push_back(ligne("", ""));
     rows[1] = ligne("01/01/2022", "01/01/2023", "", "", "AB-123-CD");
     rows[14] = ligne("01/01/2023", "01/01/2024", "", "", "EF-456-GH");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}, {"periodesExpanded", true}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(
+        kRef, Json{{store::caseKeys::periodes, rows}, {store::caseKeys::periodesExpanded, true}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.table().shownRows(), 20);
     QTest::mouseClick(h.expandButton(), Qt::LeftButton);
@@ -411,14 +415,14 @@ void TestPeriodesTable::collapsedRowsStillCount() {
     QCOMPARE(groups.size(), std::size_t(2));
     QCOMPARE(groups[1].immat, u"EF-456-GH"_s);
     const rules::Couverture couverture =
-        rules::calcTotalFrise(ws->data["periodes"], {2024, 1, 1}, u"", 36, 15);
+        rules::calcTotalFrise(ws->data[store::caseKeys::periodes], {2024, 1, 1}, u"", 36, 15);
     QCOMPARE(couverture.total, 24);
 }
 
 void TestPeriodesTable::expandOfEmptyCaseIsNotSaved() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.newCase();
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QTest::mouseClick(h.expandButton(), Qt::LeftButton);
     QCOMPARE(h.table().shownRows(), 20);
@@ -432,9 +436,9 @@ void TestPeriodesTable::headerSortsAndMarks() {
         Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", "", "", "01/03"),
                      ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "finSeule"),
                      ligne("", ""), ligne("01/01/2014", "01/01/2015", "C")});
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
     const int version = f.version(kRef);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     for (const char* colonne : {"type", "debut", "fin", "mois", "echeance", "immat"})
         QCOMPARE(h.sortButton(colonne)->mark(), SortHeaderButton::Mark::None);
@@ -459,7 +463,7 @@ void TestPeriodesTable::headerSortsAndMarks() {
              (QStringList{QString(), u"01/01/2018"_s, u"01/01/2014"_s, u"01/01/2010"_s}));
 
     // A row typed afterwards stays where it is; the header keeps its mark.
-    PeriodesTableHarness::typeAndLeave(h.field(6, "debut"), u"01/01/2030"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(6, "debut"), u"01/01/2030"_s);
     QCOMPARE(h.field(6, "debut")->text(), u"01/01/2030"_s);
     QCOMPARE(h.field(0, "indicatif")->text(), u"finSeule"_s);
     QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::Desc);
@@ -484,8 +488,8 @@ void TestPeriodesTable::sortCoversAllTwentyRows() {
     Json rows = dated(20);
     rows[15] = ligne("01/01/2005", "01/01/2006", "premier");
     rows[3] = ligne("", "", "");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     if (expandFirst)
         QTest::mouseClick(h.expandButton(), Qt::LeftButton);
@@ -510,8 +514,8 @@ void TestPeriodesTable::motoModeHidesPlates() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[0]["immat"] = "AB-123-CD";
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", rows}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QVERIFY(h.sortButton("immat")->isVisible());
     QVERIFY(h.field(0, "immat")->isVisible());
@@ -524,7 +528,8 @@ void TestPeriodesTable::motoModeHidesPlates() {
     for (int i = 0; i < 20; ++i)
         QVERIFY(!h.field(i, "immat")->isVisible());
     QCOMPARE(stored(ws, 0, "immat"), u"AB-123-CD"_s);
-    QCOMPARE(text(f.contrat(kRef)["data"]["periodes"][0]["immat"]), u"\"AB-123-CD\""_s);
+    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::periodes][0]["immat"]),
+             u"\"AB-123-CD\""_s);
 
     f.manager().toggleMoto(ws);
     QVERIFY(h.field(0, "immat")->isVisible());
@@ -535,11 +540,12 @@ void TestPeriodesTable::motoModeHidesPlates() {
 void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.localCase();
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
-    PeriodesTableHarness::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
     QCOMPARE(ws->saveState, SaveState::Local);
-    QCOMPARE(text(f.storedLocalData(ws->id)["periodes"][0]["debut"]), u"\"01/02/2024\""_s);
+    QCOMPARE(text(f.storedLocalData(ws->id)[store::caseKeys::periodes][0]["debut"]),
+             u"\"01/02/2024\""_s);
 }
 
 // What is typed in a cell is kept on the case before the cell is left, and a table built for a
@@ -547,26 +553,26 @@ void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
 void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
     using store::PeriodesEditor;
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(3)}});
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(3)}});
     {
-        PeriodesTableHarness h(f, ws->id);
+        PeriodesTableFixture h(f, ws->id);
         QVERIFY(h.isActive());
-        PeriodesTableHarness::typeInto(h.field(1, "fin"), u"3/4/2"_s);
+        PeriodesTableFixture::typeInto(h.field(1, "fin"), u"3/4/2"_s);
         QCOMPARE(PeriodesEditor::draft(*ws, 1, rules::periodes::Champ::Fin).value_or(QString()),
                  u"3/4/2"_s);
-        PeriodesTableHarness::leave(h.field(1, "fin"));
+        PeriodesTableFixture::leave(h.field(1, "fin"));
         QVERIFY(ws->drafts.empty());
     }
     f.manager().keepDraft(ws, PeriodesEditor::draftKey(2, rules::periodes::Champ::Immat),
                           u"AB-1"_s);
-    PeriodesTableHarness h(f, ws->id);
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.field(2, "immat")->text(), u"AB-1"_s);
     // Marked as not committed, in the plain look rather than the stored value's, until left.
     QVERIFY(h.field(2, "immat")->isDraft());
     QCOMPARE(h.field(2, "immat")->state(), ui::PeriodeField::State::Normal);
     QVERIFY(!h.field(2, "debut")->isDraft());
-    PeriodesTableHarness::typeAndLeave(h.field(2, "immat"), u"ab-123-cd"_s);
+    PeriodesTableFixture::typeAndLeave(h.field(2, "immat"), u"ab-123-cd"_s);
     QCOMPARE(h.field(2, "immat")->text(), u"AB-123-CD"_s);
     QVERIFY(ws->drafts.empty());
     QVERIFY(!h.field(2, "immat")->isDraft());
@@ -578,10 +584,10 @@ void TestPeriodesTable::followsReloadedCase() {
     f.stores().contrats().saveContrat(
         u"local"_s, u"ZZ999"_s,
         Json{{"motoMode", false},
-             {"periodes", Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
+             {store::caseKeys::periodes, Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
         std::nullopt);
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(20)}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
 
@@ -590,7 +596,7 @@ void TestPeriodesTable::followsReloadedCase() {
     QCOMPARE(h.field(0, "indicatif")->text(), u"Z"_s);
     QCOMPARE(h.field(1, "indicatif")->text(), QString());
     QCOMPARE(h.mois(0), u"12"_s);
-    QCOMPARE(ws->data["periodes"].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
 }
 
 void TestPeriodesTable::rowLayout_data() {
@@ -662,13 +668,14 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
     QFETCH(bool, moto);
     QFETCH(bool, dark);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", Json::array({row})}});
+    WorkspaceRecord* ws =
+        f.caseWithRef(kRef, Json{{store::caseKeys::periodes, Json::array({row})}});
     if (moto)
         f.manager().toggleMoto(ws);
     if (!draft.isEmpty())
         f.manager().keepDraft(ws, store::PeriodesEditor::draftKey(0, rules::periodes::Champ::Fin),
                               draft);
-    PeriodesTableHarness h(f, ws->id, dark);
+    PeriodesTableFixture h(f, ws->id, dark);
     QVERIFY(h.isActive());
     ui::PeriodeRow* drawn = h.row(0);
     QVERIFY(!drawn->hasFields());
@@ -682,8 +689,8 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
 // real fields.
 void TestPeriodesTable::drawnRowBecomesFieldsWhenReached() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{"periodes", dated(3)}});
-    PeriodesTableHarness h(f, ws->id);
+    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(3)}});
+    PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
 
     ui::PeriodeRow* pressed = h.row(2);

@@ -1,4 +1,5 @@
-#include "CaseScreen.h"
+#include "CaseScreenFixture.h"
+#include "store/CaseData.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/workspace/CloseTexts.h"
 
@@ -7,7 +8,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseScreen;
+using testing::CaseScreenFixture;
 using ui::WsAction;
 
 class TestCloseFlows : public QObject {
@@ -33,7 +34,7 @@ private Q_SLOTS:
 };
 
 void TestCloseFlows::closingTheOnlyEmptyCaseDoesNothing() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString only = screen.manager.activeWsId();
     screen.pointerClick(screen.tabs->tab(only)->closeButton());
     QCOMPARE(screen.manager.count(), 1);
@@ -43,7 +44,7 @@ void TestCloseFlows::closingTheOnlyEmptyCaseDoesNothing() {
 }
 
 void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* only = screen.manager.activeWs();
     screen.manager.loadByRef(only, QStringLiteral("ab-123-cd"));
     QCOMPARE(only->saveState, SaveState::Saved);
@@ -58,7 +59,7 @@ void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
 }
 
 void TestCloseFlows::closingALocalCaseAsks() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* local = screen.localCase();
     QCOMPARE(local->saveState, SaveState::Local);
     const QString id = local->id;
@@ -86,7 +87,7 @@ void TestCloseFlows::closingALocalCaseAsks() {
 }
 
 void TestCloseFlows::closingADirtyCaseAsksThenSavesAndCloses() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* dirty =
         screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
     QCOMPARE(dirty->saveState, SaveState::Dirty);
@@ -112,11 +113,12 @@ void TestCloseFlows::closingADirtyCaseAsksThenSavesAndCloses() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("AB-123-CD"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("relevé reçu"));
+    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+             std::string("relevé reçu"));
 }
 
 void TestCloseFlows::closingWithoutSavingLosesTheChange() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString id =
         screen.dirtyCase(QStringLiteral("EF-456-GH"), QStringLiteral("brouillon"))->id;
     screen.requests.requestClose(id);
@@ -131,7 +133,7 @@ void TestCloseFlows::closingWithoutSavingLosesTheChange() {
 }
 
 void TestCloseFlows::dimmedLayerDismissesButTheCardDoesNot() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString id = screen.dirtyCase(QStringLiteral("IJ-789-KL"), QStringLiteral("x"))->id;
     screen.requests.requestClose(id);
     screen.pointerClick(screen.modal->card(), QPoint(10, 10));
@@ -174,7 +176,7 @@ void TestCloseFlows::clearTexts() {
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(bool, saveFirst);
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* ws = nullptr;
     if (kind == QLatin1String("dirty"))
         ws = screen.dirtyCase(QStringLiteral("MN-012-OP"), QStringLiteral("à compléter"));
@@ -202,7 +204,7 @@ void TestCloseFlows::clearTexts() {
 }
 
 void TestCloseFlows::saveFirstSavesThenClears() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* ws =
         screen.dirtyCase(QStringLiteral("YZ-901-AB"), QStringLiteral("à garder"));
     const QString id = ws->id;
@@ -212,7 +214,8 @@ void TestCloseFlows::saveFirstSavesThenClears() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("YZ-901-AB"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("à garder"));
+    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+             std::string("à garder"));
 }
 
 void TestCloseFlows::failedSaveKeepsTheCaseOpen_data() {
@@ -227,7 +230,7 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen_data() {
 void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
     QFETCH(bool, closing);
     QFETCH(QString, text);
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* ws =
         screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
     const QString id = ws->id;
@@ -242,7 +245,7 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
     QCOMPARE(screen.manager.getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(ws->ref, QStringLiteral("AB-123-CD"));
-    QCOMPARE(ws->data["commentaire"].get<std::string>(), std::string("relevé reçu"));
+    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(), std::string("relevé reçu"));
     QVERIFY(screen.modal->isVisible());
     QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), text);
     QVERIFY(screen.button(saveButton)->isVisible());
@@ -258,7 +261,8 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("AB-123-CD"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"]["commentaire"].get<std::string>(), std::string("relevé reçu"));
+    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+             std::string("relevé reçu"));
 }
 
 void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails_data() {
@@ -269,7 +273,7 @@ void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails_data() {
 
 void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails() {
     QFETCH(bool, closeAnyway);
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString dirty =
         screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("à garder"))->id;
     const QString active = screen.manager.wsAdd()->id;
@@ -294,7 +298,7 @@ void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails() {
 }
 
 void TestCloseFlows::noNewCaseWhenNoneCanMakeRoom() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString first = screen.manager.activeWsId();
     while (screen.manager.count() < store::WorkspaceManager::MAX_WS)
         screen.localCase();
@@ -322,7 +326,7 @@ void TestCloseFlows::noNewCaseWhenNoneCanMakeRoom() {
 }
 
 void TestCloseFlows::aRequestWhoseCaseIsGoneIsNotShown() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString id = screen.dirtyCase(QStringLiteral("CD-234-EF"), QStringLiteral("y"))->id;
     screen.requests.requestClose(id);
     QVERIFY(screen.modal->isVisible());

@@ -54,8 +54,6 @@ private Q_SLOTS:
     void pasRefuseSansMesureOuDistance_data();
     void pasRefuseSansMesureOuDistance();
     void pasGardeLaSommeEtLaTroisiemeColonne();
-    void largeursEnPixels_data();
-    void largeursEnPixels();
     void largeursAjustees_data();
     void largeursAjustees();
     void largeursDesOnglets_data();
@@ -174,33 +172,6 @@ void TestColonnesLayout::pasGardeLaSommeEtLaTroisiemeColonne() {
                 QCOMPARE(pas->validation, depart.validation);
         }
     }
-}
-
-void TestColonnesLayout::largeursEnPixels_data() {
-    QTest::addColumn<ColumnWidths>("largeurs");
-    QTest::addColumn<int>("disponible");
-    QTest::addColumn<QList<int>>("attendu");
-    QTest::newRow("2 / 2 / 6 on 1,400 px")
-        << ColumnWidths{2, 2, 6} << 1400 << QList<int>{280, 280, 840};
-    QTest::newRow("odd total still adds up")
-        << ColumnWidths{2, 2, 6} << 1401 << QList<int>{280, 280, 841};
-    // The first window, 1,500 px wide: 1,440 px of columns. The table shows its 586 px of cells.
-    QTest::newRow("defaults in the first window")
-        << ColumnWidths{} << 1440 << QList<int>{288, 605, 547};
-    QTest::newRow("thirds") << ColumnWidths{10.0 / 3, 10.0 / 3, 10.0 / 3} << 1000
-                            << QList<int>{333, 334, 333};
-    QTest::newRow("after a drag") << depuisPixels(330, 230, 840, 140) << 1400
-                                  << QList<int>{330, 230, 840};
-    QTest::newRow("no room") << ColumnWidths{} << 0 << QList<int>{0, 0, 0};
-    QTest::newRow("less than no room") << ColumnWidths{} << -28 << QList<int>{0, 0, 0};
-}
-
-void TestColonnesLayout::largeursEnPixels() {
-    QFETCH(ColumnWidths, largeurs);
-    QFETCH(int, disponible);
-    QFETCH(QList<int>, attendu);
-    const std::array<int, 3> px = ui::widthsInPixels(largeurs, disponible);
-    QCOMPARE((QList<int>{px[0], px[1], px[2]}), attendu);
 }
 
 void TestColonnesLayout::largeursAjustees_data() {

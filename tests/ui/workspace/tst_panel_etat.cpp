@@ -43,8 +43,8 @@ class TestPanelEtat : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde();
-    void nonSauvegardeApres700msEtBoutonSauvegarder();
+    void sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde();
+    void nonSauvegardeApresLeDelaiEtBoutonSauvegarder();
     void echecAfficheAussitotEtPulse();
     void effacerGriseSansSaisie();
     void effacerDemandeConfirmationPourLeDossier();
@@ -55,7 +55,7 @@ private Q_SLOTS:
     void aReplacedRecordIsTold();
 };
 
-void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
+void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
     CaseFixture f;
     store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
     auto* affichage = f.window().findChild<ui::SaveStatusDelay*>();
@@ -70,7 +70,7 @@ void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
     QCOMPARE(ws->saveState, SaveState::Dirty);
     f.timers().advance(699);
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé"));
-    // Leaving the comment saves it at once, before the 700 ms are over.
+    // Leaving the comment saves it at once, before kDirtyDelayMs is over.
     zone->clearFocus();
     QCOMPARE(ws->saveState, SaveState::Saved);
     f.timers().advance(5000);
@@ -79,7 +79,7 @@ void TestPanelEtat::sauvegardeEnMoinsDe700msNeMontrePasNonSauvegarde() {
     QVERIFY(!f.find<QPushButton>("boutonSauvegarder")->isVisible());
 }
 
-void TestPanelEtat::nonSauvegardeApres700msEtBoutonSauvegarder() {
+void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
     CaseFixture f;
     store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
     auto* zone = f.find<QTextEdit>("zoneCommentaire");

@@ -1,6 +1,7 @@
 // "Versions précédentes…" from the keyboard, and its look in light and dark mode.
 #include "CaseFixture.h"
 #include "rules/CorrectionsCles.h"
+#include "store/CaseData.h"
 #include "store/VersionKeeping.h"
 #include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -40,15 +41,17 @@ store::WorkspaceRecord* editedCase(CaseFixture& f) {
         change(ws->data);
         f.manager().markDirty(ws);
     };
-    edit([](Json& data) { data["corrections"][k::nomSouscripteur] = "Dupont-Lefèvre Hélène"; });
     edit([](Json& data) {
-        data["periodes"] =
+        data[store::caseKeys::corrections][k::nomSouscripteur] = "Dupont-Lefèvre Hélène";
+    });
+    edit([](Json& data) {
+        data[store::caseKeys::periodes] =
             Json::array({periode("01/01/2020", "31/12/2021"), periode("01/01/2022", "31/12/2023")});
-        data["corrections"][k::sinistresSaisis] =
+        data[store::caseKeys::corrections][k::sinistresSaisis] =
             Json::array({Json{{"type", "Bris de glace"}, {"date", "10/06/2023"}}});
     });
-    edit([](Json& data) { data["corrections"][k::crmDeclare] = "0.85"; });
-    edit([](Json& data) { data["commentaire"] = "Relevé reçu"; });
+    edit([](Json& data) { data[store::caseKeys::corrections][k::crmDeclare] = "0.85"; });
+    edit([](Json& data) { data[store::caseKeys::commentaire] = "Relevé reçu"; });
     return ws;
 }
 
@@ -123,15 +126,16 @@ private Q_SLOTS:
         QVERIFY(!question->isVisible());
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::focusWidget(), list);
-        QVERIFY(ws->data["commentaire"] == Json("Relevé reçu"));
+        QVERIFY(ws->data[store::caseKeys::commentaire] == Json("Relevé reçu"));
 
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
         QCOMPARE(ws->saveState, SaveState::Saved);
-        QVERIFY(ws->data["corrections"][k::nomSouscripteur] == Json("Dupont-Lefèvre Hélène"));
-        QVERIFY(!ws->data["corrections"].contains(k::crmDeclare));
-        QCOMPARE(int(ws->data["periodes"].size()), 2);
+        QVERIFY(ws->data[store::caseKeys::corrections][k::nomSouscripteur] ==
+                Json("Dupont-Lefèvre Hélène"));
+        QVERIFY(!ws->data[store::caseKeys::corrections].contains(k::crmDeclare));
+        QCOMPARE(int(ws->data[store::caseKeys::periodes].size()), 2);
 
         dialog = openVersions(f, ws);
         QTest::keyClick(dialog->list(), Qt::Key_Tab);

@@ -1,4 +1,4 @@
-#include "CaseScreen.h"
+#include "CaseScreenFixture.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/common/CaseShortcuts.h"
 #include "ui/common/PillHighlight.h"
@@ -11,7 +11,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseScreen;
+using testing::CaseScreenFixture;
 using ui::Token;
 
 class TestWorkspaceTabs : public QObject {
@@ -36,7 +36,7 @@ private Q_SLOTS:
 };
 
 void TestWorkspaceTabs::oneTabPerCaseInOrder() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     screen.caseWithRef(QStringLiteral("ab-123-cd"));
     screen.localCase();
     const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
@@ -78,7 +78,7 @@ void TestWorkspaceTabs::tabShortcutDigits_data() {
 void TestWorkspaceTabs::tabShortcutDigits() {
     QFETCH(int, count);
     QFETCH(QList<int>, digits);
-    CaseScreen screen;
+    CaseScreenFixture screen;
     while (screen.manager.count() < count)
         screen.manager.wsAdd();
     const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
@@ -118,19 +118,19 @@ void TestWorkspaceTabs::saveDots() {
 }
 
 void TestWorkspaceTabs::onlyTheErrorDotPulses() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     store::WorkspaceRecord* failing = screen.errorCase(QStringLiteral("ER-404-OR"));
     ui::WorkspaceTab* tab = screen.tabs->tab(failing->id);
     QCOMPARE(tab->saveState(), SaveState::Error);
     QVERIFY(tab->isPulsing());
-    // The retry 5 s later succeeds: the dot stops pulsing and turns green.
+    // The retry SAVE_RETRY_MS later succeeds: the dot stops pulsing and turns green.
     screen.memory.timers().advance(5000);
     QCOMPARE(tab->saveState(), SaveState::Saved);
     QVERIFY(!tab->isPulsing());
 }
 
 void TestWorkspaceTabs::activeTabIsHighlighted() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString first = screen.manager.activeWsId();
     const QString second = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
     QCoreApplication::processEvents(); // the highlight measures after the layout settles
@@ -146,7 +146,7 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
     QCoreApplication::processEvents();
     const ui::PillHighlight* pill = screen.tabs->highlight();
     QCOMPARE(pill->target(), screen.tabs->tab(first)->geometry());
-    // It slides there in 0.38 s with a slight overshoot.
+    // It slides there in PillHighlight::kSlideMs with a slight overshoot.
     QCOMPARE(pill->animation().state(), QAbstractAnimation::Running);
     QCOMPARE(pill->animation().duration(), 380);
     QCOMPARE(pill->animation().easingCurve().type(), QEasingCurve::OutBack);
@@ -160,7 +160,7 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
 }
 
 void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString first = screen.manager.activeWsId();
     const QString second = screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
     screen.manager.activate(first);
@@ -173,7 +173,7 @@ void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
 }
 
 void TestWorkspaceTabs::newTabPopsIn() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString restored = screen.manager.activeWsId();
     QVERIFY(!screen.tabs->isNew(restored));
     screen.pointerClick(screen.tabs->addButton());
@@ -186,7 +186,7 @@ void TestWorkspaceTabs::newTabPopsIn() {
 }
 
 void TestWorkspaceTabs::plusIsDimmedAtTenCases() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     while (screen.manager.count() < 9)
         screen.caseWithRef(QStringLiteral("REF-%1").arg(screen.manager.count()));
     ui::IconButton* plus = screen.tabs->addButton();
@@ -208,7 +208,7 @@ void TestWorkspaceTabs::plusIsDimmedAtTenCases() {
 }
 
 void TestWorkspaceTabs::cleanButtonOnlyWithSeveralCases() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     ui::IconButton* clean = screen.tabs->cleanButton();
     QVERIFY(clean->isHidden());
     screen.manager.wsAdd();
@@ -220,7 +220,7 @@ void TestWorkspaceTabs::cleanButtonOnlyWithSeveralCases() {
 }
 
 void TestWorkspaceTabs::cleanUpClosesSafeCasesThenAsks() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     const QString saved = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
     const QString local = screen.localCase()->id;
     const QString active = screen.manager.wsAdd()->id;
@@ -247,7 +247,7 @@ void TestWorkspaceTabs::cleanUpClosesSafeCasesThenAsks() {
 }
 
 void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     screen.caseWithRef(QStringLiteral("AB-123-CD"));
     screen.manager.wsAdd();
     screen.tabs->cleanUp();
@@ -257,7 +257,7 @@ void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
 }
 
 void TestWorkspaceTabs::narrowBarKeepsTheStartOfEachText() {
-    CaseScreen screen;
+    CaseScreenFixture screen;
     // Ten cases with references, as a busy morning leaves them.
     for (int i = 1; i < 10; ++i)
         screen.caseWithRef(QStringLiteral("%1MIA45%2").arg(800 + i).arg(10 + i));

@@ -15,9 +15,9 @@ namespace ravelune::testing {
 
 // A period table of one case in a shown, active window with its hover tip, as the panel would
 // hold it.
-class PeriodesTableHarness {
+class PeriodesTableFixture {
 public:
-    PeriodesTableHarness(PeriodesFixture& fixture, const QString& wsId, bool dark = false)
+    PeriodesTableFixture(PeriodesFixture& fixture, const QString& wsId, bool dark = false)
         : m_appearance(fixture.stores().kv()) {
         if (dark)
             fixture.stores().kv().set(store::keys::theme, "dark");

@@ -2,6 +2,7 @@
 
 #include "MemoryStores.h"
 #include "session/WorkspaceManager.h"
+#include "store/CaseData.h"
 #include "store/StoreKeys.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
@@ -22,9 +23,9 @@ namespace ravelune::testing {
 
 // A screen with the tabs and the dialogs of the open cases over memory stores, shown
 // offscreen. The tabs' close requests go to WsActionRequests, as in the program.
-class CaseScreen {
+class CaseScreenFixture {
 public:
-    CaseScreen()
+    CaseScreenFixture()
         : appearance(memory.kv()), manager(memory.stores(), memory.timers()), requests(manager) {
         window.resize(1200, 700);
         auto* column = new QVBoxLayout(&window);
@@ -51,19 +52,19 @@ public:
     // A new case without reference that got a period: "local".
     store::WorkspaceRecord* localCase() {
         store::WorkspaceRecord* ws = manager.wsAdd();
-        ws->data["periodes"] = Json::array({Json{{"type", "auto"},
-                                                 {"debut", "01/03/2021"},
-                                                 {"fin", "28/02/2023"},
-                                                 {"indicatif", ""},
-                                                 {"echeance", ""},
-                                                 {"immat", ""}}});
+        ws->data[store::caseKeys::periodes] = Json::array({Json{{"type", "auto"},
+                                                                {"debut", "01/03/2021"},
+                                                                {"fin", "28/02/2023"},
+                                                                {"indicatif", ""},
+                                                                {"echeance", ""},
+                                                                {"immat", ""}}});
         manager.markDirty(ws);
         return ws;
     }
     // A case with a reference whose last change waits for its debounced save: "dirty".
     store::WorkspaceRecord* dirtyCase(const QString& ref, const QString& commentaire) {
         store::WorkspaceRecord* ws = caseWithRef(ref);
-        ws->data["commentaire"] = commentaire.toStdString();
+        ws->data[store::caseKeys::commentaire] = commentaire.toStdString();
         manager.markDirtyDebounced(ws);
         return ws;
     }
@@ -71,7 +72,7 @@ public:
     store::WorkspaceRecord* errorCase(const QString& ref) {
         store::WorkspaceRecord* ws = caseWithRef(ref);
         memory.setRefusing(true);
-        ws->data["commentaire"] = "à relancer";
+        ws->data[store::caseKeys::commentaire] = "à relancer";
         manager.markDirty(ws);
         memory.setRefusing(false);
         return ws;

@@ -22,9 +22,9 @@ namespace ravelune::testing {
 
 // The history form of one case in a shown, active window styled as the shell styles it, built
 // by the factory the panel uses (car or motorcycle form after the case's mode).
-class HistoryHarness {
+class HistoryFixture {
 public:
-    HistoryHarness(PeriodesFixture& fixture, const QString& wsId, bool dark = false)
+    HistoryFixture(PeriodesFixture& fixture, const QString& wsId, bool dark = false)
         : m_fixture(fixture), m_wsId(wsId), m_appearance(fixture.stores().kv()) {
         if (dark)
             fixture.stores().kv().set(store::keys::theme, "dark");
