@@ -29,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        store::JsonStreamReader reader(buffer);
-        // The parser skips a leading byte order mark too.
-        reader.skipByteOrderMark();
-        const bool lu = reader.readValue(nullptr) && reader.atEnd();
+        const bool lu = store::deviceHoldsJson(buffer);
         // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
         FUZZ_REQUIRE(lu == (!bytes.contains('\0') && acceptsJson(bytes.toStdString())));
     }

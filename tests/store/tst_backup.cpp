@@ -138,10 +138,7 @@ bool readerAccepts(const QByteArray& text) {
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
-    JsonStreamReader reader(buffer);
-    // The parser skips a leading byte order mark too.
-    reader.skipByteOrderMark();
-    return reader.readValue(nullptr) && reader.atEnd();
+    return deviceHoldsJson(buffer);
 }
 
 // Any text: the reader judges it as the parser does, and a refused restore leaves the store as
