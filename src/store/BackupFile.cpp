@@ -361,8 +361,7 @@ public:
     std::string name(qint64 end) {
         const std::string& text = upTo(end);
         const std::size_t quote = text.find('"');
-        if (quote == std::string::npos ||
-            text.find_first_not_of(" \t\r\n{},:\xEF\xBB\xBF") < quote)
+        if (quote == std::string::npos || text.find_first_not_of(" \t\r\n{},:\xEF\xBB\xBF") < quote)
             throw ChangedFile{};
         const std::optional<Json> parsed = parseJson(std::string_view(text).substr(quote));
         if (!parsed || !parsed->is_string())
