@@ -1,5 +1,6 @@
-// Arbitrary bytes as a backup file given to the restore: the streaming reader must agree with
-// the JSON parser, a refused file must leave the store as it was, and nothing may crash.
+// Arbitrary bytes as a backup file given to the restore: the parse of a device read in chunks must
+// agree with the JSON parser given the whole text, a refused file must leave the store as it was,
+// and nothing may crash.
 #include "FuzzProperty.h"
 #include "rules/Json.h"
 #include "store/BackupFile.h"

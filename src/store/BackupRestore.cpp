@@ -289,7 +289,7 @@ bool restoreBackup(KeyValueStore& store, QIODevice& device, const BackupCheck& c
                         // (or nothing is kept): the text needs no parsing again.
                         value.clear();
                         appendCompact(value, pieces.text(contrat.valueEnd));
-                        if (++state.contrats % kProgressEvery == 0 && progress) {
+                        if (restored && ++state.contrats % kProgressEvery == 0 && progress) {
                             state.done = pieces.position();
                             progress(state);
                         }
