@@ -64,8 +64,14 @@ public:
         return opened() && NestingSax::start_object(size);
     }
     bool start_array(std::size_t size) { return opened() && NestingSax::start_array(size); }
-    bool end_object() { return closed(), NestingSax::end_object(); }
-    bool end_array() { return closed(), NestingSax::end_array(); }
+    bool end_object() {
+        closed();
+        return NestingSax::end_object();
+    }
+    bool end_array() {
+        closed();
+        return NestingSax::end_array();
+    }
 
     bool key(string_t& name) {
         if (depth == 1)

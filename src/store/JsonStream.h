@@ -121,9 +121,15 @@ struct NestingSax {
     bool binary(binary_t&) { return true; }
     bool start_object(std::size_t) { return ++depth <= maxDepth; }
     bool key(string_t&) { return true; }
-    bool end_object() { return --depth, true; }
+    bool end_object() {
+        --depth;
+        return true;
+    }
     bool start_array(std::size_t) { return ++depth <= maxDepth; }
-    bool end_array() { return --depth, true; }
+    bool end_array() {
+        --depth;
+        return true;
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
         return false;
     }
