@@ -1,5 +1,6 @@
-// Arbitrary bytes as a backup file given to the restore: the streaming reader must agree with
-// the JSON parser, a refused file must leave the store as it was, and nothing may crash.
+// Arbitrary bytes as a backup file given to the restore: the parse of a device read in chunks must
+// agree with the JSON parser given the whole text, a refused file must leave the store as it was,
+// and nothing may crash.
 #include "FuzzProperty.h"
 #include "rules/Json.h"
 #include "store/BackupFile.h"
@@ -29,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        store::JsonStreamReader reader(buffer);
-        // The parser skips a leading byte order mark too.
-        reader.skipByteOrderMark();
-        const bool lu = reader.readValue(nullptr) && reader.atEnd();
+        const bool lu = store::deviceHoldsJson(buffer);
         // The parser takes a NUL byte for the end of its input; a NUL is never valid JSON.
         FUZZ_REQUIRE(lu == (!bytes.contains('\0') && acceptsJson(bytes.toStdString())));
     }

@@ -1,9 +1,9 @@
 #include "store/BackupFile.h"
 
 #include "rules/Json.h"
+#include "store/BackupLayout.h"
 #include "store/JsonStream.h"
 #include "store/KeyValueStore.h"
-#include "store/LegacyKeyMigration.h"
 #include "store/Logging.h"
 #include "store/PrivateFiles.h"
 #include "store/StoreError.h"
@@ -11,35 +11,15 @@
 
 #include <QDateTime>
 #include <QIODevice>
-#include <unordered_set>
 
 namespace ravelune::store {
 
+using namespace backup;
+
 namespace {
-
-constexpr char kFormat[] = "ravelune-portable";
-constexpr char kLegacyFormat[] = "ostrel-portable";
-constexpr int kVersion = 1;
-
-struct BackupKey {
-    const char* key;
-    const char* legacyName;
-};
-constexpr BackupKey kBackupKeys[] = {{keys::config, keys::legacyConfig},
-                                     {keys::contrats, keys::legacyContrats},
-                                     {keys::preferences, keys::legacyPreferences},
-                                     {keys::workspaces, keys::workspaces}};
-constexpr int kConfig = 0;
-constexpr std::size_t kContrats = 1;
-static_assert(std::size(kBackupKeys) == std::tuple_size_v<decltype(BackupCheck::present)>);
 
 // Text is handed to the device in pieces of about this size.
 constexpr std::size_t kFlushBytes = 1 << 20;
-// Progress is told every so many contracts.
-constexpr qint64 kProgressEvery = 500;
-
-// The backup stopped reading as a valid file between the check and the restore.
-struct ChangedFile {};
 
 class Output {
 public:
@@ -174,167 +154,6 @@ bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgres
         return true;
     }
     return false;
-}
-
-namespace {
-
-// A contract record is stored as a member of the map: the map as a whole stays within the bound.
-constexpr int kContratDepth = kMaxJsonDepth - 1;
-
-// Walks the top-level members of a backup file, calling `member` with each name; `member` reads
-// the value. False when the file is not one JSON object, or names a member twice: which of the
-// two the broker meant is unknown, so neither is taken.
-template <typename Member> bool walkTopLevel(JsonStreamReader& reader, const Member& member) {
-    reader.skipByteOrderMark();
-    if (!reader.expect('{'))
-        return false;
-    std::string name;
-    std::unordered_set<std::string> seen;
-    if (!reader.take('}')) {
-        do {
-            if (!reader.readString(name) || !seen.insert(name).second || !reader.expect(':') ||
-                !member(name))
-                return false;
-        } while (reader.take(','));
-        if (!reader.expect('}'))
-            return false;
-    }
-    return reader.atEnd();
-}
-
-// Which key of the backup a member of the file stands for, or -1.
-int keyIndex(const std::string& name, bool legacy) {
-    for (std::size_t i = 0; i < std::size(kBackupKeys); ++i) {
-        if (name == (legacy ? kBackupKeys[i].legacyName : kBackupKeys[i].key))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-} // namespace
-
-std::optional<BackupCheck> checkBackup(QIODevice& device, const BackupProgressFn& progress) {
-    JsonStreamReader reader(device);
-    std::optional<Json> format;
-    std::optional<Json> version;
-    std::array<bool, std::size(kBackupKeys)> present{};
-    std::array<bool, std::size(kBackupKeys)> presentLegacy{};
-    std::array<qint64, 2> contrats{};
-    BackupProgress state;
-    state.total = device.size();
-    std::string text;
-    const bool valid = walkTopLevel(reader, [&](const std::string& name) {
-        if (name == "format" || name == "version") {
-            text.clear();
-            if (!reader.readValue(&text))
-                return false;
-            (name == "format" ? format : version) = parseJson(text);
-            return true;
-        }
-        const int index = keyIndex(name, false);
-        const int legacyIndex = keyIndex(name, true);
-        if (index >= 0)
-            present[static_cast<std::size_t>(index)] = true;
-        if (legacyIndex >= 0)
-            presentLegacy[static_cast<std::size_t>(legacyIndex)] = true;
-        const bool contratsMember =
-            index == static_cast<int>(kContrats) || legacyIndex == static_cast<int>(kContrats);
-        if (!contratsMember || reader.peek() != '{')
-            return reader.readValue(nullptr);
-        // The contract map member by member: counted, and never held whole; only the names are
-        // kept, to refuse a reference given twice.
-        reader.expect('{');
-        qint64 count = 0;
-        std::unordered_set<std::string> references;
-        if (!reader.take('}')) {
-            do {
-                if (!reader.readString(text) || !references.insert(text).second ||
-                    !reader.expect(':') || !reader.readValue(nullptr, kContratDepth))
-                    return false;
-                if (++count % kProgressEvery == 0 && progress) {
-                    state.contrats = count;
-                    state.done = reader.position();
-                    progress(state);
-                }
-            } while (reader.take(','));
-            if (!reader.expect('}'))
-                return false;
-        }
-        contrats[index == static_cast<int>(kContrats) ? 0 : 1] = count;
-        return true;
-    });
-    if (!valid || !format || !version || !format->is_string() || !version->is_number() ||
-        *version != Json(kVersion))
-        return std::nullopt;
-    BackupCheck check;
-    if (*format == Json(kLegacyFormat))
-        check.legacy = true;
-    else if (*format != Json(kFormat))
-        return std::nullopt;
-    check.present = check.legacy ? presentLegacy : present;
-    check.contrats = contrats[check.legacy ? 1 : 0];
-    return check;
-}
-
-bool restoreBackup(KeyValueStore& store, QIODevice& device, const BackupCheck& check,
-                   const BackupProgressFn& progress) {
-    if (!device.seek(0))
-        return false;
-    JsonStreamReader reader(device);
-    BackupProgress state;
-    state.total = device.size();
-    state.writing = true;
-    try {
-        store.transaction([&] {
-            for (std::size_t i = 0; i < std::size(kBackupKeys); ++i) {
-                if (!check.present[i])
-                    store.remove(kBackupKeys[i].key);
-            }
-            std::string text;
-            const bool read = walkTopLevel(reader, [&](const std::string& name) {
-                const int index = keyIndex(name, check.legacy);
-                if (index < 0)
-                    return reader.readValue(nullptr);
-                const char* key = kBackupKeys[static_cast<std::size_t>(index)].key;
-                if (index == static_cast<int>(kContrats) && reader.peek() == '{') {
-                    reader.expect('{');
-                    bool first = true;
-                    store.setObject(key, [&](std::string& member, std::string& value) {
-                        if (reader.take('}'))
-                            return false;
-                        if ((!first && !reader.expect(',')) || !reader.readString(member) ||
-                            !reader.expect(':') || !reader.readValue(&value, kContratDepth))
-                            throw ChangedFile{};
-                        first = false;
-                        if (++state.contrats % kProgressEvery == 0 && progress) {
-                            state.done = reader.position();
-                            progress(state);
-                        }
-                        return true;
-                    });
-                    return true;
-                }
-                text.clear();
-                if (!reader.readValue(&text))
-                    return false;
-                // Small values: stored as the program writes them, or not at all when the
-                // program could not read them back.
-                const std::optional<Json> value = parseJson(text);
-                if (!value)
-                    return false;
-                std::string stored = dumpCompact(*value);
-                if (index == kConfig)
-                    stored = convertLegacyConfig(stored);
-                store.set(key, stored);
-                return true;
-            });
-            if (!read)
-                throw ChangedFile{};
-        });
-    } catch (const ChangedFile&) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace ravelune::store

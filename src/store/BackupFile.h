@@ -4,8 +4,10 @@
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QDateTime;
 class QIODevice;
@@ -43,6 +45,19 @@ bool writeBackup(KeyValueStore& store, QIODevice& device, const BackupProgressFn
 bool exportBackup(KeyValueStore& store, const QString& path, const BackupProgressFn& progress = {},
                   std::size_t* unreadable = nullptr);
 
+// Where a member of a backup file ends its name and its value (bytes from the start of the file).
+struct BackupCut {
+    qint64 nameEnd = 0;
+    qint64 valueEnd = 0;
+    // A top-level member: the stored key it stands for under each naming (-1 for none).
+    int key = -1;
+    int legacyKey = -1;
+    // A member of the contract map (the cuts after the map's own, until `valueEnd` of the map).
+    bool contrat = false;
+    // A contract map given as an object: its members follow.
+    bool map = false;
+};
+
 // What a checked backup file holds.
 struct BackupCheck {
     // Written by the previous generation: the portable keys under their legacy names.
@@ -50,6 +65,11 @@ struct BackupCheck {
     // Per stored key of the backup, in its order: whether the file has it.
     std::array<bool, 4> present{};
     qint64 contrats = 0;
+    // Every member of the file and of its contract maps, in the file's order: the restore reads
+    // the file again piece by piece along them.
+    std::vector<BackupCut> cuts;
+    // Of the whole file as checked: the restore stores nothing from a file that changed since.
+    std::uint64_t fingerprint = 0;
 };
 
 // Reads the whole file: valid JSON, an object, a known format and version 1. None otherwise.

@@ -140,10 +140,7 @@ bool readerAccepts(const QByteArray& text) {
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
-    JsonStreamReader reader(buffer);
-    // The parser skips a leading byte order mark too.
-    reader.skipByteOrderMark();
-    return reader.readValue(nullptr) && reader.atEnd();
+    return deviceHoldsJson(buffer);
 }
 
 // Any text: the reader judges it as the parser does, and a refused restore leaves the store as
@@ -324,6 +321,27 @@ private Q_SLOTS:
         QTest::newRow("contract at the bound")
             << backupWith(R"(,"ravelune_portable_contrats_v1":)" + deepestContrat)
             << QString::fromLatin1(keys::contrats) << QString::fromStdString(deepestContrat);
+        // Where a value ends is found by the parser, which reads one byte past a number.
+        const std::string scalars =
+            "{\"A\":1,\"B\":-2.5e3,\"C\":\"x\\\"}\",\"D\":true,\"E\":null,\"F\":[1,{}],\"G\":0}";
+        QTest::newRow("contracts that are not records")
+            << backupWith(R"(,"ravelune_portable_contrats_v1":)" + scalars)
+            << QString::fromLatin1(keys::contrats) << QString::fromStdString(scalars);
+        QTest::newRow("number last in the file")
+            << backupWith(R"(,"ravelune_portable_preferences_v1":12)")
+            << QString::fromLatin1(keys::preferences) << QStringLiteral("12");
+        QTest::newRow("white space everywhere, byte order mark")
+            << QByteArray(
+                   "\xEF\xBB\xBF { \"format\" :\t\"ravelune-portable\" ,\r\n \"version\": 1 ,"
+                   " \"ravelune_portable_contrats_v1\" : { \"A\" : { \"n\" : [ 1 , 2 ] } ,"
+                   " \"B\" : 3 } , \"ravelune_portable_preferences_v1\" : 7 } \n")
+            << QString::fromLatin1(keys::contrats) << QStringLiteral(R"({"A":{"n":[1,2]},"B":3})");
+        QTest::newRow("empty contract map")
+            << backupWith(R"(,"ravelune_portable_contrats_v1": { })")
+            << QString::fromLatin1(keys::contrats) << QStringLiteral("{}");
+        QTest::newRow("contract map that is no object")
+            << backupWith(R"(,"ravelune_portable_contrats_v1":[1])")
+            << QString::fromLatin1(keys::contrats) << QStringLiteral("[1]");
     }
     void acceptedValues() {
         QFETCH(QByteArray, text);
@@ -336,6 +354,44 @@ private Q_SLOTS:
         QVERIFY(value);
         QCOMPARE(QString::fromStdString(*value), stored);
         QVERIFY(parseJson(*value));
+    }
+
+    // A file that changed between its check and its restore stores nothing, even when it is
+    // still a valid backup.
+    void fileChangedAfterItsCheckRestoresNothing_data() {
+        QTest::addColumn<QByteArray>("changed");
+        MemoryKeyValueStore source;
+        fill(source, 4);
+        const QByteArray valid = exported(source);
+        QByteArray text = valid;
+        text.replace("AB2", "AB9");
+        QTest::newRow("a reference") << text;
+        text = valid;
+        text.replace("\"n\": 3", "\"n\": 7");
+        QTest::newRow("a number in a contract") << text;
+        text = valid;
+        text.replace("\"table\": 2", "\"table\": 5");
+        QTest::newRow("the preferences") << text;
+        QTest::newRow("cut short") << valid.left(valid.size() - 40);
+        QTest::newRow("grown") << valid + "\n\n";
+    }
+    void fileChangedAfterItsCheckRestoresNothing() {
+        QFETCH(QByteArray, changed);
+        MemoryKeyValueStore source;
+        fill(source, 4);
+        QBuffer buffer;
+        buffer.setData(exported(source));
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const std::optional<BackupCheck> check = checkBackup(buffer);
+        QVERIFY(check);
+        buffer.close();
+        buffer.setData(changed);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        MemoryKeyValueStore target;
+        fill(target, 2);
+        const auto before = snapshot(target);
+        QVERIFY(!restoreBackup(target, buffer, *check));
+        QCOMPARE(snapshot(target), before);
     }
 
     void versionOneWrittenAsDecimalIsOne() {
