@@ -110,7 +110,7 @@ struct NestingSax {
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit NestingSax(int maxDepth = kMaxJsonDepth) : maxDepth(maxDepth) {}
+    explicit NestingSax(int depthBound = kMaxJsonDepth) : maxDepth(depthBound) {}
 
     bool null() { return true; }
     bool boolean(bool) { return true; }
