@@ -31,8 +31,8 @@ inline constexpr int kMembersPerPage = 256;
 
 class SqliteKeyValueStore::Statement {
 public:
-    Statement(sqlite3* db, const char* sql, unsigned flags = SQLITE_PREPARE_PERSISTENT) : m_db(db) {
-        const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &m_stmt, nullptr);
+    Statement(sqlite3* db, const char* sql) : m_db(db) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
         if (rc != SQLITE_OK)
             throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db), rc);
     }
