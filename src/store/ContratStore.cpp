@@ -160,15 +160,16 @@ bool ContratStore::indexIsCurrent() {
     return indexIsCurrentIn(m_store);
 }
 
-bool ContratStore::indexIsCurrentIn(KeyValueStore& store) {
+bool ContratStore::indexIsCurrentIn(SearchIndexStore& store) {
     return store.termsLayout(keys::contrats) == caseSearch::kLayout;
 }
 
-void ContratStore::beginIndexRebuild(KeyValueStore& store) {
+void ContratStore::beginIndexRebuild(SearchIndexStore& store) {
     store.beginTermsRebuild(keys::contrats, caseSearch::kLayout);
 }
 
-std::optional<TermsRebuildStep> ContratStore::indexRebuildStep(KeyValueStore& store, int atMost) {
+std::optional<TermsRebuildStep> ContratStore::indexRebuildStep(SearchIndexStore& store,
+                                                               int atMost) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     return store.rebuildTermsStep(
         keys::contrats, caseSearch::kLayout,

@@ -70,9 +70,9 @@ public:
     // stays usable meanwhile: it finds the records indexed so far, and saves keep indexing
     // their record. None from a step when no rebuild is marked any more (a whole-map write
     // dropped it).
-    static void beginIndexRebuild(KeyValueStore& store);
-    static std::optional<TermsRebuildStep> indexRebuildStep(KeyValueStore& store, int atMost);
-    static bool indexIsCurrentIn(KeyValueStore& store);
+    static void beginIndexRebuild(SearchIndexStore& store);
+    static std::optional<TermsRebuildStep> indexRebuildStep(SearchIndexStore& store, int atMost);
+    static bool indexIsCurrentIn(SearchIndexStore& store);
     // The saved cases the query finds (see caseSearch): the one whose reference is the query
     // first, then the most recently saved; at most `limit`. Throws StoreError when the store
     // cannot be read.

@@ -1,13 +1,13 @@
 #include "store/PreferencesStore.h"
 
-#include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
+#include "store/ValueStore.h"
 
 namespace ravelune::store {
 
-PreferencesStore::PreferencesStore(KeyValueStore& store, LegacyKeyMigration& migration)
+PreferencesStore::PreferencesStore(ValueStore& store, LegacyKeyMigration& migration)
     : m_store(store), m_migration(migration) {}
 
 std::optional<Json> PreferencesStore::getSettings(const QString&) {

@@ -7,14 +7,14 @@
 
 namespace ravelune::store {
 
-class KeyValueStore;
+class ValueStore;
 class LegacyKeyMigration;
 
 // Independent user-interface preferences (the column weights, for now), each merged in by its
 // writer. Nothing is kept in memory: every call reads the key afresh.
 class PreferencesStore {
 public:
-    PreferencesStore(KeyValueStore& store, LegacyKeyMigration& migration);
+    PreferencesStore(ValueStore& store, LegacyKeyMigration& migration);
 
     // The stored preferences, or none when absent or unreadable.
     std::optional<Json> getSettings(const QString& userId);
@@ -23,7 +23,7 @@ public:
     void saveSettings(const QString& userId, const Json& members);
 
 private:
-    KeyValueStore& m_store;
+    ValueStore& m_store;
     LegacyKeyMigration& m_migration;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -101,7 +102,14 @@ public:
 
 private:
     class Statement;
+    class InUse;
     enum class Head { Absent, Text, Split };
+
+    // The statement, prepared on first use, bound to the values (?1, ?2… in order) and reset
+    // when the result goes out of scope.
+    template <typename... Values> InUse use(StatementId id, const Values&... values);
+    // Binds and steps the statement once (a write, or a read whose rows are not wanted).
+    template <typename... Values> void run(StatementId id, const Values&... values);
 
     static int onBusy(void* self, int attempt);
     static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
@@ -121,6 +129,15 @@ private:
     Statement& statement(StatementId id);
     Head readHead(const std::string& key, std::string* text);
     std::optional<std::int64_t> firstReadableRowAfter(std::int64_t after);
+    // The rows of the member table in the table's order, a damaged page skipped.
+    void
+    walkReadableRows(const std::string& key,
+                     const std::function<void(std::string name, const std::string& value)>& row);
+    // The members the key's index names that are not among `seen`, read one by one; returns how
+    // many could not be read.
+    std::size_t readIndexedMembers(const std::string& key,
+                                   const std::unordered_set<std::string>& seen,
+                                   const MemberVisitor& member);
     void writeSplit(const std::string& key, const std::string& objectText);
     void upsertMember(const std::string& key, const std::string& member, const std::string& value);
     int countTerms(const std::string& key, const std::string& prefix);

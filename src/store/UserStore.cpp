@@ -90,7 +90,11 @@ SqliteKeyValueStore& UserStore::writable() {
     return *m_store;
 }
 
-template <typename Write> void UserStore::write(const Write& work) {
+KeyValueStore* UserStore::reading() {
+    return m_store.get();
+}
+
+void UserStore::writing(const Write& work) {
     SqliteKeyValueStore& store = writable();
     // Only the outermost write reports: a nested one is part of the same unit.
     const bool outermost = m_writeDepth == 0;
@@ -109,127 +113,6 @@ template <typename Write> void UserStore::write(const Write& work) {
     --m_writeDepth;
     if (outermost)
         m_health.reportSuccess();
-}
-
-KeyValueStore::Connect UserStore::otherConnection() {
-    if (!m_store)
-        return {};
-    return m_store->otherConnection();
-}
-
-bool UserStore::contains(const std::string& key) {
-    return m_store && m_store->contains(key);
-}
-
-std::optional<std::string> UserStore::get(const std::string& key) {
-    if (!m_store)
-        return std::nullopt;
-    return m_store->get(key);
-}
-
-void UserStore::set(const std::string& key, const std::string& value) {
-    write([&](SqliteKeyValueStore& store) { store.set(key, value); });
-}
-
-void UserStore::remove(const std::string& key) {
-    write([&](SqliteKeyValueStore& store) { store.remove(key); });
-}
-
-std::optional<std::string> UserStore::getMember(const std::string& key, const std::string& member) {
-    if (!m_store)
-        return std::nullopt;
-    return m_store->getMember(key, member);
-}
-
-void UserStore::setMember(const std::string& key, const std::string& member,
-                          const std::string& jsonValue) {
-    write([&](SqliteKeyValueStore& store) { store.setMember(key, member, jsonValue); });
-}
-
-void UserStore::addPreviousValue(const std::string& key, const std::string& member,
-                                 const std::string& jsonValue) {
-    write([&](SqliteKeyValueStore& store) { store.addPreviousValue(key, member, jsonValue); });
-}
-
-std::vector<PreviousValue> UserStore::previousValues(const std::string& key,
-                                                     const std::string& member) {
-    if (!m_store)
-        return {};
-    return m_store->previousValues(key, member);
-}
-
-void UserStore::removePreviousValues(const std::string& key, const std::string& member,
-                                     const std::vector<std::int64_t>& seqs) {
-    write([&](SqliteKeyValueStore& store) { store.removePreviousValues(key, member, seqs); });
-}
-
-bool UserStore::forEachMember(const std::string& key, const MemberVisitor& member) {
-    return m_store && m_store->forEachMember(key, member);
-}
-
-std::size_t UserStore::memberCount(const std::string& key) {
-    return m_store ? m_store->memberCount(key) : 0;
-}
-
-void UserStore::setObject(const std::string& key,
-                          const std::function<bool(std::string&, std::string&)>& next) {
-    write([&](SqliteKeyValueStore& store) { store.setObject(key, next); });
-}
-
-void UserStore::transaction(const std::function<void()>& work) {
-    write([&](SqliteKeyValueStore& store) { store.transaction(work); });
-}
-
-void UserStore::setMemberTerms(const std::string& key, const std::string& member,
-                               const MemberTerms& terms) {
-    write([&](SqliteKeyValueStore& store) { store.setMemberTerms(key, member, terms); });
-}
-
-void UserStore::clearTerms(const std::string& key) {
-    write([&](SqliteKeyValueStore& store) { store.clearTerms(key); });
-}
-
-int UserStore::termsLayout(const std::string& key) {
-    return m_store ? m_store->termsLayout(key) : 0;
-}
-
-void UserStore::setTermsLayout(const std::string& key, int layout) {
-    write([&](SqliteKeyValueStore& store) { store.setTermsLayout(key, layout); });
-}
-
-void UserStore::rebuildTerms(const std::string& key, int layout, const MemberTermsOf& termsOf,
-                             const std::function<void(double)>& written) {
-    write([&](SqliteKeyValueStore& store) { store.rebuildTerms(key, layout, termsOf, written); });
-}
-
-void UserStore::beginTermsRebuild(const std::string& key, int layout) {
-    write([&](SqliteKeyValueStore& store) { store.beginTermsRebuild(key, layout); });
-}
-
-std::optional<TermsRebuildStep> UserStore::rebuildTermsStep(const std::string& key, int layout,
-                                                            const MemberTermsOf& termsOf,
-                                                            int atMost) {
-    std::optional<TermsRebuildStep> step;
-    write([&](SqliteKeyValueStore& store) {
-        step = store.rebuildTermsStep(key, layout, termsOf, atMost);
-    });
-    return step;
-}
-
-std::vector<MemberMatch> UserStore::findMembers(const std::string& key,
-                                                const std::vector<std::string>& prefixes,
-                                                const std::string& exactMember, int limit) {
-    if (!m_store)
-        return {};
-    return m_store->findMembers(key, prefixes, exactMember, limit);
-}
-
-std::string UserStore::checkDamage(const std::function<bool()>& stop) {
-    return m_store ? m_store->checkDamage(stop) : std::string();
-}
-
-std::size_t UserStore::forEachReadableMember(const std::string& key, const MemberVisitor& member) {
-    return m_store ? m_store->forEachReadableMember(key, member) : 0;
 }
 
 } // namespace ravelune::store
