@@ -242,6 +242,9 @@ private:
     void markDirtyIn(WorkspaceRecord& ws, int delayMs);
     bool saveIn(WorkspaceRecord& ws);
     void loadIn(WorkspaceRecord& ws, const QString& reference);
+    // Steps of loadIn: an emptied reference field, and a record that could not be read.
+    void clearReferenceIn(WorkspaceRecord& ws);
+    void keepUnreadRecordIn(WorkspaceRecord& ws, const QString& previousRef, bool carried);
     bool reloadIn(WorkspaceRecord& ws);
     void checkStoredVersionIn(WorkspaceRecord& ws);
     bool evictOne();

@@ -1,16 +1,10 @@
 #include "session/WorkspaceBatch.h"
-#include "session/WorkspaceChoice.h"
 #include "session/WorkspaceDiagnostics.h"
-#include "session/WorkspaceList.h"
-#include "store/Clock.h"
 #include "store/ContratStore.h"
 #include "store/ContratVersion.h"
 #include "store/DateEffetIso.h"
-#include "store/KeyValueStore.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
-
-#include <QScopedValueRollback>
 
 namespace ravelune::store {
 namespace {
@@ -46,6 +40,48 @@ std::optional<StoredCase> storedCase(const std::optional<Json>& record) {
 
 QString userId() {
     return QString::fromLatin1(keys::userId);
+}
+
+// What a new case had typed (content or effect date), carried into a reference with no record.
+struct CarriedWork {
+    std::optional<Json> data;
+    rules::DateOpt dateEffet;
+};
+
+CarriedWork carriedWork(const WorkspaceRecord& ws) {
+    CarriedWork carried;
+    if (ws.saveState == SaveState::Local && ws.ref.isEmpty() &&
+        ((ws.data.is_object() && !ws.data.empty()) || ws.dateEffet)) {
+        carried.data = ws.data;
+        carried.dateEffet = ws.dateEffet;
+    }
+    return carried;
+}
+
+// The loaded case's content, taken out of pending content first, then the stored record, then
+// what was carried (each stays engaged). Yields whether the record gave the effect date.
+bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
+                 std::optional<StoredCase>& stored, CarriedWork& carried) {
+    if (pending) {
+        ws.data = pending->is_object() ? std::move(*pending) : Json::object();
+        return false;
+    }
+    if (stored) {
+        const bool recordHadDate = stored->dateEffet.has_value();
+        if (recordHadDate)
+            ws.dateEffet = stored->dateEffet;
+        ws.motoMode = stored->motoMode;
+        ws._version = stored->version;
+        ws.data = std::move(stored->data);
+        return recordHadDate;
+    }
+    if (carried.data)
+        ws.dateEffet = carried.dateEffet;
+    ws.motoMode = false;
+    ws.data = carried.data ? std::move(*carried.data) : Json::object();
+    // A reference without record starts its versions at 0.
+    ws._version.reset();
+    return false;
 }
 
 } // namespace
@@ -155,20 +191,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     const QString reference = ContratStore::normalizedReference(text);
 
     if (reference.isEmpty()) {
-        // Leaving an empty field of a case without reference must not wipe its content.
-        if (ws.ref.isEmpty())
-            return;
-        // The content goes to the store under its reference before the case is reset; when
-        // that fails the case stays as it is ("error", retried) rather than losing it.
-        if (isUnsaved(&ws) && !saveIn(ws))
-            return;
-        cancelTimer(ws.id);
-        ws.ref.clear();
-        ws.dateEffet.reset();
-        ws.data = Json::object();
-        ws._version.reset();
-        setState(ws, SaveState::Empty);
-        noteContent(ws, kWholeCase);
+        clearReferenceIn(ws);
         return;
     }
 
@@ -188,15 +211,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
             return;
     }
 
-    // A new case carries what was typed (content or effect date) into a reference with no record.
-    std::optional<Json> carried;
-    rules::DateOpt carriedDate;
-    if (ws.saveState == SaveState::Local && ws.ref.isEmpty() &&
-        ((ws.data.is_object() && !ws.data.empty()) || ws.dateEffet)) {
-        carried = ws.data;
-        carriedDate = ws.dateEffet;
-    }
-
+    CarriedWork carried = carriedWork(ws);
     const QString previousRef = ws.ref;
     ws.ref = reference;
     // A delayed write of the list for the new case is overtaken by what follows.
@@ -215,48 +230,14 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     } catch (const StoreError& error) {
         diagnostics::loadError(error);
         if (!pending) {
-            if (carried) {
-                // Back to the new case it was: its content stays in the list of open cases.
-                ws.ref = previousRef;
-                ws._urlDate.reset();
-                setState(ws, SaveState::Local);
-                writeList();
-                return;
-            }
-            // The case stays on its reference, in "error": what is typed meanwhile is kept (in
-            // the list of open cases) and the record is read again at every attempt.
-            ws._loadFailed = true;
-            ws.data = Json::object();
-            ws.data[caseKeys::validationHidden] = false;
-            setNotice(ws, CaseNotice::Unreadable);
-            setState(ws, SaveState::Error);
-            writeList();
-            setTimer(ws.id, SAVE_RETRY_MS);
+            keepUnreadRecordIn(ws, previousRef, carried.data.has_value());
             return;
         }
         // Pending content wins over any stored record, so it does not need the record: it is
         // put back and saved (or retried) as after a successful read.
     }
 
-    bool recordHadDate = false;
-    if (pending) {
-        ws.data = pending->is_object() ? std::move(*pending) : Json::object();
-    } else if (stored) {
-        if (stored->dateEffet) {
-            ws.dateEffet = stored->dateEffet;
-            recordHadDate = true;
-        }
-        ws.motoMode = stored->motoMode;
-        ws._version = stored->version;
-        ws.data = std::move(stored->data);
-    } else {
-        if (carried)
-            ws.dateEffet = carriedDate;
-        ws.motoMode = false;
-        ws.data = carried ? std::move(*carried) : Json::object();
-        // A reference without record starts its versions at 0.
-        ws._version.reset();
-    }
+    const bool recordHadDate = takeContent(ws, pending, stored, carried);
 
     ws.data[caseKeys::validationHidden] = false;
     ws._keepNext = KeepReason::Return;
@@ -273,9 +254,47 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     }
     if (dateFromRestore && !recordHadDate && ws.dateEffet)
         markDirtyIn(ws, 0);
-    else if (!stored && carried)
+    else if (!stored && carried.data)
         markDirtyIn(ws, 0);
     writeList();
+}
+
+void WorkspaceManager::clearReferenceIn(WorkspaceRecord& ws) {
+    // Leaving an empty field of a case without reference must not wipe its content.
+    if (ws.ref.isEmpty())
+        return;
+    // The content goes to the store under its reference before the case is reset; when
+    // that fails the case stays as it is ("error", retried) rather than losing it.
+    if (isUnsaved(&ws) && !saveIn(ws))
+        return;
+    cancelTimer(ws.id);
+    ws.ref.clear();
+    ws.dateEffet.reset();
+    ws.data = Json::object();
+    ws._version.reset();
+    setState(ws, SaveState::Empty);
+    noteContent(ws, kWholeCase);
+}
+
+void WorkspaceManager::keepUnreadRecordIn(WorkspaceRecord& ws, const QString& previousRef,
+                                          bool carried) {
+    if (carried) {
+        // Back to the new case it was: its content stays in the list of open cases.
+        ws.ref = previousRef;
+        ws._urlDate.reset();
+        setState(ws, SaveState::Local);
+        writeList();
+        return;
+    }
+    // The case stays on its reference, in "error": what is typed meanwhile is kept (in
+    // the list of open cases) and the record is read again at every attempt.
+    ws._loadFailed = true;
+    ws.data = Json::object();
+    ws.data[caseKeys::validationHidden] = false;
+    setNotice(ws, CaseNotice::Unreadable);
+    setState(ws, SaveState::Error);
+    writeList();
+    setTimer(ws.id, SAVE_RETRY_MS);
 }
 
 bool WorkspaceManager::reloadIn(WorkspaceRecord& ws) {
@@ -322,28 +341,6 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     saveIn(*ws);
 }
 
-void WorkspaceManager::setAsideDoubles() {
-    const auto doubles = laterHoldersOfReference(m_workspaces);
-    for (auto it = doubles.rbegin(); it != doubles.rend(); ++it) {
-        WorkspaceRecord& ws = *m_workspaces[*it];
-        if (!ws._pendingData) {
-            // Nothing of its own: the tab that holds the reference shows the same record.
-            if (ws.id == m_activeWsId)
-                setActive(caseWithReference(ws.ref, &ws)->id);
-            removeAt(*it);
-            continue;
-        }
-        // Unsaved work stays, in a new case whose field holds the reference: committing it asks
-        // whether to carry the work into the stored case.
-        ws.drafts[QString::fromLatin1(draftKeys::reference)] = std::exchange(ws.ref, QString());
-        ws.data = ws._pendingData->is_object() ? std::move(*ws._pendingData) : Json::object();
-        ws.data[caseKeys::validationHidden] = false;
-        ws._pendingData.reset();
-        ws._urlDate.reset();
-        ws.saveState = SaveState::Local;
-    }
-}
-
 void WorkspaceManager::checkStoredVersion(WorkspaceRecord* ws) {
     Batch batch(*this);
     if (isOpen(ws))
@@ -364,56 +361,6 @@ void WorkspaceManager::checkStoredVersionIn(WorkspaceRecord& ws) {
             setNotice(ws, CaseNotice::ReplacedElsewhere);
     } catch (const StoreError&) {
         // Unreadable now: the next save reads it again and tells.
-    }
-}
-
-bool WorkspaceManager::restoreFromLS() {
-    Batch batch(*this);
-    try {
-        const auto text = m_kv.get(keys::workspaces);
-        if (!text)
-            return false;
-        // Every stored case is open here now (or the list is unusable): the next write replaces
-        // the list as read.
-        m_listStored = *text;
-        auto list = readWorkspaceList(*text);
-        if (!list)
-            return false;
-
-        for (const auto& [wsId, timer] : m_timers)
-            m_scheduler.cancel(timer);
-        m_timers.clear();
-        m_counter = list->counter;
-        m_workspaces = std::move(list->workspaces);
-        m_listChanged = true;
-        setActive(list->activeId);
-
-        const auto expired = expiredAtRestore(m_workspaces, m_activeWsId, m_clock.nowMs());
-        for (auto it = expired.rbegin(); it != expired.rend(); ++it)
-            removeAt(*it);
-        if (indexOf(m_activeWsId) < 0)
-            setActive(m_workspaces.empty() ? QString() : m_workspaces.front()->id);
-        setAsideDoubles();
-
-        std::vector<QString> withRef;
-        for (const auto& ws : m_workspaces) {
-            if (!ws->ref.isEmpty())
-                withRef.push_back(ws->id);
-        }
-        {
-            // Each load would write the list again: one write once all are loaded.
-            const QScopedValueRollback holding(m_holdingList, true);
-            for (const QString& wsId : withRef) {
-                if (WorkspaceRecord* ws = getWs(wsId))
-                    loadIn(*ws, ws->ref);
-            }
-        }
-        if (!withRef.empty())
-            writeList();
-        return true;
-    } catch (const StoreError& error) {
-        diagnostics::restoreFailed(error);
-        return false;
     }
 }
 
