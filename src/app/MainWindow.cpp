@@ -64,6 +64,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
       m_confirm(std::make_unique<ui::ConfirmStore>()),
       m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)),
       m_recovery(std::make_unique<StartRecovery>(*m_manager)), m_timers(timers) {
+    setUpFrame();
+    QWidget& root = buildShell();
+    buildPanels();
+    buildOverlays(root);
+    connectShell();
+}
+
+void MainWindow::setUpFrame() {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QLatin1String(identity::productName));
     setMinimumSize(kMinimumSize);
@@ -81,22 +89,24 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     // its look once, when first shown, instead of being restyled after.
     m_appearance->applyFirstPaint();
     setApplicationFont();
+}
 
+QWidget& MainWindow::buildShell() {
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("shellRoot"));
     root->setAttribute(Qt::WA_StyledBackground);
     setWindowSheet(*root);
     m_header = new AppHeader(*m_appearance, *m_update, root);
-    m_finder = new ui::CaseFinder(*m_appearance, stores, m_header);
+    m_finder = new ui::CaseFinder(*m_appearance, m_stores, m_header);
     m_header->setSearch(m_finder);
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
     // The quick tools before the tabs; their panels float over the whole window.
-    m_tools = new ui::ToolsBar(*m_appearance, stores, *root);
+    m_tools = new ui::ToolsBar(*m_appearance, m_stores, *root);
     m_tabBar->addTools(m_tools);
     m_content = new ContentArea(*m_manager, root);
-    m_storeBanner = new StoreBanner(*m_appearance, stores.health(), root);
-    m_integrity = std::make_unique<store::IntegrityCheck>(stores.kv(), stores.health());
+    m_storeBanner = new StoreBanner(*m_appearance, m_stores.health(), root);
+    m_integrity = std::make_unique<store::IntegrityCheck>(m_stores.kv(), m_stores.health());
     m_recoveryBanner = new StartRecoveryBanner(*m_appearance, *m_recovery, root);
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
@@ -107,11 +117,14 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     column->addWidget(m_recoveryBanner);
     column->addWidget(m_content, 1);
     setCentralWidget(root);
+    return *root;
+}
 
+void MainWindow::buildPanels() {
     // The panel of the active case.
     m_panels = new ui::WorkspacePanels(
-        *m_appearance, *m_manager, stores,
-        [this](const QString& wsId) { m_requests->requestClear(wsId); }, timers, this);
+        *m_appearance, *m_manager, m_stores,
+        [this](const QString& wsId) { m_requests->requestClear(wsId); }, m_timers, this);
     m_panels->setTellFailure([this](const QString& title, const QString& message) {
         ui::ConfirmOptions notice;
         notice.titre = title;
@@ -123,24 +136,28 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     m_content->setPanelFactory([panels = m_panels](store::WorkspaceRecord& ws, QWidget* into) {
         return panels->build(ws, into);
     });
+}
 
+void MainWindow::buildOverlays(QWidget& root) {
     // Above the content, in this order.
-    new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, root);
-    new ui::ConfirmDialog(*m_appearance, *m_confirm, root);
-    m_hoverTip = new ui::HoverTip(*m_appearance, root);
+    new ui::WsActionModal(*m_appearance, *m_requests, *m_manager, &root);
+    new ui::ConfirmDialog(*m_appearance, *m_confirm, &root);
+    m_hoverTip = new ui::HoverTip(*m_appearance, &root);
 
     // Shortcuts and the Tab order; focus shown only when the keyboard brought it.
     // Both go with the widget tree, before the services they use.
     m_keyboard =
-        new ShellKeyboard(*root, *m_header, *m_tools, *m_tabs, *m_content, *m_manager, *m_requests);
-    m_focusRing = new ui::FocusRing(*m_appearance, root);
+        new ShellKeyboard(root, *m_header, *m_tools, *m_tabs, *m_content, *m_manager, *m_requests);
+    m_focusRing = new ui::FocusRing(*m_appearance, &root);
     // A dialog that closes after the control it was opened from went away (the panel of a case
     // closed meanwhile) gives the keys to the active case.
     ui::ModalFocus::of(*this).setFocusBehind([this] {
         if (QWidget* panel = m_content->panel())
             focusCase(*panel);
     });
+}
 
+void MainWindow::connectShell() {
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
             &ui::WsActionRequests::requestClose);
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });

@@ -105,6 +105,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The construction's steps, in their order: the frame and its first look, the widget tree,
+    // the case panels, what floats above the content, then the connections.
+    void setUpFrame();
+    QWidget& buildShell();
+    void buildPanels();
+    void buildOverlays(QWidget& root);
+    void connectShell();
     void runStartup();
     // This window's marker stays until its next frame is painted.
     void guardUntilPainted();
