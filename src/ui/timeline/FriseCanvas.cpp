@@ -180,23 +180,17 @@ bool memeDecor(const FriseInputs& a, const FriseInputs& b) {
     return true;
 }
 
-void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                  const FrisePolices& polices, const QColor& barColor, double p) {
-    if (d.vide)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double L = d.L;
-    const double T = d.T;
-    const double gauche = frise::kMarge;
-    const double droite = frise::kMarge + L;
+namespace {
 
-    // Track.
+void paintPiste(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.piste);
-    painter.drawPolygon(
-        frise::rectangleArrondi(QRectF(gauche, T, L, frise::kHauteurPiste), kRayonPiste));
+    painter.drawPolygon(frise::rectangleArrondi(
+        QRectF(frise::kMarge, d.T, d.L, frise::kHauteurPiste), kRayonPiste));
+}
 
-    // Ticks.
+void paintGraduations(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+    const double T = d.T;
     painter.setBrush(Qt::NoBrush);
     for (const frise::Graduation& g : d.graduations) {
         if (g.janvier) {
@@ -207,114 +201,147 @@ void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePal
             ligneVerticale(painter, g.x, T - 4, T + 24);
         }
     }
+}
 
-    // Bars, over the ticks.
+void paintBarres(QPainter& painter, const frise::Disposition& d, const QColor& barColor, double p) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(barColor);
     for (const frise::Barre& barre : d.barres) {
-        if (const std::optional<frise::Segment> s = frise::barreVisible(barre, p, L))
+        if (const std::optional<frise::Segment> s = frise::barreVisible(barre, p, d.L))
             painter.drawPolygon(frise::rectangleArrondi(
-                QRectF(s->gauche, T, s->droite - s->gauche, frise::kHauteurPiste), kRayonBarre));
+                QRectF(s->gauche, d.T, s->droite - s->gauche, frise::kHauteurPiste), kRayonBarre));
     }
     painter.setBrush(Qt::NoBrush);
+}
 
-    if (p >= 1) {
-        painter.setPen(tirets(palette.echeance, kTraitTirets));
-        for (const frise::MarqueEcheance& marque : d.echeances)
-            ligneVerticale(painter, marque.x, T - 3, T + 23);
+// The anniversaries' dashes and the lines from the track to every text placed.
+void paintConnecteurs(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+    const double T = d.T;
+    painter.setPen(tirets(palette.echeance, kTraitTirets));
+    for (const frise::MarqueEcheance& marque : d.echeances)
+        ligneVerticale(painter, marque.x, T - 3, T + 23);
 
-        painter.setPen(plume(palette.connecteurDate, kTrait));
-        for (const frise::DatePeriode& date : d.dates)
-            ligneVerticale(painter, date.x, T - 1, d.baseDates + 2);
-        painter.setPen(plume(palette.connecteurEcheance, kTrait));
-        for (const frise::MarqueEcheance& marque : d.echeances) {
-            if (marque.centre)
-                ligneVerticale(painter, marque.x, T + 24, T + 27);
-        }
-        painter.setPen(plume(palette.connecteurLabel, kTrait));
-        for (const frise::LabelPeriode& label : d.labels)
-            ligneVerticale(painter, label.point, label.connecteurDe, label.connecteurA);
-        const double opacite = palette.sombre ? kOpaciteConnecteurSombre : kOpaciteConnecteurClair;
-        for (const frise::MarqueSinistre& marque : d.sinistres) {
-            if (!marque.centre)
-                continue;
-            painter.setPen(
-                plume(colors::withAlpha(couleurNiveau(palette, marque.niveau), opacite), kTrait));
-            ligneVerticale(painter, marque.x, T + 24, marque.connecteurA);
-        }
+    painter.setPen(plume(palette.connecteurDate, kTrait));
+    for (const frise::DatePeriode& date : d.dates)
+        ligneVerticale(painter, date.x, T - 1, d.baseDates + 2);
+    painter.setPen(plume(palette.connecteurEcheance, kTrait));
+    for (const frise::MarqueEcheance& marque : d.echeances) {
+        if (marque.centre)
+            ligneVerticale(painter, marque.x, T + 24, T + 27);
     }
+    painter.setPen(plume(palette.connecteurLabel, kTrait));
+    for (const frise::LabelPeriode& label : d.labels)
+        ligneVerticale(painter, label.point, label.connecteurDe, label.connecteurA);
+    const double opacite = palette.sombre ? kOpaciteConnecteurSombre : kOpaciteConnecteurClair;
+    for (const frise::MarqueSinistre& marque : d.sinistres) {
+        if (!marque.centre)
+            continue;
+        painter.setPen(
+            plume(colors::withAlpha(couleurNiveau(palette, marque.niveau), opacite), kTrait));
+        ligneVerticale(painter, marque.x, T + 24, marque.connecteurA);
+    }
+}
 
-    // Year labels show at every frame; the other texts once the bars are grown.
+void paintAnnees(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
+                 const FrisePolices& polices) {
     painter.setPen(palette.annee);
     for (const frise::Graduation& g : d.graduations) {
         if (g.janvier)
             texteCentre(painter, polices, Police::Annee, g.x, d.baseAnnees,
                         QString::number(g.annee));
     }
-    if (p >= 1) {
-        painter.setPen(palette.date);
-        for (const frise::DatePeriode& date : d.dates)
-            texteCentre(painter, polices, Police::Date, date.centre, d.baseDates, date.texte);
-        painter.setPen(palette.echeance);
-        for (const frise::MarqueEcheance& marque : d.echeances) {
-            if (marque.centre)
-                texteCentre(painter, polices, Police::Date, *marque.centre, d.baseEcheances,
-                            marque.texte);
-        }
-        painter.setPen(palette.label);
-        for (const frise::LabelPeriode& label : d.labels) {
-            for (qsizetype i = 0; i < label.lignes.size(); ++i)
-                texteCentre(painter, polices, Police::Indicatif, label.centre,
-                            label.bases[static_cast<std::size_t>(i)], label.lignes[i]);
-        }
-        for (const frise::MarqueSinistre& marque : d.sinistres) {
-            if (!marque.centre)
-                continue;
-            painter.setPen(couleurNiveau(palette, marque.niveau));
-            texteCentre(painter, polices, Police::Sinistre, *marque.centre, marque.base,
+}
+
+// The dates, anniversaries, period labels and claim captions placed.
+void paintTextes(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
+                 const FrisePolices& polices) {
+    painter.setPen(palette.date);
+    for (const frise::DatePeriode& date : d.dates)
+        texteCentre(painter, polices, Police::Date, date.centre, d.baseDates, date.texte);
+    painter.setPen(palette.echeance);
+    for (const frise::MarqueEcheance& marque : d.echeances) {
+        if (marque.centre)
+            texteCentre(painter, polices, Police::Date, *marque.centre, d.baseEcheances,
                         marque.texte);
-        }
     }
-
-    painter.setPen(Qt::NoPen);
-    if (p > 0) {
-        // A white dot with its outline: the outline's disc, then the white inside it.
-        for (const frise::LabelPeriode& label : d.labels) {
-            const QPointF centre(label.point, d.M);
-            painter.setBrush(palette.pointBord);
-            painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint + kTraitPoint / 2));
-            painter.setBrush(palette.pointFond);
-            painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint - kTraitPoint / 2));
-        }
+    painter.setPen(palette.label);
+    for (const frise::LabelPeriode& label : d.labels) {
+        for (qsizetype i = 0; i < label.lignes.size(); ++i)
+            texteCentre(painter, polices, Police::Indicatif, label.centre,
+                        label.bases[static_cast<std::size_t>(i)], label.lignes[i]);
     }
-
-    if (p >= 1) {
-        const double b = frise::kBrancheCroix;
-        // Each stroke of a cross is the area its round-ended line covers; the two are filled
-        // as one shape, so the see-through halo is not laid twice where they cross.
-        const auto croix = [&](double x, double largeur) {
-            QPainterPath traits;
-            traits.setFillRule(Qt::WindingFill);
-            traits.addPolygon(
-                frise::stade(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
-            traits.addPolygon(
-                frise::stade(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
-            painter.drawPath(traits);
-        };
-        for (const frise::MarqueSinistre& marque : d.sinistres) {
-            painter.setBrush(palette.halo);
-            croix(marque.x, kHaloCroix);
-            painter.setBrush(couleurNiveau(palette, marque.niveau));
-            croix(marque.x, kTraitCroix);
-        }
+    for (const frise::MarqueSinistre& marque : d.sinistres) {
+        if (!marque.centre)
+            continue;
+        painter.setPen(couleurNiveau(palette, marque.niveau));
+        texteCentre(painter, polices, Police::Sinistre, *marque.centre, marque.base, marque.texte);
     }
-    painter.setBrush(Qt::NoBrush);
+}
 
-    // Window edges.
+// A white dot with its outline at each labelled period's end: the outline's disc, then the
+// white inside it.
+void paintPoints(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+    for (const frise::LabelPeriode& label : d.labels) {
+        const QPointF centre(label.point, d.M);
+        painter.setBrush(palette.pointBord);
+        painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint + kTraitPoint / 2));
+        painter.setBrush(palette.pointFond);
+        painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint - kTraitPoint / 2));
+    }
+}
+
+void paintCroix(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+    const double b = frise::kBrancheCroix;
+    // Each stroke of a cross is the area its round-ended line covers; the two are filled
+    // as one shape, so the see-through halo is not laid twice where they cross.
+    const auto croix = [&](double x, double largeur) {
+        QPainterPath traits;
+        traits.setFillRule(Qt::WindingFill);
+        traits.addPolygon(frise::stade(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
+        traits.addPolygon(frise::stade(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
+        painter.drawPath(traits);
+    };
+    for (const frise::MarqueSinistre& marque : d.sinistres) {
+        painter.setBrush(palette.halo);
+        croix(marque.x, kHaloCroix);
+        painter.setBrush(couleurNiveau(palette, marque.niveau));
+        croix(marque.x, kTraitCroix);
+    }
+}
+
+void paintBordsFenetre(QPainter& painter, const frise::Disposition& d,
+                       const FrisePalette& palette) {
+    const double T = d.T;
     painter.setPen(tirets(palette.debutFenetre, kTraitTirets));
-    ligneVerticale(painter, gauche, T - 6, T + 26);
+    ligneVerticale(painter, frise::kMarge, T - 6, T + 26);
     painter.setPen(plume(palette.accent, kTraitBordFenetre));
-    ligneVerticale(painter, droite, T - 6, T + 26);
+    ligneVerticale(painter, frise::kMarge + d.L, T - 6, T + 26);
+}
+
+} // namespace
+
+// Bars over the ticks; year labels at every frame of the growing animation, the other marks
+// and texts once the bars are grown.
+void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
+                  const FrisePolices& polices, const QColor& barColor, double p) {
+    if (d.vide)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPiste(painter, d, palette);
+    paintGraduations(painter, d, palette);
+    paintBarres(painter, d, barColor, p);
+    if (p >= 1)
+        paintConnecteurs(painter, d, palette);
+    paintAnnees(painter, d, palette, polices);
+    if (p >= 1)
+        paintTextes(painter, d, palette, polices);
+    painter.setPen(Qt::NoPen);
+    if (p > 0)
+        paintPoints(painter, d, palette);
+    if (p >= 1)
+        paintCroix(painter, d, palette);
+    painter.setBrush(Qt::NoBrush);
+    paintBordsFenetre(painter, d, palette);
 }
 
 FriseCanvas::FriseCanvas(const Appearance& appearance, store::TimerScheduler& timers,
