@@ -2,6 +2,7 @@
 
 #include "store/TimerScheduler.h"
 #include "ui/timeline/FriseLayout.h"
+#include "ui/timeline/FrisePainter.h"
 #include "ui/timeline/FrisePalette.h"
 
 #include <QFont>
@@ -67,10 +68,6 @@ struct FriseInputs {
 // (anniversaries, period labels, claims).
 bool memeForme(const FriseInputs& a, const FriseInputs& b);
 bool memeDecor(const FriseInputs& a, const FriseInputs& b);
-
-// Draws a laid-out strip with the growing animation's progress `p` (1: still).
-void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                  const FrisePolices& polices, const QColor& barColor, double p);
 
 // One timeline strip, drawn into a picture of the display's pixel density as wide as the strip
 // and as high as its labels need. It has no input of its own: it follows its inputs, its

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ravelune::ui::frise {
 
@@ -91,32 +92,6 @@ QString legendeSinistre(const rules::Sinistre& sinistre) {
     return texte;
 }
 
-// The no-break spaces hold their words together ("10 %", "Mutuelle de Poitiers"); every other
-// Unicode white space, the thin one included, is a place to go to the next line.
-bool insecable(QChar c) {
-    return c == u'\u00a0' || c == u'\u202f' || c == u'\u2007';
-}
-
-// The pieces of a label that stay on one line when they fit: split at breaking white space,
-// runs of it counting once, white space at either end of a piece dropped.
-QStringList morceaux(const QString& texte) {
-    QStringList trouves;
-    QString morceau;
-    const auto garder = [&] {
-        if (const QString net = morceau.trimmed(); !net.isEmpty())
-            trouves << net;
-        morceau.clear();
-    };
-    for (const QChar c : texte) {
-        if (c.isSpace() && !insecable(c))
-            garder();
-        else
-            morceau += c;
-    }
-    garder();
-    return trouves;
-}
-
 } // namespace
 
 std::vector<LigneFrise> lireLignes(const Json& lignes) {
@@ -133,72 +108,18 @@ std::vector<LigneFrise> lireLignes(const Json& lignes) {
     return lues;
 }
 
-QStringList couperLignes(const QString& texte,
-                         const std::function<double(const QString&)>& mesure) {
-    const QStringList mots = morceaux(texte);
-    QStringList lignes;
-    QString courante;
-    for (const QString& mot : mots) {
-        if (courante.isEmpty()) {
-            courante = mot;
-        } else {
-            const QString essai = courante + u' ' + mot;
-            if (mesure(essai) <= kLargeurLigne) {
-                courante = essai;
-            } else {
-                lignes << courante;
-                courante = mot;
-            }
-        }
-        // A piece wider than a line is broken at its last no-break space that leaves a first
-        // line that fits, rather than inside a word; a single word that wide, inside.
-        while (courante.size() > 1 && mesure(courante) > kLargeurLigne) {
-            qsizetype n = courante.size() - 1;
-            while (n > 1 && mesure(courante.left(n)) > kLargeurLigne)
-                --n;
-            qsizetype espace = n;
-            while (espace > 0 && !insecable(courante.at(espace)))
-                --espace;
-            if (espace > 0) {
-                lignes << courante.left(espace).trimmed();
-                courante = courante.mid(espace + 1).trimmed();
-            } else {
-                lignes << courante.left(n);
-                courante = courante.mid(n);
-            }
-        }
-    }
-    if (!courante.isEmpty())
-        lignes << courante;
-    if (lignes.size() <= kLignesMax)
-        return lignes;
-    lignes.resize(kLignesMax);
-    QString& derniere = lignes.last();
-    while (derniere.size() > 1 && mesure(derniere + kEllipse) > kLargeurLigne)
-        derniere.chop(1);
-    derniere += kEllipse;
-    return lignes;
-}
+namespace {
 
-Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) {
-    Disposition d;
-    d.largeur = largeur;
-    d.L = largeur - 2 * kMarge;
-    const DateCivile fin = entrees.dateEffet;
-    const DateCivile debut = rules::reculerMois(fin, entrees.totalMonths);
-    d.debutFenetre = debut;
-    if (!(fin > debut))
-        return d;
-    d.vide = false;
-    const Echelle echelle{rules::numeroJour(debut),
-                          rules::numeroJour(fin) - rules::numeroJour(debut), d.L};
+// A period inside the window, with its ends clipped to it.
+struct Dessinee {
+    const LigneFrise* ligne;
+    DateCivile debut;
+    DateCivile fin;
+};
 
-    // Periods inside the window, with their ends clipped to it.
-    struct Dessinee {
-        const LigneFrise* ligne;
-        DateCivile debut;
-        DateCivile fin;
-    };
+// The periods kept by the filters that meet the window, each with its bar.
+std::vector<Dessinee> clipPeriodes(const Entrees& entrees, const Echelle& echelle, DateCivile debut,
+                                   DateCivile fin, Disposition& d) {
     std::vector<Dessinee> dessinees;
     for (const LigneFrise& ligne : entrees.periodes) {
         if (!retenue(ligne, entrees) || !(*ligne.fin > debut) || !(*ligne.debut < fin))
@@ -206,9 +127,13 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
         dessinees.push_back({&ligne, std::max(*ligne.debut, debut), std::min(*ligne.fin, fin)});
         d.barres.push_back({echelle.x(dessinees.back().debut), echelle.x(dessinees.back().fin)});
     }
+    return dessinees;
+}
 
-    // Claims inside the window, both ends included, earliest first. A declared claim to
-    // withdraw is only listed in the form.
+// Claims inside the window, both ends included, earliest first. A declared claim to
+// withdraw is only listed in the form.
+std::vector<const rules::Sinistre*> selectSinistres(const Entrees& entrees, DateCivile debut,
+                                                    DateCivile fin) {
     std::vector<const rules::Sinistre*> sinistres;
     for (const rules::Sinistre& sinistre : entrees.sinistres) {
         if (!sinistre.retire && sinistre.date && debut <= *sinistre.date && *sinistre.date <= fin)
@@ -217,8 +142,12 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
     std::stable_sort(
         sinistres.begin(), sinistres.end(),
         [](const rules::Sinistre* a, const rules::Sinistre* b) { return *a->date < *b->date; });
+    return sinistres;
+}
 
-    // Period start and end dates, first come first served on one row.
+// Period start and end dates, first come first served on one row.
+void placeDates(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
+                const Echelle& echelle, DateCivile debut, DateCivile fin, Disposition& d) {
     std::vector<Rangee> voieDates;
     const auto poserDate = [&](DateCivile date) {
         const QString texte = rules::FormatsFR::formatDateShort(date);
@@ -238,8 +167,11 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
         if (debut < a && a <= fin)
             poserDate(a);
     }
+}
 
-    // Anniversaries: the mark always, its label when there is room.
+// Anniversaries: the mark always, its label when there is room.
+void placeEcheances(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
+                    const Echelle& echelle, Disposition& d) {
     std::vector<Rangee> voieEcheances;
     for (const Dessinee& periode : dessinees) {
         for (const DateCivile date : rules::CrmControles::echeancesDansPeriode(
@@ -255,8 +187,11 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
             d.echeances.push_back(std::move(marque));
         }
     }
+}
 
-    // Period labels: below then above, rank after rank.
+// Period labels: below then above, rank after rank. Returns the rows used above and below.
+std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
+                                const Echelle& echelle, Disposition& d) {
     std::vector<Rangee> voieDessus;
     std::vector<Rangee> voieDessous;
     const auto mesureIndicatif = [&mesure](const QString& texte) {
@@ -290,8 +225,12 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
         if (place)
             d.labels.push_back(std::move(label));
     }
+    return {rangsUtilises(voieDessus), rangsUtilises(voieDessous)};
+}
 
-    // Claim captions on the first free row; the cross is drawn in any case.
+// Claim captions on the first free row; the cross is drawn in any case. Returns the rows used.
+int placeSinistres(const std::vector<const rules::Sinistre*>& sinistres, const Mesure& mesure,
+                   const Echelle& echelle, Disposition& d) {
     std::vector<Rangee> voieSinistres;
     for (const rules::Sinistre* sinistre : sinistres) {
         MarqueSinistre marque;
@@ -310,11 +249,12 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
         }
         d.sinistres.push_back(std::move(marque));
     }
+    return rangsUtilises(voieSinistres);
+}
 
-    // Vertical layout: the label rows above push the track down, those below make it taller.
-    const int A = rangsUtilises(voieDessus);
-    const int B = rangsUtilises(voieDessous);
-    const int K = rangsUtilises(voieSinistres);
+// Vertical layout: the label rows above push the track down, those below make it taller; then
+// the baselines and connectors of the placed labels and captions.
+void placeVertically(int A, int B, int K, Disposition& d) {
     d.U0 = kHaut + kPas * A;
     d.baseAnnees = d.U0 + 9;
     d.baseDates = d.U0 + 21;
@@ -340,14 +280,41 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
         marque.base = d.K0 + kPas * marque.rang;
         marque.connecteurA = marque.base - 7;
     }
+}
 
-    // Month ticks from the first of the month after the window's first month, up to the effect
-    // date excluded.
+// Month ticks from the first of the month after the window's first month, up to the effect
+// date excluded.
+void addGraduations(const Echelle& echelle, DateCivile debut, DateCivile fin, Disposition& d) {
     for (DateCivile jour = rules::dateRoulee(debut.annee, debut.mois + 1, 1); jour < fin;
          jour = rules::dateRoulee(jour.annee, jour.mois + 1, 1)) {
         const bool janvier = jour.mois == 1;
         d.graduations.push_back({echelle.x(jour), janvier, janvier ? jour.annee : 0});
     }
+}
+
+} // namespace
+
+Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) {
+    Disposition d;
+    d.largeur = largeur;
+    d.L = largeur - 2 * kMarge;
+    const DateCivile fin = entrees.dateEffet;
+    const DateCivile debut = rules::reculerMois(fin, entrees.totalMonths);
+    d.debutFenetre = debut;
+    if (!(fin > debut))
+        return d;
+    d.vide = false;
+    const Echelle echelle{rules::numeroJour(debut),
+                          rules::numeroJour(fin) - rules::numeroJour(debut), d.L};
+
+    const std::vector<Dessinee> dessinees = clipPeriodes(entrees, echelle, debut, fin, d);
+    const std::vector<const rules::Sinistre*> sinistres = selectSinistres(entrees, debut, fin);
+    placeDates(dessinees, mesure, echelle, debut, fin, d);
+    placeEcheances(dessinees, mesure, echelle, d);
+    const auto [rangsDessus, rangsDessous] = placeLabels(dessinees, mesure, echelle, d);
+    const int rangsSinistres = placeSinistres(sinistres, mesure, echelle, d);
+    placeVertically(rangsDessus, rangsDessous, rangsSinistres, d);
+    addGraduations(echelle, debut, fin, d);
     return d;
 }
 
