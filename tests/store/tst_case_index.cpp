@@ -3,6 +3,7 @@
 // run, and the worker telling its progress over its own connection.
 #include "ManualClock.h"
 #include "MemoryStores.h"
+#include "SqliteRows.h"
 #include "store/CaseData.h"
 #include "store/CaseIndexWorker.h"
 #include "store/CaseSearch.h"
@@ -87,28 +88,13 @@ struct SqliteStores {
 
 // Every row of the index tables (the rebuild's mark included), as text.
 QStringList indexRows(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QStringList rows;
-    for (const char* sql : {
-             "SELECT key, member, rank, summary FROM kv_search ORDER BY key, member",
-             "SELECT key, term, member FROM kv_search_term ORDER BY key, term, member",
-             "SELECT key, layout FROM kv_search_layout ORDER BY key",
-             "SELECT 'mark', key, layout, after_seq, done FROM kv_search_rebuild ORDER BY key",
-         }) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            rows << columns.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
+    return sqliteRows(
+        path, {
+                  "SELECT key, member, rank, summary FROM kv_search ORDER BY key, member",
+                  "SELECT key, term, member FROM kv_search_term ORDER BY key, term, member",
+                  "SELECT key, layout FROM kv_search_layout ORDER BY key",
+                  "SELECT 'mark', key, layout, after_seq, done FROM kv_search_rebuild ORDER BY key",
+              });
 }
 
 // The index rows a rebuild in one unit writes for the same records.

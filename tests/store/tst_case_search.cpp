@@ -1,6 +1,7 @@
 // Finding saved cases: what a query matches, in which order, and the index staying in step with
 // the contract records through saves, whole-map writes and an older store opened.
 #include "ManualClock.h"
+#include "SqliteRows.h"
 #include "store/CaseData.h"
 #include "store/CaseSearch.h"
 #include "store/LocalStores.h"
@@ -69,28 +70,14 @@ struct SqliteStores {
 
 // The index tables of the file, with the statements of their indexes, as text.
 QStringList indexRows(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QStringList rows;
-    for (const char* sql : {
-             "SELECT name, sql FROM sqlite_master WHERE tbl_name LIKE 'kv_search%' ORDER BY name",
-             "SELECT key, member, rank, summary FROM kv_search ORDER BY key, member",
-             "SELECT key, term, member FROM kv_search_term ORDER BY key, term, member",
-             "SELECT key, layout FROM kv_search_layout ORDER BY key",
-         }) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            rows << columns.join(QLatin1Char('|'));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
+    return sqliteRows(
+        path,
+        {
+            "SELECT name, sql FROM sqlite_master WHERE tbl_name LIKE 'kv_search%' ORDER BY name",
+            "SELECT key, member, rank, summary FROM kv_search ORDER BY key, member",
+            "SELECT key, term, member FROM kv_search_term ORDER BY key, term, member",
+            "SELECT key, layout FROM kv_search_layout ORDER BY key",
+        });
 }
 
 // A store of `count` contracts, each saved a second after the previous one (ranks all differ),
