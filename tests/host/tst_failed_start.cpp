@@ -1,6 +1,7 @@
 // A start killed before its first frame, then the next starts of the real program over the same
 // data folder: the next one opens without the cases and leaves them in the stored list, the one
 // after restores them as usual.
+#include "ProgramRun.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
 #include "store/CaseData.h"
@@ -16,13 +17,12 @@
 #include <csignal>
 
 using namespace ravelune;
+using namespace ravelune::testing;
 
 namespace {
 
-// Set in the environment of a copy of this program that runs the real launcher.
-constexpr char kLaunchVariable[] = "RAVELUNE_TEST_RUN_LAUNCHER";
-// With it, that copy kills itself as its window is about to paint its first frame: the open
-// cases are restored by then, nothing is painted.
+// Set beside the launcher's variable, the copy kills itself as its window is about to paint its
+// first frame: the open cases are restored by then, nothing is painted.
 constexpr char kKillVariable[] = "RAVELUNE_TEST_KILL_AT_FIRST_PAINT";
 
 class KillAtFirstPaint final : public QObject {
@@ -40,33 +40,14 @@ void armKill() {
 }
 Q_COREAPP_STARTUP_FUNCTION(armKill)
 
-struct Run {
-    int status = -1;
-    QProcess::ExitStatus exit = QProcess::NormalExit;
-    QString stderrText;
-};
-
 Run runProgram(const QString& dataHome, bool killAtFirstPaint) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kLaunchVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("HOME"), dataHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
-    // The program's own console pattern, whatever the shell running the tests sets.
-    env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    QProcessEnvironment env = environmentFor(dataHome);
     if (killAtFirstPaint)
         env.insert(QLatin1String(kKillVariable), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {});
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitCode();
-    run.exit = process.exitStatus();
-    run.stderrText = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return finish(&process);
 }
 
 Json storedList(const QString& dataHome) {

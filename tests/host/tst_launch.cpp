@@ -1,4 +1,5 @@
 #include "MemoryStores.h"
+#include "ProgramRun.h"
 #include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
@@ -26,47 +27,9 @@
 #include <QTest>
 
 using namespace ravelune;
+using namespace ravelune::testing;
 
 namespace {
-
-// Set in the environment of a copy of this program that runs the real launcher instead of the
-// tests: a start of the executable, under an environment each test chooses.
-constexpr char kLaunchVariable[] = "RAVELUNE_TEST_RUN_LAUNCHER";
-
-struct Run {
-    int status = -1;
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    QString stderrText;
-};
-
-// The program's environment for one start: its data under `dataHome`, never the user's own.
-QProcessEnvironment environmentFor(const QString& dataHome) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kLaunchVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("HOME"), dataHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("close"));
-    env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    return env;
-}
-
-QProcess* startProgram(const QProcessEnvironment& env, QObject* owner) {
-    auto* process = new QProcess(owner);
-    process->setProcessEnvironment(env);
-    process->start(QCoreApplication::applicationFilePath(), {});
-    return process;
-}
-
-Run finish(QProcess* process) {
-    Run run;
-    if (!process->waitForFinished(60000))
-        return run;
-    run.status = process->exitCode();
-    run.exit = process->exitStatus();
-    run.stderrText = QString::fromLocal8Bit(process->readAllStandardError());
-    return run;
-}
 
 QString storePath(const QString& dataHome) {
     return dataHome + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3");
