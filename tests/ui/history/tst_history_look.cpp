@@ -1,7 +1,7 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
-#include "store/CaseData.h"
-#include "ui/history/ClaimEntryLayout.h"
+#include "store/WorkspaceData.h"
+#include "ui/history/SinistreEntryLayout.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/WorkspaceBody.h"
 
@@ -31,11 +31,11 @@ const char kData[] = R"({"periodes":[
    {"type":"Bris de glace","date":"","resp":null,"retire":true}],
   "sinistres_saisis_moto":[{"type":"Corporel","date":"15/07/2023","resp":"50%"}]}})";
 
-WorkspaceRecord* dossier(PeriodesFixture& f, bool moto, bool sansCrm = false) {
+WorkspaceRecord* workspace(PeriodesFixture& f, bool moto, bool sansCrm = false) {
     Json data = *parseJson(kData);
     if (sansCrm)
-        data[store::caseKeys::corrections].erase("crm_declare");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, data);
+        data[store::workspaceKeys::corrections].erase("crm_declare");
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, data);
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ws->motoMode = moto;
     return ws;
@@ -85,7 +85,7 @@ void TestHistoryLook::look() {
     QFETCH(bool, dark);
     QFETCH(bool, moto);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, moto);
+    WorkspaceRecord* ws = workspace(f, moto);
     H h(f, ws->id, dark);
     QVERIFY(h.isActive());
     const ui::TokenSet& tokens = h.appearance().tokens();
@@ -144,7 +144,7 @@ void TestHistoryLook::onlyTheStoredChoiceIsAmber_data() {
 void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
     QFETCH(bool, dark);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, false);
+    WorkspaceRecord* ws = workspace(f, false);
     H h(f, ws->id, dark);
     QVERIFY(h.isActive());
     const QColor amber = h.appearance().tokens()[ui::Token::Amber];
@@ -180,9 +180,9 @@ void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
 
 void TestHistoryLook::inPanel() {
     // The form in its column of the case panel, beside the stand-ins of the other columns.
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
@@ -215,7 +215,7 @@ void TestHistoryLook::claimEntryPlacement() {
     QFETCH(bool, wrapped);
     QFETCH(int, typeWidth);
     QFETCH(int, dateWidth);
-    const ui::ClaimEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
+    const ui::SinistreEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
     const ui::ClaimEntryPlacement p = ui::placeClaimEntry(width, sizes);
     QCOMPARE(p.wrapped, wrapped);
     QCOMPARE(p.type, QRect(0, 0, typeWidth, 28));
@@ -242,9 +242,9 @@ void TestHistoryLook::claimEntryFits_data() {
 void TestHistoryLook::claimEntryFits() {
     QFETCH(int, steps);
     QFETCH(bool, withResp);
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
