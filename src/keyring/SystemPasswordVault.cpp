@@ -19,8 +19,8 @@ template <typename JobType> JobType* makeJob(QObject* parent, const QString& acc
     return job;
 }
 
-VaultResult resultOf(const QKeychain::Job& job) {
-    VaultResult result;
+store::VaultResult resultOf(const QKeychain::Job& job) {
+    store::VaultResult result;
     result.ok = job.error() == QKeychain::NoError;
     if (!result.ok)
         result.error = vaultErrorText(job.error(), job.errorString());
@@ -56,7 +56,7 @@ SystemPasswordVault::SystemPasswordVault(QObject* parent) : QObject(parent) {}
 void SystemPasswordVault::read(const QString& account, Done done) {
     auto* job = makeJob<QKeychain::ReadPasswordJob>(this, account);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
-        VaultResult result = resultOf(*job);
+        store::VaultResult result = resultOf(*job);
         if (result.ok)
             result.password = job->textData();
         done(result);
@@ -75,7 +75,7 @@ void SystemPasswordVault::write(const QString& account, const QString& password,
 void SystemPasswordVault::remove(const QString& account, Done done) {
     auto* job = makeJob<QKeychain::DeletePasswordJob>(this, account);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
-        VaultResult result = resultOf(*job);
+        store::VaultResult result = resultOf(*job);
         if (job->error() == QKeychain::EntryNotFound)
             result = {true, {}, {}};
         done(result);

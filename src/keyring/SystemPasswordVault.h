@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyring/PasswordVault.h"
+#include "store/PasswordVault.h"
 
 #include <QObject>
 
@@ -11,7 +11,7 @@ QString vaultErrorText(int keychainError, const QString& detail);
 
 // The system's keyring. A keyring that is missing or locked fails the call: the password is then
 // kept for the run only, never written in the clear as a fallback.
-class SystemPasswordVault final : public QObject, public PasswordVault {
+class SystemPasswordVault final : public QObject, public store::PasswordVault {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SystemPasswordVault)
 

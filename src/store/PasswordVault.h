@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace ravelune::keyring {
+namespace ravelune::store {
 
 // What a keyring call gave: the password read (empty for a write or a removal), or why it
 // failed, in French, for the user.
@@ -27,4 +27,4 @@ public:
     virtual void remove(const QString& account, Done done) = 0;
 };
 
-} // namespace ravelune::keyring
+} // namespace ravelune::store
