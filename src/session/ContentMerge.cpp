@@ -1,7 +1,7 @@
 #include "session/ContentMerge.h"
 
 #include "rules/CorrectionsCles.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <algorithm>
 #include <string_view>
@@ -140,9 +140,9 @@ ContentMerge mergeContent(const Json& base, const Json& mine, const Json& theirs
     const Json& safeTheirs = theirs.is_object() ? theirs : emptyObject;
     result.merged = merger.members({}, safeBase, safeMine, safeTheirs,
                                    [](const std::string& key) -> FieldMerge {
-                                       if (key == caseKeys::periodes)
+                                       if (key == workspaceKeys::periodes)
                                            return &Merger::rowsByPosition;
-                                       if (key == caseKeys::corrections)
+                                       if (key == workspaceKeys::corrections)
                                            return &Merger::corrections;
                                        return &Merger::field;
                                    });
