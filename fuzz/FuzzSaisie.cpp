@@ -22,9 +22,9 @@ void checkDate(const DateOpt& date) {
 }
 
 // A canonical text stays canonical, and a text given back unchanged is given back again.
-template <typename Normaliseur> void checkStable(Normaliseur normaliser, const QString& texte) {
-    const QString une = normaliser(texte);
-    FUZZ_REQUIRE(normaliser(une) == une);
+template <typename Normaliseur> void checkStable(Normaliseur normalise, const QString& texte) {
+    const QString une = normalise(texte);
+    FUZZ_REQUIRE(normalise(une) == une);
 }
 
 void checkTexte(const QString& texte) {

@@ -34,7 +34,7 @@ std::vector<Intervalle> intervallesDansFenetre(std::span<const Periode> periodes
 
 // Sorted by start, then merged: a stretch that starts no later than the day after the current
 // end continues it.
-std::vector<Intervalle> fusionner(std::vector<Intervalle> intervalles) {
+std::vector<Intervalle> merge(std::vector<Intervalle> intervalles) {
     std::stable_sort(intervalles.begin(), intervalles.end(),
                      [](const Intervalle& a, const Intervalle& b) { return a.debut < b.debut; });
     std::vector<Intervalle> fusion;
@@ -53,7 +53,7 @@ Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile referenc
                           QStringView filterType, int moisFenetre, int reliquatJours) {
     const DateCivile fenetreDebut = reculerMois(reference, moisFenetre);
     const std::vector<Intervalle> fusion =
-        fusionner(intervallesDansFenetre(periodes, filterType, fenetreDebut, reference));
+        merge(intervallesDansFenetre(periodes, filterType, fenetreDebut, reference));
     Couverture couverture;
     if (fusion.empty())
         return couverture;

@@ -6,8 +6,8 @@
 
 namespace ravelune::ui {
 
-ClaimEntryPlacement placeClaimEntry(int width, const SinistreEntrySizes& s) {
-    ClaimEntryPlacement p;
+SinistreEntryPlacement placeSinistreEntry(int width, const SinistreEntrySizes& s) {
+    SinistreEntryPlacement p;
     const int side = s.buttonSide;
     const int fixed = s.respWidth + 2 * side;
     p.wrapped = width < s.typeMin + s.dateMin + fixed;
@@ -85,7 +85,7 @@ SinistreEntrySizes SinistreEntryLayout::sizes() const {
 QSize SinistreEntryLayout::sizeHint() const {
     const SinistreEntrySizes s = sizes();
     const int width = 2 * s.dateMax + s.respWidth + 2 * s.buttonSide;
-    return {width, placeClaimEntry(width, s).height};
+    return {width, placeSinistreEntry(width, s).height};
 }
 
 QSize SinistreEntryLayout::minimumSize() const {
@@ -95,12 +95,12 @@ QSize SinistreEntryLayout::minimumSize() const {
 }
 
 int SinistreEntryLayout::heightForWidth(int width) const {
-    return placeClaimEntry(width, sizes()).height;
+    return placeSinistreEntry(width, sizes()).height;
 }
 
 void SinistreEntryLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const ClaimEntryPlacement p = placeClaimEntry(rect.width(), sizes());
+    const SinistreEntryPlacement p = placeSinistreEntry(rect.width(), sizes());
     const QRect places[] = {p.type, p.date, p.resp, p.add, p.withdraw};
     for (int i = 0; i < SlotCount; ++i)
         if (QLayoutItem* item = m_items[static_cast<std::size_t>(i)])

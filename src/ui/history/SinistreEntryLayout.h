@@ -18,13 +18,13 @@ struct SinistreEntrySizes {
     int lineGap = 0; // between the two lines when the row wraps
 };
 
-struct ClaimEntryPlacement {
+struct SinistreEntryPlacement {
     QRect type, date, resp, add, withdraw;
     int height = 0;
     bool wrapped = false;
 };
 
-ClaimEntryPlacement placeClaimEntry(int width, const SinistreEntrySizes& sizes);
+SinistreEntryPlacement placeSinistreEntry(int width, const SinistreEntrySizes& sizes);
 
 class SinistreEntryLayout final : public QLayout {
 public:

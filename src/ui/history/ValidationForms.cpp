@@ -125,7 +125,7 @@ void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vecto
         box->addWidget(row);
     }
     if (sinistresKey) {
-        box->addSpacing(st::kClaimsGap - st::kHalo);
+        box->addSpacing(st::kSinistresGap - st::kHalo);
         auto* claims = new SinistreSaisieForm(m_editor, m_wsId, sinistresKey, parent);
         m_claims.push_back(claims);
         box->addWidget(claims);

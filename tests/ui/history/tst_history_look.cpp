@@ -65,10 +65,10 @@ private Q_SLOTS:
     void inPanel();
     void onlyTheStoredChoiceIsAmber_data();
     void onlyTheStoredChoiceIsAmber();
-    void claimEntryPlacement_data();
-    void claimEntryPlacement();
-    void claimEntryFits_data();
-    void claimEntryFits();
+    void sinistreEntryPlacement_data();
+    void sinistreEntryPlacement();
+    void sinistreEntryFits_data();
+    void sinistreEntryFits();
     void tipMarkupEscapesEachParagraph();
 };
 
@@ -195,7 +195,7 @@ void TestHistoryLook::inPanel() {
     grab(f.window(), u"panneau_auto_clair"_s);
 }
 
-void TestHistoryLook::claimEntryPlacement_data() {
+void TestHistoryLook::sinistreEntryPlacement_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("respWidth");
     QTest::addColumn<bool>("wrapped");
@@ -209,14 +209,14 @@ void TestHistoryLook::claimEntryPlacement_data() {
     QTest::newRow("étroit") << 160 << 64 << true << 78 << 82;
 }
 
-void TestHistoryLook::claimEntryPlacement() {
+void TestHistoryLook::sinistreEntryPlacement() {
     QFETCH(int, width);
     QFETCH(int, respWidth);
     QFETCH(bool, wrapped);
     QFETCH(int, typeWidth);
     QFETCH(int, dateWidth);
     const ui::SinistreEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
-    const ui::ClaimEntryPlacement p = ui::placeClaimEntry(width, sizes);
+    const ui::SinistreEntryPlacement p = ui::placeSinistreEntry(width, sizes);
     QCOMPARE(p.wrapped, wrapped);
     QCOMPARE(p.type, QRect(0, 0, typeWidth, 28));
     QCOMPARE(p.date, QRect(typeWidth, 0, dateWidth, 28));
@@ -228,7 +228,7 @@ void TestHistoryLook::claimEntryPlacement() {
     QCOMPARE(p.height, top + 28);
 }
 
-void TestHistoryLook::claimEntryFits_data() {
+void TestHistoryLook::sinistreEntryFits_data() {
     QTest::addColumn<int>("steps");
     QTest::addColumn<bool>("withResp");
     // Keyboard steps of the separator from the default widths: the narrowest history column up
@@ -239,7 +239,7 @@ void TestHistoryLook::claimEntryFits_data() {
                 << steps << withResp;
 }
 
-void TestHistoryLook::claimEntryFits() {
+void TestHistoryLook::sinistreEntryFits() {
     QFETCH(int, steps);
     QFETCH(bool, withResp);
     WorkspacePanelFixture f;

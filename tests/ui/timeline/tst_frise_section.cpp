@@ -106,7 +106,7 @@ public:
         ws->data[store::workspaceKeys::periodes][std::size_t(index)][field] = value;
         m_manager->markDirty(ws, store::WorkspaceSection::Periodes);
     }
-    void setClaims(const char* list, Json claims) {
+    void setSinistres(const char* list, Json claims) {
         ws->data[store::workspaceKeys::corrections][list] = std::move(claims);
         m_manager->markDirty(ws, store::WorkspaceSection::Corrections);
     }
@@ -178,9 +178,9 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     SectionFixture f;
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2023", "01/01/2024", "", "moto")});
-    f.setClaims("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
-    f.setClaims("sinistres_saisis_moto",
-                Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
+    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
+    f.setSinistres("sinistres_saisis_moto",
+                   Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
     f.manager().toggleMoto(f.ws);
     f.show();
     f.settle();
@@ -202,7 +202,7 @@ void TestFriseSection::plateGroups() {
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2022", "01/01/2023", "AB-123-CD"),
                row("01/01/2023", "01/01/2024", "EF-456-GH"), row("01/02/2024", "01/06/2024")});
-    f.setClaims("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
+    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
     f.show();
     f.settle();
     QCOMPARE(f.texts("titreFrise"), QStringList{u"Frise antécédents — 36 mois"_s});
