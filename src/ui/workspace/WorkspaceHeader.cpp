@@ -16,6 +16,8 @@
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/Logging.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
+#include "ui/workspace/ReleveFiles.h"
+#include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -248,6 +250,11 @@ void WorkspaceHeader::toggleMenu() {
         connect(m_menu, &ActionsMenu::clearChosen, this, [this] {
             if (m_services.requestClear)
                 m_services.requestClear(m_wsId);
+        });
+        connect(m_menu, &ActionsMenu::importChosen, this, [this] {
+            const QStringList files = chooseReleveFiles(window());
+            if (m_services.manager.getWs(m_wsId))
+                ReleveImportDialog::start(m_services, m_wsId, files, this);
         });
         connect(m_menu, &ActionsMenu::versionsChosen, this, [this] {
             (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId,
