@@ -23,6 +23,7 @@ namespace periodes = rules::periodes;
 struct Target {
     const char* readerKey;
     CorrKind kind;
+    int maxLength; // what the form's field takes; a longer text is not this value
     const char* carKey;
     const char* carLabel;
     const char* motoCaseCarKey;
@@ -32,19 +33,19 @@ struct Target {
 };
 
 constexpr std::array kTargets{
-    Target{"nom_souscripteur", CorrKind::Text, k::nomSouscripteur, "Nom", k::nomSouscripteur, "Nom",
-           k::nomSouscripteur, "Nom"},
-    Target{"date_naissance", CorrKind::Date, k::dateNaissance, "Naissance", k::dateNaissance,
+    Target{"nom_souscripteur", CorrKind::Text, 100, k::nomSouscripteur, "Nom", k::nomSouscripteur,
+           "Nom", k::nomSouscripteur, "Nom"},
+    Target{"date_naissance", CorrKind::Date, 10, k::dateNaissance, "Naissance", k::dateNaissance,
            "Naissance", k::dateNaissance, "Naissance"},
-    Target{"date_permis", CorrKind::Date, k::datePermis, "Permis", k::datePermisAuto, "Permis auto",
-           k::datePermisMoto, "Permis moto"},
-    Target{"immatriculation", CorrKind::Plaque, k::immatriculation, "Immatriculation",
+    Target{"date_permis", CorrKind::Date, 10, k::datePermis, "Permis", k::datePermisAuto,
+           "Permis auto", k::datePermisMoto, "Permis moto"},
+    Target{"immatriculation", CorrKind::Plaque, 16, k::immatriculation, "Immatriculation",
            k::immatriculation, "Immatriculation", k::immatriculation, "Immatriculation"},
-    Target{"date_immatriculation", CorrKind::Date, k::dateImmatriculation, "1ère MEC",
+    Target{"date_immatriculation", CorrKind::Date, 10, k::dateImmatriculation, "1ère MEC",
            k::dateImmatriculation, "1ère MEC", k::dateImmatriculation, "1ère MEC"},
-    Target{"crm_declare", CorrKind::Crm, k::crmDeclare, "CRM déclaré", k::crmDeclare, "CRM auto",
+    Target{"crm_declare", CorrKind::Crm, 4, k::crmDeclare, "CRM déclaré", k::crmDeclare, "CRM auto",
            k::crmDeclareMoto, "CRM moto"},
-    Target{"resiliation", CorrKind::Text, k::resiliation, "Résiliation", k::resiliation,
+    Target{"resiliation", CorrKind::Text, 200, k::resiliation, "Résiliation", k::resiliation,
            "Résiliation", k::resiliation, "Résiliation"},
 };
 
@@ -225,7 +226,7 @@ Plan planImport(const ReleveLu& releve, const WorkspaceRecord& ws) {
     for (const Target& target : kTargets) {
         const QString found =
             formValue(releve.correction(QLatin1String(target.readerKey)), target.kind);
-        if (found.isEmpty())
+        if (found.isEmpty() || found.size() > target.maxLength)
             continue;
         Champ champ;
         champ.key = !ws.motoMode ? target.carKey

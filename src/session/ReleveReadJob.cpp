@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #endif
 #include <csignal>
@@ -17,6 +18,8 @@ namespace {
 
 // What the reader says on its error stream is kept for the diagnosis of an abnormal end only.
 constexpr qsizetype kMaxErrorBytes = 16 * 1024;
+// Processor time beyond the time limit before the system stops a reader nobody waits for.
+constexpr int kCpuMarginSeconds = 5;
 
 } // namespace
 
@@ -81,15 +84,23 @@ void ReleveReadJob::start(const QString& file) {
     delete m_process;
     m_process = new QProcess(this);
     m_process->setProgram(program);
-    m_process->setArguments({QStringLiteral("--details"), file});
+    // An absolute path never reads as an option, whatever the file is called.
+    m_process->setArguments({QStringLiteral("--details"), QFileInfo(file).absoluteFilePath()});
 #ifdef Q_OS_LINUX
-    if (const qint64 limit = m_options.memoryLimitBytes; limit > 0) {
-        // Runs in the child between fork and exec: only async-signal-safe calls.
-        m_process->setChildProcessModifier([limit] {
-            const rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    const qint64 memory = m_options.memoryLimitBytes;
+    // A reader left behind by a window that went away must not run on: it dies with the window,
+    // and its processor time is bounded as its time is.
+    const rlim_t seconds = static_cast<rlim_t>(m_options.timeoutMs / 1000 + kCpuMarginSeconds);
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    m_process->setChildProcessModifier([memory, seconds] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const rlimit cpu{seconds, seconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        if (memory > 0) {
+            const rlimit bound{static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)};
             ::setrlimit(RLIMIT_AS, &bound);
-        });
-    }
+        }
+    });
 #endif
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ReleveReadJob::readOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, &ReleveReadJob::readErrors);

@@ -98,8 +98,11 @@ private Q_SLOTS:
         QTest::newRow("values that are no values are left out")
             << QByteArray("{}") << false << QByteArray("")
             << QByteArray(R"({"file":"a.pdf","ok":true,"corrections":{"crm_declare":"beaucoup",
-                 "date_naissance":"32/13/1990","immatriculation":"ab123cd"}})")
-            << expect({"immatriculation AB-123-CD [x]"});
+                 "date_naissance":"32/13/1990","immatriculation":"ab123cd",
+                 "nom_souscripteur":"Souscripteur Souscripteur Souscripteur Souscripteur Souscripteur Souscripteur Souscripteur Souscripteur",
+                 "resiliation":"Résiliation par l’assureur pour non-paiement"}})")
+            << expect({"immatriculation AB-123-CD [x]",
+                       "resiliation Résiliation par l’assureur pour non-paiement [x]"});
         QTest::newRow("new periods, claims with and without responsibility")
             << QByteArray("{}") << false << QByteArray("")
             << QByteArray(
