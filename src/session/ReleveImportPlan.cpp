@@ -112,7 +112,7 @@ bool within(const rules::DateOpt& a, const rules::DateOpt& b) {
 // days (an end not known on one side counts as agreeing), or the same plate over overlapping
 // dates.
 bool samePeriode(const Json& a, const Json& b) {
-    if (periodes::champ(a, periodes::TYPE) != periodes::champ(b, periodes::TYPE))
+    if (periodes::estMoto(a) != periodes::estMoto(b))
         return false;
     const rules::DateOpt debutA = dateOf(a, periodes::DEBUT), debutB = dateOf(b, periodes::DEBUT);
     const rules::DateOpt finA = dateOf(a, periodes::FIN), finB = dateOf(b, periodes::FIN);

@@ -15,6 +15,15 @@ using namespace ravelune;
 using namespace ravelune::store;
 using namespace ravelune::testing;
 
+// The sanitizer's shadow memory does not fit under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define RELEVE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RELEVE_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // How long the test lets a child process take to end by itself; no time of the job's own.
@@ -105,7 +114,7 @@ private Q_SLOTS:
 
     // The memory limit refuses the allocation: the reason says the document needs too much.
     void memoryLimit() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RELEVE_UNDER_ASAN)
         QSKIP("the sanitizer's shadow memory does not fit under an address-space limit");
 #elif !defined(Q_OS_LINUX)
         QSKIP("the memory limit is set on Linux only");

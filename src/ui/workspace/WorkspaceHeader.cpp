@@ -282,6 +282,8 @@ void WorkspaceHeader::toggleMenu() {
     }
     m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
     m_menu->versionsButton()->setEnabled(ws() && !ws()->ref.isEmpty());
+    // A case whose record is still being read takes nothing yet.
+    m_menu->importButton()->setEnabled(ws() && ws()->saveState != store::SaveState::Loading);
     m_menu->exportButton()->setEnabled(fiche::fichePossible(ws()));
     m_menu->printButton()->setEnabled(fiche::fichePossible(ws()));
     m_menu->setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));
