@@ -246,6 +246,26 @@ private Q_SLOTS:
         QVERIFY(t.ws->data == before);
     }
 
+    // The reading tells its pages as the reader gives them; Escape stops it and the reader's
+    // process with it.
+    void progressAndCancel() {
+        ImportFixture t;
+        ui::ReleveImportDialog* dialog = t.open({t.file("block")});
+        QSignalSpy progressed(&dialog->job(), &store::ReleveReadJob::progressed);
+        QSignalSpy cancelled(&dialog->job(), &store::ReleveReadJob::cancelled);
+        QCOMPARE(dialog->progress()->maximum(), 0);
+        QVERIFY(progressed.wait(kProcessWaitMs));
+        QCOMPARE(dialog->progress()->maximum(), 3);
+        QCOMPARE(dialog->progress()->value(), 1);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+                 QStringLiteral("releve-maaf.pdf · page 1 sur 3"));
+        const Json before = t.ws->data;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(cancelled.wait(kProcessWaitMs));
+        QTRY_VERIFY(!t.f.find<ui::ReleveImportDialog>("releveDialog"));
+        QVERIFY(t.ws->data == before);
+    }
+
     // A refused reading shows the reader's reason; a second statement follows it.
     void refusedThenNext() {
         ImportFixture t;
