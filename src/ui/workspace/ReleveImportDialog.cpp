@@ -180,8 +180,17 @@ void ReleveImportDialog::showReview(const store::ReleveLu& releve) {
     delete m_review;
     m_review = new ReleveReview(m_services.appearance, plan, releve);
     m_scroll->setWidget(m_review);
+    // As high as the list at the card's width (its texts wrap), within the window.
     const int room = std::max(kMinListHeight, parentWidget()->height() - kCardChrome);
-    m_scroll->setMinimumHeight(std::min(m_review->sizeHint().height() + 2, room));
+    const int width = std::min(kLook.maxWidth, parentWidget()->width() - 2 * kLook.layerMargin) -
+                      2 * kLook.padding;
+    const int listHeight = m_review->hasHeightForWidth() ? m_review->heightForWidth(width)
+                                                         : m_review->sizeHint().height();
+    const int wanted = listHeight + 2 * m_scroll->frameWidth() + 2;
+    m_scroll->setMinimumHeight(std::min(wanted, room));
+    // A list that fits shows no scroll bar, not even while the card takes its height.
+    m_scroll->setVerticalScrollBarPolicy(wanted > room ? Qt::ScrollBarAsNeeded
+                                                       : Qt::ScrollBarAlwaysOff);
     connect(m_review, &ReleveReview::tickedChanged, this,
             [this](int count) { m_import->setEnabled(count > 0); });
     setStage(Stage::Review);

@@ -6,6 +6,7 @@
 #include "rules/FormatsFR.h"
 #include "rules/PeriodesLignes.h"
 #include "session/CorrectionsEditor.h"
+#include "session/PeriodesEditor.h"
 #include "session/ReleveReadJob.h"
 #include "store/CaseData.h"
 #include "store/VersionKeeping.h"
@@ -244,6 +245,59 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!t.f.find<ui::ReleveImportDialog>("releveDialog"));
         QVERIFY(t.ws->data == before);
+    }
+
+    // In a motorcycle-mode case a motorcycle statement's values are offered under the
+    // motorcycle form's keys; a period the table holds is merged into its row; a picture too
+    // large to be a value's is not decoded.
+    void motorcycleCaseReview() {
+        ImportFixture t;
+        t.f.manager().toggleMoto(t.ws);
+        store::PeriodesEditor rows(t.f.manager(), rules::DureesFrise([] { return 15; }));
+        rows.toggleType(*t.ws, 0);
+        rows.commitField(*t.ws, 0, periodes::Champ::Debut, QStringLiteral("02/04/2021"));
+        rows.commitField(*t.ws, 0, periodes::Champ::Fin, QStringLiteral("01/04/2024"));
+        Json line = {{"file", "moto.pdf"}, {"ok", true}};
+        line["periodes"] = Json::array({Json{{"type", "moto"},
+                                             {"debut", "01/04/2021"},
+                                             {"fin", "31/03/2024"},
+                                             {"echeance", "01/04"},
+                                             {"indicatif", "AMV"}}});
+        line["corrections"] = {{"crm_declare", "0.57"}, {"date_permis", "03/05/2012"}};
+        line["sinistres_saisis"] = Json::array({Json{{"type", "Vol"}, {"date", "14/07/2022"}}});
+        // A header claiming a picture of 100 000 by 100 000 pixels.
+        line["crops"] = {{"corrections.crm_declare",
+                          "iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAIAAAAnMJyfAAAAC0lEQVR4nGNggAEAAAoAAX+"
+                          "AdF4AAAAASUVORK5CYII="}};
+        ui::ReleveImportDialog* dialog =
+            t.open({t.file(QByteArray::fromStdString(dumpCompact(line)), "moto.pdf")});
+        QVERIFY(ImportFixture::answered(dialog));
+        QCOMPARE(dialog->stage(), Stage::Review);
+        QCheckBox* crm = tick(dialog, QStringLiteral("CRM moto"));
+        QVERIFY(crm && crm->isChecked());
+        QVERIFY(tick(dialog, QStringLiteral("Permis moto")));
+        QVERIFY(!dialog->note()->isVisible());
+        auto notes = dialog->review()->findChildren<QLabel*>(QStringLiteral("releveEtat"));
+        QStringList said;
+        for (QLabel* note : notes)
+            said << note->text();
+        QVERIFY2(said.contains(QStringLiteral("Complète la ligne 1 : échéance, indicatif")),
+                 qPrintable(said.join(u'|')));
+        QVERIFY(said.contains(QStringLiteral("Ajouté aux antécédents moto")));
+        auto crops = dialog->review()->findChildren<QLabel*>(QStringLiteral("releveCrop"));
+        QCOMPARE(crops.first()->text(), QStringLiteral("Aperçu indisponible"));
+        grab(t.f.window(), QStringLiteral("releve_moto_clair"));
+
+        QTest::keyClick(dialog->importButton(), Qt::Key_Space);
+        QCOMPARE(store::CorrectionsEditor::value(*t.ws, k::crmDeclareMoto), QStringLiteral("0.57"));
+        QCOMPARE(store::CorrectionsEditor::value(*t.ws, k::crmDeclare), QStringLiteral("0.50"));
+        const Json& row = t.ws->data[store::caseKeys::periodes][0];
+        QCOMPARE(periodes::champ(row, periodes::DEBUT), QStringLiteral("02/04/2021"));
+        QCOMPARE(periodes::champ(row, periodes::ECHEANCE), QStringLiteral("01/04"));
+        QCOMPARE(periodes::champ(t.ws->data[store::caseKeys::periodes][1], periodes::DEBUT),
+                 QString());
+        QCOMPARE(store::CorrectionsEditor::sinistres(*t.ws, k::sinistresSaisisMoto).size(),
+                 std::size_t(1));
     }
 
     // The reading tells its pages as the reader gives them; Escape stops it and the reader's
