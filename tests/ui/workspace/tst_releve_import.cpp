@@ -341,6 +341,20 @@ private Q_SLOTS:
         QCOMPARE(dialog->stage(), Stage::Review);
     }
 
+    // A document read without a single value says so and offers nothing to import.
+    void nothingFound() {
+        ImportFixture t;
+        ui::ReleveImportDialog* dialog = t.open({t.file(R"({"file":"x","ok":true})", "note.pdf")});
+        QVERIFY(ImportFixture::answered(dialog));
+        QCOMPARE(dialog->stage(), Stage::NothingFound);
+        QCOMPARE(dialog->reason()->text(),
+                 QStringLiteral("Aucune valeur n'a été trouvée dans ce relevé."));
+        QVERIFY(!dialog->importButton()->isVisible());
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Fermer"));
+        QTest::keyClick(dialog->cancelButton(), Qt::Key_Space);
+        QTRY_VERIFY(!t.f.find<ui::ReleveImportDialog>("releveDialog"));
+    }
+
     // A statement dropped on the case is read for it; other files are not taken.
     void droppedOnTheCase() {
         ImportFixture t;
