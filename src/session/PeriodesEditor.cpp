@@ -116,6 +116,27 @@ void PeriodesEditor::toggleType(WorkspaceRecord& ws, int position) const {
     onPeriodeChange(ws);
 }
 
+void PeriodesEditor::putPeriode(WorkspaceRecord& ws, int position, const Json& row) const {
+    if (position < 0)
+        return;
+    Json& lignes = ensurePeriodes(ws);
+    while (static_cast<int>(lignes.size()) <= position)
+        lignes.push_back(periodes::ligneParDefaut());
+    Json& ligne = lignes[static_cast<std::size_t>(position)];
+    ligne = periodes::ligneParDefaut();
+    if (periodes::estMoto(row))
+        periodes::writeChamp(ligne, periodes::TYPE, QLatin1String(periodes::TYPE_MOTO));
+    for (const periodes::Champ champ :
+         {periodes::Champ::Debut, periodes::Champ::Fin, periodes::Champ::Echeance,
+          periodes::Champ::Immat, periodes::Champ::Indicatif}) {
+        const char* cle = periodes::cleChamp(champ);
+        periodes::writeChamp(ligne, cle,
+                             periodes::valeurSaisie(champ, periodes::champ(row, cle), {}).valeur);
+        m_manager.dropDraft(&ws, draftKey(position, champ));
+    }
+    onPeriodeChange(ws);
+}
+
 std::optional<periodes::MoisLigne> PeriodesEditor::moisLigne(const Json& ligne) const {
     return periodes::moisLigne(ligne, m_durees.reliquatJours());
 }

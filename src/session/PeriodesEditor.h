@@ -65,6 +65,10 @@ public:
 
     // Flips the row between "auto" and "moto" and reports the change.
     void toggleType(WorkspaceRecord& ws, int position) const;
+    // Writes a whole row at the position (a period taken from a document), its cells stored by
+    // the row rules as if typed; the table grows with default rows up to it. One change
+    // reported. A negative position does nothing.
+    void putPeriode(WorkspaceRecord& ws, int position, const Json& row) const;
 
     // The count the row shows and its duration text, with the configured remainder threshold.
     std::optional<rules::periodes::MoisLigne> moisLigne(const Json& ligne) const;

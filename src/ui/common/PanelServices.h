@@ -47,6 +47,8 @@ struct PanelServices {
     std::function<bool(const QString& text)> clipboard;
     // Tells the broker in a notice that something asked for could not be done; empty: nothing.
     std::function<void(const QString& title, const QString& message)> tellFailure;
+    // The statement reader command; empty: the one installed beside the program.
+    QString releveProgram;
 };
 
 } // namespace ravelune::ui

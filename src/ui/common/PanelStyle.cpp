@@ -37,13 +37,16 @@ QPushButton#actionEffacer { border: none; border-radius: 6px; text-align: left;
   padding: 7px 10px; color: @red@; background: transparent; outline: none; }
 QPushButton#actionEffacer:hover, QPushButton#actionEffacer:focus { background: @redBg@; }
 QPushButton#actionEffacer:disabled { color: @redFaint@; }
-QPushButton#actionVersions, QPushButton#actionFichePdf, QPushButton#actionImprimer {
+QPushButton#actionVersions, QPushButton#actionImporterReleve, QPushButton#actionFichePdf,
+QPushButton#actionImprimer {
   border: none; border-radius: 6px; text-align: left; padding: 7px 10px; color: @text@;
   background: transparent; outline: none; }
 QPushButton#actionVersions:hover, QPushButton#actionVersions:focus,
+QPushButton#actionImporterReleve:hover, QPushButton#actionImporterReleve:focus,
 QPushButton#actionFichePdf:hover, QPushButton#actionFichePdf:focus,
 QPushButton#actionImprimer:hover, QPushButton#actionImprimer:focus { background: @accentBg@; }
-QPushButton#actionVersions:disabled, QPushButton#actionFichePdf:disabled,
+QPushButton#actionVersions:disabled, QPushButton#actionImporterReleve:disabled,
+QPushButton#actionFichePdf:disabled,
 QPushButton#actionImprimer:disabled { color: @muted@; }
 QWidget#colonneHistorique, QWidget#colonnePeriodes { background: @card@; border: 1px solid @border@; border-radius: 12px; }
 QScrollArea#zoneColonne, QScrollArea#colonneFrise { background: transparent; border: none; }

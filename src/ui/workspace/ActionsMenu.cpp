@@ -31,6 +31,7 @@ QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHei
 
 ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     : QWidget(window), m_appearance(appearance), m_card(new QWidget(this)),
+      m_import(new QPushButton(QStringLiteral("Importer un relevé…"), m_card)),
       m_versions(new QPushButton(QStringLiteral("Versions précédentes…"), m_card)),
       m_export(new QPushButton(QStringLiteral("Exporter la fiche (PDF)"), m_card)),
       m_print(new QPushButton(QStringLiteral("Imprimer…"), m_card)),
@@ -40,6 +41,8 @@ ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     m_card->setAttribute(Qt::WA_StyledBackground);
     m_clear->setObjectName(QStringLiteral("actionEffacer"));
     m_clear->setCursor(Qt::PointingHandCursor);
+    m_import->setObjectName(QStringLiteral("actionImporterReleve"));
+    m_import->setCursor(Qt::PointingHandCursor);
     m_versions->setObjectName(QStringLiteral("actionVersions"));
     m_versions->setCursor(Qt::PointingHandCursor);
     m_export->setObjectName(QStringLiteral("actionFichePdf"));
@@ -50,6 +53,7 @@ ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
     column->addWidget(m_versions);
+    column->addWidget(m_import);
     column->addWidget(m_export);
     column->addWidget(m_print);
     column->addWidget(m_clear);
@@ -58,6 +62,10 @@ ActionsMenu::ActionsMenu(const Appearance& appearance, QWidget* window)
     connect(m_clear, &QPushButton::clicked, this, [this] {
         close();
         Q_EMIT clearChosen();
+    });
+    connect(m_import, &QPushButton::clicked, this, [this] {
+        close();
+        Q_EMIT importChosen();
     });
     connect(m_versions, &QPushButton::clicked, this, [this] {
         close();
@@ -88,7 +96,7 @@ void ActionsMenu::open(QWidget* button) {
         QRect(actionsMenuPosition(buttonRect, menuSize, window->height()), menuSize));
     raise();
     show();
-    for (QPushButton* item : {m_versions, m_export, m_print, m_clear}) {
+    for (QPushButton* item : {m_versions, m_import, m_export, m_print, m_clear}) {
         if (item->isEnabled()) {
             item->setFocus(Qt::PopupFocusReason);
             break;
@@ -131,6 +139,7 @@ bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
 void ActionsMenu::colorIcon() {
     m_clear->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Trash, m_appearance.color(Token::Red)));
     const QColor muted = m_appearance.color(Token::Muted);
+    m_import->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Table, muted));
     m_versions->setIcon(workspaceGlyphIcon(WorkspaceGlyph::History, muted));
     m_export->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Document, muted));
     m_print->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Copy, muted));

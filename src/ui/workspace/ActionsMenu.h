@@ -15,7 +15,8 @@ class Appearance;
 QPoint actionsMenuPosition(const QRect& button, const QSize& menu, int windowHeight);
 
 // The actions menu of a case panel. While open, a transparent layer over the whole window takes
-// every click outside the menu and closes it. Its items: "Versions précédentes…", the analysis
+// every click outside the menu and closes it. Its items: "Versions précédentes…", "Importer un
+// relevé…", the analysis
 // sheet's "Exporter la fiche (PDF)" and "Imprimer…", "Effacer".
 class ActionsMenu final : public QWidget {
     Q_OBJECT
@@ -32,12 +33,14 @@ public:
     bool isOpen() const { return isVisible(); }
     QWidget* card() const { return m_card; }
     QPushButton* clearButton() const { return m_clear; }
+    QPushButton* importButton() const { return m_import; }
     QPushButton* versionsButton() const { return m_versions; }
     QPushButton* exportButton() const { return m_export; }
     QPushButton* printButton() const { return m_print; }
 
 Q_SIGNALS:
     void clearChosen();
+    void importChosen();
     void versionsChosen();
     void exportChosen();
     void printChosen();
@@ -53,6 +56,7 @@ private:
 
     const Appearance& m_appearance;
     QWidget* m_card;
+    QPushButton* m_import;
     QPushButton* m_versions;
     QPushButton* m_export;
     QPushButton* m_print;

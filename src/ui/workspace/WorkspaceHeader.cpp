@@ -16,6 +16,8 @@
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/Logging.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
+#include "ui/workspace/ReleveFiles.h"
+#include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -251,6 +253,11 @@ void WorkspaceHeader::toggleMenu() {
             if (m_services.requestClear)
                 m_services.requestClear(m_wsId);
         });
+        connect(m_menu, &ActionsMenu::importChosen, this, [this] {
+            const QStringList files = chooseReleveFiles(window());
+            if (m_services.manager.getWs(m_wsId))
+                ReleveImportDialog::start(m_services, m_wsId, files, this);
+        });
         connect(m_menu, &ActionsMenu::versionsChosen, this, [this] {
             (new VersionsDialog(m_services.appearance, m_services.manager, m_wsId,
                                 ModalLayer::hostFor(this)))
@@ -277,6 +284,8 @@ void WorkspaceHeader::toggleMenu() {
     }
     m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
     m_menu->versionsButton()->setEnabled(ws() && !ws()->ref.isEmpty());
+    // A case whose record is still being read takes nothing yet.
+    m_menu->importButton()->setEnabled(ws() && ws()->saveState != store::SaveState::Loading);
     m_menu->exportButton()->setEnabled(fiche::fichePossible(ws()));
     m_menu->printButton()->setEnabled(fiche::fichePossible(ws()));
     m_menu->setStyleSheet(panelStyleSheet(m_services.appearance.tokens()));

@@ -8,10 +8,15 @@
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/PlaceholderColumns.h"
+#include "ui/workspace/ReleveFiles.h"
+#include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/WorkspaceBody.h"
 #include "ui/workspace/WorkspaceHeader.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -55,6 +60,7 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
       m_placeholders(placeholderColumns(services.manager, services.config)), m_wsId(ws.id),
       m_header(new WorkspaceHeader(services, ws.id, this)) {
     setObjectName(QStringLiteral("panneauDossier"));
+    setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kGap);
@@ -187,6 +193,24 @@ void WorkspacePanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The shared widths are read once per run, when the first panel shows.
     m_services.largeurs.charger();
+}
+
+void WorkspacePanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && !releveFilesOf(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void WorkspacePanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls() && !releveFilesOf(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void WorkspacePanel::dropEvent(QDropEvent* event) {
+    const QStringList files = releveFilesOf(event->mimeData()->urls());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    ReleveImportDialog::start(m_services, m_wsId, files, this);
 }
 
 } // namespace ravelune::ui

@@ -36,6 +36,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A statement (PDF or picture) dropped on the case is read and reviewed for it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* buildStartHint();
