@@ -69,7 +69,7 @@ local    all  all                scram-sha-256
 hostssl  all  all  127.0.0.1/32  scram-sha-256
 EOF
   cat >>"$dir/data/postgresql.conf" <<EOF
-listen_addresses = '127.0.0.1'
+listen_addresses = '127.0.0.1,127.0.0.2'
 port = $port
 unix_socket_directories = '$dir'
 ssl = on
