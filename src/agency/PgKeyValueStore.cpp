@@ -158,35 +158,29 @@ std::optional<std::string> PgKeyValueStore::getMember(const std::string& key,
                                                       const std::string& member) {
     if (m_transactionDepth > 0)
         run(PgStatement::LockMember, key, member);
-    std::string text;
-    switch (readHead(key, &text)) {
-    case Head::Absent:
+    const PgRows rows = run(PgStatement::SelectHeadAndMember, key, member);
+    if (rows.empty())
         return std::nullopt;
-    case Head::Text: {
-        auto object = parseJson(text);
-        if (!object || !object->is_object() || !object->contains(member))
-            return std::nullopt;
-        return dumpCompact((*object)[member]);
-    }
-    case Head::Split:
-        break;
-    }
-    const PgRows rows = run(PgStatement::SelectMember, key, member);
-    return rows.at(0, 0);
+    if (rows.text(0, 1) == "t")
+        return rows.at(0, 2);
+    auto object = parseJson(rows.text(0, 0));
+    if (!object || !object->is_object() || !object->contains(member))
+        return std::nullopt;
+    return dumpCompact((*object)[member]);
 }
 
 void PgKeyValueStore::setMember(const std::string& key, const std::string& member,
                                 const std::string& jsonValue) {
     const std::string value = dumpCompact(parseJson(jsonValue).value_or(Json()));
+    if (m_splitKeys.count(key) &&
+        !run(PgStatement::UpsertSplitMember, key, member, value, settings().workstation).empty())
+        return;
     transaction([&] {
+        // The whole value is read and written again: another workstation doing the same waits
+        // for this one.
+        run(PgStatement::LockKey, key);
         std::string text;
-        Head head = readHead(key, &text);
-        if (!m_splitKeys.count(key) || head != Head::Split) {
-            // The whole value is read and written again: another workstation doing the same
-            // waits for this one.
-            run(PgStatement::LockKey, key);
-            head = readHead(key, &text);
-        }
+        const Head head = readHead(key, &text);
         if (!m_splitKeys.count(key)) {
             Json object = Json::object();
             if (auto parsed = head == Head::Text ? parseJson(text) : std::nullopt;

@@ -26,12 +26,22 @@ constexpr StatementText kStatements[] = {
     {PgStatement::DeleteHead, "DELETE FROM kv WHERE key = $1"},
     {PgStatement::DeleteMembers, "DELETE FROM kv_member WHERE key = $1"},
     {PgStatement::SelectMembers, "SELECT member, value FROM kv_member WHERE key = $1 ORDER BY seq"},
-    {PgStatement::SelectMember, "SELECT value FROM kv_member WHERE key = $1 AND member = $2"},
+    // The head and the member at once: a member read costs one exchange with the server.
+    {PgStatement::SelectHeadAndMember,
+     "SELECT h.value, h.split, m.value FROM kv h LEFT JOIN kv_member m "
+     "ON h.split AND m.key = h.key AND m.member = $2 WHERE h.key = $1"},
     // Who saved is the server's word (the session's role), where from the program's.
     {PgStatement::UpsertMember,
      "INSERT INTO kv_member (key, member, value, workstation) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value, saved_by = session_user, "
      "workstation = excluded.workstation, saved_at = now()"},
+    // Written only under a split head, in the same exchange; no row back means the value must
+    // be split first.
+    {PgStatement::UpsertSplitMember,
+     "INSERT INTO kv_member (key, member, value, workstation) "
+     "SELECT $1, $2, $3, $4 WHERE EXISTS (SELECT 1 FROM kv WHERE key = $1 AND split) "
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value, saved_by = session_user, "
+     "workstation = excluded.workstation, saved_at = now() RETURNING 1"},
     // Held to the end of the transaction: two workstations reading a member to write it again
     // take turns, the second reading what the first wrote, even for a member not stored yet.
     {PgStatement::LockMember, "SELECT pg_advisory_xact_lock(hashtext($1), hashtext($2))"},
@@ -50,15 +60,18 @@ constexpr StatementText kStatements[] = {
     {PgStatement::SelectMembersAfter,
      "SELECT member, value, seq FROM kv_member WHERE key = $1 AND seq > $2 ORDER BY seq LIMIT $3"},
     {PgStatement::CountMembers, "SELECT count(*) FROM kv_member WHERE key = $1"},
-    {PgStatement::UpsertSearch,
-     "INSERT INTO kv_search (key, member, rank, summary) VALUES ($1, $2, $3, $4) "
-     "ON CONFLICT (key, member) DO UPDATE SET rank = excluded.rank, summary = excluded.summary"},
     {PgStatement::DeleteMemberTerms, "DELETE FROM kv_search_term WHERE key = $1 AND member = $2"},
-    // The terms of a member in one statement, given as one text cut at the unit separator.
-    {PgStatement::InsertTerms,
-     "INSERT INTO kv_search_term (key, term, member) "
-     "SELECT DISTINCT $1, t, $3 FROM unnest(string_to_array($2, chr(31))) AS t "
-     "WHERE t <> '' ON CONFLICT DO NOTHING"},
+    // A member's rank, summary and terms in one exchange, the terms given as one text cut at
+    // the unit separator: the terms it no longer has go, the new ones come, the others stay.
+    {PgStatement::SetMemberTerms,
+     "WITH terms AS (SELECT DISTINCT t FROM unnest(string_to_array($5, chr(31))) AS t "
+     "WHERE t <> ''), "
+     "search AS (INSERT INTO kv_search (key, member, rank, summary) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (key, member) DO UPDATE SET rank = excluded.rank, summary = excluded.summary), "
+     "gone AS (DELETE FROM kv_search_term o WHERE o.key = $1 AND o.member = $2 "
+     "AND o.term NOT IN (SELECT t FROM terms)) "
+     "INSERT INTO kv_search_term (key, term, member) SELECT $1, t, $2 FROM terms "
+     "ON CONFLICT DO NOTHING"},
     {PgStatement::DeleteSearch, "DELETE FROM kv_search WHERE key = $1"},
     {PgStatement::DeleteTerms, "DELETE FROM kv_search_term WHERE key = $1"},
     {PgStatement::DeleteTermsLayout, "DELETE FROM kv_search_layout WHERE key = $1"},

@@ -49,12 +49,7 @@ void PgKeyValueStore::setMemberTerms(const std::string& key, const std::string& 
             joined += kTermSeparator;
         joined += term;
     }
-    transaction([&] {
-        run(PgStatement::UpsertSearch, key, member, terms.rank, terms.summary);
-        run(PgStatement::DeleteMemberTerms, key, member);
-        if (!joined.empty())
-            run(PgStatement::InsertTerms, key, joined, member);
-    });
+    run(PgStatement::SetMemberTerms, key, member, terms.rank, terms.summary, joined);
 }
 
 void PgKeyValueStore::clearTerms(const std::string& key) {
