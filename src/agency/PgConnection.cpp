@@ -66,6 +66,10 @@ void PgConnection::close() {
     m_prepared.clear();
 }
 
+int PgConnection::socket() const {
+    return m_conn ? PQsocket(m_conn) : -1;
+}
+
 void PgConnection::ensureOpen() {
     if (m_conn)
         return;

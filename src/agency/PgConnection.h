@@ -50,6 +50,8 @@ public:
     // Throws AgencyError.
     void ensureOpen();
     bool isOpen() const { return m_conn != nullptr; }
+    // The connection's socket, to wait on in an event loop; -1 when not connected.
+    int socket() const;
     void close();
 
     // Statements without values, one or several (transaction control, the owner's migrations).

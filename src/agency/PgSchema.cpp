@@ -93,7 +93,6 @@ constexpr StatementText kStatements[] = {
      "SELECT seq, saved_by, workstation, to_char(saved_at AT TIME ZONE 'UTC', "
      "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') FROM kv_previous WHERE key = $1 AND member = $2 "
      "ORDER BY seq DESC"},
-    {PgStatement::Listen, "LISTEN ravelune_saves"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -161,12 +160,12 @@ CREATE TABLE kv_search_rebuild (
   done bigint NOT NULL
 );
 )sql",
-    // Every committed write of a member is announced, with who wrote it from where, so that
-    // the other workstations showing it learn it at once.
+    // Every committed write of a member is announced on the schema's channel, with who wrote it
+    // from where, so that the other workstations showing it learn it at once.
     R"sql(
 CREATE FUNCTION announce_member_write() RETURNS trigger LANGUAGE plpgsql AS $fn$
 BEGIN
-  PERFORM pg_notify('ravelune_saves', json_build_object(
+  PERFORM pg_notify('ravelune_saves_' || TG_TABLE_SCHEMA, json_build_object(
     'key', NEW.key,
     'member', NEW.member,
     'version', CASE WHEN left(NEW.value, 1) = '{' THEN (NEW.value::jsonb) -> 'version' END,
@@ -227,8 +226,12 @@ std::string pgSchema::findStatement(std::size_t prefixes, bool onlyMember) {
     return sql + " ORDER BY s.rank DESC LIMIT $2";
 }
 
+std::string pgSchema::savesChannel(const std::string& schema) {
+    return kSavesChannelPrefix + schema;
+}
+
 bool pgSchema::isPlainName(const std::string& name) {
-    if (name.empty() || name.size() > 63 || !(name[0] >= 'a' && name[0] <= 'z'))
+    if (name.empty() || name.size() > 48 || !(name[0] >= 'a' && name[0] <= 'z'))
         return false;
     for (const char c : name) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))

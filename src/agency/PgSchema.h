@@ -40,7 +40,6 @@ enum class PgStatement : int {
     DeleteMemberSearch,
     SelectSavedBy,
     SelectPreviousSavedBy,
-    Listen,
 };
 
 namespace pgSchema {
@@ -48,8 +47,9 @@ namespace pgSchema {
 // The layout version this program reads and writes: the count of its migration steps.
 inline constexpr int kLayoutVersion = 2;
 
-// The channel a save of a member of a split key is announced on.
-inline constexpr char kSavesChannel[] = "ravelune_saves";
+// The channel the writes of members in a schema are announced on: its name follows this prefix.
+inline constexpr char kSavesChannelPrefix[] = "ravelune_saves_";
+std::string savesChannel(const std::string& schema);
 
 const char* statementSql(PgStatement id);
 // The name the statement is prepared under on a connection.
@@ -62,7 +62,8 @@ std::string statementName(PgStatement id);
 std::string findStatement(std::size_t prefixes, bool onlyMember);
 
 // Whether the text may name a schema or a role: lower-case letters, digits and "_", a letter
-// first, at most 63 characters. Names are never quoted into a statement otherwise.
+// first, at most 48 characters (a channel name holds it after its prefix). Names are never quoted
+// into a statement otherwise.
 bool isPlainName(const std::string& name);
 
 // Brings the tables up to date in one transaction, on a connection of their owner (who creates
