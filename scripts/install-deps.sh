@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev
+  postgresql-15 libpq-dev qtkeychain-qt6-dev
   qt6-translations-l10n
   libbenchmark-dev minisign openssl
   clang libclang-rt-14-dev clang-format lld

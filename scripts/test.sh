@@ -6,12 +6,18 @@
 # and session layers configured alone, which proves they reach no widget library, 5. in one tree
 # built with clang (so that the compiler of the fuzz targets sees the code as often as GCC does)
 # under ASan and UBSan: the rules, store and session tests, leaks checked, and the window's
-# lifetime test (widgets going while fields are edited).
+# lifetime test (widgets going while fields are edited). A PostgreSQL server of its own serves the
+# agency store's tests throughout (scripts/pg-test-server.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs=$(nproc)
+
+# The agency store's tests run against a real PostgreSQL server, up for the whole run.
+source scripts/pg-test-server.sh
+trap pg_test_server_stop EXIT
+pg_test_server_start
 
 # Every tracked source (every source file, in a copy of the tree that is no git checkout).
 sources() {

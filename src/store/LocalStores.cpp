@@ -1,6 +1,7 @@
 #include "store/LocalStores.h"
 
 #include "ravelune/Identity.h"
+#include "store/SharedKeysStore.h"
 #include "store/SqliteKeyValueStore.h"
 #include "store/StoreKeys.h"
 #include "store/UserStore.h"
@@ -31,9 +32,22 @@ std::unique_ptr<LocalStores> LocalStores::openUserStore() {
 }
 
 std::unique_ptr<LocalStores> LocalStores::openUserStore(const QString& path) {
+    return openUserStore(path, nullptr);
+}
+
+const std::set<std::string>& LocalStores::sharedKeys() {
+    static const std::set<std::string> shared{keys::contrats, keys::config};
+    return shared;
+}
+
+std::unique_ptr<LocalStores> LocalStores::openUserStore(const QString& path,
+                                                        std::unique_ptr<KeyValueStore> shared) {
     auto health = std::make_unique<StoreHealth>();
-    auto backend =
+    std::unique_ptr<KeyValueStore> backend =
         std::make_unique<UserStore>(path, std::set<std::string>{keys::contrats}, *health);
+    if (shared)
+        backend =
+            std::make_unique<SharedKeysStore>(std::move(backend), std::move(shared), sharedKeys());
     return std::make_unique<LocalStores>(std::move(backend), std::make_unique<SystemClock>(),
                                          std::move(health));
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace ravelune::store {
 
@@ -31,6 +33,13 @@ public:
     static std::unique_ptr<LocalStores> openUserStore(const QString& path);
     // Path of the user's database: <application data>/fr.velmar.ostrel/ravelune.sqlite3.
     static QString userStorePath();
+    // The user's file for what stays on this workstation (the open cases, column widths,
+    // appearance, calculator history, drafts) and `shared` for what the agency shares: the keys
+    // of sharedKeys(), with their kept versions and search index.
+    static std::unique_ptr<LocalStores> openUserStore(const QString& path,
+                                                      std::unique_ptr<KeyValueStore> shared);
+    // The keys an agency shares: the contract store and the configuration (rules and products).
+    static const std::set<std::string>& sharedKeys();
     // Opens a SQLite store with the contract map kept one record per row.
     static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
 
