@@ -8,13 +8,13 @@
 // RAVELUNE_BENCH_STATIONS change the size, the length and the number of workstations). Its
 // tables go with their schema at the end; `pg_test_server_stop` removes the server.
 #include "AgencyFixture.h"
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "agency/AgencyError.h"
 #include "agency/PgConnection.h"
 #include "agency/PgKeyValueStore.h"
 #include "rules/CorrectionsCles.h"
-#include "store/CaseSearch.h"
 #include "store/Clock.h"
+#include "store/ContratSearch.h"
 #include "store/ContratStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/StoreKeys.h"
@@ -59,8 +59,8 @@ std::string surname(int i) {
            kSyllables[(i / 256) % 13] + (i % 2 ? "t" : "d");
 }
 
-Json caseData(int i, int edit) {
-    Json data = bench::realisticCaseData(i);
+Json contratData(int i, int edit) {
+    Json data = bench::realisticContratData(i);
     data["corrections"][rules::correctionKeys::nomSouscripteur] = surname(i % 3400);
     data["commentaire"] = "modification " + std::to_string(edit);
     return data;
@@ -158,16 +158,16 @@ void fill(testing::AgencyFixture& agency, int contracts) {
                 Json record = Json::object();
                 record["user_id"] = "local";
                 record["ref"] = reference(i);
-                record["data"] = caseData(i, 0);
+                record["data"] = contratData(i, 0);
                 record["version"] = 0;
                 record["updated_at"] = "2026-12-01T08:00:00.000Z";
                 store->setMember(store::keys::contrats, reference(i), dumpCompact(record));
                 store->setMemberTerms(store::keys::contrats, reference(i),
-                                      store::caseSearch::termsOf(record));
+                                      store::contratSearch::termsOf(record));
             }
         });
     }
-    store->setTermsLayout(store::keys::contrats, store::caseSearch::kLayout);
+    store->setTermsLayout(store::keys::contrats, store::contratSearch::kLayout);
 }
 
 // What one workstation saw of one case's saves.
@@ -218,15 +218,15 @@ void LoadOnLoopback(benchmark::State& state) {
         store::SystemClock clock;
         store::ContratStore contrats(*store, migration, clock);
         // Four cases of its own and one shared with the next workstation.
-        std::vector<int> cases;
+        std::vector<int> workspaces;
         for (int k = 0; k < 4; ++k)
-            cases.push_back((number * 4 + k) % contracts);
-        cases.push_back((stations * 4 + (number % std::max(1, stations / 2))) % contracts);
+            workspaces.push_back((number * 4 + k) % contracts);
+        workspaces.push_back((stations * 4 + (number % std::max(1, stations / 2))) % contracts);
         // Open at the start of the day: connected, the cases on screen loaded with their version.
         std::map<int, std::optional<int>> known;
         try {
             store->open();
-            for (const int which : cases) {
+            for (const int which : workspaces) {
                 const auto record = contrats.getContrat(QStringLiteral("local"),
                                                         QString::fromStdString(reference(which)));
                 known[which] =
@@ -247,13 +247,13 @@ void LoadOnLoopback(benchmark::State& state) {
             const auto now = Clock::now();
             if (now >= nextSave) {
                 nextSave += std::chrono::seconds(2);
-                const int which = cases[random() % cases.size()];
+                const int which = workspaces[random() % workspaces.size()];
                 const int edit = ++edits;
                 const auto began = Clock::now();
                 try {
                     const store::SavedContrat saved = contrats.saveContrat(
                         QStringLiteral("local"), QString::fromStdString(reference(which)),
-                        caseData(which, edit), known[which]);
+                        contratData(which, edit), known[which]);
                     mySaves.push_back(
                         std::chrono::duration<double, std::milli>(Clock::now() - began).count());
                     known[which] = saved.version;

@@ -149,7 +149,7 @@ private Q_SLOTS:
 
     // Both save the same case as fast as they can, each from the version it last wrote: no save
     // takes a version another one took, and a save over the other's says so.
-    void twoWorkstationsOnOneCaseNeverOverwriteSilently() {
+    void twoWorkstationsOnOneWorkspaceNeverOverwriteSilently() {
         AgencyFixture agency;
         Workstation(agency, "poste-0")
             .contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"), kData,

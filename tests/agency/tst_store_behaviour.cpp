@@ -3,8 +3,8 @@
 #include "AgencyFixture.h"
 #include "ManualClock.h"
 #include "agency/PgKeyValueStore.h"
-#include "store/CaseSearch.h"
 #include "store/ConfigStore.h"
+#include "store/ContratSearch.h"
 #include "store/ContratStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/MemoryKeyValueStore.h"
@@ -83,7 +83,7 @@ class TestStoreBehaviour : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase_data() {
+    void initTestWorkspace_data() {
         QTest::addColumn<QString>("backend");
         QTest::newRow("memory") << QStringLiteral("memory");
         QTest::newRow("sqlite") << QStringLiteral("sqlite");
