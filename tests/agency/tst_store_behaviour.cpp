@@ -83,7 +83,7 @@ class TestStoreBehaviour : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestWorkspace_data() {
+    void initTestCase_data() {
         QTest::addColumn<QString>("backend");
         QTest::newRow("memory") << QStringLiteral("memory");
         QTest::newRow("sqlite") << QStringLiteral("sqlite");
