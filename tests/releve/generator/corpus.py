@@ -1,0 +1,101 @@
+"""Builds a corpus folder: documents, their truth files and the manifest the scorer reads."""
+import hashlib
+import json
+import os
+import random
+
+import model
+import pdfkit
+import styles_a
+import styles_b
+
+SCHEMA = "releve-corpus/1"
+
+# name: (build function, most contracts the layout prints)
+STYLES = {
+    "form": (styles_a.form, 1),
+    "ruled": (styles_a.ruled, 4),
+    "two_columns": (styles_a.two_columns, 1),
+    "letter": (styles_b.letter, 1),
+    "export": (styles_b.export, 4),
+}
+
+
+def register(name, fn, max_contracts):
+    STYLES[name] = (fn, max_contracts)
+
+
+def doc_rng(seed, index, salt=""):
+    return random.Random("%s/%d/%s" % (seed, index, salt))
+
+
+def build_statement(seed, index, style, kind_hint=None):
+    """One text statement: (pdf bytes, truth dict without file/kind)."""
+    fn, max_contracts = STYLES[style]
+    rng = doc_rng(seed, index, style)
+    h = model.draw_history(rng, max_contracts=max_contracts, kind=kind_hint)
+    ctx, spec, _ = fn(rng, h)
+    pdf, pages = pdfkit.render(spec["draw"], spec["fonts"], spec["size"], spec["margin"], spec.get("footer"),
+                               title="Relevé d'informations")
+    periodes, corr, sins, accept = model.truth_of(h)
+    ins = model.insurer(h)
+    last = h["contracts"][-1]
+    extra = {"numeros_contrat": [c["number"] for c in h["contracts"]],
+             "crm_souscription": "%.2f" % h["crm_start"], "annees_assurance": h["years_insured"],
+             "date_demande": "%02d/%02d/%04d" % (h["demande"].day, h["demande"].month, h["demande"].year),
+             "vehicule_actuel": last["vehicles"][-1][2]["model"],
+             "vehicule_type": h["kind"]}
+    if h["secondary"]:
+        s = h["secondary"]
+        extra["conducteur_secondaire"] = {"nom": "%s %s" % (s["nom"], s["prenom"]),
+                                          "date_naissance": s["naissance"].strftime("%d/%m/%Y"),
+                                          "date_permis": s["permis"].strftime("%d/%m/%Y")}
+    if not last["running"]:
+        from frtext import CAUSE_INITIATIVE
+        extra["resiliation_initiative"] = CAUSE_INITIATIVE[last["cause"]]
+    if h["crm_next"]:
+        extra["crm_prochaine_echeance"] = {"date": h["crm_next"][0].strftime("%d/%m/%Y"),
+                                           "valeur": "%.2f" % h["crm_next"][1]}
+    truth = {"schema": SCHEMA, "file": None, "set": "hidden", "kind": "text", "is_statement": True,
+             "layout": ctx.layout, "insurer": ins[0], "difficulty": ctx.difficulty(),
+             "features": ctx.features_of(), "pages": pages, "periodes": periodes, "corrections": corr,
+             "sinistres_saisis": sins, "accept": accept, "printed": ctx.record(), "distractors": ctx.distractors,
+             "extra": extra, "styles": {"date": ctx.ds, "crm": ctx.cs, "resp": ctx.rs, "name": ctx.ns,
+                                        "plate": ctx.ps, "resp_none": ctx.rnone},
+             "source": None, "generator": {"seed": seed, "index": index, "style": style}}
+    return pdf, truth
+
+
+def write_doc(out, rel, data, truth):
+    path = os.path.join(out, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    truth["file"] = rel
+    trel = os.path.splitext(rel)[0] + ".truth.json"
+    with open(os.path.join(out, trel), "w", encoding="utf-8") as f:
+        json.dump(truth, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    return {"file": rel, "truth": trel, "set": truth["set"], "kind": truth["kind"], "layout": truth["layout"],
+            "difficulty": truth.get("difficulty"), "is_statement": truth["is_statement"], "bytes": len(data),
+            "sha256": hashlib.sha256(data).hexdigest(), "source": truth.get("source")}
+
+
+def write_manifest(out, seed, entries, description=""):
+    with open(os.path.join(out, "manifest.json"), "w", encoding="utf-8") as f:
+        json.dump({"schema": SCHEMA, "seed": seed, "description": description, "documents": entries}, f,
+                  ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def make(out, seed, count, kinds, styles):
+    entries = []
+    texts = []
+    for i in range(count):
+        style = styles[i % len(styles)]
+        pdf, truth = build_statement(seed, i, style)
+        rel = "hidden/text/t%03d.pdf" % (i + 1)
+        if "text" in kinds:
+            entries.append(write_doc(out, rel, pdf, truth))
+        texts.append((rel, pdf, truth))
+    return entries
