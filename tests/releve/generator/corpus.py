@@ -8,21 +8,25 @@ import model
 import pdfkit
 import styles_a
 import styles_b
+import styles_c
+import styles_d
 
 SCHEMA = "releve-corpus/1"
 
-# name: (build function, most contracts the layout prints)
+# name: (build function, most contracts the layout prints, vehicle kind or None, fewest claims)
 STYLES = {
-    "form": (styles_a.form, 1),
-    "ruled": (styles_a.ruled, 4),
-    "two_columns": (styles_a.two_columns, 1),
-    "letter": (styles_b.letter, 1),
-    "export": (styles_b.export, 4),
+    "form": (styles_a.form, 1, None, 0),
+    "ruled": (styles_a.ruled, 4, None, 0),
+    "two_columns": (styles_a.two_columns, 1, None, 0),
+    "letter": (styles_b.letter, 1, None, 0),
+    "export": (styles_b.export, 4, None, 0),
+    "history": (styles_c.history, 4, None, 0),
+    "second_page": (styles_c.second_page, 1, None, 3),
+    "dense": (styles_c.dense, 4, None, 0),
+    "boxes": (styles_d.boxes, 1, None, 0),
+    "moto": (styles_d.moto, 1, "moto", 0),
+    "blocks": (styles_d.blocks, 4, None, 0),
 }
-
-
-def register(name, fn, max_contracts):
-    STYLES[name] = (fn, max_contracts)
 
 
 def doc_rng(seed, index, salt=""):
@@ -31,12 +35,12 @@ def doc_rng(seed, index, salt=""):
 
 def build_statement(seed, index, style, kind_hint=None):
     """One text statement: (pdf bytes, truth dict without file/kind)."""
-    fn, max_contracts = STYLES[style]
+    fn, max_contracts, kind, min_claims = STYLES[style]
     rng = doc_rng(seed, index, style)
-    h = model.draw_history(rng, max_contracts=max_contracts, kind=kind_hint)
+    h = model.draw_history(rng, max_contracts=max_contracts, kind=kind_hint or kind, min_claims=min_claims)
     ctx, spec, _ = fn(rng, h)
     pdf, pages = pdfkit.render(spec["draw"], spec["fonts"], spec["size"], spec["margin"], spec.get("footer"),
-                               title="Relevé d'informations")
+                               title="Relevé d'informations", landscape=spec.get("landscape", False))
     periodes, corr, sins, accept = model.truth_of(h)
     ins = model.insurer(h)
     last = h["contracts"][-1]

@@ -190,7 +190,7 @@ def draw_history(rng, max_contracts=4, kind=None, same_insurer=None, min_claims=
 
     # claims of the last five years
     lo = max(first_start, fr.add_years(releve, -5))
-    hi = min(end_all, releve) - dt.timedelta(days=5)
+    hi = min(contracts[-1]["end"], releve) - dt.timedelta(days=5)
     nclaims = rng.choices(range(7), weights=[28, 25, 18, 12, 8, 5, 4])[0]
     nclaims = max(min_claims, min(nclaims, max_claims))
     claims = []

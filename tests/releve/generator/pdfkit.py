@@ -38,8 +38,10 @@ def font_sets():
 class Doc:
     W, H = A4
 
-    def __init__(self, buf, fonts, size, margin, footer=None, title="Document"):
-        self.c = rl_canvas.Canvas(buf, pagesize=A4, pageCompression=1)
+    def __init__(self, buf, fonts, size, margin, footer=None, title="Document", landscape=False):
+        if landscape:
+            self.W, self.H = A4[1], A4[0]
+        self.c = rl_canvas.Canvas(buf, pagesize=(self.W, self.H), pageCompression=1)
         self.c.setTitle(title)
         self.c.setAuthor("")
         self.font, self.bold = fonts
@@ -179,13 +181,13 @@ class Doc:
             self.y = top - h
 
 
-def render(draw, fonts, size, margin, footer=None, title="Document"):
+def render(draw, fonts, size, margin, footer=None, title="Document", landscape=False):
     """Renders twice so a footer can say "page 1/2"; returns (pdf bytes, page count)."""
-    probe = Doc(io.BytesIO(), fonts, size, margin, footer, title)
+    probe = Doc(io.BytesIO(), fonts, size, margin, footer, title, landscape)
     draw(probe)
     probe.finish()
     buf = io.BytesIO()
-    doc = Doc(buf, fonts, size, margin, footer, title)
+    doc = Doc(buf, fonts, size, margin, footer, title, landscape)
     doc.total = probe.page
     draw(doc)
     doc.finish()
