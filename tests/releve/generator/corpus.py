@@ -4,7 +4,9 @@ import json
 import os
 import random
 
+import degrade
 import model
+import others
 import pdfkit
 import styles_a
 import styles_b
@@ -92,14 +94,70 @@ def write_manifest(out, seed, entries, description=""):
         f.write("\n")
 
 
-def make(out, seed, count, kinds, styles):
+def build_other(seed, index, which):
+    rng = doc_rng(seed, index, "other-" + which)
+    spec, layout, shown = others.build(rng, which)
+    pdf, pages = pdfkit.render(spec["draw"], spec["fonts"], spec["size"], spec["margin"], spec.get("footer"),
+                               title="Document")
+    truth = {"schema": SCHEMA, "file": None, "set": "hidden", "kind": "other", "is_statement": False,
+             "layout": layout, "insurer": None, "difficulty": "easy", "features": ["pas_un_releve"], "pages": pages,
+             "periodes": [], "corrections": {}, "sinistres_saisis": [], "accept": {}, "printed": {},
+             "distractors": shown, "extra": {"document": which}, "styles": {}, "source": None,
+             "generator": {"seed": seed, "index": index, "style": which}}
+    return pdf, truth
+
+
+def make(out, seed, count, kinds, styles, scans=None, photos=None, n_others=None, log=None):
+    """Writes `count` text statements and the asked scans, photos and other documents; returns
+    the manifest entries."""
+    scans = round(count * 0.36) if scans is None else scans
+    photos = round(count * 0.27) if photos is None else photos
+    n_others = round(count * 0.18) if n_others is None else n_others
     entries = []
-    texts = []
-    for i in range(count):
-        style = styles[i % len(styles)]
-        pdf, truth = build_statement(seed, i, style)
-        rel = "hidden/text/t%03d.pdf" % (i + 1)
-        if "text" in kinds:
+    if "text" in kinds:
+        for i in range(count):
+            style = styles[i % len(styles)]
+            pdf, truth = build_statement(seed, i, style)
+            entries.append(write_doc(out, "hidden/text/t%03d.pdf" % (i + 1), pdf, truth))
+    if "scan" in kinds:
+        for i in range(scans):
+            style = styles[(i * 7 + 3) % len(styles)]
+            pdf, truth = build_statement(seed, 10000 + i, style)
+            img, params = degrade.scan(pdf, doc_rng(seed, 10000 + i, "scan"))
+            truth["kind"] = "scan"
+            truth["generator"]["degradation"] = params
+            entries.append(write_doc(out, "hidden/scan/s%03d.pdf" % (i + 1), img, truth))
+            if log:
+                log("scan %d/%d" % (i + 1, scans))
+    if "photo" in kinds:
+        single = [s for s in styles if s != "second_page"] or styles
+        for i in range(photos):
+            style = single[(i * 5 + 1) % len(single)]
+            for attempt in range(20):
+                pdf, truth = build_statement(seed, 20000 + i * 20 + attempt, style)
+                if truth["pages"] == 1:
+                    break
+            img, params = degrade.photo(pdf, doc_rng(seed, 20000 + i, "photo"))
+            truth["kind"] = "photo"
+            truth["generator"]["degradation"] = params
+            entries.append(write_doc(out, "hidden/photo/f%03d.jpg" % (i + 1), img, truth))
+            if log:
+                log("photo %d/%d" % (i + 1, photos))
+    if "other" in kinds:
+        for i in range(n_others):
+            which = others.KINDS[i % len(others.KINDS)]
+            pdf, truth = build_other(seed, 30000 + i, which)
+            rng = doc_rng(seed, 30000 + i, "other-look")
+            look = rng.random()
+            if look < 0.25:
+                pdf, params = degrade.scan(pdf, rng)
+                truth["generator"]["degradation"] = params
+                rel = "hidden/other/o%03d.pdf" % (i + 1)
+            elif look < 0.4:
+                pdf, params = degrade.photo(pdf, rng)
+                truth["generator"]["degradation"] = params
+                rel = "hidden/other/o%03d.jpg" % (i + 1)
+            else:
+                rel = "hidden/other/o%03d.pdf" % (i + 1)
             entries.append(write_doc(out, rel, pdf, truth))
-        texts.append((rel, pdf, truth))
     return entries

@@ -41,7 +41,8 @@ class Doc:
     def __init__(self, buf, fonts, size, margin, footer=None, title="Document", landscape=False):
         if landscape:
             self.W, self.H = A4[1], A4[0]
-        self.c = rl_canvas.Canvas(buf, pagesize=(self.W, self.H), pageCompression=1)
+        # invariant: no creation date or random id, so a seed always gives the same bytes
+        self.c = rl_canvas.Canvas(buf, pagesize=(self.W, self.H), pageCompression=1, invariant=1)
         self.c.setTitle(title)
         self.c.setAuthor("")
         self.font, self.bold = fonts

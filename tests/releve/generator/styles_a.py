@@ -114,7 +114,11 @@ def form(rng, h):
             doc.skip(2)
             for lab, val in fields:
                 doc.line(lab + colon, x=doc.margin + lab_x)
-                doc.text(doc.margin + lab_x + val_dx, doc.y, val)
+                xv = doc.margin + lab_x + max(val_dx, doc.width(lab + colon) + 12)
+                vals = doc.wrap(val, doc.W - doc.margin - xv)
+                doc.text(xv, doc.y, vals[0])
+                for more in vals[1:]:
+                    doc.line(more, x=xv)
         doc.skip(6)
         doc.line(rng_title, bold=True, size=size + 0.5)
         doc.rule(gray=0.5)
@@ -279,17 +283,21 @@ def two_columns(rng, h):
         doc.line("Le %s" % ctx.d(h["releve"]), x=doc.W - doc.margin, align="right")
         doc.skip(12)
         y0 = doc.y
+        def fit(val, room):
+            # a long value is set smaller so that it stays in its column
+            return min(size, size * room / max(1.0, doc.width(val, size, True)))
+
         for k, (lab, val) in enumerate(left):
             doc.text(doc.margin, y0 - (k + 1) * size * 1.6, lab, size - 0.5, color=(0.3, 0.3, 0.3))
-            doc.text(doc.margin + 95, y0 - (k + 1) * size * 1.6, val, size, bold=True)
+            doc.text(doc.margin + 95, y0 - (k + 1) * size * 1.6, val, fit(val, colw - 100), bold=True)
         for k, (lab, val) in enumerate(right):
             doc.text(doc.margin + colw + 10, y0 - (k + 1) * size * 1.6, lab, size - 0.5, color=(0.3, 0.3, 0.3))
-            doc.text(doc.margin + colw + 105, y0 - (k + 1) * size * 1.6, val, size, bold=True)
+            doc.text(doc.margin + colw + 105, y0 - (k + 1) * size * 1.6, val, fit(val, colw - 108), bold=True)
         doc.c.setLineWidth(0.4)
         doc.c.line(doc.margin + colw, y0, doc.margin + colw, y0 - max(len(left), len(right)) * size * 1.6 - 4)
         doc.y = y0 - max(len(left), len(right)) * size * 1.6 - 8
         if not con["running"]:
-            doc.line("Motif de résiliation : %s" % con["cause_text"], size=size)
+            doc.para("Motif de résiliation : %s" % con["cause_text"], size=size)
         doc.skip(8)
         doc.line("Sinistres des 5 dernières années", bold=True, size=size + 1)
         doc.skip(3)

@@ -176,9 +176,13 @@ def export(rng, h):
         for k, v in lines:
             if sep == "\t":
                 doc.line(k, size=size)
-                doc.text(doc.margin + keyw, doc.y, v, size)
+                vals = doc.wrap(v, doc.W - 2 * doc.margin - keyw, size) or [""]
+                doc.text(doc.margin + keyw, doc.y, vals[0], size)
+                for more in vals[1:]:
+                    doc.line(more, x=doc.margin + keyw, size=size)
             else:
-                doc.line(k + sep + v, size=size)
+                for n, more in enumerate(doc.wrap(k + sep + v, doc.W - 2 * doc.margin - 20, size)):
+                    doc.line(more, x=doc.margin + (20 if n else 0), size=size)
 
     def footer(doc, page, total):
         doc.text(doc.W - doc.margin, 20, "%d/%d" % (page, total or page), 7, align="right")

@@ -134,10 +134,11 @@ def second_page(rng, h):
             doc.line(head, bold=True, size=size + 1)
             for lab, val in fields:
                 doc.line(lab + " :", x=doc.margin + 8, size=size)
-                lines = doc.wrap(val, doc.W - doc.margin * 2 - 170, size)
-                doc.text(doc.margin + 170, doc.y, lines[0], size)
+                xv = max(170, doc.width(lab + " :", size) + 20)
+                lines = doc.wrap(val, doc.W - doc.margin * 2 - xv, size)
+                doc.text(doc.margin + xv, doc.y, lines[0], size)
                 for ln in lines[1:]:
-                    doc.line(ln, x=doc.margin + 170, size=size)
+                    doc.line(ln, x=doc.margin + xv, size=size)
         doc.skip(8)
         doc.para(clause, size=size - 2)
         doc.skip(8)

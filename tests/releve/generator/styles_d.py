@@ -82,6 +82,11 @@ def boxes(rng, h):
     return ctx, dict(draw=draw, fonts=fonts, size=size, margin=40, footer=_footer_page("%(p)d/%(n)d")), 1
 
 
+MOTO_CC = {"Yamaha MT-07": 689, "Honda CB500F": 471, "Kawasaki Z650": 649, "Suzuki V-Strom 650": 645,
+           "BMW R 1250 GS": 1254, "Triumph Street Twin": 900, "Honda Forza 125": 125, "Yamaha XMAX 300": 292,
+           "Piaggio MP3 400": 399, "KTM 390 Duke": 373, "Ducati Monster 821": 821, "Peugeot Django 125": 125}
+
+
 def moto(rng, h):
     """A motorcycle statement: dotted leaders between labels and values, licence A, engine size."""
     ctx = Ctx(rng, h, "S10-moto-pointilles")
@@ -92,7 +97,6 @@ def moto(rng, h):
     sec = ctx.secondary_lines()
     proj = ctx.projected_crm() if rng.random() < 0.5 else None
     clause = ctx.clause_text() if rng.random() < 0.5 else None
-    cc = rng.choice([125, 300, 400, 650, 689, 790, 900, 1250])
     fields = [("Assuré(e)", ctx.name()), ("Date de naissance", ctx.d(m["naissance"])),
               ("Permis A obtenu le", ctx.d(m["permis"])), ("N° de permis", m["permis_num"]),
               ("Contrat deux-roues n°", con["number"]), ("Date d'effet", ctx.d(con["start"])),
@@ -102,7 +106,7 @@ def moto(rng, h):
     for k, (s, e, v) in enumerate(con["vehicles"]):
         running = con["running"] and k == len(con["vehicles"]) - 1
         fields += [("Motocyclette" if k == len(con["vehicles"]) - 1 else "Motocyclette précédente",
-                    "%s (%d cm³)" % (v["model"], cc)), ("Immatriculation", ctx.plate(v)),
+                    "%s (%d cm³)" % (v["model"], MOTO_CC.get(v["model"], 500))), ("Immatriculation", ctx.plate(v)),
                    ("Première immatriculation", ctx.d(v["registered"])),
                    ("Période", "du %s%s" % (ctx.d(s), "" if running else " au %s" % ctx.d(e)))]
     fields += [("Coefficient bonus-malus", ctx.crm()), ("Échéance de référence", ctx.d(h["crm_date"]))]
@@ -118,13 +122,16 @@ def moto(rng, h):
         doc.line("Relevé d'informations – assurance motocyclette", size=size + 1, x=doc.W / 2, align="center")
         doc.line("établi le %s" % ctx.d(h["releve"]), size=size, x=doc.W / 2, align="center")
         doc.skip(14)
-        xv = doc.margin + 220
+        xv = doc.margin + 190
         for lab, val in fields:
             doc.line(lab, size=size)
             w = doc.width(lab, size)
             dots = "." * max(3, int((xv - doc.margin - w - 8) / doc.width(".", size)))
             doc.text(doc.margin + w + 4, doc.y, dots, size, color=(0.4, 0.4, 0.4))
-            doc.text(xv, doc.y, val, size)
+            vals = doc.wrap(val, doc.W - doc.margin - xv, size)
+            doc.text(xv, doc.y, vals[0], size)
+            for more in vals[1:]:
+                doc.line(more, x=xv, size=size)
         doc.skip(12)
         doc.line("Sinistres des cinq dernières années", bold=True, size=size + 1)
         if h["claims"]:
