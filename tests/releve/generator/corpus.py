@@ -121,7 +121,7 @@ def make(out, seed, count, kinds, styles, scans=None, photos=None, n_others=None
             entries.append(write_doc(out, "hidden/text/t%03d.pdf" % (i + 1), pdf, truth))
     if "scan" in kinds:
         for i in range(scans):
-            style = styles[(i * 7 + 3) % len(styles)]
+            style = styles[(i + 3) % len(styles)]
             pdf, truth = build_statement(seed, 10000 + i, style)
             img, params = degrade.scan(pdf, doc_rng(seed, 10000 + i, "scan"))
             truth["kind"] = "scan"
@@ -132,7 +132,7 @@ def make(out, seed, count, kinds, styles, scans=None, photos=None, n_others=None
     if "photo" in kinds:
         single = [s for s in styles if s != "second_page"] or styles
         for i in range(photos):
-            style = single[(i * 5 + 1) % len(single)]
+            style = single[(i + 1) % len(single)]
             for attempt in range(20):
                 pdf, truth = build_statement(seed, 20000 + i * 20 + attempt, style)
                 if truth["pages"] == 1:

@@ -71,10 +71,14 @@ def form(rng, h):
                      (rng.choice(["Échéance annuelle", "Date anniversaire", "Échéance principale"]), ctx.ech(con))]
          + ([("Situation", "En cours")] if last["running"] else
             [("Date de résiliation", ctx.d(con["end"])), ("Motif", con["cause_text"])])),
-        ("VÉHICULE", [("Modèle", veh["model"]), ("Immatriculation", ctx.plate(veh)),
-                      ("1re mise en circulation", ctx.d(veh["registered"]))]),
+        ("VÉHICULE", [(rng.choice(["Modèle", "Marque et modèle", "Véhicule"]), veh["model"]),
+                      (rng.choice(["Immatriculation", "N° d'immatriculation", "Immat."]), ctx.plate(veh)),
+                      (rng.choice(["1re mise en circulation", "Date de 1re immatriculation", "Mis en circulation le"]),
+                       ctx.d(veh["registered"]))]),
         ("CONDUCTEUR PRINCIPAL", [("Nom", ctx.name(style="NP")), ("Date de naissance", ctx.d(m["naissance"])),
-                                  ("Permis n°", m["permis_num"]), ("Date d'obtention du permis", ctx.d(m["permis"]))]),
+                                  ("Permis n°", m["permis_num"]),
+                                  (rng.choice(["Date d'obtention du permis", "Permis obtenu le", "Date du permis"]),
+                                   ctx.d(m["permis"]))]),
     ]
     if sec:
         sections.append(("CONDUCTEUR SECONDAIRE", [("Nom", fr.name_text(sec, "NP")),
@@ -99,8 +103,14 @@ def form(rng, h):
         ([("Franchise", 70)] if with_fr else [])
 
     def draw(doc):
-        doc.line(ctx.ins[0], size=size + 5, bold=True)
-        doc.line("%s – %s" % (ctx.ins[4], ctx.ins[3]), size=size - 1)
+        if centred_head:
+            doc.line(ctx.ins[0].upper(), x=doc.W / 2, size=size + 4, bold=True, align="center")
+            doc.line("%s – %s" % (ctx.ins[4], ctx.ins[3]), x=doc.W / 2, size=size - 1, align="center")
+        else:
+            doc.box(doc.margin, doc.y - 34, 34, 34, fill=0.75, stroke=False)
+            doc.text(doc.margin + 17, doc.y - 23, ctx.ins[1][0], size + 8, bold=True, align="center")
+            doc.line(ctx.ins[0], x=doc.margin + 44, size=size + 5, bold=True)
+            doc.line("%s – %s" % (ctx.ins[4], ctx.ins[3]), x=doc.margin + 44, size=size - 1)
         doc.skip(14)
         doc.line(title, x=doc.W / 2, size=size + 3, bold=True, align="center")
         doc.line("Édité le %s" % ctx.d(h["releve"]), x=doc.W - doc.margin, align="right")
@@ -135,6 +145,7 @@ def form(rng, h):
         if template:
             doc.line(template, size=size - 2.5)
 
+    centred_head = rng.random() < 0.5
     rng_title = rng.choice(["SINISTRES DES CINQ DERNIÈRES ANNÉES", "Sinistres déclarés (5 dernières années)",
                             "ANTÉCÉDENTS DE SINISTRES"])
     legal = rng.choice(LEGAL)

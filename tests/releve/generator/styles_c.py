@@ -10,7 +10,7 @@ from styles_a import _claim_rows, _footer_page, _template_ref
 def history(rng, h):
     """The last insurer's statement with the client's whole history: one row per contract and
     vehicle, earlier insurers included, on a landscape page."""
-    ctx = Ctx(rng, h, "S06-historique-contrats")
+    ctx = Ctx(rng, h, "S06-historique-contrats", date=rng.choice(["num", "num", "dot", "short_month"]))
     fonts = rng.choice(pdfkit.font_sets())
     size = rng.choice([8, 8.5, 9])
     m = h["main"]
