@@ -12,6 +12,7 @@ import styles_a
 import styles_b
 import styles_c
 import styles_d
+import styles_e
 
 SCHEMA = "releve-corpus/1"
 
@@ -28,6 +29,8 @@ STYLES = {
     "boxes": (styles_d.boxes, 1, None, 0),
     "moto": (styles_d.moto, 1, "moto", 0),
     "blocks": (styles_d.blocks, 4, None, 0),
+    "coefficient_years": (styles_e.coefficient_years, 4, None, 0),
+    "cover_letter": (styles_e.cover_letter, 1, None, 0),
 }
 
 
@@ -130,7 +133,7 @@ def make(out, seed, count, kinds, styles, scans=None, photos=None, n_others=None
             if log:
                 log("scan %d/%d" % (i + 1, scans))
     if "photo" in kinds:
-        single = [s for s in styles if s != "second_page"] or styles
+        single = [s for s in styles if s not in ("second_page", "cover_letter")] or styles
         for i in range(photos):
             style = single[(i + 1) % len(single)]
             for attempt in range(20):

@@ -55,7 +55,7 @@ def boxes(rng, h):
                 w = unit * span
                 doc.box(x, doc.y - bh, w, bh, width=0.5)
                 if labelled:
-                    doc.text(x + 3, doc.y - size * 0.85, lab, size * 0.7, color=(0.35, 0.35, 0.35))
+                    doc.text(x + 3, doc.y - size * 0.9, lab, size * 0.78, color=(0.25, 0.25, 0.25))
                 doc.text(x + 3, doc.y - bh + size * 0.55, val, size * (0.9 if doc.width(val, size) > w - 6 else 1),
                          bold=True)
                 x += w
