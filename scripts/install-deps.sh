@@ -13,6 +13,7 @@ packages=(
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
   poppler-utils
+  python3-reportlab python3-pil python3-numpy
   desktop-file-utils appstream dpkg-dev file
   locales
 )
