@@ -95,7 +95,7 @@ struct Merger {
     Json corrections(const QString& path, const Json& base, const Json& mine, const Json& theirs) {
         if (!mine.is_object() || !theirs.is_object() || (!base.is_object() && !base.is_null()))
             return field(path, base, mine, theirs);
-        return members(path, base, mine, theirs, [this](const std::string& key) {
+        return members(path, base, mine, theirs, [](const std::string& key) {
             return key == ck::sinistresSaisis || key == ck::sinistresSaisisMoto ? &Merger::claims
                                                                                 : &Merger::field;
         });
