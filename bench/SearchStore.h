@@ -4,7 +4,7 @@
 // from a few first names and surnames, plates and references of a few kinds, each saved a
 // second after the previous one. Kept in the temporary folder between runs (4.7 GB at a million
 // contracts, some minutes to write).
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 

@@ -2,7 +2,7 @@
 // their durable settings, run in place and as the settings run them (on the backup worker, over
 // a connection of its own, progress queued to the main thread). Budget: each under 10 s,
 // resident memory growing by less than 100 MB (streamed, never the whole file or map in memory).
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "store/BackupFile.h"
 #include "store/BackupWorker.h"
 #include "store/LocalStores.h"
@@ -60,7 +60,7 @@ std::unique_ptr<store::KeyValueStore>& source() {
             name = "REF" + std::to_string(i);
             Json record{{"user_id", "local"},
                         {"ref", name},
-                        {"data", bench::realisticCaseData(i)},
+                        {"data", bench::realisticContratData(i)},
                         {"version", 0},
                         {"updated_at", "2026-01-01T00:00:00.000Z"}};
             value = dumpCompact(record);

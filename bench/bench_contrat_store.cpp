@@ -1,6 +1,6 @@
 // Saving and reading one contract with 1,000, 10,000 and 100,000 contracts stored, on the real
 // SQLite file with its durable settings. Budget at 100,000: median save <= 2 ms, read <= 1 ms.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
@@ -28,7 +28,7 @@ store::LocalStores& storesWith(int contracts) {
         stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
     }
     if (filled < contracts) {
-        const std::string record = dumpCompact(bench::realisticCaseData(0));
+        const std::string record = dumpCompact(bench::realisticContratData(0));
         stores->kv().transaction([&] {
             for (int i = filled; i < contracts; ++i)
                 stores->kv().setMember(store::keys::contrats, "REF" + std::to_string(i), record);
@@ -46,7 +46,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
 
 void BM_saveContrat(benchmark::State& state) {
     auto& stores = storesWith(int(state.range(0)));
-    const Json data = bench::realisticCaseData(7);
+    const Json data = bench::realisticContratData(7);
     std::vector<double> micros;
     int i = 0;
     for (auto _ : state) {

@@ -118,11 +118,11 @@ bool quatreAvertissements(const std::optional<Vigil>& vigil) {
 std::array<std::optional<Vigil>, 3>
 evaluerLuUneFois(const Cas& cas, const std::array<Champ, 3>& lesChamps, const DureesFrise& durees) {
     const std::vector<Periode> periodes =
-        lirePeriodes(cas.periodes).value_or(std::vector<Periode>{});
+        readPeriodes(cas.periodes).value_or(std::vector<Periode>{});
     const std::vector<Sinistre> auto_ =
-        lireSinistres(cas.sinistresAuto).value_or(std::vector<Sinistre>{});
+        readSinistres(cas.sinistresAuto).value_or(std::vector<Sinistre>{});
     const std::vector<Sinistre> moto =
-        lireSinistres(cas.sinistresMoto).value_or(std::vector<Sinistre>{});
+        readSinistres(cas.sinistresMoto).value_or(std::vector<Sinistre>{});
     std::array<std::optional<Vigil>, 3> vigils;
     for (std::size_t i = 0; i < lesChamps.size(); ++i) {
         const Champ& champ = lesChamps[i];

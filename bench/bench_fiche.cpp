@@ -2,12 +2,12 @@
 // rows, 10 car and 10 motorcycle claims, a warning on both coefficients, a comment — built,
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
-#include "ui/fiche/FicheContenu.h"
-#include "ui/fiche/FicheRendu.h"
+#include "ui/fiche/FicheContent.h"
+#include "ui/fiche/FicheRenderer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +22,13 @@ namespace {
 
 // The busy case of the other benchmarks in motorcycle mode, with both claim lists full and
 // coefficients the licences cannot reach.
-store::WorkspaceRecord fullMotoCase() {
+store::WorkspaceRecord fullMotoWorkspace() {
     store::WorkspaceRecord ws;
     ws.id = QStringLiteral("ws_1");
     ws.ref = QStringLiteral("MOTO2026");
     ws.dateEffet = rules::DateCivile{2026, 4, 1};
     ws.motoMode = true;
-    ws.data = bench::realisticCaseData(1);
+    ws.data = bench::realisticContratData(1);
     ws.data["motoMode"] = true;
     Json& corrections = ws.data["corrections"];
     corrections["date_permis_auto"] = "12/09/2021";
@@ -53,18 +53,18 @@ store::WorkspaceRecord fullMotoCase() {
     return ws;
 }
 
-void BM_exportFullMotoCase(benchmark::State& state) {
+void BM_exportFullMotoWorkspace(benchmark::State& state) {
     store::LocalStores stores(std::make_unique<store::MemoryKeyValueStore>(),
                               std::make_unique<testing::ManualClock>());
-    const store::WorkspaceRecord ws = fullMotoCase();
+    const store::WorkspaceRecord ws = fullMotoWorkspace();
     const QString path = QDir::temp().filePath(QStringLiteral("fiche-banc.pdf"));
     const QDateTime now(QDate(2026, 3, 20), QTime(10, 30));
     std::vector<double> millis;
     int pages = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const ui::fiche::FicheRendu rendu(*ui::fiche::construireFiche(ws, stores.config(), now));
-        if (!ui::fiche::exporterPdf(rendu, path)) {
+        const ui::fiche::FicheRenderer rendu(*ui::fiche::buildFiche(ws, stores.config(), now));
+        if (!ui::fiche::exportPdf(rendu, path)) {
             state.SkipWithError("PDF not written");
             return;
         }
@@ -81,7 +81,7 @@ void BM_exportFullMotoCase(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_exportFullMotoCase)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_exportFullMotoWorkspace)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The sheets to be looked at: the measured one and the same case in car mode (a strip per
 // plate).
@@ -89,14 +89,14 @@ void grab(const QString& dir) {
     store::LocalStores stores(std::make_unique<store::MemoryKeyValueStore>(),
                               std::make_unique<testing::ManualClock>());
     const QDateTime now(QDate(2026, 3, 20), QTime(10, 30));
-    store::WorkspaceRecord ws = fullMotoCase();
-    ui::fiche::exporterPdf(
-        ui::fiche::FicheRendu(*ui::fiche::construireFiche(ws, stores.config(), now)),
+    store::WorkspaceRecord ws = fullMotoWorkspace();
+    ui::fiche::exportPdf(
+        ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
         dir + QStringLiteral("/fiche_moto.pdf"));
     ws.motoMode = false;
     ws.ref = QStringLiteral("AUTO2026");
-    ui::fiche::exporterPdf(
-        ui::fiche::FicheRendu(*ui::fiche::construireFiche(ws, stores.config(), now)),
+    ui::fiche::exportPdf(
+        ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
         dir + QStringLiteral("/fiche_auto.pdf"));
 }
 

@@ -5,7 +5,7 @@
 // One frame of the growing animation costs one still drawing, so the first budget is also what
 // keeps the animation at the display's frame rate.
 #include "../tests/support/ManualTimerScheduler.h"
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
@@ -91,7 +91,7 @@ void BM_stripStill(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FrisePolices polices(appearance.font());
+    const ui::FriseFonts polices(appearance.font());
     const ui::FrisePalette palette = ui::FrisePalette::of(appearance.tokens());
     QImage image;
     std::vector<double> micros;
@@ -100,9 +100,9 @@ void BM_stripStill(benchmark::State& state) {
     for (auto _ : state) {
         const double cpuStart = cpuMicros();
         const auto start = std::chrono::steady_clock::now();
-        const ui::frise::Disposition d = ui::frise::disposer(
+        const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.mesure(), kWidth);
+            polices.measure(), kWidth);
         const QSize pixels(qRound(kWidth * kRatio), qRound(d.H * kRatio));
         if (image.size() != pixels)
             image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -110,7 +110,7 @@ void BM_stripStill(benchmark::State& state) {
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            ui::peindreFrise(painter, d, palette, polices, inputs.barColor, 1);
+            ui::paintFrise(painter, d, palette, polices, inputs.barColor, 1);
         }
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
@@ -131,15 +131,15 @@ void BM_stripLayout(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FrisePolices polices(appearance.font());
+    const ui::FriseFonts polices(appearance.font());
     std::vector<double> micros;
     std::vector<double> cpu;
     for (auto _ : state) {
         const double cpuStart = cpuMicros();
         const auto start = std::chrono::steady_clock::now();
-        const ui::frise::Disposition d = ui::frise::disposer(
+        const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.mesure(), kWidth);
+            polices.measure(), kWidth);
         benchmark::DoNotOptimize(d.H);
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
@@ -158,7 +158,7 @@ void BM_sectionMotoRedraw(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     store::WorkspaceRecord* ws = manager.wsAdd();
-    ws->data = bench::realisticCaseData(1);
+    ws->data = bench::realisticContratData(1);
     ws->dateEffet = rules::DateCivile{2026, 4, 1};
     ws->motoMode = true;
 
@@ -186,7 +186,7 @@ void BM_sectionMotoRedraw(benchmark::State& state) {
         const int before = section->canvases()[0]->drawings();
         const double cpuStart = cpuMicros();
         const auto start = std::chrono::steady_clock::now();
-        manager.noteChanged(ws, store::CaseSection::Periodes);
+        manager.noteChanged(ws, store::WorkspaceSection::Periodes);
         timers.advance(ui::kFriseQuietMs);
         section->repaint();
         const auto end = std::chrono::steady_clock::now();

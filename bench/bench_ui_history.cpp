@@ -4,7 +4,7 @@
 // until the stored value, the computed rows, the warnings and the badge are up to date and the
 // window has been repainted. Budget: under 16 ms median (one frame). The same with only the
 // case, in memory, shows the form's own share.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "UiBench.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
@@ -42,7 +42,7 @@ Json claims(int annee, const char* jourMois) {
 }
 
 // The realistic case in motorcycle mode with both histories filled in the form.
-Json historyCase(const std::string& ref, int seed) {
+Json historyContrat(const std::string& ref, int seed) {
     Json record = bench::realisticContractRecord(ref, seed);
     Json& data = record["data"];
     data["motoMode"] = true;
@@ -113,18 +113,18 @@ void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     bench::reportMicros(state, std::move(micros));
-    state.counters["version"] = ws->_version.value_or(-1);
+    state.counters["version"] = ws->storedVersion.value_or(-1);
 }
 
 void BM_typeInCrm_sqlite(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
-        bench::filledSqlite(QStringLiteral("ravelune-bench-history.sqlite3"), historyCase);
+        bench::filledSqlite(QStringLiteral("ravelune-bench-history.sqlite3"), historyContrat);
     typeInCrm(state, stores.get());
 }
 
 void BM_typeInCrm_memory(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
-        bench::caseInMemory(kRef.toStdString(), historyCase);
+        bench::contratInMemory(kRef.toStdString(), historyContrat);
     typeInCrm(state, stores.get());
 }
 

@@ -4,7 +4,7 @@
 // date (the comment's save waits for its debounce; the coefficient is saved at once). Budget:
 // under 100 ms at the slowest of the runs, the most the window may be held; each paste is cut to
 // its field's length before anything else handles it.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "UiBench.h"
 #include "session/CommentaireEditor.h"
 #include "session/CorrectionsEditor.h"
@@ -87,7 +87,7 @@ void measurePastes(benchmark::State& state, Field* field, const Clear& clear, co
 
 void BM_pasteIntoComment(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
-        bench::caseInMemory(kRef.toStdString(), bench::realisticContractRecord);
+        bench::contratInMemory(kRef.toStdString(), bench::realisticContractRecord);
     Screen screen(*stores);
     const std::unique_ptr<store::TimerScheduler> timers = store::makeQtTimerScheduler();
     auto* layout = new QVBoxLayout(&screen.window);
@@ -109,7 +109,7 @@ void BM_pasteIntoComment(benchmark::State& state) {
 
 void BM_pasteIntoCrm(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
-        bench::caseInMemory(kRef.toStdString(), bench::realisticContractRecord);
+        bench::contratInMemory(kRef.toStdString(), bench::realisticContractRecord);
     Screen screen(*stores);
     auto* layout = new QVBoxLayout(&screen.window);
     auto* form = static_cast<ui::ValidationForm*>(ui::historyFormFactory(

@@ -3,7 +3,7 @@
 // the row, its month count and the case's save state are up to date and the window has been
 // repainted. Budget: under 16 ms (one frame). The same with only the case, in memory, shows the
 // table's own share.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "UiBench.h"
 #include "rules/DureesFrise.h"
 #include "session/WorkspaceManager.h"
@@ -77,7 +77,7 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     bench::reportMicros(state, std::move(micros));
-    state.counters["version"] = ws->_version.value_or(-1);
+    state.counters["version"] = ws->storedVersion.value_or(-1);
 }
 
 void BM_typeDateAndLeave_sqlite(benchmark::State& state) {
@@ -88,7 +88,7 @@ void BM_typeDateAndLeave_sqlite(benchmark::State& state) {
 
 void BM_typeDateAndLeave_memory(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
-        bench::caseInMemory(kRef.toStdString(), bench::realisticContractRecord);
+        bench::contratInMemory(kRef.toStdString(), bench::realisticContractRecord);
     typeDateAndLeave(state, stores.get());
 }
 

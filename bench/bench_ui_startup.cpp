@@ -13,12 +13,12 @@
 // (`ratio` of the restored line at most 1.2).
 // Runs on the platform of the environment: `xvfb-run -a` for a real X server,
 // QT_QPA_PLATFORM=offscreen otherwise.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "SearchStore.h"
 #include "host/Launcher.h"
 #include "host/StartupProbe.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseSearch.h"
+#include "store/ContratSearch.h"
 #include "store/LocalStores.h"
 
 #include <QApplication>
@@ -60,8 +60,8 @@ struct FirstFrames {
     double rssMb = 0;
 };
 
-Json caseData(int seed) {
-    Json data = bench::realisticCaseData(seed);
+Json contratData(int seed) {
+    Json data = bench::realisticContratData(seed);
     data.erase("dateEffet");
     data.erase("motoMode");
     return data;
@@ -76,10 +76,10 @@ const QTemporaryDir& seededHome() {
         store::WorkspaceManager manager(stores);
         for (int i = 0; i < 10; ++i) {
             store::WorkspaceRecord* ws = manager.wsAdd();
-            ws->data = caseData(i);
+            ws->data = contratData(i);
             if (i < 7) {
                 manager.loadByRef(ws, QStringLiteral("AB-%1-CD").arg(100 + i));
-                ws->data = caseData(i);
+                ws->data = contratData(i);
                 manager.saveNow(ws);
             } else {
                 manager.markDirty(ws);
@@ -186,7 +186,7 @@ const QTemporaryDir& largeStoreHome() {
 void setIndexCurrent(bool current) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(bench::storePath(kLargeStore)).constData(), &db);
-    const std::string layout = std::to_string(store::caseSearch::kLayout);
+    const std::string layout = std::to_string(store::contratSearch::kLayout);
     const std::string sql =
         current ? "DELETE FROM kv_search_rebuild; INSERT INTO kv_search_layout (key, layout) "
                   "VALUES ('" +

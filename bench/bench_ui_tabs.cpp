@@ -4,7 +4,7 @@
 // would. A full repaint of the unchanged window is reported beside it. The first visit of a case
 // builds its panel (reported apart); every later switch only shows it. Budget for a later switch:
 // under 16 ms (one frame).
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "app/ContentArea.h"
 #include "app/MainWindow.h"
 #include "session/WorkspaceManager.h"
@@ -28,7 +28,7 @@ namespace {
 
 const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-tabs.sqlite3");
 constexpr int kContracts = 100'000;
-constexpr int kOpenCases = 10;
+constexpr int kOpenWorkspaces = 10;
 
 QString reference(int i) {
     return QStringLiteral("AB-%1-CD").arg(100 + i, 3, 10, QLatin1Char('0'));
@@ -42,7 +42,7 @@ std::unique_ptr<store::LocalStores> filledSqlite() {
     stores->kv().transaction([&] {
         for (int i = 0; i < kContracts; ++i) {
             const std::string ref =
-                i < kOpenCases ? reference(i).toStdString() : "REF" + std::to_string(i);
+                i < kOpenWorkspaces ? reference(i).toStdString() : "REF" + std::to_string(i);
             stores->kv().setMember(store::keys::contrats, ref,
                                    dumpCompact(bench::realisticContractRecord(ref, i)));
         }
@@ -98,7 +98,7 @@ void BM_switchTabs(benchmark::State& state) {
     QCoreApplication::processEvents();
     store::WorkspaceManager& manager = window.manager();
     std::vector<QString> ids;
-    for (int i = 0; i < kOpenCases; ++i) {
+    for (int i = 0; i < kOpenWorkspaces; ++i) {
         store::WorkspaceRecord* ws = i == 0 ? manager.activeWs() : manager.wsAdd();
         manager.loadByRef(ws, reference(i));
         ids.push_back(ws->id);
@@ -111,7 +111,7 @@ void BM_switchTabs(benchmark::State& state) {
     visited.back() = true; // the last one added is shown
     int i = 0;
     for (auto _ : state) {
-        const std::size_t target = static_cast<std::size_t>(i++ % kOpenCases);
+        const std::size_t target = static_cast<std::size_t>(i++ % kOpenWorkspaces);
         const double cpuStart = processCpuMs();
         const double ms = clickUntilPainted(window, tabs->tab(ids[target]), ids[target]);
         const double cpuMs = processCpuMs() - cpuStart;

@@ -2,7 +2,7 @@
 // the contract store and writes the list again: realistic case (about 4 KB), 100,000 contracts
 // stored, 10 cases open (three of them new cases whose content travels in the list), on the real
 // SQLite file. Budget: median under 3 ms.
-#include "RealisticCase.h"
+#include "RealisticContrat.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -22,8 +22,8 @@ const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-workspa
 constexpr int kContracts = 100'000;
 
 // A case's content as the panels hold it (the effect date and the mode are record fields).
-Json caseData(int seed) {
-    Json data = bench::realisticCaseData(seed);
+Json contratData(int seed) {
+    Json data = bench::realisticContratData(seed);
     data.erase("dateEffet");
     data.erase("motoMode");
     return data;
@@ -44,7 +44,7 @@ Session& session() {
         KeyValueStore& kv = made.stores->kv();
         const std::string record = dumpCompact(Json{{"user_id", "local"},
                                                     {"ref", "REF"},
-                                                    {"data", bench::realisticCaseData(0)},
+                                                    {"data", bench::realisticContratData(0)},
                                                     {"version", 3},
                                                     {"updated_at", "2026-01-05T09:00:00.000Z"}});
         kv.transaction([&] {
@@ -55,7 +55,7 @@ Session& session() {
         for (int i = 0; i < MAX_WS; ++i) {
             WorkspaceRecord* ws = made.manager->wsAdd();
             if (i < 3) {
-                ws->data = caseData(100 + i);
+                ws->data = contratData(100 + i);
                 made.manager->markDirty(ws);
             } else {
                 made.manager->loadByRef(ws, QStringLiteral("REF%1").arg(i * 9973));

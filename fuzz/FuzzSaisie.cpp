@@ -13,7 +13,7 @@ namespace {
 
 using namespace ravelune::rules;
 
-void verifierDate(const DateOpt& date) {
+void checkDate(const DateOpt& date) {
     if (!date)
         return;
     FUZZ_REQUIRE(date->annee >= 1900 && date->annee <= 2100);
@@ -22,18 +22,18 @@ void verifierDate(const DateOpt& date) {
 }
 
 // A canonical text stays canonical, and a text given back unchanged is given back again.
-template <typename Normaliseur> void verifierStable(Normaliseur normaliser, const QString& texte) {
-    const QString une = normaliser(texte);
-    FUZZ_REQUIRE(normaliser(une) == une);
+template <typename Normaliseur> void checkStable(Normaliseur normalise, const QString& texte) {
+    const QString une = normalise(texte);
+    FUZZ_REQUIRE(normalise(une) == une);
 }
 
-void verifierTexte(const QString& texte) {
-    verifierDate(FormatsFR::parseDateFR(texte));
-    verifierStable(FormatsFR::normalizeCRM, texte);
-    verifierStable(FormatsFR::normalizePlaque, texte);
-    verifierStable(FormatsFR::normalizeEcheance, texte);
-    verifierStable(FormatsFR::parseBonusMalus, texte);
-    verifierStable(FormatsFR::cleanLine, texte);
+void checkTexte(const QString& texte) {
+    checkDate(FormatsFR::parseDateFR(texte));
+    checkStable(FormatsFR::normalizeCRM, texte);
+    checkStable(FormatsFR::normalizePlaque, texte);
+    checkStable(FormatsFR::normalizeEcheance, texte);
+    checkStable(FormatsFR::parseBonusMalus, texte);
+    checkStable(FormatsFR::cleanLine, texte);
     if (const std::optional<double> nombre = lireNombre(texte)) {
         FUZZ_REQUIRE(std::isfinite(*nombre));
         FUZZ_REQUIRE(!FormatsFR::deuxDecimales(*nombre).isEmpty());
@@ -44,15 +44,15 @@ void verifierTexte(const QString& texte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
-    verifierDate(FormatsFR::parseDateFR(octets));
+    checkDate(FormatsFR::parseDateFR(octets));
     (void)lireNombre(octets);
 
-    verifierTexte(QString::fromUtf8(octets.data(), static_cast<qsizetype>(taille)));
+    checkTexte(QString::fromUtf8(octets.data(), static_cast<qsizetype>(taille)));
 
     // The same bytes as UTF-16 code units reach every BMP character and lone surrogates.
     QString utf16(static_cast<qsizetype>(taille / 2), Qt::Uninitialized);
     if (!utf16.isEmpty())
         std::memcpy(utf16.data(), donnees, static_cast<std::size_t>(utf16.size()) * 2);
-    verifierTexte(utf16);
+    checkTexte(utf16);
     return 0;
 }

@@ -16,7 +16,7 @@ namespace {
 
 using namespace ravelune;
 
-void remplir(store::KeyValueStore& kv) {
+void fill(store::KeyValueStore& kv) {
     kv.set(store::keys::config, R"({"ravelune":{"hamon":{"jours":40}}})");
     kv.set(store::keys::contrats, R"({"AB1":{"ref":"AB1"}})");
     kv.set(store::keys::theme, "dark");
@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(lu == (!bytes.contains('\0') && acceptsJson(bytes.toStdString())));
     }
     store::MemoryKeyValueStore kv;
-    remplir(kv);
+    fill(kv);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     const auto check = store::checkBackup(buffer);
     if (!check) {
         store::MemoryKeyValueStore temoin;
-        remplir(temoin);
+        fill(temoin);
         for (const char* key : {store::keys::config, store::keys::contrats, store::keys::theme})
             FUZZ_REQUIRE(kv.get(key) == temoin.get(key));
         return 0;

@@ -4,7 +4,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/appearance/StyleProperty.h"
-#include "ui/finder/CaseFinder.h"
+#include "ui/finder/ContratFinder.h"
 #include "update/UpdateState.h"
 
 #include <QHBoxLayout>
@@ -105,7 +105,7 @@ QList<QWidget*> AppHeader::focusOrder() const {
     return {m_theme, m_settings};
 }
 
-void AppHeader::setSearch(ui::CaseFinder* finder) {
+void AppHeader::setSearch(ui::ContratFinder* finder) {
     m_finder = finder;
     auto* row = static_cast<QHBoxLayout*>(layout());
     // After the version label, before the stretch.

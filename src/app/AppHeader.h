@@ -6,7 +6,7 @@ class QLabel;
 
 namespace ravelune::ui {
 class Appearance;
-class CaseFinder;
+class ContratFinder;
 class IconButton;
 } // namespace ravelune::ui
 
@@ -33,7 +33,7 @@ public:
     QList<QWidget*> focusOrder() const;
 
     // The search of saved cases, after the brand.
-    void setSearch(ui::CaseFinder* finder);
+    void setSearch(ui::ContratFinder* finder);
     void startSearch();
 
 Q_SIGNALS:
@@ -53,7 +53,7 @@ private:
     QLabel* m_status;
     ui::IconButton* m_theme;
     ui::IconButton* m_settings;
-    ui::CaseFinder* m_finder = nullptr;
+    ui::ContratFinder* m_finder = nullptr;
     bool m_statusIsUsual = true;
 };
 

@@ -1,6 +1,6 @@
 #include "app/ContentArea.h"
 
-#include "app/CaseFocus.h"
+#include "app/WorkspaceFocus.h"
 #include "session/WorkspaceManager.h"
 #include "ui/common/ModalFocus.h"
 
@@ -57,7 +57,7 @@ QWidget* ContentArea::panelOf(const QString& wsId) const {
 }
 
 void ContentArea::showActive() {
-    dropClosedCases();
+    dropClosedWorkspaces();
     store::WorkspaceRecord* ws = m_manager.activeWs();
     if (!ws)
         return;
@@ -81,7 +81,7 @@ void ContentArea::switchTo(QWidget* panel) {
     // control; a dialog open over the window keeps them, and a window where nothing has the
     // focus yet (at start) is left so.
     if (window()->focusWidget() && !ui::ModalFocus::anyOpen(*this))
-        focusCase(*panel);
+        focusWorkspace(*panel);
     if (previous)
         previous->hide();
     updateGeometry();
@@ -108,7 +108,7 @@ void ContentArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void ContentArea::dropClosedCases() {
+void ContentArea::dropClosedWorkspaces() {
     for (auto it = m_panels.begin(); it != m_panels.end();) {
         if (m_manager.getWs(it->first)) {
             ++it;

@@ -47,7 +47,7 @@ protected:
 private:
     void showActive();
     void switchTo(QWidget* panel);
-    void dropClosedCases();
+    void dropClosedWorkspaces();
     void dropPanel(QWidget* panel);
 
     store::WorkspaceManager& m_manager;

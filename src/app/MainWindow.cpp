@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppHeader.h"
-#include "app/CaseFocus.h"
+#include "app/WorkspaceFocus.h"
 #include "app/FirstFrame.h"
 #include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
@@ -23,7 +23,7 @@
 #include "ui/common/ConfirmStore.h"
 #include "ui/common/ModalFocus.h"
 #include "ui/common/PanelStyle.h"
-#include "ui/finder/CaseFinder.h"
+#include "ui/finder/ContratFinder.h"
 #include "ui/settings/RaveluneParametres.h"
 #include "ui/tools/ToolsBar.h"
 #include "ui/workspace/CloseTexts.h"
@@ -97,7 +97,7 @@ QWidget& MainWindow::buildShell() {
     root->setAttribute(Qt::WA_StyledBackground);
     setWindowSheet(*root);
     m_header = new AppHeader(*m_appearance, *m_update, root);
-    m_finder = new ui::CaseFinder(*m_appearance, m_stores, m_header);
+    m_finder = new ui::ContratFinder(*m_appearance, m_stores, m_header);
     m_header->setSearch(m_finder);
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
@@ -153,7 +153,7 @@ void MainWindow::buildOverlays(QWidget& root) {
     // closed meanwhile) gives the keys to the active case.
     ui::ModalFocus::of(*this).setFocusBehind([this] {
         if (QWidget* panel = m_content->panel())
-            focusCase(*panel);
+            focusWorkspace(*panel);
     });
 }
 
@@ -161,8 +161,8 @@ void MainWindow::connectShell() {
     connect(m_tabs, &ui::WorkspaceTabs::closeRequested, m_requests.get(),
             &ui::WsActionRequests::requestClose);
     connect(m_header, &AppHeader::settingsRequested, this, [this] { setOuvert(true); });
-    connect(m_finder, &ui::CaseFinder::openRequested, this,
-            [this](const QString& reference) { ui::openSavedCase(*m_manager, reference); });
+    connect(m_finder, &ui::ContratFinder::openRequested, this,
+            [this](const QString& reference) { ui::openSavedContrat(*m_manager, reference); });
     // A case reopened by hand after a failed start is as risky as the restore was.
     m_nextFrame = new FirstFrame(*this, this);
     m_recovery->setBeforeReopen([this] { guardUntilPainted(); });
@@ -175,9 +175,9 @@ void MainWindow::connectShell() {
     const auto refreshTitle = [this] { setWindowTitle(windowTitleFor(m_manager->activeWs())); };
     connect(m_manager.get(), &store::WorkspaceManager::activeWsChanged, this, refreshTitle);
     connect(m_manager.get(), &store::WorkspaceManager::workspacesChanged, this, refreshTitle);
-    connect(m_manager.get(), &store::WorkspaceManager::caseChanged, this,
-            [refreshTitle](const QString&, store::CaseSections sections) {
-                if (sections.testFlag(store::CaseSection::Reference))
+    connect(m_manager.get(), &store::WorkspaceManager::workspaceChanged, this,
+            [refreshTitle](const QString&, store::WorkspaceSections sections) {
+                if (sections.testFlag(store::WorkspaceSection::Reference))
                     refreshTitle();
             });
 }
@@ -304,15 +304,15 @@ void MainWindow::runStartup() {
                 m_stores.config().load();
                 m_finder->refreshIndex();
             },
-        .openCases =
+        .openWorkspaces =
             [this, lastStartFailed] {
                 if (!lastStartFailed) {
-                    restoreOrOpenCase(*m_manager);
+                    restoreOrOpenWorkspace(*m_manager);
                     return;
                 }
                 // Taken before the new case joins the stored list.
                 m_recovery->capture();
-                openCaseWithoutRestore(*m_manager);
+                openWorkspaceWithoutRestore(*m_manager);
             },
         .registerHideHandler = [this] { m_persistOnHide = true; },
         .updateCheck =

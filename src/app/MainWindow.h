@@ -16,7 +16,7 @@ class WorkspaceManager;
 
 namespace ravelune::ui {
 class Appearance;
-class CaseFinder;
+class ContratFinder;
 class ConfirmStore;
 class FocusRing;
 class HoverTip;
@@ -135,7 +135,7 @@ private:
     FirstFrame* m_nextFrame = nullptr;
     bool m_markerArmedHere = false;
     AppHeader* m_header = nullptr;
-    ui::CaseFinder* m_finder = nullptr;
+    ui::ContratFinder* m_finder = nullptr;
     ui::WorkspaceTabs* m_tabs = nullptr;
     ShellTabBar* m_tabBar = nullptr;
     ui::ToolsBar* m_tools = nullptr;

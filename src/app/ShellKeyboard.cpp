@@ -1,11 +1,11 @@
 #include "app/ShellKeyboard.h"
 
 #include "app/AppHeader.h"
-#include "app/CaseFocus.h"
+#include "app/WorkspaceFocus.h"
 #include "app/ContentArea.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/tools/ToolsBar.h"
 #include "ui/workspace/TabFocusables.h"
 #include "ui/workspace/WorkspaceTabs.h"
@@ -17,7 +17,7 @@
 
 namespace ravelune::app {
 
-namespace keys = ui::caseShortcuts;
+namespace keys = ui::workspaceShortcuts;
 
 namespace {
 
@@ -36,14 +36,14 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& t
         connect(shortcut, &QShortcut::activated, this, action);
     };
     // "+" itself, so that a new case opens the way a click opens it (an eviction at MAX_WS).
-    bind(keys::kNewCase, [this] {
+    bind(keys::kNewWorkspace, [this] {
         m_tabs.addButton()->click();
-        focusActiveCase();
+        focusActiveWorkspace();
     });
     // The usual close flow: a case with unsaved changes still asks first.
-    bind(keys::kCloseCase, [this] { m_requests.requestClose(m_manager.activeWsId()); });
-    bind(keys::kNextCase, [this] { stepCase(1); });
-    bind(keys::kPreviousCase, [this] { stepCase(-1); });
+    bind(keys::kCloseWorkspace, [this] { m_requests.requestClose(m_manager.activeWsId()); });
+    bind(keys::kNextWorkspace, [this] { stepWorkspace(1); });
+    bind(keys::kPreviousWorkspace, [this] { stepWorkspace(-1); });
     for (int digit = 1; digit <= 9; ++digit)
         bind(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit)),
              [this, digit] { goToDigit(digit); });
@@ -53,7 +53,7 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& t
     bind(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_header.startSearch(); });
 
     m_tabs.addButton()->setToolTip(
-        keys::withShortcut(m_tabs.addButton()->toolTip(), keys::kNewCase));
+        keys::withShortcut(m_tabs.addButton()->toolTip(), keys::kNewWorkspace));
 
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this, &ShellKeyboard::orderTabs);
     connect(&manager, &store::WorkspaceManager::activeWsChanged, this, &ShellKeyboard::orderTabs);
@@ -61,35 +61,35 @@ ShellKeyboard::ShellKeyboard(QWidget& window, AppHeader& header, ui::ToolsBar& t
     orderTabs();
 }
 
-void ShellKeyboard::stepCase(int step) {
-    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
-    const int count = static_cast<int>(cases.size());
+void ShellKeyboard::stepWorkspace(int step) {
+    const std::vector<store::WorkspaceRecord*> workspaces = m_manager.workspaces();
+    const int count = static_cast<int>(workspaces.size());
     if (count == 0)
         return;
     int position = 0;
     for (int i = 0; i < count; ++i) {
-        if (cases[static_cast<std::size_t>(i)]->id == m_manager.activeWsId())
+        if (workspaces[static_cast<std::size_t>(i)]->id == m_manager.activeWsId())
             position = i;
     }
     // Round the row: after the last case comes the first.
     const int next = ((position + step) % count + count) % count;
-    m_manager.activate(cases[static_cast<std::size_t>(next)]->id);
-    focusActiveCase();
+    m_manager.activate(workspaces[static_cast<std::size_t>(next)]->id);
+    focusActiveWorkspace();
 }
 
 void ShellKeyboard::goToDigit(int digit) {
-    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    const std::vector<store::WorkspaceRecord*> workspaces = m_manager.workspaces();
     if (const std::optional<int> position =
-            keys::positionFor(digit, static_cast<int>(cases.size()))) {
-        m_manager.activate(cases[static_cast<std::size_t>(*position)]->id);
-        focusActiveCase();
+            keys::positionFor(digit, static_cast<int>(workspaces.size()))) {
+        m_manager.activate(workspaces[static_cast<std::size_t>(*position)]->id);
+        focusActiveWorkspace();
     }
 }
 
-void ShellKeyboard::focusActiveCase() {
+void ShellKeyboard::focusActiveWorkspace() {
     // The case already active keeps nothing of the shortcut either: the keys go to it.
     if (QWidget* panel = m_content.panel())
-        focusCase(*panel);
+        focusWorkspace(*panel);
 }
 
 void ShellKeyboard::focusReference() {

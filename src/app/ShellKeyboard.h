@@ -37,10 +37,10 @@ public:
     void orderTabs();
 
 private:
-    void stepCase(int step);
+    void stepWorkspace(int step);
     void goToDigit(int digit);
     void focusReference();
-    void focusActiveCase();
+    void focusActiveWorkspace();
     QList<QWidget*> panelFocusables(QWidget* after) const;
 
     QWidget& m_window;

@@ -12,11 +12,11 @@ StartRecovery::StartRecovery(store::WorkspaceManager& manager, QObject* parent)
 
 void StartRecovery::capture() {
     m_entries.clear();
-    for (const auto& ws : m_manager.storedOpenCases()) {
+    for (const auto& ws : m_manager.storedOpenWorkspaces()) {
         // A new case left empty has nothing to bring back.
         if (ws->ref.isEmpty() && ws->saveState != store::SaveState::Local)
             continue;
-        m_entries.push_back({ws->id, ui::caseTabText(*ws)});
+        m_entries.push_back({ws->id, ui::workspaceTabText(*ws)});
     }
     m_shown = true;
     Q_EMIT changed();
@@ -30,7 +30,7 @@ bool StartRecovery::reopen(const QString& wsId) {
     if (m_beforeReopen)
         m_beforeReopen();
     if (!m_manager.reopenStored(wsId)) {
-        const auto stored = m_manager.storedOpenCases();
+        const auto stored = m_manager.storedOpenWorkspaces();
         const bool stillThere = std::any_of(stored.begin(), stored.end(),
                                             [&wsId](const auto& ws) { return ws->id == wsId; });
         if (stillThere)

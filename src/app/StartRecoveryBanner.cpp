@@ -31,7 +31,7 @@ constexpr char kMessage[] =
 // window's least width, so that a long reference never widens the window.
 constexpr int kPerLine = 4;
 constexpr int kNameWidth = 140;
-constexpr int kBetweenCases = 16;
+constexpr int kBetweenWorkspaces = 16;
 constexpr char kEntryProperty[] = "wsId";
 
 } // namespace
@@ -103,7 +103,7 @@ void StartRecoveryBanner::refresh() {
         name->setText(name->fontMetrics().elidedText(entry.text, Qt::ElideRight, kNameWidth));
         name->setToolTip(entry.text);
         // Each case apart from the one before it on the line.
-        name->setContentsMargins(i % kPerLine ? kBetweenCases : 0, 0, 0, 0);
+        name->setContentsMargins(i % kPerLine ? kBetweenWorkspaces : 0, 0, 0, 0);
         auto* reopen = new QPushButton(QStringLiteral("Rouvrir"), m_list);
         reopen->setObjectName(QStringLiteral("demarrageRouvrir"));
         reopen->setCursor(Qt::PointingHandCursor);

@@ -25,19 +25,19 @@ void runStep(const char* name, const std::function<void()>& step) {
 void runStartupSequence(const StartupSteps& steps) {
     runStep("appearance", steps.appearance);
     runStep("configuration", steps.configuration);
-    runStep("open cases", steps.openCases);
+    runStep("open cases", steps.openWorkspaces);
     runStep("hide handler", steps.registerHideHandler);
     runStep("update check", steps.updateCheck);
 }
 
-void restoreOrOpenCase(store::WorkspaceManager& manager) {
+void restoreOrOpenWorkspace(store::WorkspaceManager& manager) {
     // A restored list can come back empty (every case dropped): the program never runs without
     // a case.
     if (!manager.restoreFromLS() || manager.count() == 0)
         manager.wsAdd();
 }
 
-void openCaseWithoutRestore(store::WorkspaceManager& manager) {
+void openWorkspaceWithoutRestore(store::WorkspaceManager& manager) {
     manager.wsAdd();
 }
 

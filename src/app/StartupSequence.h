@@ -12,7 +12,7 @@ namespace ravelune::app {
 struct StartupSteps {
     std::function<void()> appearance;          // stored mode, accent, theme and font
     std::function<void()> configuration;       // rule configuration, legacy keys migrated once
-    std::function<void()> openCases;           // the stored open cases, or one new case
+    std::function<void()> openWorkspaces;           // the stored open cases, or one new case
     std::function<void()> registerHideHandler; // the list of open cases written at window hide
     std::function<void()> updateCheck;         // started, not waited for
 };
@@ -22,9 +22,9 @@ struct StartupSteps {
 void runStartupSequence(const StartupSteps& steps);
 
 // The third step: restores the stored list, and opens a new case when nothing came back.
-void restoreOrOpenCase(store::WorkspaceManager& manager);
+void restoreOrOpenWorkspace(store::WorkspaceManager& manager);
 // The third step after a start that did not reach its first frame: the stored cases stay in the
 // list unopened (they may be what brought that start down), and one new case opens.
-void openCaseWithoutRestore(store::WorkspaceManager& manager);
+void openWorkspaceWithoutRestore(store::WorkspaceManager& manager);
 
 } // namespace ravelune::app

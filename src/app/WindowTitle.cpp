@@ -10,7 +10,7 @@ QString windowTitleFor(const store::WorkspaceRecord* active) {
     const QString product = QLatin1String(identity::productName);
     if (!active)
         return product;
-    return ui::caseTabText(*active) + QStringLiteral(" — ") + product;
+    return ui::workspaceTabText(*active) + QStringLiteral(" — ") + product;
 }
 
 } // namespace ravelune::app

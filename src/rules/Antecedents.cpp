@@ -22,7 +22,7 @@ struct ChampCoefficient {
     const char* declare;
     const char* permis;
     const char* sinistres;
-    QStringView filtreType;
+    QStringView filterType;
     const char16_t* label;
     const char* usage = nullptr;
 };
@@ -50,7 +50,7 @@ std::vector<Sinistre> sinistres(const Json& corrections, const char* cle) {
     const auto it = corrections.find(cle);
     if (it == corrections.end())
         return {};
-    return lireSinistres(*it).value_or(std::vector<Sinistre>{});
+    return readSinistres(*it).value_or(std::vector<Sinistre>{});
 }
 
 // What the case gives every history: its rows, read once, and its effect date.
@@ -67,7 +67,7 @@ HistoireCalculee histoire(const Contexte& contexte, const ChampCoefficient& cham
     std::optional<Couverture> couverture;
     if (contexte.dateEffet)
         couverture = contexte.durees.calcTotalFrise(contexte.periodes, *contexte.dateEffet,
-                                                    champ.filtreType, moisFenetre);
+                                                    champ.filterType, moisFenetre);
     const QString declare = texte(contexte.corrections, champ.declare);
     const QString permisTexte = texte(contexte.corrections, champ.permis);
     const DateOpt permis =
@@ -85,9 +85,9 @@ HistoireCalculee histoire(const Contexte& contexte, const ChampCoefficient& cham
     resultat.vigil = fusionnerVigils({
         crmGuardVigil(declare, permis, contexte.dateEffet, permisTexte, label, bareme),
         crmSinistresVigil(declare, permis, contexte.dateEffet, contexte.periodes, liste,
-                          champ.filtreType, label, SEUIL_ECHEANCE_MOIS, bareme),
+                          champ.filterType, label, SEUIL_ECHEANCE_MOIS, bareme),
         perteBonusVigil(declare, gaps, contexte.dateEffet, contexte.interruptionMois, label),
-        sinistreNonImpacteVigil(contexte.periodes, liste, champ.filtreType),
+        sinistreNonImpacteVigil(contexte.periodes, liste, champ.filterType),
     });
     return resultat;
 }
@@ -106,7 +106,7 @@ LignesFrise lignesFrise(const std::optional<Couverture>& couverture, int moisFen
 Antecedents calcAntecedents(const Json& periodes, const Json& corrections, const DateOpt& dateEffet,
                             bool motoMode, const ReglesAntecedents& regles,
                             const DureesFrise& durees) {
-    const std::vector<Periode> lignes = lirePeriodes(periodes).value_or(std::vector<Periode>{});
+    const std::vector<Periode> lignes = readPeriodes(periodes).value_or(std::vector<Periode>{});
     const Contexte contexte{lignes, corrections, dateEffet, regles.interruptionMois, durees};
     const std::vector<Sinistre> sinistresAuto = sinistres(corrections, cles::sinistresSaisis);
     if (!motoMode)

@@ -42,7 +42,7 @@ QString parseBonusMalus(const QString& texte) {
     const Motifs& m = motifs();
 
     // The text is given back as typed whenever the value cannot be written.
-    const auto ecrire = [&texte](std::optional<double> valeur) {
+    const auto toText = [&texte](std::optional<double> valeur) {
         const QString resultat = valeur ? deuxDecimales(*valeur) : QString();
         return resultat.isEmpty() ? texte : resultat;
     };
@@ -54,26 +54,26 @@ QString parseBonusMalus(const QString& texte) {
         const std::optional<double> p = nombre(trouve.capturedView(1));
         const std::optional<double> annees = nombre(trouve.capturedView(2));
         if (p && annees && *p == 50)
-            return ecrire(0.50 - 0.01 * *annees); // one hundredth less per year at 50 %
-        return ecrire(p ? std::optional<double>(*p / 100) : std::nullopt);
+            return toText(0.50 - 0.01 * *annees); // one hundredth less per year at 50 %
+        return toText(p ? std::optional<double>(*p / 100) : std::nullopt);
     }
 
     if (const QRegularExpressionMatch trouve = m.pourcentEnTete.match(t); trouve.hasMatch()) {
         const std::optional<double> p = nombre(trouve.capturedView(1));
-        return ecrire(p ? std::optional<double>(*p / 100) : std::nullopt);
+        return toText(p ? std::optional<double>(*p / 100) : std::nullopt);
     }
 
     if (const std::optional<double> x = lecture::decimalEnTete(t))
-        return ecrire(t.contains(u'.') ? *x : *x / 100);
+        return toText(t.contains(u'.') ? *x : *x / 100);
 
     if (const QRegularExpressionMatch trouve = m.decimalDansTexte.match(t); trouve.hasMatch()) {
         const QString chiffres = trouve.captured(1) + u'.' + trouve.captured(2);
-        return ecrire(lecture::decimalEnTete(chiffres));
+        return toText(lecture::decimalEnTete(chiffres));
     }
 
     if (const QRegularExpressionMatch trouve = m.pourcentDansTexte.match(t); trouve.hasMatch()) {
         const std::optional<double> p = nombre(trouve.capturedView(1));
-        return ecrire(p ? std::optional<double>(*p / 100) : std::nullopt);
+        return toText(p ? std::optional<double>(*p / 100) : std::nullopt);
     }
 
     return texte;

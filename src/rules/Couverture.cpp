@@ -17,11 +17,11 @@ struct Intervalle {
 
 // The rows' stretches inside the window, in row order.
 std::vector<Intervalle> intervallesDansFenetre(std::span<const Periode> periodes,
-                                               QStringView filtreType, DateCivile fenetreDebut,
+                                               QStringView filterType, DateCivile fenetreDebut,
                                                DateCivile reference) {
     std::vector<Intervalle> intervalles;
     for (const Periode& periode : periodes) {
-        if (!typeRetenu(periode, filtreType) || !periode.debut || !periode.fin ||
+        if (!typeRetenu(periode, filterType) || !periode.debut || !periode.fin ||
             *periode.fin <= *periode.debut)
             continue;
         const Intervalle clip{std::max(*periode.debut, fenetreDebut),
@@ -34,7 +34,7 @@ std::vector<Intervalle> intervallesDansFenetre(std::span<const Periode> periodes
 
 // Sorted by start, then merged: a stretch that starts no later than the day after the current
 // end continues it.
-std::vector<Intervalle> fusionner(std::vector<Intervalle> intervalles) {
+std::vector<Intervalle> merge(std::vector<Intervalle> intervalles) {
     std::stable_sort(intervalles.begin(), intervalles.end(),
                      [](const Intervalle& a, const Intervalle& b) { return a.debut < b.debut; });
     std::vector<Intervalle> fusion;
@@ -50,10 +50,10 @@ std::vector<Intervalle> fusionner(std::vector<Intervalle> intervalles) {
 } // namespace
 
 Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
-                          QStringView filtreType, int moisFenetre, int reliquatJours) {
+                          QStringView filterType, int moisFenetre, int reliquatJours) {
     const DateCivile fenetreDebut = reculerMois(reference, moisFenetre);
     const std::vector<Intervalle> fusion =
-        fusionner(intervallesDansFenetre(periodes, filtreType, fenetreDebut, reference));
+        merge(intervallesDansFenetre(periodes, filterType, fenetreDebut, reference));
     Couverture couverture;
     if (fusion.empty())
         return couverture;
@@ -77,12 +77,12 @@ Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile referenc
     return couverture;
 }
 
-Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filtreType,
+Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filterType,
                           int moisFenetre, int reliquatJours) {
-    const std::optional<std::vector<Periode>> lues = lirePeriodes(periodes);
+    const std::optional<std::vector<Periode>> lues = readPeriodes(periodes);
     if (!lues)
         return {};
-    return calcTotalFrise(*lues, reference, filtreType, moisFenetre, reliquatJours);
+    return calcTotalFrise(*lues, reference, filterType, moisFenetre, reliquatJours);
 }
 
 std::optional<Gap> interruptionFinale(std::span<const Gap> gaps, DateCivile reference) {

@@ -30,13 +30,13 @@ struct Couverture {
 };
 
 // Coverage of the window from `reference` moved back `moisFenetre` months (rolled over) to
-// `reference`. Rows of another type than `filtreType` (when given), and rows with a missing,
+// `reference`. Rows of another type than `filterType` (when given), and rows with a missing,
 // unreadable or reversed date, are left out. Stretches that overlap, touch or follow day after
 // day count as one; the remainder rule (`reliquatJours`) is applied once, to the summed days.
 Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
-                          QStringView filtreType, int moisFenetre, int reliquatJours);
+                          QStringView filterType, int moisFenetre, int reliquatJours);
 // Same on the stored rows; a value that is not a list covers nothing.
-Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filtreType,
+Couverture calcTotalFrise(const Json& periodes, DateCivile reference, QStringView filterType,
                           int moisFenetre, int reliquatJours);
 
 // The gap that runs up to the reference date, if any.

@@ -16,7 +16,7 @@ double crmSansSinistre(double n, Bareme bareme) {
     if (bareme == Bareme::TousDeplacements) {
         if (annees < static_cast<double>(CRM_PROGRESSION_TOUS_DEPLACEMENTS.size()))
             return CRM_PROGRESSION_TOUS_DEPLACEMENTS[static_cast<std::size_t>(annees)];
-        return std::min(CRM_PLANCHER, crmSansSinistre(annees));
+        return std::min(kCrmPlancher, crmSansSinistre(annees));
     }
     if (annees < static_cast<double>(CRM_PROGRESSION.size()))
         return CRM_PROGRESSION[static_cast<std::size_t>(annees)];

@@ -22,17 +22,17 @@ inline constexpr std::array<double, 10> CRM_PROGRESSION_TOUS_DEPLACEMENTS{
     1.00, 0.93, 0.86, 0.79, 0.73, 0.67, 0.62, 0.57, 0.53, 0.50};
 
 // The legal floor of both scales.
-inline constexpr double CRM_PLANCHER = 0.50;
+inline constexpr double kCrmPlancher = 0.50;
 
 // The first claim after this many complete years during which the floor was in force (the years
 // after the one at whose end it was reached) raises nothing.
-inline constexpr int ANNEES_PLANCHER_PROTECTION = 3;
+inline constexpr int kAnneesPlancherProtection = 3;
 
 // No claim can push the coefficient above this.
 inline constexpr double CRM_MAX = 3.50;
 
 // Yearly reduction of a claim-free year once a claim year has passed.
-inline constexpr double FACTEUR_ANNEE_SANS_SINISTRE = 0.95;
+inline constexpr double kFacteurAnneeSansSinistre = 0.95;
 
 // What one year does to the coefficient on a scale.
 struct FacteursBareme {
@@ -41,11 +41,11 @@ struct FacteursBareme {
     double sinistrePartiel;     // half responsibility
 };
 
-inline constexpr FacteursBareme FACTEURS_STANDARD{FACTEUR_ANNEE_SANS_SINISTRE, 1.25, 1.125};
-inline constexpr FacteursBareme FACTEURS_TOUS_DEPLACEMENTS{0.93, 1.20, 1.10};
+inline constexpr FacteursBareme kFacteursStandard{kFacteurAnneeSansSinistre, 1.25, 1.125};
+inline constexpr FacteursBareme kFacteursTousDeplacements{0.93, 1.20, 1.10};
 
 constexpr const FacteursBareme& facteursBareme(Bareme bareme) {
-    return bareme == Bareme::TousDeplacements ? FACTEURS_TOUS_DEPLACEMENTS : FACTEURS_STANDARD;
+    return bareme == Bareme::TousDeplacements ? kFacteursTousDeplacements : kFacteursStandard;
 }
 
 // Minimum after n claim-free years: the table, then one hundredth less a year, never below 0.

@@ -20,7 +20,7 @@ bool avantEffet(const DateOpt& permis, const DateOpt& dateEffet) {
 // The anniversary that takes one claim into account, or nothing when the claim is left out.
 std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile permis,
                                        DateCivile dateEffet, int annees,
-                                       std::span<const Periode> periodes, QStringView filtreType,
+                                       std::span<const Periode> periodes, QStringView filterType,
                                        int seuilMois, bool indulgent,
                                        const FacteursBareme& facteurs) {
     const std::optional<FacteurResp> facteur = facteurDuPourcentage(sinistre.resp.pourcentage());
@@ -31,7 +31,7 @@ std::optional<Impact> impactDuSinistre(const Sinistre& sinistre, DateCivile perm
     bool couvert = false;
     DateOpt echeance;
     for (const Periode& periode : periodes) {
-        if (!typeRetenu(periode, filtreType) || !periodeCouvre(periode, date))
+        if (!typeRetenu(periode, filterType) || !periodeCouvre(periode, date))
             continue;
         couvert = true;
         if (!echeanceValide(periode.echeance.jourMois()))
@@ -73,7 +73,7 @@ double coefficientFinal(std::span<Impact> impacts, int annees, Bareme bareme) {
             if (!anneeSinistreePassee)
                 c = crmSansSinistre(k - 1, bareme);
             for (; impact != impacts.end() && impact->annee == k; ++impact) {
-                if (!protectionPrise && anneesAuPlancher >= ANNEES_PLANCHER_PROTECTION) {
+                if (!protectionPrise && anneesAuPlancher >= kAnneesPlancherProtection) {
                     impact->sansMajoration = true;
                     protectionPrise = true;
                     continue;
@@ -85,7 +85,7 @@ double coefficientFinal(std::span<Impact> impacts, int annees, Bareme bareme) {
             continue;
         }
         // c is still the coefficient in force during year k.
-        anneesAuPlancher = c < CRM_PLANCHER + TOLERANCE_COEF ? anneesAuPlancher + 1 : 0;
+        anneesAuPlancher = c < kCrmPlancher + kToleranceCoef ? anneesAuPlancher + 1 : 0;
         c = anneeSinistreePassee ? appliqueFacteur(c, facteurs.anneeSansSinistre)
                                  : crmSansSinistre(k, bareme);
     }
@@ -104,7 +104,7 @@ std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
         return std::nullopt;
     const int annees = completeYears(*permis, *dateEffet);
     const double minimum = crmSansSinistre(annees, bareme);
-    if (!(*d < minimum - TOLERANCE_COEF))
+    if (!(*d < minimum - kToleranceCoef))
         return std::nullopt;
     return GardePermis{annees, minimum, *d};
 }
@@ -112,7 +112,7 @@ std::optional<GardePermis> crmGuard(QStringView declare, const DateOpt& permis,
 std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt& dateEffet,
                                            std::span<const Periode> periodes,
                                            std::span<const Sinistre> sinistres,
-                                           QStringView filtreType, int seuilMois, bool indulgent,
+                                           QStringView filterType, int seuilMois, bool indulgent,
                                            Bareme bareme) {
     if (!avantEffet(permis, dateEffet) || seuilMois <= 0)
         return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt&
         if (sinistre.retire)
             continue;
         if (std::optional<Impact> impact =
-                impactDuSinistre(sinistre, *permis, *dateEffet, annees, periodes, filtreType,
+                impactDuSinistre(sinistre, *permis, *dateEffet, annees, periodes, filterType,
                                  seuilMois, indulgent, facteursBareme(bareme)))
             impacts.push_back(std::move(*impact));
     }
@@ -141,15 +141,15 @@ std::optional<MinimumSinistres> crmMinimum(const DateOpt& permis, const DateOpt&
 std::optional<ControleSinistres>
 crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
              std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
-             QStringView filtreType, int seuilMois, Bareme bareme) {
+             QStringView filterType, int seuilMois, Bareme bareme) {
     // No upper limit: a declared malus below the minimum with claims is flagged too.
     const std::optional<double> d = lireNombre(declare);
     if (!d || !std::isfinite(*d))
         return std::nullopt;
     for (const bool indulgent : {false, true}) {
         std::optional<MinimumSinistres> minimum = crmMinimum(
-            permis, dateEffet, periodes, sinistres, filtreType, seuilMois, indulgent, bareme);
-        if (minimum && *d < minimum->minCrm - TOLERANCE_COEF)
+            permis, dateEffet, periodes, sinistres, filterType, seuilMois, indulgent, bareme);
+        if (minimum && *d < minimum->minCrm - kToleranceCoef)
             return ControleSinistres{std::move(*minimum), *d, !indulgent};
     }
     return std::nullopt;
@@ -157,7 +157,7 @@ crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffe
 
 std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,
                                                      std::span<const Sinistre> sinistres,
-                                                     QStringView filtreType, int seuilMois) {
+                                                     QStringView filterType, int seuilMois) {
     std::vector<SinistreNonImpacte> trouves;
     if (seuilMois <= 0)
         return trouves;
@@ -171,7 +171,7 @@ std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> pe
         return trouves;
 
     for (const Periode& periode : periodes) {
-        if (!typeRetenu(periode, filtreType) || !periode.debut || !periode.fin ||
+        if (!typeRetenu(periode, filterType) || !periode.debut || !periode.fin ||
             *periode.fin <= *periode.debut)
             continue;
         const std::vector<DateCivile> echeances =

@@ -17,7 +17,7 @@
 namespace ravelune::rules::CrmControles {
 
 // A declared coefficient below the minimum by more than this is flagged.
-inline constexpr double TOLERANCE_COEF = 0.001;
+inline constexpr double kToleranceCoef = 0.001;
 
 struct GardePermis {
     int years = 0;     // complete years of licence at the effect date
@@ -58,7 +58,7 @@ struct MinimumSinistres {
 // of licence, a threshold not above 0, or no claim that counts.
 std::optional<MinimumSinistres>
 crmMinimum(const DateOpt& permis, const DateOpt& dateEffet, std::span<const Periode> periodes,
-           std::span<const Sinistre> sinistres, QStringView filtreType = {},
+           std::span<const Sinistre> sinistres, QStringView filterType = {},
            int seuilMois = SEUIL_ECHEANCE_MOIS, bool indulgent = false,
            Bareme bareme = Bareme::Standard);
 
@@ -72,7 +72,7 @@ struct ControleSinistres : MinimumSinistres {
 std::optional<ControleSinistres>
 crmSinistres(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
              std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
-             QStringView filtreType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
+             QStringView filterType = {}, int seuilMois = SEUIL_ECHEANCE_MOIS,
              Bareme bareme = Bareme::Standard);
 
 struct SinistreNonImpacte {
@@ -89,7 +89,7 @@ struct SinistreNonImpacte {
 // the row ends before another anniversary could take them into account. Sorted by claim date.
 std::vector<SinistreNonImpacte> sinistresNonImpactes(std::span<const Periode> periodes,
                                                      std::span<const Sinistre> sinistres,
-                                                     QStringView filtreType = {},
+                                                     QStringView filterType = {},
                                                      int seuilMois = SEUIL_ECHEANCE_MOIS);
 
 } // namespace ravelune::rules::CrmControles

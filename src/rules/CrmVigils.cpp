@@ -38,8 +38,8 @@ QString texteImpact(const Impact& impact) {
     }
     if (impact.sansMajoration)
         source += QStringLiteral(", sans majoration : premier sinistre après au moins ") +
-                  QString::number(ANNEES_PLANCHER_PROTECTION) + QStringLiteral(" ans à ") +
-                  formatCoef(CRM_PLANCHER);
+                  QString::number(kAnneesPlancherProtection) + QStringLiteral(" ans à ") +
+                  formatCoef(kCrmPlancher);
     return impact.resp + QStringLiteral(" du ") + date(impact.date) + QStringLiteral(" (") +
            source + u')';
 }
@@ -103,10 +103,10 @@ std::optional<Vigil> crmGuardVigil(QStringView declare, const DateOpt& permis,
 
 std::optional<Vigil> crmSinistresVigil(QStringView declare, const DateOpt& permis,
                                        const DateOpt& dateEffet, std::span<const Periode> periodes,
-                                       std::span<const Sinistre> sinistres, QStringView filtreType,
+                                       std::span<const Sinistre> sinistres, QStringView filterType,
                                        const QString& label, int seuilMois, Bareme bareme) {
     const std::optional<ControleSinistres> controle = crmSinistres(
-        declare, permis, dateEffet, periodes, sinistres, filtreType, seuilMois, bareme);
+        declare, permis, dateEffet, periodes, sinistres, filterType, seuilMois, bareme);
     if (!controle)
         return std::nullopt;
     return Vigil{controle->certain ? VigilLevel::Red : VigilLevel::Amber,
@@ -131,9 +131,9 @@ std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> g
 
 std::optional<Vigil> sinistreNonImpacteVigil(std::span<const Periode> periodes,
                                              std::span<const Sinistre> sinistres,
-                                             QStringView filtreType, int seuilMois) {
+                                             QStringView filterType, int seuilMois) {
     const std::vector<SinistreNonImpacte> trouves =
-        sinistresNonImpactes(periodes, sinistres, filtreType, seuilMois);
+        sinistresNonImpactes(periodes, sinistres, filterType, seuilMois);
     if (trouves.empty())
         return std::nullopt;
     QStringList textes;

@@ -28,7 +28,7 @@ std::optional<Vigil> crmGuardVigil(QStringView declare, const DateOpt& permis,
 std::optional<Vigil>
 crmSinistresVigil(QStringView declare, const DateOpt& permis, const DateOpt& dateEffet,
                   std::span<const Periode> periodes, std::span<const Sinistre> sinistres,
-                  QStringView filtreType = {}, const QString& label = QStringLiteral("CRM déclaré"),
+                  QStringView filterType = {}, const QString& label = QStringLiteral("CRM déclaré"),
                   int seuilMois = SEUIL_ECHEANCE_MOIS, Bareme bareme = Bareme::Standard);
 
 // Red when a declared bonus survives an interruption longer than `seuilMois` months up to the
@@ -41,7 +41,7 @@ std::optional<Vigil> perteBonusVigil(QStringView declare, std::span<const Gap> g
 // without a declared coefficient.
 std::optional<Vigil> sinistreNonImpacteVigil(std::span<const Periode> periodes,
                                              std::span<const Sinistre> sinistres,
-                                             QStringView filtreType = {},
+                                             QStringView filterType = {},
                                              int seuilMois = SEUIL_ECHEANCE_MOIS);
 
 } // namespace ravelune::rules::CrmControles

@@ -15,7 +15,7 @@ struct AnneeMois {
 };
 
 // Brings any month count into its year, twelve months a year.
-AnneeMois normaliser(std::int64_t annee, std::int64_t mois) {
+AnneeMois normalise(std::int64_t annee, std::int64_t mois) {
     const std::int64_t total = annee * 12 + (mois - 1);
     const std::int64_t a = divSol(total, 12);
     return {a, total - a * 12 + 1};
@@ -42,7 +42,7 @@ bool estBissextile(int annee) {
 
 int joursDansMois(int annee, int mois) {
     static constexpr int kLongueurs[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const AnneeMois am = normaliser(annee, mois);
+    const AnneeMois am = normalise(annee, mois);
     if (am.mois == 2 && estBissextile(static_cast<int>(am.annee)))
         return 29;
     return kLongueurs[am.mois - 1];
@@ -53,7 +53,7 @@ bool dateExiste(int annee, int mois, int jour) {
 }
 
 std::int64_t numeroJour(DateCivile date) {
-    return numero(normaliser(date.annee, date.mois), date.jour);
+    return numero(normalise(date.annee, date.mois), date.jour);
 }
 
 DateCivile depuisNumeroJour(std::int64_t n) {
@@ -80,7 +80,7 @@ DateCivile ajouterJours(DateCivile date, std::int64_t jours) {
 }
 
 DateCivile dateRoulee(std::int64_t annee, std::int64_t mois, std::int64_t jour) {
-    return depuisNumeroJour(numero(normaliser(annee, mois), jour));
+    return depuisNumeroJour(numero(normalise(annee, mois), jour));
 }
 
 } // namespace ravelune::rules

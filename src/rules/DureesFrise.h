@@ -54,7 +54,7 @@ public:
 
     // Coverage of the reference window (see Couverture.h); defined in DureesFriseCouverture.cpp.
     Couverture calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
-                              QStringView filtreType, int moisFenetre) const;
+                              QStringView filterType, int moisFenetre) const;
 
 private:
     FournisseurReliquat m_reliquatJours;

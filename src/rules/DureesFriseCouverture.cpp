@@ -4,8 +4,8 @@
 namespace ravelune::rules {
 
 Couverture DureesFrise::calcTotalFrise(std::span<const Periode> periodes, DateCivile reference,
-                                       QStringView filtreType, int moisFenetre) const {
-    return rules::calcTotalFrise(periodes, reference, filtreType, moisFenetre, reliquatJours());
+                                       QStringView filterType, int moisFenetre) const {
+    return rules::calcTotalFrise(periodes, reference, filterType, moisFenetre, reliquatJours());
 }
 
 } // namespace ravelune::rules

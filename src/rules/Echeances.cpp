@@ -37,7 +37,7 @@ std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt
 
 std::vector<DateCivile> echeancesDansPeriode(const DateOpt& debut, const DateOpt& fin,
                                              QStringView echeance) {
-    return echeancesDansPeriode(debut, fin, lireEcheance(echeance));
+    return echeancesDansPeriode(debut, fin, readEcheance(echeance));
 }
 
 bool echeanceValide(const std::optional<JourMois>& echeance) {
@@ -46,7 +46,7 @@ bool echeanceValide(const std::optional<JourMois>& echeance) {
 }
 
 bool echeanceValide(QStringView echeance) {
-    return echeanceValide(lireEcheance(echeance));
+    return echeanceValide(readEcheance(echeance));
 }
 
 bool periodeCouvre(const Periode& periode, DateCivile date) {

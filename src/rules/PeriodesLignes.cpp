@@ -38,7 +38,7 @@ Json& reparerPeriodes(Json& data) {
     Json& lignes = data[PERIODES];
     if (!lignes.is_array())
         lignes = Json::array();
-    while (lignes.size() < NB_LIGNES)
+    while (lignes.size() < kNbLignes)
         lignes.push_back(Json());
     for (Json& ligne : lignes) {
         if (!ligne.is_object()) {
@@ -58,7 +58,7 @@ QString champ(const Json& ligne, const char* cle) {
     return texte ? lecture::depuisUtf8(*texte) : QString();
 }
 
-void ecrireChamp(Json& ligne, const char* cle, const QString& valeur) {
+void writeChamp(Json& ligne, const char* cle, const QString& valeur) {
     if (!ligne.is_object())
         ligne = ligneParDefaut();
     ligne[cle] = valeur.toStdString();

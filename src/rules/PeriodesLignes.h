@@ -12,8 +12,8 @@
 namespace ravelune::rules::periodes {
 
 // Rows the list always holds once repaired, and rows the table shows when collapsed.
-inline constexpr int NB_LIGNES = 20;
-inline constexpr int NB_LIGNES_REDUITES = 10;
+inline constexpr int kNbLignes = 20;
+inline constexpr int kNbLignesReduites = 10;
 
 // Members of the case data owned by the table.
 inline constexpr char PERIODES[] = "periodes";
@@ -34,7 +34,7 @@ inline constexpr char TYPE_MOTO[] = "moto";
 Json ligneParDefaut();
 
 // Repairs `data.periodes` in place and gives it back: a value that is not a list, or a list of
-// fewer than NB_LIGNES rows, becomes exactly NB_LIGNES rows keeping the old rows at their
+// fewer than kNbLignes rows, becomes exactly kNbLignes rows keeping the old rows at their
 // positions; an entry that is not an object (a null left by an interrupted edit) becomes a
 // default row; an absent `echeance` or `immat` becomes "". A longer list stays whole. `data`
 // that is not an object becomes an empty one first.
@@ -43,7 +43,7 @@ Json& reparerPeriodes(Json& data);
 // The field as text; absent or not a text reads as "".
 QString champ(const Json& ligne, const char* cle);
 // Writes the field; a row that is not an object becomes a default row first.
-void ecrireChamp(Json& ligne, const char* cle, const QString& valeur);
+void writeChamp(Json& ligne, const char* cle, const QString& valeur);
 
 // Blank for sorting: no start, no end and no label (an anniversary or a plate alone is blank).
 bool estVidePourTri(const Json& ligne);

@@ -26,7 +26,7 @@ template <typename T> int comparerOptions(const std::optional<T>& a, const std::
 
 std::optional<std::pair<int, int>> moisJour(const Json& ligne) {
     const std::optional<CrmControles::JourMois> jm =
-        CrmControles::lireEcheance(champ(ligne, ECHEANCE));
+        CrmControles::readEcheance(champ(ligne, ECHEANCE));
     if (!jm)
         return std::nullopt;
     return std::pair{jm->mois, jm->jour};
@@ -38,20 +38,20 @@ int signe(int n) {
 
 int comparerCle(const Json& g, const Json& f, QStringView colonne, int reliquatJours,
                 const QCollator& collation) {
-    if (colonne == QLatin1String(COL_DEBUT) || colonne == QLatin1String(COL_FIN)) {
-        const char* cle = colonne == QLatin1String(COL_DEBUT) ? DEBUT : FIN;
+    if (colonne == QLatin1String(kColDebut) || colonne == QLatin1String(kColFin)) {
+        const char* cle = colonne == QLatin1String(kColDebut) ? DEBUT : FIN;
         return comparerOptions(FormatsFR::parseDateFR(champ(g, cle)),
                                FormatsFR::parseDateFR(champ(f, cle)));
     }
-    if (colonne == QLatin1String(COL_ECHEANCE))
+    if (colonne == QLatin1String(kColEcheance))
         return comparerOptions(moisJour(g), moisJour(f));
-    if (colonne == QLatin1String(COL_MOIS)) {
+    if (colonne == QLatin1String(kColMois)) {
         const int a = moisAffiches(g, reliquatJours);
         const int b = moisAffiches(f, reliquatJours);
         return a < b ? -1 : (b < a ? 1 : 0);
     }
-    if (colonne == QLatin1String(COL_TYPE) || colonne == QLatin1String(COL_IMMAT)) {
-        const char* cle = colonne == QLatin1String(COL_TYPE) ? TYPE : IMMAT;
+    if (colonne == QLatin1String(kColType) || colonne == QLatin1String(kColImmat)) {
+        const char* cle = colonne == QLatin1String(kColType) ? TYPE : IMMAT;
         return signe(collation.compare(champ(g, cle), champ(f, cle)));
     }
     return 0;
@@ -60,16 +60,16 @@ int comparerCle(const Json& g, const Json& f, QStringView colonne, int reliquatJ
 } // namespace
 
 bool estColonneTriable(QStringView colonne) {
-    static constexpr std::array<const char*, 6> colonnes = {COL_TYPE, COL_DEBUT,    COL_FIN,
-                                                            COL_MOIS, COL_ECHEANCE, COL_IMMAT};
+    static constexpr std::array<const char*, 6> colonnes = {kColType, kColDebut,    kColFin,
+                                                            kColMois, kColEcheance, kColImmat};
     return std::any_of(colonnes.begin(), colonnes.end(),
                        [&](const char* c) { return colonne == QLatin1String(c); });
 }
 
 QString sensApresClic(QStringView colonneCourante, QStringView sensCourant, QStringView colonne) {
-    if (colonneCourante == colonne && sensCourant == QLatin1String(SENS_ASC))
-        return QString::fromLatin1(SENS_DESC);
-    return QString::fromLatin1(SENS_ASC);
+    if (colonneCourante == colonne && sensCourant == QLatin1String(kSensAsc))
+        return QString::fromLatin1(kSensDesc);
+    return QString::fromLatin1(kSensAsc);
 }
 
 QCollator collationFrancaise() {
@@ -89,7 +89,7 @@ int comparerLignes(const Json& g, const Json& f, QStringView colonne, bool desc,
     return desc ? -resultat : resultat;
 }
 
-void trierLignes(Json& lignes, QStringView colonne, bool desc, int reliquatJours) {
+void sortLignes(Json& lignes, QStringView colonne, bool desc, int reliquatJours) {
     if (!lignes.is_array())
         return;
     const QCollator collation = collationFrancaise();

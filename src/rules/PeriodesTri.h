@@ -12,15 +12,15 @@
 namespace ravelune::rules::periodes {
 
 // The sortable columns, in header order.
-inline constexpr char COL_TYPE[] = "type";
-inline constexpr char COL_DEBUT[] = "debut";
-inline constexpr char COL_FIN[] = "fin";
-inline constexpr char COL_MOIS[] = "mois";
-inline constexpr char COL_ECHEANCE[] = "echeance";
-inline constexpr char COL_IMMAT[] = "immat";
+inline constexpr char kColType[] = "type";
+inline constexpr char kColDebut[] = "debut";
+inline constexpr char kColFin[] = "fin";
+inline constexpr char kColMois[] = "mois";
+inline constexpr char kColEcheance[] = "echeance";
+inline constexpr char kColImmat[] = "immat";
 
-inline constexpr char SENS_ASC[] = "asc";
-inline constexpr char SENS_DESC[] = "desc";
+inline constexpr char kSensAsc[] = "asc";
+inline constexpr char kSensDesc[] = "desc";
 
 bool estColonneTriable(QStringView colonne);
 
@@ -40,6 +40,6 @@ int comparerLignes(const Json& g, const Json& f, QStringView colonne, bool desc,
 
 // Stable sort of the rows in place; rows equal for the column keep their order. A value that is
 // not a list is left alone.
-void trierLignes(Json& lignes, QStringView colonne, bool desc, int reliquatJours);
+void sortLignes(Json& lignes, QStringView colonne, bool desc, int reliquatJours);
 
 } // namespace ravelune::rules::periodes

@@ -20,7 +20,7 @@ NiveauResp niveauDuPourcentage(const std::optional<double>& r) {
     return *r >= 100 ? NiveauResp::Totale : NiveauResp::Partielle;
 }
 
-std::optional<double> lirePourcentage(QStringView resp) {
+std::optional<double> readPourcentage(QStringView resp) {
     const qsizetype signe = resp.indexOf(u'%');
     if (signe < 0)
         return lireNombre(resp);

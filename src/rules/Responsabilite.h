@@ -9,14 +9,14 @@ namespace ravelune::rules::CrmControles {
 
 // The percentage of a responsibility text: read like a coefficient once its first "%" is gone
 // ("50 %" and "50,0" read 50). Nothing when no number starts it.
-std::optional<double> lirePourcentage(QStringView resp);
+std::optional<double> readPourcentage(QStringView resp);
 
 // A claim's responsibility text together with its reading, done once when the claim is read.
 class TexteResp {
 public:
     TexteResp() = default;
     // Implicit, so that a claim can be written with its plain text.
-    TexteResp(QString texte) : m_texte(std::move(texte)), m_pourcentage(lirePourcentage(m_texte)) {}
+    TexteResp(QString texte) : m_texte(std::move(texte)), m_pourcentage(readPourcentage(m_texte)) {}
 
     const QString& texte() const { return m_texte; }
     const std::optional<double>& pourcentage() const { return m_pourcentage; }
@@ -33,7 +33,7 @@ struct FacteurResp {
     friend bool operator==(const FacteurResp&, const FacteurResp&) = default;
 };
 
-// A percentage read by lirePourcentage: 50 -> 50 %; 100 -> 100 %; anything else (0, 25, none)
+// A percentage read by readPourcentage: 50 -> 50 %; 100 -> 100 %; anything else (0, 25, none)
 // raises nothing.
 std::optional<FacteurResp> facteurDuPourcentage(const std::optional<double>& pourcentage);
 

@@ -17,13 +17,13 @@ const std::string* texteMembre(const Json& objet, const char* cle) {
     return &it->get_ref<const std::string&>();
 }
 
-QString lireTexte(const Json& objet, const char* cle) {
+QString readTexte(const Json& objet, const char* cle) {
     const std::string* texte = texteMembre(objet, cle);
     return texte ? lecture::depuisUtf8(*texte) : QString();
 }
 
 // The row types are nearly always one of two words: share their static text.
-QString lireType(const Json& objet) {
+QString readType(const Json& objet) {
     const std::string* texte = texteMembre(objet, "type");
     if (!texte)
         return QString();
@@ -34,7 +34,7 @@ QString lireType(const Json& objet) {
     return lecture::depuisUtf8(*texte);
 }
 
-DateOpt lireDate(const Json& objet, const char* cle) {
+DateOpt readDate(const Json& objet, const char* cle) {
     const std::string* texte = texteMembre(objet, cle);
     if (!texte)
         return std::nullopt;
@@ -53,24 +53,24 @@ DateOpt lireDate(const Json& objet, const char* cle) {
 
 } // namespace
 
-Periode lirePeriode(const Json& ligne) {
+Periode readPeriode(const Json& ligne) {
     if (!ligne.is_object())
         return {};
-    return Periode{lireType(ligne), lireDate(ligne, "debut"), lireDate(ligne, "fin"),
-                   lireTexte(ligne, "echeance")};
+    return Periode{readType(ligne), readDate(ligne, "debut"), readDate(ligne, "fin"),
+                   readTexte(ligne, "echeance")};
 }
 
-std::optional<std::vector<Periode>> lirePeriodes(const Json& lignes) {
+std::optional<std::vector<Periode>> readPeriodes(const Json& lignes) {
     if (!lignes.is_array())
         return std::nullopt;
     std::vector<Periode> periodes;
     periodes.reserve(lignes.size());
     for (const Json& ligne : lignes)
-        periodes.push_back(lirePeriode(ligne));
+        periodes.push_back(readPeriode(ligne));
     return periodes;
 }
 
-std::optional<std::vector<Sinistre>> lireSinistres(const Json& entrees) {
+std::optional<std::vector<Sinistre>> readSinistres(const Json& entrees) {
     if (!entrees.is_array())
         return std::nullopt;
     std::vector<Sinistre> sinistres;
@@ -80,7 +80,7 @@ std::optional<std::vector<Sinistre>> lireSinistres(const Json& entrees) {
             continue;
         const auto retire = entree.find("retire");
         sinistres.push_back(
-            Sinistre{lireTexte(entree, "type"), lireDate(entree, "date"), lireTexte(entree, "resp"),
+            Sinistre{readTexte(entree, "type"), readDate(entree, "date"), readTexte(entree, "resp"),
                      retire != entree.end() && retire->is_boolean() && retire->get<bool>()});
     }
     return sinistres;

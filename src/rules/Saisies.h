@@ -31,18 +31,18 @@ struct Sinistre {
 };
 
 // A row that is not an object reads as a row with nothing in it.
-Periode lirePeriode(const Json& ligne);
+Periode readPeriode(const Json& ligne);
 
 // Nothing when the value is not a list.
-std::optional<std::vector<Periode>> lirePeriodes(const Json& lignes);
+std::optional<std::vector<Periode>> readPeriodes(const Json& lignes);
 
 // Nothing when the value is not a list; entries that are not objects (a null left by an
 // interrupted edit) are dropped.
-std::optional<std::vector<Sinistre>> lireSinistres(const Json& entrees);
+std::optional<std::vector<Sinistre>> readSinistres(const Json& entrees);
 
 // Whether a row passes the period type filter; an empty filter lets every row through.
-inline bool typeRetenu(const Periode& periode, QStringView filtreType) {
-    return filtreType.isEmpty() || QStringView(periode.type) == filtreType;
+inline bool typeRetenu(const Periode& periode, QStringView filterType) {
+    return filterType.isEmpty() || QStringView(periode.type) == filterType;
 }
 
 } // namespace ravelune::rules

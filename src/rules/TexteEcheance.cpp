@@ -15,7 +15,7 @@ int deuxChiffres(QChar a, QChar b) {
 
 } // namespace
 
-std::optional<JourMois> lireEcheance(QStringView texte) {
+std::optional<JourMois> readEcheance(QStringView texte) {
     const QStringView t = texte.trimmed();
     if (t.size() != 5 || t[2] != u'/')
         return std::nullopt;

@@ -6,22 +6,22 @@
 namespace ravelune::store {
 
 QString CommentaireEditor::commentaire(const WorkspaceRecord& ws) {
-    const auto member = ws.data.find(caseKeys::commentaire);
+    const auto member = ws.data.find(workspaceKeys::commentaire);
     if (member == ws.data.end() || !member->is_string())
         return {};
     return QString::fromStdString(member->get<std::string>());
 }
 
 void CommentaireEditor::setCommentaire(WorkspaceRecord& ws, const QString& text) const {
-    ws.data[caseKeys::commentaire] = text.toStdString();
+    ws.data[workspaceKeys::commentaire] = text.toStdString();
     // A new case whose first input is its comment keeps it like any other local content: an
     // "empty" case is closed without a question and its content is in no list.
     const bool firstInput =
         ws.saveState == SaveState::Empty && ws.ref.isEmpty() && !text.trimmed().isEmpty();
     if (ws.saveState != SaveState::Empty || firstInput)
-        m_manager.markDirtyDebounced(&ws, CaseSection::Commentaire);
+        m_manager.markDirtyDebounced(&ws, WorkspaceSection::Commentaire);
     else
-        m_manager.noteChanged(&ws, CaseSection::Commentaire);
+        m_manager.noteChanged(&ws, WorkspaceSection::Commentaire);
 }
 
 void CommentaireEditor::leave(WorkspaceRecord& ws) const {
@@ -39,11 +39,11 @@ bool CommentaireEditor::shorten(WorkspaceRecord& ws) const {
     if (!canShorten(ws))
         return false;
     const QString text = commentaire(ws);
-    ws.data[caseKeys::commentaire] =
+    ws.data[workspaceKeys::commentaire] =
         text.left(commentaireLimit::fittingLength(text, commentaireLimit::kMax)).toStdString();
     // The whole text stays among the versions, as the state before a restore does.
-    ws._keepNext = KeepReason::Restore;
-    m_manager.markDirty(&ws, CaseSection::Commentaire);
+    ws.keepNext = KeepReason::Restore;
+    m_manager.markDirty(&ws, WorkspaceSection::Commentaire);
     return true;
 }
 

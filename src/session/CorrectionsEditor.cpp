@@ -15,7 +15,7 @@ namespace {
 namespace sinistreKeys = correctionKeys::sinistre;
 
 const Json* record(const WorkspaceRecord& ws) {
-    const auto it = ws.data.find(caseKeys::corrections);
+    const auto it = ws.data.find(workspaceKeys::corrections);
     return it != ws.data.end() && it->is_object() ? &*it : nullptr;
 }
 
@@ -23,7 +23,7 @@ const Json* record(const WorkspaceRecord& ws) {
 Json& ensureRecord(WorkspaceRecord& ws) {
     if (!ws.data.is_object())
         ws.data = Json::object();
-    Json& corrections = ws.data[caseKeys::corrections];
+    Json& corrections = ws.data[workspaceKeys::corrections];
     if (!corrections.is_object())
         corrections = Json::object();
     return corrections;
@@ -87,7 +87,7 @@ std::vector<CorrectionsEditor::SinistreLu> CorrectionsEditor::sinistres(const Wo
 rules::Antecedents CorrectionsEditor::antecedents(const WorkspaceRecord& ws,
                                                   const ConfigStore& config) {
     static const Json kAbsent;
-    const auto periodes = ws.data.find(caseKeys::periodes);
+    const auto periodes = ws.data.find(workspaceKeys::periodes);
     const Json* corrections = record(ws);
     const RiMois fenetres = config.cfgRiMois();
     const FriseConfig frise = config.cfgFrise();
@@ -146,7 +146,7 @@ void CorrectionsEditor::addSinistre(WorkspaceRecord& ws, const char* listKey,
 }
 
 void CorrectionsEditor::delSinistre(WorkspaceRecord& ws, const char* listKey, int index) const {
-    const auto corrections = ws.data.find(caseKeys::corrections);
+    const auto corrections = ws.data.find(workspaceKeys::corrections);
     if (corrections == ws.data.end() || !corrections->is_object())
         return;
     const auto liste = corrections->find(listKey);
@@ -158,11 +158,11 @@ void CorrectionsEditor::delSinistre(WorkspaceRecord& ws, const char* listKey, in
 }
 
 QString CorrectionsEditor::antecTab(const WorkspaceRecord& ws) {
-    return ws._antecTab == QLatin1String("moto") ? ws._antecTab : QStringLiteral("auto");
+    return ws.antecTab == QLatin1String("moto") ? ws.antecTab : QStringLiteral("auto");
 }
 
 void CorrectionsEditor::setAntecTab(WorkspaceRecord& ws, const QString& tab) {
-    ws._antecTab = tab == QLatin1String("moto") ? tab : QStringLiteral("auto");
+    ws.antecTab = tab == QLatin1String("moto") ? tab : QStringLiteral("auto");
 }
 
 bool CorrectionsEditor::holds(const WorkspaceRecord& ws, const char* key,
@@ -188,7 +188,7 @@ void CorrectionsEditor::put(WorkspaceRecord& ws, const char* key,
 }
 
 void CorrectionsEditor::changed(WorkspaceRecord& ws) const {
-    m_manager.markDirty(&ws, CaseSection::Corrections);
+    m_manager.markDirty(&ws, WorkspaceSection::Corrections);
 }
 
 } // namespace ravelune::store

@@ -16,7 +16,7 @@ class ConfigStore;
 class WorkspaceManager;
 struct WorkspaceRecord;
 
-// Members of the corrections record (`caseKeys::corrections`).
+// Members of the corrections record (`workspaceKeys::corrections`).
 namespace correctionKeys = rules::correctionKeys;
 
 // How a form field's text is normalised when the field is left.

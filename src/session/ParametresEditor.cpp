@@ -4,7 +4,7 @@
 
 namespace ravelune::store {
 
-int lireChampRegle(const QString& text, rules::Setting setting) {
+int readChampRegle(const QString& text, rules::Setting setting) {
     const rules::NumericSetting& bounds = rules::numericSetting(setting);
     const std::optional<long long> value = leadingInteger(text);
     if (!value || *value < bounds.min || *value > bounds.max)
@@ -34,7 +34,7 @@ QString codeDepuisLibelle(const QString& label) {
     return code;
 }
 
-QStringList decouperPrefixes(const QString& text) {
+QStringList splitPrefixes(const QString& text) {
     QStringList prefixes;
     for (const QString& piece : text.split(QLatin1Char(','))) {
         const QString prefix = piece.trimmed().toUpper();
@@ -80,7 +80,7 @@ void ParametresEditor::saveRegles(const std::array<QString, kReglesChamps.size()
     Json values = Json::object();
     for (std::size_t i = 0; i < kReglesChamps.size(); ++i) {
         const rules::NumericSetting& setting = rules::numericSetting(kReglesChamps[i]);
-        values[setting.section][setting.key] = lireChampRegle(champs[i], kReglesChamps[i]);
+        values[setting.section][setting.key] = readChampRegle(champs[i], kReglesChamps[i]);
     }
     m_config.saveModule(ConfigStore::kModule, values);
 }
@@ -100,7 +100,7 @@ void ParametresEditor::saveProduits(const std::vector<Produit>& rows) {
     m_config.saveModule(ConfigStore::kModule, Json{{"produits", std::move(list)}});
 }
 
-void ParametresEditor::retablir() {
+void ParametresEditor::resetSettings() {
     m_config.replaceConfig(Json::object());
 }
 

@@ -25,14 +25,14 @@ struct ParametresCopie {
 
 // The setting's value read from a typed text: a leading base-10 integer inside its range, else
 // the setting's default (never the nearest bound).
-int lireChampRegle(const QString& text, rules::Setting setting);
+int readChampRegle(const QString& text, rules::Setting setting);
 
 // A product code made from a label: upper case, accents removed, every run of other characters
 // than A-Z and 0-9 turned into one "_", one "_" dropped at each end.
 QString codeDepuisLibelle(const QString& label);
 
 // Prefixes typed in one field: split at commas, trimmed, upper-cased, empty pieces dropped.
-QStringList decouperPrefixes(const QString& text);
+QStringList splitPrefixes(const QString& text);
 
 // The product entries a list of edited rows saves as: trimmed and upper-cased members, a code
 // derived from the label when the row has none; rows left without code or label are dropped.
@@ -50,7 +50,7 @@ public:
     void saveRegles(const std::array<QString, kReglesChamps.size()>& champs);
     void saveProduits(const std::vector<Produit>& rows);
     // Back to the shipped values: every rule at its default, no product.
-    void retablir();
+    void resetSettings();
 
 private:
     ConfigStore& m_config;

@@ -26,9 +26,9 @@ void PeriodesEditor::onPeriodeChange(WorkspaceRecord& ws) const {
         return;
     // A case without reference becomes "local" only through its own input elsewhere.
     if (!ws.ref.isEmpty() || ws.saveState == SaveState::Local)
-        m_manager.markDirty(&ws, CaseSection::Periodes);
+        m_manager.markDirty(&ws, WorkspaceSection::Periodes);
     else
-        m_manager.noteChanged(&ws, CaseSection::Periodes);
+        m_manager.noteChanged(&ws, WorkspaceSection::Periodes);
 }
 
 void PeriodesEditor::clearPeriodeRow(WorkspaceRecord& ws, int position) const {
@@ -53,23 +53,23 @@ void PeriodesEditor::toggleExpand(WorkspaceRecord& ws) const {
         ws.data = Json::object();
     ws.data[periodes::PERIODES_EXPANDED] = !isExpanded(ws);
     if (ws.saveState != SaveState::Empty)
-        m_manager.markDirty(&ws, CaseSection::Periodes);
+        m_manager.markDirty(&ws, WorkspaceSection::Periodes);
     else
-        m_manager.noteChanged(&ws, CaseSection::Periodes);
+        m_manager.noteChanged(&ws, WorkspaceSection::Periodes);
 }
 
 void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) const {
     if (!periodes::estColonneTriable(colonne))
         return;
-    ws._sortDir = periodes::sensApresClic(ws._sortCol, ws._sortDir, colonne);
-    ws._sortCol = colonne;
-    periodes::trierLignes(ensurePeriodes(ws), colonne,
-                          ws._sortDir == QLatin1String(periodes::SENS_DESC),
+    ws.sortDir = periodes::sensApresClic(ws.sortCol, ws.sortDir, colonne);
+    ws.sortCol = colonne;
+    periodes::sortLignes(ensurePeriodes(ws), colonne,
+                          ws.sortDir == QLatin1String(periodes::kSensDesc),
                           m_durees.reliquatJours());
     if (ws.saveState != SaveState::Empty)
-        m_manager.markDirty(&ws, CaseSection::Periodes);
+        m_manager.markDirty(&ws, WorkspaceSection::Periodes);
     else
-        m_manager.noteChanged(&ws, CaseSection::Periodes);
+        m_manager.noteChanged(&ws, WorkspaceSection::Periodes);
 }
 
 PeriodesEditor::Commit PeriodesEditor::commitField(WorkspaceRecord& ws, int position,
@@ -83,7 +83,7 @@ PeriodesEditor::Commit PeriodesEditor::commitField(WorkspaceRecord& ws, int posi
         const periodes::Saisie saisie = periodes::valeurSaisie(champ, tape, stocke);
         commit = {saisie.valeur, saisie.erreur, saisie.valeur != stocke};
         if (commit.changed) {
-            periodes::ecrireChamp(*row, cle, saisie.valeur);
+            periodes::writeChamp(*row, cle, saisie.valeur);
             onPeriodeChange(ws);
         }
     }
@@ -112,7 +112,7 @@ void PeriodesEditor::toggleType(WorkspaceRecord& ws, int position) const {
     Json* row = ligne(ws, position);
     if (!row)
         return;
-    periodes::ecrireChamp(*row, periodes::TYPE, periodes::typeBascule(*row));
+    periodes::writeChamp(*row, periodes::TYPE, periodes::typeBascule(*row));
     onPeriodeChange(ws);
 }
 

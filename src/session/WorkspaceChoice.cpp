@@ -30,21 +30,21 @@ std::optional<EvictionChoice> chooseEviction(const WorkspaceList& workspaces,
         return ws.id != activeId &&
                std::find(refused.begin(), refused.end(), ws.id) == refused.end();
     };
-    const auto emptyCase = [&](const WorkspaceRecord& ws) {
+    const auto emptyWorkspace = [&](const WorkspaceRecord& ws) {
         return candidate(ws) && ws.saveState == SaveState::Empty;
     };
-    const auto savedCase = [&](const WorkspaceRecord& ws) {
+    const auto savedWorkspace = [&](const WorkspaceRecord& ws) {
         return candidate(ws) && !ws.ref.isEmpty() && ws.saveState == SaveState::Saved;
     };
-    const auto unsavedCase = [&](const WorkspaceRecord& ws) {
+    const auto unsavedWorkspace = [&](const WorkspaceRecord& ws) {
         return candidate(ws) && !ws.ref.isEmpty() && isUnsaved(&ws);
     };
 
-    if (const int i = leastRecent(workspaces, emptyCase); i >= 0)
+    if (const int i = leastRecent(workspaces, emptyWorkspace); i >= 0)
         return EvictionChoice{i, EvictionReason::Empty};
-    if (const int i = leastRecent(workspaces, savedCase); i >= 0)
+    if (const int i = leastRecent(workspaces, savedWorkspace); i >= 0)
         return EvictionChoice{i, EvictionReason::Saved};
-    if (const int i = leastRecent(workspaces, unsavedCase); i >= 0)
+    if (const int i = leastRecent(workspaces, unsavedWorkspace); i >= 0)
         return EvictionChoice{i, EvictionReason::Unsaved};
     return std::nullopt;
 }
@@ -57,7 +57,7 @@ std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString
         if (ws.id == activeId || ws.lastActivated <= 0 || nowMs - ws.lastActivated <= WS_EXPIRY_MS)
             continue;
         const bool nothingUnsaved =
-            ws.ref.isEmpty() ? ws.saveState == SaveState::Empty : !ws._pendingData.has_value();
+            ws.ref.isEmpty() ? ws.saveState == SaveState::Empty : !ws.pendingData.has_value();
         if (nothingUnsaved)
             expired.push_back(i);
     }

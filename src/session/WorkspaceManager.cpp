@@ -115,7 +115,7 @@ void WorkspaceManager::writeList(bool evenIfUnchanged) {
 void WorkspaceManager::schedulePersistRetry() {
     if (m_persistRetry)
         return;
-    m_persistRetry = m_scheduler.start(SAVE_RETRY_MS, [this] {
+    m_persistRetry = m_scheduler.start(kSaveRetryMs, [this] {
         m_persistRetry = 0;
         writeList();
     });
@@ -132,7 +132,7 @@ void WorkspaceManager::keepDraft(WorkspaceRecord* ws, const QString& field, cons
     }
     if (m_draftWrite)
         return;
-    m_draftWrite = m_scheduler.start(SAVE_DEBOUNCE_MS, [this] {
+    m_draftWrite = m_scheduler.start(kSaveDebounceMs, [this] {
         m_draftWrite = 0;
         Batch batch(*this);
         writeList();
@@ -155,7 +155,7 @@ void WorkspaceManager::activate(QString wsId) {
         ws->lastActivated = m_clock.nowMs();
         if (cameBack) {
             // What it shows now is the state it was left in: the first edit keeps it.
-            ws->_keepNext = KeepReason::Return;
+            ws->keepNext = KeepReason::Return;
             checkStoredVersionIn(*ws);
         }
     }
@@ -280,11 +280,11 @@ void WorkspaceManager::doClear(WorkspaceRecord* ws) {
     ws->data = Json::object();
     ws->drafts.clear();
     // The next reference typed is a fresh start: its first save must not follow this one's.
-    ws->_version.reset();
-    ws->_pendingData.reset();
-    ws->_urlDate.reset();
+    ws->storedVersion.reset();
+    ws->pendingData.reset();
+    ws->urlDate.reset();
     setState(*ws, SaveState::Empty);
-    noteContent(*ws, kWholeCase);
+    noteContent(*ws, kWholeWorkspace);
     writeList();
 }
 
@@ -293,7 +293,7 @@ void WorkspaceManager::toggleMoto(WorkspaceRecord* ws) {
     if (!isOpen(ws))
         return;
     ws->motoMode = !ws->motoMode;
-    noteContent(*ws, CaseSection::MotoMode);
+    noteContent(*ws, WorkspaceSection::MotoMode);
     if (ws->saveState != SaveState::Empty)
         markDirtyIn(*ws, 0);
     writeList();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/WorkspaceRecord.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/TimerScheduler.h"
 
 #include <QObject>
@@ -82,7 +82,7 @@ public:
 
     // --- List of open cases ----------------------------------------------------------------
     // Writes the list of open cases; a store failure is logged and the write tried again after
-    // SAVE_RETRY_MS (until one succeeds) so that local content reaches the store once it
+    // kSaveRetryMs (until one succeeds) so that local content reaches the store once it
     // accepts. Called by the shell when the window is hidden; the manager's own operations
     // write the list only when its text changed. Another window sharing the store keeps its
     // open cases in the list: what it wrote meanwhile is merged in, never overwritten.
@@ -93,7 +93,7 @@ public:
     // After a start that failed before its first frame nothing is restored: these are the
     // cases of the stored list as a restore would bring them back (content included), none of
     // them opened; the list stays as stored. Empty when there is none or it cannot be read.
-    std::vector<std::unique_ptr<WorkspaceRecord>> storedOpenCases();
+    std::vector<std::unique_ptr<WorkspaceRecord>> storedOpenWorkspaces();
     // Opens the stored list's case of this identifier as the restore would have (its local or
     // pending content kept, its reference loaded) and activates it; a case already open here,
     // or holding its reference, is activated instead. Null when the list no longer holds it or
@@ -116,7 +116,7 @@ public:
     // record that cannot be read now is no conflict: the load keeps what is typed.
     ReferenceCheck checkReference(const WorkspaceRecord* ws, const QString& text) const;
     // The open case other than `except` whose reference is the text's, or null.
-    WorkspaceRecord* caseWithReference(const QString& text,
+    WorkspaceRecord* workspaceWithReference(const QString& text,
                                        const WorkspaceRecord* except = nullptr) const;
     // The reference field was left with this text: loads the stored case, creates it, or (empty
     // text) resets the case. Content of a new case is carried to a reference with no record;
@@ -139,15 +139,15 @@ public:
     // The case's content changed (edited in place by an editor). With a reference: saved at
     // once, or after `delayMs` when positive. Without: kept as local content in the list of open
     // cases, written at once or after `delayMs`. Listeners are told which sections changed.
-    void markDirty(WorkspaceRecord* ws, CaseSections changed = kWholeCase, int delayMs = 0);
+    void markDirty(WorkspaceRecord* ws, WorkspaceSections changed = kWholeWorkspace, int delayMs = 0);
     // markDirty with the debounce delay (text typed key by key: the comment), counted from the
     // first change not yet written: typing without a pause is still written every delay.
-    void markDirtyDebounced(WorkspaceRecord* ws, CaseSections changed = kWholeCase);
+    void markDirtyDebounced(WorkspaceRecord* ws, WorkspaceSections changed = kWholeWorkspace);
     // The sections changed in memory without anything to save (a case still "empty"):
     // listeners are told, nothing is written.
-    void noteChanged(WorkspaceRecord* ws, CaseSections changed);
+    void noteChanged(WorkspaceRecord* ws, WorkspaceSections changed);
     // Writes the case into the contract store now; on failure "error" and a retry every
-    // SAVE_RETRY_MS.
+    // kSaveRetryMs.
     void saveWs(WorkspaceRecord* ws);
     // Cancels the case's timer and saves at once, whatever its state (needs a reference).
     void saveNow(WorkspaceRecord* ws);
@@ -158,7 +158,7 @@ public:
 
     // --- Drafts ------------------------------------------------------------------------------
     // Text typed in a field that commits on leaving (WorkspaceRecord::drafts). It is written with
-    // the list of open cases at most SAVE_DEBOUNCE_MS after the first key not yet written (later
+    // the list of open cases at most kSaveDebounceMs after the first key not yet written (later
     // keys do not push the write back), so a kill loses at most that much typing.
     void keepDraft(WorkspaceRecord* ws, const QString& field, const QString& text);
     // The field was committed: its draft goes, and the list is written when it held it.
@@ -176,7 +176,7 @@ public:
     // new version (the version it replaces is kept in turn).
     void restoreVersion(WorkspaceRecord* ws, const Json& record);
     // Whether another window saved over what the case shows: the case is then told
-    // (CaseNotice::ReplacedElsewhere). Done when a case becomes active; the shell calls it when
+    // (WorkspaceNotice::ReplacedElsewhere). Done when a case becomes active; the shell calls it when
     // the window is activated again.
     void checkStoredVersion(WorkspaceRecord* ws);
 
@@ -210,7 +210,7 @@ Q_SIGNALS:
     void saveStateChanged(const QString& wsId);
     // These sections of the case changed: reported by its editors, or changed by the manager
     // itself (load, clear, motorcycle mode, reference). Sent once per operation and case.
-    void caseChanged(const QString& wsId, store::CaseSections sections);
+    void workspaceChanged(const QString& wsId, store::WorkspaceSections sections);
 
 private:
     class Batch;
@@ -223,8 +223,8 @@ private:
     int indexOf(const QString& wsId) const;
     bool isOpen(const WorkspaceRecord* ws) const;
     void setState(WorkspaceRecord& ws, SaveState state);
-    void setNotice(WorkspaceRecord& ws, CaseNotice notice);
-    void noteContent(const WorkspaceRecord& ws, CaseSections sections);
+    void setNotice(WorkspaceRecord& ws, WorkspaceNotice notice);
+    void noteContent(const WorkspaceRecord& ws, WorkspaceSections sections);
     void setActive(const QString& wsId);
     void removeAt(int index);
     QString nextId();
@@ -280,7 +280,7 @@ private:
     bool m_listChanged = false;
     bool m_activeChanged = false;
     std::vector<QString> m_stateChanged;
-    std::vector<std::pair<QString, CaseSections>> m_contentChanged;
+    std::vector<std::pair<QString, WorkspaceSections>> m_contentChanged;
 };
 
 } // namespace ravelune::store

@@ -10,20 +10,20 @@ namespace ravelune::store {
 namespace {
 
 // A stored contract record's content, split into the case's fields.
-struct StoredCase {
+struct StoredContrat {
     rules::DateOpt dateEffet;
     bool motoMode = false;
     int version = 0;
     Json data = Json::object();
 };
 
-std::optional<StoredCase> storedCase(const std::optional<Json>& record) {
+std::optional<StoredContrat> storedContrat(const std::optional<Json>& record) {
     if (!record || !record->is_object())
         return std::nullopt;
     const auto data = record->find("data");
     if (data == record->end() || !data->is_object())
         return std::nullopt;
-    StoredCase stored;
+    StoredContrat stored;
     stored.data = *data;
     if (const auto date = stored.data.find("dateEffet"); date != stored.data.end()) {
         stored.dateEffet = dateEffetFromJson(*date);
@@ -61,7 +61,7 @@ CarriedWork carriedWork(const WorkspaceRecord& ws) {
 // The loaded case's content, taken out of pending content first, then the stored record, then
 // what was carried (each stays engaged). Yields whether the record gave the effect date.
 bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
-                 std::optional<StoredCase>& stored, CarriedWork& carried) {
+                 std::optional<StoredContrat>& stored, CarriedWork& carried) {
     if (pending) {
         ws.data = pending->is_object() ? std::move(*pending) : Json::object();
         return false;
@@ -71,7 +71,7 @@ bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
         if (recordHadDate)
             ws.dateEffet = stored->dateEffet;
         ws.motoMode = stored->motoMode;
-        ws._version = stored->version;
+        ws.storedVersion = stored->version;
         ws.data = std::move(stored->data);
         return recordHadDate;
     }
@@ -80,13 +80,13 @@ bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
     ws.motoMode = false;
     ws.data = carried.data ? std::move(*carried.data) : Json::object();
     // A reference without record starts its versions at 0.
-    ws._version.reset();
+    ws.storedVersion.reset();
     return false;
 }
 
 } // namespace
 
-WorkspaceRecord* WorkspaceManager::caseWithReference(const QString& text,
+WorkspaceRecord* WorkspaceManager::workspaceWithReference(const QString& text,
                                                      const WorkspaceRecord* except) const {
     const QString reference = ContratStore::normalizedReference(text);
     if (reference.isEmpty())
@@ -104,7 +104,7 @@ ReferenceCheck WorkspaceManager::checkReference(const WorkspaceRecord* ws,
     check.reference = ContratStore::normalizedReference(text);
     if (!isOpen(ws) || check.reference.isEmpty() || check.reference == ws->ref)
         return check;
-    if (const WorkspaceRecord* holder = caseWithReference(check.reference, ws)) {
+    if (const WorkspaceRecord* holder = workspaceWithReference(check.reference, ws)) {
         check.conflict = ReferenceConflict::OpenElsewhere;
         check.holderId = holder->id;
         return check;
@@ -113,7 +113,7 @@ ReferenceCheck WorkspaceManager::checkReference(const WorkspaceRecord* ws,
     if (!ws->ref.isEmpty() || ws->saveState != SaveState::Local || !hasTypedWork(ws))
         return check;
     try {
-        if (storedCase(m_contrats.getContrat(userId(), check.reference)))
+        if (storedContrat(m_contrats.getContrat(userId(), check.reference)))
             check.conflict = ReferenceConflict::StoredRecord;
     } catch (const StoreError&) {
         // Unreadable now: the load keeps what is typed (the case stays new) and says so.
@@ -126,7 +126,7 @@ void WorkspaceManager::loadByRef(WorkspaceRecord* ws, const QString& text) {
     if (!isOpen(ws))
         return;
     // Two tabs on one reference would each save over the other's edits.
-    if (const WorkspaceRecord* holder = caseWithReference(text, ws)) {
+    if (const WorkspaceRecord* holder = workspaceWithReference(text, ws)) {
         activate(holder->id);
         return;
     }
@@ -138,7 +138,7 @@ WorkspaceRecord* WorkspaceManager::openReference(const QString& text) {
     const QString reference = ContratStore::normalizedReference(text);
     if (reference.isEmpty())
         return nullptr;
-    if (WorkspaceRecord* holder = caseWithReference(reference)) {
+    if (WorkspaceRecord* holder = workspaceWithReference(reference)) {
         activate(holder->id);
         return holder;
     }
@@ -153,13 +153,13 @@ void WorkspaceManager::carryIntoStored(WorkspaceRecord* ws, const QString& text)
     if (!isOpen(ws))
         return;
     const QString reference = ContratStore::normalizedReference(text);
-    if (reference.isEmpty() || !ws->ref.isEmpty() || caseWithReference(reference, ws)) {
+    if (reference.isEmpty() || !ws->ref.isEmpty() || workspaceWithReference(reference, ws)) {
         loadByRef(ws, text);
         return;
     }
-    std::optional<StoredCase> stored;
+    std::optional<StoredContrat> stored;
     try {
-        stored = storedCase(m_contrats.getContrat(userId(), reference));
+        stored = storedContrat(m_contrats.getContrat(userId(), reference));
     } catch (const StoreError& error) {
         diagnostics::loadError(error);
         return;
@@ -175,14 +175,14 @@ void WorkspaceManager::carryIntoStored(WorkspaceRecord* ws, const QString& text)
         ws->dateEffet = stored->dateEffet;
     if (reference.startsWith(QStringLiteral("MOT")))
         ws->motoMode = true;
-    ws->data[caseKeys::validationHidden] = false;
-    ws->_version = stored->version;
-    ws->_keepNext = KeepReason::Import;
-    ws->_pendingData.reset();
-    ws->_urlDate.reset();
-    ws->_loadFailed = false;
-    setNotice(*ws, CaseNotice::None);
-    noteContent(*ws, kWholeCase);
+    ws->data[workspaceKeys::validationHidden] = false;
+    ws->storedVersion = stored->version;
+    ws->keepNext = KeepReason::Import;
+    ws->pendingData.reset();
+    ws->urlDate.reset();
+    ws->loadFailed = false;
+    setNotice(*ws, WorkspaceNotice::None);
+    noteContent(*ws, kWholeWorkspace);
     setState(*ws, SaveState::Dirty);
     saveIn(*ws);
 }
@@ -217,16 +217,16 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     // A delayed write of the list for the new case is overtaken by what follows.
     cancelTimer(ws.id);
     setState(ws, SaveState::Loading);
-    noteContent(ws, kWholeCase);
-    const bool dateFromRestore = ws._urlDate.has_value();
-    std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
+    noteContent(ws, kWholeWorkspace);
+    const bool dateFromRestore = ws.urlDate.has_value();
+    std::optional<Json> pending = std::exchange(ws.pendingData, std::nullopt);
 
-    const bool reloading = std::exchange(ws._loadFailed, false);
+    const bool reloading = std::exchange(ws.loadFailed, false);
     if (!reloading)
-        setNotice(ws, CaseNotice::None);
-    std::optional<StoredCase> stored;
+        setNotice(ws, WorkspaceNotice::None);
+    std::optional<StoredContrat> stored;
     try {
-        stored = storedCase(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
+        stored = storedContrat(m_contrats.getContrat(QString::fromLatin1(keys::userId), reference));
     } catch (const StoreError& error) {
         diagnostics::loadError(error);
         if (!pending) {
@@ -239,14 +239,14 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
 
     const bool recordHadDate = takeContent(ws, pending, stored, carried);
 
-    ws.data[caseKeys::validationHidden] = false;
-    ws._keepNext = KeepReason::Return;
+    ws.data[workspaceKeys::validationHidden] = false;
+    ws.keepNext = KeepReason::Return;
     if (reference.startsWith(QStringLiteral("MOT")))
         ws.motoMode = true;
-    ws._urlDate.reset();
+    ws.urlDate.reset();
     setState(ws, SaveState::Saved);
     if (reloading)
-        setNotice(ws, CaseNotice::None);
+        setNotice(ws, WorkspaceNotice::None);
 
     if (pending) {
         saveIn(ws);
@@ -271,9 +271,9 @@ void WorkspaceManager::clearReferenceIn(WorkspaceRecord& ws) {
     ws.ref.clear();
     ws.dateEffet.reset();
     ws.data = Json::object();
-    ws._version.reset();
+    ws.storedVersion.reset();
     setState(ws, SaveState::Empty);
-    noteContent(ws, kWholeCase);
+    noteContent(ws, kWholeWorkspace);
 }
 
 void WorkspaceManager::keepUnreadRecordIn(WorkspaceRecord& ws, const QString& previousRef,
@@ -281,27 +281,27 @@ void WorkspaceManager::keepUnreadRecordIn(WorkspaceRecord& ws, const QString& pr
     if (carried) {
         // Back to the new case it was: its content stays in the list of open cases.
         ws.ref = previousRef;
-        ws._urlDate.reset();
+        ws.urlDate.reset();
         setState(ws, SaveState::Local);
         writeList();
         return;
     }
     // The case stays on its reference, in "error": what is typed meanwhile is kept (in
     // the list of open cases) and the record is read again at every attempt.
-    ws._loadFailed = true;
+    ws.loadFailed = true;
     ws.data = Json::object();
-    ws.data[caseKeys::validationHidden] = false;
-    setNotice(ws, CaseNotice::Unreadable);
+    ws.data[workspaceKeys::validationHidden] = false;
+    setNotice(ws, WorkspaceNotice::Unreadable);
     setState(ws, SaveState::Error);
     writeList();
-    setTimer(ws.id, SAVE_RETRY_MS);
+    setTimer(ws.id, kSaveRetryMs);
 }
 
 bool WorkspaceManager::reloadIn(WorkspaceRecord& ws) {
     // What was typed while the record could not be read wins over it, as restored pending
     // content does; the record it replaces is kept among the previous versions.
     if (holdsTypedContent(ws))
-        ws._pendingData = ws.data;
+        ws.pendingData = ws.data;
     const QString reference = std::exchange(ws.ref, QString());
     cancelTimer(ws.id);
     ws.saveState = SaveState::Empty;
@@ -324,18 +324,18 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     Batch batch(*this);
     if (!isOpen(ws) || ws->ref.isEmpty())
         return;
-    auto stored = storedCase(record);
+    auto stored = storedContrat(record);
     if (!stored)
         return;
     ws->dateEffet = stored->dateEffet;
     ws->motoMode = stored->motoMode;
     ws->data = std::move(stored->data);
-    ws->data[caseKeys::validationHidden] = false;
+    ws->data[workspaceKeys::validationHidden] = false;
     ws->drafts.clear();
-    ws->_loadFailed = false;
-    ws->_keepNext = KeepReason::Restore;
-    setNotice(*ws, CaseNotice::None);
-    noteContent(*ws, kWholeCase);
+    ws->loadFailed = false;
+    ws->keepNext = KeepReason::Restore;
+    setNotice(*ws, WorkspaceNotice::None);
+    noteContent(*ws, kWholeWorkspace);
     setState(*ws, SaveState::Dirty);
     cancelTimer(ws->id);
     saveIn(*ws);
@@ -350,15 +350,15 @@ void WorkspaceManager::checkStoredVersion(WorkspaceRecord* ws) {
 void WorkspaceManager::checkStoredVersionIn(WorkspaceRecord& ws) {
     // Only a case that shows what it saved: unsaved edits find the newer record when they are
     // saved (and say so then).
-    if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws._version)
+    if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws.storedVersion)
         return;
     try {
         const auto record = m_contrats.getContrat(QString::fromLatin1(keys::userId), ws.ref);
-        const auto stored = storedCase(record);
+        const auto stored = storedContrat(record);
         // A newer record can only come from another save than this case's: the one it replaced,
         // this case's, was kept then.
-        if (stored && stored->version > *ws._version)
-            setNotice(ws, CaseNotice::ReplacedElsewhere);
+        if (stored && stored->version > *ws.storedVersion)
+            setNotice(ws, WorkspaceNotice::ReplacedElsewhere);
     } catch (const StoreError&) {
         // Unreadable now: the next save reads it again and tells.
     }

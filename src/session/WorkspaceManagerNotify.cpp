@@ -19,14 +19,14 @@ void WorkspaceManager::setState(WorkspaceRecord& ws, SaveState state) {
     addOnce(m_stateChanged, ws.id);
 }
 
-void WorkspaceManager::setNotice(WorkspaceRecord& ws, CaseNotice notice) {
+void WorkspaceManager::setNotice(WorkspaceRecord& ws, WorkspaceNotice notice) {
     if (ws.notice == notice)
         return;
     ws.notice = notice;
     addOnce(m_stateChanged, ws.id);
 }
 
-void WorkspaceManager::noteContent(const WorkspaceRecord& ws, CaseSections sections) {
+void WorkspaceManager::noteContent(const WorkspaceRecord& ws, WorkspaceSections sections) {
     for (auto& [wsId, noted] : m_contentChanged) {
         if (wsId == ws.id) {
             noted |= sections;
@@ -63,7 +63,7 @@ void WorkspaceManager::flushNotifications() {
         }
         for (const auto& [wsId, sections] : contentChanged) {
             if (indexOf(wsId) >= 0)
-                Q_EMIT caseChanged(wsId, sections);
+                Q_EMIT workspaceChanged(wsId, sections);
         }
         --m_batchDepth;
     }

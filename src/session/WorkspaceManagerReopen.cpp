@@ -7,7 +7,7 @@
 
 namespace ravelune::store {
 
-std::vector<std::unique_ptr<WorkspaceRecord>> WorkspaceManager::storedOpenCases() {
+std::vector<std::unique_ptr<WorkspaceRecord>> WorkspaceManager::storedOpenWorkspaces() {
     try {
         const auto text = m_kv.get(keys::workspaces);
         auto list = text ? readWorkspaceList(*text) : std::nullopt;
@@ -28,13 +28,13 @@ WorkspaceRecord* WorkspaceManager::reopenStored(const QString& wsId) {
     // Read again now rather than kept from the start: another window may have written the
     // case's content since, or closed it.
     std::unique_ptr<WorkspaceRecord> stored;
-    for (auto& ws : storedOpenCases()) {
+    for (auto& ws : storedOpenWorkspaces()) {
         if (ws->id == wsId)
             stored = std::move(ws);
     }
     if (!stored)
         return nullptr;
-    if (WorkspaceRecord* holder = caseWithReference(stored->ref)) {
+    if (WorkspaceRecord* holder = workspaceWithReference(stored->ref)) {
         // Its entry, pending content included, stays in the list as another window's.
         activate(holder->id);
         return holder;

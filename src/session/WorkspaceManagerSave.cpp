@@ -24,7 +24,7 @@ Json savedForm(const WorkspaceRecord& ws) {
 
 } // namespace
 
-void WorkspaceManager::markDirty(WorkspaceRecord* ws, CaseSections changed, int delayMs) {
+void WorkspaceManager::markDirty(WorkspaceRecord* ws, WorkspaceSections changed, int delayMs) {
     Batch batch(*this);
     if (!isOpen(ws))
         return;
@@ -32,11 +32,11 @@ void WorkspaceManager::markDirty(WorkspaceRecord* ws, CaseSections changed, int 
     markDirtyIn(*ws, delayMs);
 }
 
-void WorkspaceManager::markDirtyDebounced(WorkspaceRecord* ws, CaseSections changed) {
-    markDirty(ws, changed, SAVE_DEBOUNCE_MS);
+void WorkspaceManager::markDirtyDebounced(WorkspaceRecord* ws, WorkspaceSections changed) {
+    markDirty(ws, changed, kSaveDebounceMs);
 }
 
-void WorkspaceManager::noteChanged(WorkspaceRecord* ws, CaseSections changed) {
+void WorkspaceManager::noteChanged(WorkspaceRecord* ws, WorkspaceSections changed) {
     Batch batch(*this);
     if (isOpen(ws))
         noteContent(*ws, changed);
@@ -99,24 +99,24 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     if (ws.ref.isEmpty())
         return false;
     // Saving over a record that could not be read could replace it by less: read it first.
-    if (ws._loadFailed)
+    if (ws.loadFailed)
         return reloadIn(ws);
     try {
         const SavedContrat saved =
-            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version, ws._keepNext);
-        ws._version = saved.version;
-        ws._keepNext = KeepReason::None;
+            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws.storedVersion, ws.keepNext);
+        ws.storedVersion = saved.version;
+        ws.keepNext = KeepReason::None;
         if (saved.replacedNewer)
-            setNotice(ws, CaseNotice::OtherVersionKept);
-        if (ws._failedSaves > 0)
-            diagnostics::saveRecovered(ws.id, std::exchange(ws._failedSaves, 0));
+            setNotice(ws, WorkspaceNotice::OtherVersionKept);
+        if (ws.failedSaves > 0)
+            diagnostics::saveRecovered(ws.id, std::exchange(ws.failedSaves, 0));
     } catch (const StoreError& error) {
         // Retried every few seconds while the fault lasts: told when it begins.
-        if (ws._failedSaves++ == 0)
+        if (ws.failedSaves++ == 0)
             diagnostics::saveError(ws.id, userId(), error);
         setState(ws, SaveState::Error);
         writeList();
-        setTimer(ws.id, SAVE_RETRY_MS);
+        setTimer(ws.id, kSaveRetryMs);
         return false;
     }
     // A delayed save still pending has nothing left to do. The list is written only when the

@@ -1,6 +1,6 @@
 #include "session/WorkspaceRecord.h"
 
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 namespace ravelune::store {
 namespace {
@@ -70,9 +70,9 @@ bool hasAnyInput(const WorkspaceRecord* ws) {
         return true;
     if (!ws->data.is_object())
         return false;
-    if (hasNonBlankText(ws->data, caseKeys::commentaire))
+    if (hasNonBlankText(ws->data, workspaceKeys::commentaire))
         return true;
-    const auto periodes = ws->data.find(caseKeys::periodes);
+    const auto periodes = ws->data.find(workspaceKeys::periodes);
     if (periodes == ws->data.end() || !periodes->is_array())
         return false;
     for (const Json& row : *periodes) {
@@ -91,12 +91,12 @@ bool hasTypedWork(const WorkspaceRecord* ws) {
         return true;
     if (!ws->data.is_object())
         return false;
-    if (hasNonBlankText(ws->data, caseKeys::commentaire))
+    if (hasNonBlankText(ws->data, workspaceKeys::commentaire))
         return true;
-    if (const auto periodes = ws->data.find(caseKeys::periodes);
+    if (const auto periodes = ws->data.find(workspaceKeys::periodes);
         periodes != ws->data.end() && hasTypedRow(*periodes))
         return true;
-    const auto corrections = ws->data.find(caseKeys::corrections);
+    const auto corrections = ws->data.find(workspaceKeys::corrections);
     if (corrections == ws->data.end() || !corrections->is_object())
         return false;
     for (const auto& [field, value] : corrections->items()) {
@@ -118,10 +118,10 @@ bool isUnsaved(const WorkspaceRecord* ws) {
 }
 
 bool holdsTypedContent(const WorkspaceRecord& ws) {
-    if (!ws._loadFailed)
+    if (!ws.loadFailed)
         return true;
     for (const auto& [member, value] : ws.data.items()) {
-        if (member != caseKeys::validationHidden)
+        if (member != workspaceKeys::validationHidden)
             return true;
     }
     return false;

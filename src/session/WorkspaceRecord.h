@@ -20,9 +20,9 @@ inline constexpr qint64 WS_EXPIRY_MS = 259'200'000; // 72 hours
 // delay; it runs from the first change not yet written (later keys do not push it back), and
 // the change is durable once it ends or its field is left. Every other change is durable when
 // markDirty returns.
-inline constexpr int SAVE_DEBOUNCE_MS = 800;
+inline constexpr int kSaveDebounceMs = 800;
 // Delay before a new attempt after a failed save.
-inline constexpr int SAVE_RETRY_MS = 5000;
+inline constexpr int kSaveRetryMs = 5000;
 
 // Where a case's content stands against the stores.
 enum class SaveState {
@@ -39,14 +39,14 @@ QString saveStateName(SaveState state);
 
 // What the save status tells besides the state. Kept until the case loads a reference again, is
 // cleared or a kept version is restored.
-enum class CaseNotice {
+enum class WorkspaceNotice {
     None,
     OtherVersionKept,  // a save replaced a newer record from another window; that one is kept
     ReplacedElsewhere, // another window saved over this window's record; this one is kept
     Unreadable,        // the stored record could not be read; what is typed is kept
 };
 
-// One open case. The manager owns it for as long as it is open; the editors (CaseEditor,
+// One open case. The manager owns it for as long as it is open; the editors (WorkspaceEditor,
 // PeriodesEditor, CommentaireEditor) edit it in place and then tell the manager with markDirty.
 struct WorkspaceRecord {
     QString id; // "ws_" + counter at creation; unique among open cases
@@ -56,7 +56,7 @@ struct WorkspaceRecord {
     bool motoMode = false;
     bool modeAN = false; // reserved; carried unchanged
     SaveState saveState = SaveState::Empty;
-    CaseNotice notice = CaseNotice::None;
+    WorkspaceNotice notice = WorkspaceNotice::None;
     // Case content: periodes, periodesExpanded, corrections, commentaire, validationHidden...
     // Always an object; a member is absent until its editor creates it.
     Json data = Json::object();
@@ -67,21 +67,21 @@ struct WorkspaceRecord {
     std::map<QString, QString> drafts;
 
     // Never written to the list of open cases.
-    std::optional<int> _version;      // contract-store version last read or written
-    std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
-    bool _loadFailed = false;         // its record could not be read: the next save reads again
+    std::optional<int> storedVersion;      // contract-store version last read or written
+    std::optional<Json> pendingData; // unsaved content restored, waiting for the load
+    bool loadFailed = false;         // its record could not be read: the next save reads again
     // Why the next save keeps the record it replaces: the case was opened or come back to, so
     // the stored record is the state it was left in.
-    KeepReason _keepNext = KeepReason::Return;
-    int _failedSaves = 0;    // saves failed in a row since the last that succeeded
-    rules::DateOpt _urlDate; // effect date the restored case had before its load
-    QString _sortCol;        // period-table sort column; empty when none
-    QString _sortDir;        // period-table sort direction; empty when none
-    QString _antecTab;       // "auto" or "moto" history tab; empty when none
+    KeepReason keepNext = KeepReason::Return;
+    int failedSaves = 0;    // saves failed in a row since the last that succeeded
+    rules::DateOpt urlDate; // effect date the restored case had before its load
+    QString sortCol;        // period-table sort column; empty when none
+    QString sortDir;        // period-table sort direction; empty when none
+    QString antecTab;       // "auto" or "moto" history tab; empty when none
     // A reference this case was not given, though its field holds it, because another tab
     // holds it (or the broker opened its stored case there): while that tab holds it, leaving
     // the field again with it untouched does not take the broker there again.
-    QString _declinedReference;
+    QString declinedReference;
 };
 
 // True when the case has a reference, an effect date, a comment that is not blank, or a period

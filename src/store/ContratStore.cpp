@@ -1,7 +1,7 @@
 #include "store/ContratStore.h"
 
 #include "rules/FormatsFR.h"
-#include "store/CaseSearch.h"
+#include "store/ContratSearch.h"
 #include "store/Clock.h"
 #include "store/ContratVersion.h"
 #include "store/KeyValueStore.h"
@@ -129,7 +129,7 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
         record["version"] = saved.version;
         record["updated_at"] = isoUtcMs(now).toStdString();
         m_store.setMember(keys::contrats, key, dumpCompact(record));
-        m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(record));
+        m_store.setMemberTerms(keys::contrats, key, contratSearch::termsOf(record));
     });
     return saved;
 }
@@ -161,20 +161,20 @@ bool ContratStore::indexIsCurrent() {
 }
 
 bool ContratStore::indexIsCurrentIn(SearchIndexStore& store) {
-    return store.termsLayout(keys::contrats) == caseSearch::kLayout;
+    return store.termsLayout(keys::contrats) == contratSearch::kLayout;
 }
 
 void ContratStore::beginIndexRebuild(SearchIndexStore& store) {
-    store.beginTermsRebuild(keys::contrats, caseSearch::kLayout);
+    store.beginTermsRebuild(keys::contrats, contratSearch::kLayout);
 }
 
 std::optional<TermsRebuildStep> ContratStore::indexRebuildStep(SearchIndexStore& store,
                                                                int atMost) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     return store.rebuildTermsStep(
-        keys::contrats, caseSearch::kLayout,
+        keys::contrats, contratSearch::kLayout,
         [&](const std::string&, const std::string& text) {
-            return caseSearch::termsOfText(text, zone);
+            return contratSearch::termsOfText(text, zone);
         },
         atMost);
 }
@@ -198,34 +198,34 @@ void ContratStore::rebuildIndex(const std::function<void(int done, int total)>& 
         int read = 0;
         const QTimeZone zone = QTimeZone::systemTimeZone();
         m_store.rebuildTerms(
-            keys::contrats, caseSearch::kLayout,
+            keys::contrats, contratSearch::kLayout,
             [&](const std::string&, const std::string& text) {
                 tell(kReadingShare * ++read / std::max(total, 1));
-                return caseSearch::termsOfText(text, zone);
+                return contratSearch::termsOfText(text, zone);
             },
             [&](double written) { tell(kReadingShare + (1 - kReadingShare) * written); });
     });
 }
 
-std::vector<CaseMatch> ContratStore::findContrats(const QString& query, int limit) {
-    const auto prefixes = caseSearch::queryPrefixes(query);
+std::vector<ContratMatch> ContratStore::findContrats(const QString& query, int limit) {
+    const auto prefixes = contratSearch::queryPrefixes(query);
     if (prefixes.empty())
         return {};
     const QString exact = normalizedReference(query);
     auto find = [&](const std::vector<std::string>& wanted) {
-        std::vector<CaseMatch> matches;
+        std::vector<ContratMatch> matches;
         for (const MemberMatch& found :
              m_store.findMembers(keys::contrats, wanted, exact.toStdString(), limit))
-            matches.push_back(caseSearch::matchFromSummary(found.summary));
+            matches.push_back(contratSearch::matchFromSummary(found.summary));
         return matches;
     };
-    std::vector<CaseMatch> matches = find(prefixes);
+    std::vector<ContratMatch> matches = find(prefixes);
     // Words may also be the parts of one plate or reference typed with spaces ("AB 123 CD").
     if (prefixes.size() > 1) {
         std::string joined;
         for (const std::string& prefix : prefixes)
             joined += prefix;
-        matches = caseSearch::mergeMatches(std::move(matches), find({joined}), exact, limit);
+        matches = contratSearch::mergeMatches(std::move(matches), find({joined}), exact, limit);
     }
     return matches;
 }

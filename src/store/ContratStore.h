@@ -13,7 +13,7 @@ namespace ravelune::store {
 
 class Clock;
 class LegacyKeyMigration;
-struct CaseMatch;
+struct ContratMatch;
 
 // What a save did.
 struct SavedContrat {
@@ -65,7 +65,7 @@ public:
     // Indexes every stored record again, in one unit, telling how many of how many are done.
     // Throws StoreError when the store refuses the write (the previous index then stays).
     void rebuildIndex(const std::function<void(int done, int total)>& progress = {});
-    // The same, a few records at a time over a connection of its own (see CaseIndexWorker),
+    // The same, a few records at a time over a connection of its own (see ContratIndexWorker),
     // resumed where it stopped when it was begun before, even in an earlier run. The index
     // stays usable meanwhile: it finds the records indexed so far, and saves keep indexing
     // their record. None from a step when no rebuild is marked any more (a whole-map write
@@ -73,10 +73,10 @@ public:
     static void beginIndexRebuild(SearchIndexStore& store);
     static std::optional<TermsRebuildStep> indexRebuildStep(SearchIndexStore& store, int atMost);
     static bool indexIsCurrentIn(SearchIndexStore& store);
-    // The saved cases the query finds (see caseSearch): the one whose reference is the query
+    // The saved cases the query finds (see contratSearch): the one whose reference is the query
     // first, then the most recently saved; at most `limit`. Throws StoreError when the store
     // cannot be read.
-    std::vector<CaseMatch> findContrats(const QString& query, int limit);
+    std::vector<ContratMatch> findContrats(const QString& query, int limit);
 
     // The reference as a key: one clean line (FormatsFR::cleanLine), trimmed, upper-cased.
     static QString normalizedReference(const QString& reference);

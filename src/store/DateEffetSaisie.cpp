@@ -4,7 +4,7 @@
 
 namespace ravelune::store {
 
-SaisieDateEffet lireSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente) {
+SaisieDateEffet readSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente) {
     if (texte.trimmed().isEmpty())
         return {.enregistrer = true, .date = std::nullopt, .affiche = QString()};
     if (const rules::DateOpt lue = rules::FormatsFR::parseDateFR(texte))

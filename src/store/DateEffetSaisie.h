@@ -16,6 +16,6 @@ struct SaisieDateEffet {
 
 // A blank text clears the date; a readable one sets it and is shown as "JJ/MM/AAAA"; anything
 // else keeps the previous date, shows it again and marks the field.
-SaisieDateEffet lireSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente);
+SaisieDateEffet readSaisieDateEffet(const QString& texte, const rules::DateOpt& precedente);
 
 } // namespace ravelune::store

@@ -3,7 +3,7 @@
 #include "rules/CorrectionsCles.h"
 #include "rules/LectureTexte.h"
 #include "rules/PeriodesLignes.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -119,10 +119,10 @@ QString decimalComma(QString value) {
 
 VersionContent versionContent(const Json& record) {
     const Json& data = dataOf(record);
-    const Json& corrections = member(data, store::caseKeys::corrections);
+    const Json& corrections = member(data, store::workspaceKeys::corrections);
     VersionContent content;
     content.client = text(member(corrections, k::nomSouscripteur)).trimmed();
-    const Json& rows = member(data, store::caseKeys::periodes);
+    const Json& rows = member(data, store::workspaceKeys::periodes);
     if (rows.is_array())
         content.periodes = int(std::count_if(rows.begin(), rows.end(), [](const Json& row) {
             return row.is_object() && p::aDuContenu(row);
@@ -173,8 +173,8 @@ QString changesText(const Json& older, const Json& newer) {
     if (moto(before) != moto(after))
         add(QStringLiteral("Mode moto"));
 
-    const Json& correctionsBefore = member(before, store::caseKeys::corrections);
-    const Json& correctionsAfter = member(after, store::caseKeys::corrections);
+    const Json& correctionsBefore = member(before, store::workspaceKeys::corrections);
+    const Json& correctionsAfter = member(after, store::workspaceKeys::corrections);
     for (const FieldLabel& field : kFields) {
         if (text(member(correctionsBefore, field.key)) != text(member(correctionsAfter, field.key)))
             add(QString::fromUtf16(field.label));
@@ -185,12 +185,12 @@ QString changesText(const Json& older, const Json& newer) {
     if (claims > 0)
         add(counted(claims, "sinistre", "sinistres"));
 
-    if (const int rows = differingRows(member(before, store::caseKeys::periodes),
-                                       member(after, store::caseKeys::periodes));
+    if (const int rows = differingRows(member(before, store::workspaceKeys::periodes),
+                                       member(after, store::workspaceKeys::periodes));
         rows > 0)
         add(counted(rows, "période", "périodes"));
-    if (text(member(before, store::caseKeys::commentaire)) !=
-        text(member(after, store::caseKeys::commentaire)))
+    if (text(member(before, store::workspaceKeys::commentaire)) !=
+        text(member(after, store::workspaceKeys::commentaire)))
         add(QStringLiteral("Commentaire"));
     return parts.join(QStringLiteral(", "));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "app/MainWindow.h"
 #include "rules/Json.h"
 #include "store/StartMarkers.h"
@@ -39,20 +39,20 @@ public:
     }
 
     // A stored list of open cases, as an earlier run left it.
-    void storeOpenCases(const Json& list) {
+    void storeOpenWorkspaces(const Json& list) {
         memory.put(store::keys::workspaces, QString::fromStdString(dumpCompact(list)));
     }
 
     // `count` cases without reference, "ws_1" to "ws_<count>", the one at `active` (0-based)
     // active; the window shown and active, so that its shortcuts and the Tab key reach it.
-    app::MainWindow& startWithCases(int count, int active) {
+    app::MainWindow& startWithWorkspaces(int count, int active) {
         const qint64 now = memory.clock().nowMs();
-        Json cases = Json::array();
+        Json workspaces = Json::array();
         for (int i = 1; i <= count; ++i)
-            cases.push_back(openCaseEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
-        storeOpenCases(Json{{"counter", count},
+            workspaces.push_back(openWorkspaceEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
+        storeOpenWorkspaces(Json{{"counter", count},
                             {"activeId", "ws_" + std::to_string(active + 1)},
-                            {"workspaces", cases}});
+                            {"workspaces", workspaces}});
         start();
         window->activateWindow();
         [this] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();

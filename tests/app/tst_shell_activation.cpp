@@ -1,7 +1,7 @@
 // Coming back to the window: a case that another window saved over meanwhile says so.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 
 #include <QEvent>
@@ -18,22 +18,22 @@ private Q_SLOTS:
         ShellFixture shell;
         store::ContratStore& contrats = shell.memory.stores().contrats();
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{store::caseKeys::commentaire, "d'ici"}}, std::nullopt);
+                             Json{{store::workspaceKeys::commentaire, "d'ici"}}, std::nullopt);
         app::MainWindow& window = shell.start();
         store::WorkspaceManager& manager = window.manager();
         store::WorkspaceRecord* ws = manager.activeWs();
         QVERIFY(ws);
         manager.loadByRef(ws, QStringLiteral("AB1"));
-        QCOMPARE(ws->notice, store::CaseNotice::None);
+        QCOMPARE(ws->notice, store::WorkspaceNotice::None);
 
         // Another window, which knew the same version, saves over it.
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{store::caseKeys::commentaire, "d'ailleurs"}}, ws->_version);
+                             Json{{store::workspaceKeys::commentaire, "d'ailleurs"}}, ws->storedVersion);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QEvent activation(QEvent::ActivationChange);
         QCoreApplication::sendEvent(&window, &activation);
-        QCOMPARE(ws->notice, store::CaseNotice::ReplacedElsewhere);
+        QCOMPARE(ws->notice, store::WorkspaceNotice::ReplacedElsewhere);
     }
 };
 

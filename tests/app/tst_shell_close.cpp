@@ -2,7 +2,7 @@
 // broker's say.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 
 #include <QLabel>
@@ -30,15 +30,15 @@ namespace {
 store::WorkspaceRecord* withReference(store::WorkspaceManager& manager, const char* ref) {
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QString::fromLatin1(ref));
-    ws->data[store::caseKeys::commentaire] = "rappel client";
+    ws->data[store::workspaceKeys::commentaire] = "rappel client";
     manager.markDirtyDebounced(ws);
     return ws;
 }
 
 // A new case without reference that got a period.
-store::WorkspaceRecord* newCase(store::WorkspaceManager& manager) {
+store::WorkspaceRecord* newWorkspace(store::WorkspaceManager& manager) {
     store::WorkspaceRecord* ws = manager.wsAdd();
-    ws->data[store::caseKeys::periodes] = Json::array({Json{{"type", "auto"},
+    ws->data[store::workspaceKeys::periodes] = Json::array({Json{{"type", "auto"},
                                                             {"debut", "01/03/2021"},
                                                             {"fin", "28/02/2023"},
                                                             {"indicatif", ""},
@@ -73,15 +73,15 @@ void TestShellClose::unsavedContentAsksFirst() {
     ShellFixture shell;
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
-    std::vector<store::WorkspaceRecord*> cases;
+    std::vector<store::WorkspaceRecord*> workspaces;
     if (kind == QLatin1String("error"))
         shell.memory.setRefusing(true);
     if (kind != QLatin1String("local"))
-        cases.push_back(withReference(manager, "AB1"));
+        workspaces.push_back(withReference(manager, "AB1"));
     if (kind == QLatin1String("local") || kind == QLatin1String("both"))
-        cases.push_back(newCase(manager));
+        workspaces.push_back(newWorkspace(manager));
     if (kind == QLatin1String("error"))
-        manager.flushPending(cases.front());
+        manager.flushPending(workspaces.front());
     shell.memory.setRefusing(true);
 
     QVERIFY(!window.close());
@@ -101,7 +101,7 @@ void TestShellClose::unsavedContentAsksFirst() {
     QTest::mouseClick(shell.find<QPushButton>("confirmCancel"), Qt::LeftButton);
     QVERIFY(shell.find<QWidget>("confirmDialog")->isHidden());
     QVERIFY(window.isVisible());
-    for (store::WorkspaceRecord* ws : cases) {
+    for (store::WorkspaceRecord* ws : workspaces) {
         QCOMPARE(manager.getWs(ws->id), ws);
         QCOMPARE(ws->saveState, ws->ref.isEmpty() ? SaveState::Local : SaveState::Error);
     }
@@ -114,7 +114,7 @@ void TestShellClose::unsavedContentAsksFirst() {
         const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"),
                                                                         QStringLiteral("AB1"));
         QVERIFY(record);
-        QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+        QCOMPARE((*record)["data"][store::workspaceKeys::commentaire].get<std::string>(),
                  std::string("rappel client"));
     }
 }
@@ -144,7 +144,7 @@ void TestShellClose::pendingEditsAreWrittenThenTheWindowCloses() {
     if (withRef)
         withReference(window.manager(), "AB1");
     else
-        newCase(window.manager());
+        newWorkspace(window.manager());
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
     QVERIFY(shell.find<QWidget>("confirmDialog")->isHidden());
@@ -152,7 +152,7 @@ void TestShellClose::pendingEditsAreWrittenThenTheWindowCloses() {
         const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"),
                                                                         QStringLiteral("AB1"));
         QVERIFY(record);
-        QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+        QCOMPARE((*record)["data"][store::workspaceKeys::commentaire].get<std::string>(),
                  std::string("rappel client"));
     } else {
         QVERIFY(shell.memory.stored(store::keys::workspaces)

@@ -2,7 +2,7 @@
 #include "app/StartRecovery.h"
 #include "app/StartRecoveryBanner.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/StartMarkers.h"
 
 #include <QDir>
@@ -24,13 +24,13 @@ constexpr qint64 kGonePid = 2'000'000'000;
 
 // The list an earlier run left: a saved case, a new case with typed content, an empty new case.
 Json storedList(qint64 now) {
-    Json local = testing::openCaseEntry("ws_2", "", now - 2000);
-    local["localData"] = Json{{store::caseKeys::commentaire, "Rappeler le client"}};
+    Json local = testing::openWorkspaceEntry("ws_2", "", now - 2000);
+    local["localData"] = Json{{store::workspaceKeys::commentaire, "Rappeler le client"}};
     return Json{
         {"counter", 3},
         {"activeId", "ws_1"},
-        {"workspaces", Json::array({testing::openCaseEntry("ws_1", "AB123", now - 1000), local,
-                                    testing::openCaseEntry("ws_3", "", now - 3000)})}};
+        {"workspaces", Json::array({testing::openWorkspaceEntry("ws_1", "AB123", now - 1000), local,
+                                    testing::openWorkspaceEntry("ws_3", "", now - 3000)})}};
 }
 
 // The stored list's entry of this identifier, as stored.
@@ -54,23 +54,23 @@ class TestShellFailedStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void crashedStartOpensWithoutTheCases();
-    void casesComeBackOneByOne();
+    void crashedStartOpensWithoutTheWorkspaces();
+    void workspacesComeBackOneByOne();
     void reopeningIsGuardedLikeAStart();
     void normalStartClearsItsMarkerAndRestores();
-    void dismissedCasesComeBackAtTheNextStart();
+    void dismissedWorkspacesComeBackAtTheNextStart();
     void bannerReachedByTheKeyboard();
     void tenLongReferencesKeepTheLeastWidth();
     void bannerLook_data();
     void bannerLook();
 };
 
-void TestShellFailedStart::crashedStartOpensWithoutTheCases() {
+void TestShellFailedStart::crashedStartOpensWithoutTheWorkspaces() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
     const Json list = storedList(shell.memory.clock().nowMs());
-    shell.storeOpenCases(list);
+    shell.storeOpenWorkspaces(list);
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
 
@@ -99,11 +99,11 @@ void TestShellFailedStart::crashedStartOpensWithoutTheCases() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
-void TestShellFailedStart::casesComeBackOneByOne() {
+void TestShellFailedStart::workspacesComeBackOneByOne() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
@@ -115,7 +115,7 @@ void TestShellFailedStart::casesComeBackOneByOne() {
     QVERIFY(local);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_2"));
     QCOMPARE(local->saveState, store::SaveState::Local);
-    QCOMPARE(local->data[store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE(local->data[store::workspaceKeys::commentaire].get<std::string>(),
              std::string("Rappeler le client"));
     QVERIFY(!banner.reopenButton(QStringLiteral("ws_2")));
     QCOMPARE(banner.text(), kMessage);
@@ -139,7 +139,7 @@ void TestShellFailedStart::reopeningIsGuardedLikeAStart() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     QTRY_VERIFY(!shell.markers->isArmed());
@@ -168,18 +168,18 @@ void TestShellFailedStart::normalStartClearsItsMarkerAndRestores() {
     // The next start restores as it always did.
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     app::MainWindow& window = shell.start();
     QCOMPARE(window.manager().count(), 3);
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
     QCOMPARE(window.startRecoveryBanner().text(), QString());
 }
 
-void TestShellFailedStart::dismissedCasesComeBackAtTheNextStart() {
+void TestShellFailedStart::dismissedWorkspacesComeBackAtTheNextStart() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& first = shell.start();
     QTest::mouseClick(first.startRecoveryBanner().closeButton(), Qt::LeftButton);
@@ -199,7 +199,7 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     window.activateWindow();
@@ -227,11 +227,11 @@ void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
     QTemporaryDir folder;
     ShellFixture shell;
     shell.guardStartsIn(folder.path());
-    Json cases = Json::array();
+    Json workspaces = Json::array();
     for (int i = 1; i <= 10; ++i)
-        cases.push_back(testing::openCaseEntry("ws_" + std::to_string(i),
+        workspaces.push_back(testing::openWorkspaceEntry("ws_" + std::to_string(i),
                                                "WWWWWWWWWWWWWWWWWWWW" + std::to_string(i)));
-    shell.storeOpenCases(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", cases}});
+    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     window.resize(1050, 700);
@@ -260,7 +260,7 @@ void TestShellFailedStart::bannerLook() {
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     shell.guardStartsIn(folder.path());
-    shell.storeOpenCases(storedList(shell.memory.clock().nowMs()));
+    shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     window.resize(1050, 700);

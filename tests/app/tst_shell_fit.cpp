@@ -1,4 +1,4 @@
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
@@ -22,7 +22,7 @@ namespace {
 
 // A busy case: two plates, a motorcycle row, gaps inside the window (one of them long enough to
 // cost the bonus), claims on both histories, a long label.
-const char kFullCase[] = R"({"periodes":[
+const char kFullWorkspace[] = R"({"periodes":[
   {"type":"auto","debut":"01/01/2018","fin":"31/12/2020","echeance":"01/01","immat":"AB-123-CD",
    "indicatif":"Mutuelle Poitiers"},
   {"type":"auto","debut":"15/03/2021","fin":"14/03/2022","echeance":"15/03","immat":"EF-456-GH",
@@ -42,20 +42,20 @@ const char* const kReferences[] = {"810MIA4521", "AB-123-CD", "GH-456-JK",  "MOT
                                    "PQ-310-RS",  "450BRE1187"};
 
 // Ten cases open, the first active and holding a full case.
-app::MainWindow& startWithTenCases(ShellFixture& shell, bool dark) {
+app::MainWindow& startWithTenWorkspaces(ShellFixture& shell, bool dark) {
     const qint64 now = shell.memory.clock().nowMs();
-    Json cases = Json::array();
+    Json workspaces = Json::array();
     for (int i = 0; i < 10; ++i) {
         const std::string id = "ws_" + std::to_string(i + 1);
-        cases.push_back(testing::openCaseEntry(id, kReferences[i], now - (10 - i) * 60000));
+        workspaces.push_back(testing::openWorkspaceEntry(id, kReferences[i], now - (10 - i) * 60000));
     }
-    shell.storeOpenCases(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", cases}});
+    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
-    ws->data = *parseJson(kFullCase);
+    ws->data = *parseJson(kFullWorkspace);
     ws->dateEffet = rules::DateCivile{2024, 9, 1};
     manager.markDirty(ws);
     // The strips grown and the counts climbed.
@@ -130,7 +130,7 @@ void TestShellFit::fits() {
     QFETCH(bool, dark);
     QFETCH(QSize, size);
     ShellFixture shell;
-    app::MainWindow& window = startWithTenCases(shell, dark);
+    app::MainWindow& window = startWithTenWorkspaces(shell, dark);
     QCOMPARE(window.manager().count(), 10);
     settle(window, size);
     QCOMPARE(window.size(), size);

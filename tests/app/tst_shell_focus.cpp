@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
 #include "ui/appearance/Appearance.h"
@@ -39,7 +39,7 @@ bool inside(const QWidget* root, const QWidget* widget) {
     return root && widget && (root == widget || root->isAncestorOf(widget));
 }
 
-QLineEdit* caseField(app::MainWindow& window, const char* name) {
+QLineEdit* workspaceField(app::MainWindow& window, const char* name) {
     return window.content().panel()->findChild<QLineEdit*>(QLatin1String(name));
 }
 
@@ -47,10 +47,10 @@ QLineEdit* caseField(app::MainWindow& window, const char* name) {
 QLineEdit* typePlate(ShellFixture& shell, app::MainWindow& window) {
     shell.memory.stores().contrats().saveContrat(
         QStringLiteral("local"), QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, ""}},
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::workspaceKeys::commentaire, ""}},
         std::nullopt);
     window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB1"));
-    QLineEdit* plate = caseField(window, "immatriculation");
+    QLineEdit* plate = workspaceField(window, "immatriculation");
     [plate] { QVERIFY(plate && plate->isVisible()); }();
     plate->setFocus(Qt::MouseFocusReason);
     type(window, "AB-123-CD");
@@ -68,10 +68,10 @@ private Q_SLOTS:
     void retablirKeepsTheKeysInTheDialog();
     void tabGoesRoundTheDialog();
     void shortcutsWaitBehindADialog();
-    void closedCaseGivesTheKeysToTheShownOne();
+    void closedWorkspaceGivesTheKeysToTheShownOne();
     void cancelledQuestionGivesTheFieldBack();
-    void choosingACaseFocusesIt_data();
-    void choosingACaseFocusesIt();
+    void choosingAWorkspaceFocusesIt_data();
+    void choosingAWorkspaceFocusesIt();
     void ctrlTFocusesTheNewReference();
 };
 
@@ -84,7 +84,7 @@ void TestShellFocus::retablirKeepsTheKeysInTheDialog_data() {
 void TestShellFocus::retablirKeepsTheKeysInTheDialog() {
     QFETCH(bool, confirmed);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(1, 0);
+    app::MainWindow& window = shell.startWithWorkspaces(1, 0);
     QLineEdit* plate = typePlate(shell, window);
     QCOMPARE(plate->text(), QStringLiteral("AB-123-CD"));
     auto* settingsButton = shell.find<QAbstractButton>("settingsButton");
@@ -96,15 +96,15 @@ void TestShellFocus::retablirKeepsTheKeysInTheDialog() {
 
     QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("navDonnees")),
                       Qt::LeftButton);
-    auto* retablir = dialog.findChild<QAbstractButton*>(QStringLiteral("retablirParametres"));
+    auto* resetSettings = dialog.findChild<QAbstractButton*>(QStringLiteral("retablirParametres"));
     // Its block "Valeurs livrées" unfolded first, as the user does.
     ui::VelmarBloc* bloc = nullptr;
-    for (QWidget* up = retablir; up && !bloc; up = up->parentWidget())
+    for (QWidget* up = resetSettings; up && !bloc; up = up->parentWidget())
         bloc = qobject_cast<ui::VelmarBloc*>(up);
     QVERIFY(bloc);
     QTest::mouseClick(bloc->header(), Qt::LeftButton);
-    QVERIFY(retablir->isVisible());
-    retablir->setFocus(Qt::TabFocusReason);
+    QVERIFY(resetSettings->isVisible());
+    resetSettings->setFocus(Qt::TabFocusReason);
     press(window, Qt::Key_Space);
     QVERIFY(window.confirmStore().ouvert());
     auto* question = shell.find<QWidget>("confirmDialog");
@@ -136,8 +136,8 @@ void TestShellFocus::retablirKeepsTheKeysInTheDialog() {
 
 void TestShellFocus::tabGoesRoundTheDialog() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 0);
-    caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 0);
+    workspaceField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
     window.setOuvert(true);
     ui::RaveluneParametres& dialog = window.parametres();
     QList<QWidget*> walk;
@@ -157,7 +157,7 @@ void TestShellFocus::tabGoesRoundTheDialog() {
 
 void TestShellFocus::shortcutsWaitBehindADialog() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 0);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 0);
     store::WorkspaceManager& manager = window.manager();
     const QString active = manager.activeWsId();
     const bool dark = window.appearance().isDark();
@@ -174,14 +174,14 @@ void TestShellFocus::shortcutsWaitBehindADialog() {
     QVERIFY(inside(&window.parametres(), focused()));
 }
 
-void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
+void TestShellFocus::closedWorkspaceGivesTheKeysToTheShownOne() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 1);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB123"));
-    caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
-    ws->data[store::caseKeys::commentaire] = "à rappeler";
+    workspaceField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
+    ws->data[store::workspaceKeys::commentaire] = "à rappeler";
     manager.markDirtyDebounced(ws);
     press(window, Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.actionRequests().action());
@@ -196,13 +196,13 @@ void TestShellFocus::closedCaseGivesTheKeysToTheShownOne() {
 
 void TestShellFocus::cancelledQuestionGivesTheFieldBack() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 1);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB123"));
-    QLineEdit* date = caseField(window, "champDateEffet");
+    QLineEdit* date = workspaceField(window, "champDateEffet");
     date->setFocus(Qt::MouseFocusReason);
-    ws->data[store::caseKeys::commentaire] = "à rappeler";
+    ws->data[store::workspaceKeys::commentaire] = "à rappeler";
     manager.markDirtyDebounced(ws);
     press(window, Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.actionRequests().action());
@@ -216,7 +216,7 @@ void TestShellFocus::cancelledQuestionGivesTheFieldBack() {
     QCOMPARE(date->text(), QStringLiteral("01"));
 }
 
-void TestShellFocus::choosingACaseFocusesIt_data() {
+void TestShellFocus::choosingAWorkspaceFocusesIt_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("to");
@@ -229,12 +229,12 @@ void TestShellFocus::choosingACaseFocusesIt_data() {
     QTest::newRow("a click on a tab") << 0 << Qt::KeyboardModifiers() << 1;
 }
 
-void TestShellFocus::choosingACaseFocusesIt() {
+void TestShellFocus::choosingAWorkspaceFocusesIt() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, to);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(3, 0);
+    app::MainWindow& window = shell.startWithWorkspaces(3, 0);
     store::WorkspaceManager& manager = window.manager();
     // From the light/dark switch, where a Space would change the theme.
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
@@ -255,9 +255,9 @@ void TestShellFocus::choosingACaseFocusesIt() {
 
 void TestShellFocus::ctrlTFocusesTheNewReference() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 0);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 0);
     store::WorkspaceManager& manager = window.manager();
-    caseField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
+    workspaceField(window, "champDateEffet")->setFocus(Qt::MouseFocusReason);
     press(window, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(manager.count(), 3);
     auto* reference = qobject_cast<QLineEdit*>(focused());

@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "session/CaseEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -45,7 +45,7 @@ void TestShellFocusMarks::actionsMenuItemsShowTheRingOnly() {
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     manager.loadByRef(manager.activeWs(), QStringLiteral("810MIA4521"));
-    store::CaseEditor(manager).commitDateEffet(*manager.activeWs(), QStringLiteral("01/03/2025"));
+    store::WorkspaceEditor(manager).commitDateEffet(*manager.activeWs(), QStringLiteral("01/03/2025"));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 

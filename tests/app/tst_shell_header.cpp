@@ -3,7 +3,7 @@
 #include "app/ShellTabBar.h"
 #include "app/WindowTitle.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/timeline/PeriodeCells.h"
@@ -29,9 +29,9 @@ constexpr char kUsual[] = "Données enregistrées localement";
 
 int activePosition(const app::MainWindow& window) {
     store::WorkspaceManager& manager = const_cast<app::MainWindow&>(window).manager();
-    const std::vector<store::WorkspaceRecord*> cases = manager.workspaces();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (cases[i]->id == manager.activeWsId())
+    const std::vector<store::WorkspaceRecord*> workspaces = manager.workspaces();
+    for (std::size_t i = 0; i < workspaces.size(); ++i) {
+        if (workspaces[i]->id == manager.activeWsId())
             return static_cast<int>(i);
     }
     return -1;
@@ -61,14 +61,14 @@ private Q_SLOTS:
     void narrowWindowLeavesOutSubtitleAndUsualText();
     void windowTitle_data();
     void windowTitle();
-    void titleFollowsTheActiveCase();
+    void titleFollowsTheActiveWorkspace();
     void searchPlaceholderFitsItsField_data();
     void searchPlaceholderFitsItsField();
     void settingsOpenAndClose();
     void tabFollowsReadingOrder();
     void tabWalksTheTable();
-    void caseShortcuts_data();
-    void caseShortcuts();
+    void workspaceShortcuts_data();
+    void workspaceShortcuts();
     void closeShortcutGoesThroughTheCloseFlow_data();
     void closeShortcutGoesThroughTheCloseFlow();
     void referenceShortcuts_data();
@@ -229,7 +229,7 @@ void TestShellHeader::windowTitle() {
 }
 
 // The window's title follows the active case and its reference, as its tab does.
-void TestShellHeader::titleFollowsTheActiveCase() {
+void TestShellHeader::titleFollowsTheActiveWorkspace() {
     ShellFixture shell;
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
@@ -308,7 +308,7 @@ void TestShellHeader::settingsOpenAndClose() {
 
 void TestShellHeader::tabFollowsReadingOrder() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(10, 3);
+    app::MainWindow& window = shell.startWithWorkspaces(10, 3);
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
     QStringList order{focusName()};
     for (int step = 0; step < 19; ++step) {
@@ -383,7 +383,7 @@ void TestShellHeader::tabWalksTheTable() {
     QCOMPARE(walk, expected);
 }
 
-void TestShellHeader::caseShortcuts_data() {
+void TestShellHeader::workspaceShortcuts_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("from");
@@ -402,14 +402,14 @@ void TestShellHeader::caseShortcuts_data() {
     QTest::newRow("Ctrl+5 of four") << int(Qt::Key_5) << ctrl << 2 << 2 << 4;
 }
 
-void TestShellHeader::caseShortcuts() {
+void TestShellHeader::workspaceShortcuts() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, count);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(4, from);
+    app::MainWindow& window = shell.startWithWorkspaces(4, from);
     // From a field of the case: the shortcuts belong to the whole window.
     shell.find<QWidget>("champDateEffet")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
@@ -426,12 +426,12 @@ void TestShellHeader::closeShortcutGoesThroughTheCloseFlow_data() {
 void TestShellHeader::closeShortcutGoesThroughTheCloseFlow() {
     QFETCH(bool, unsaved);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 1);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 1);
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.getWs(QStringLiteral("ws_2"));
     manager.loadByRef(ws, QStringLiteral("AB123"));
     if (unsaved) {
-        ws->data[store::caseKeys::commentaire] = "à rappeler";
+        ws->data[store::workspaceKeys::commentaire] = "à rappeler";
         manager.markDirtyDebounced(ws);
     }
     QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
@@ -454,7 +454,7 @@ void TestShellHeader::referenceShortcuts() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 1);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 1);
     window.manager().loadByRef(window.manager().activeWs(), QStringLiteral("AB123"));
     shell.find<QWidget>("themeToggle")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(&window, static_cast<Qt::Key>(key), modifiers);
@@ -468,7 +468,7 @@ void TestShellHeader::referenceShortcuts() {
 
 void TestShellHeader::tooltipsNameTheShortcuts() {
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(2, 1);
+    app::MainWindow& window = shell.startWithWorkspaces(2, 1);
     auto* tabs = shell.find<ui::WorkspaceTabs>("workspaceTabs");
     QCOMPARE(tabs->addButton()->toolTip(), QStringLiteral("Nouvel espace de travail (Ctrl+T)"));
     QCOMPARE(tabs->tab(QStringLiteral("ws_2"))->closeButton()->toolTip(),

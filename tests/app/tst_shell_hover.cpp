@@ -59,7 +59,7 @@ void TestShellHover::buttonsRepaintAsThePointerComesAndGoes_data() {
 void TestShellHover::buttonsRepaintAsThePointerComesAndGoes() {
     QFETCH(QString, button);
     ShellFixture shell;
-    app::MainWindow& window = shell.startWithCases(1, 0);
+    app::MainWindow& window = shell.startWithWorkspaces(1, 0);
     QWidget* target = button.isEmpty() ? static_cast<QWidget*>(window.tools().button(Tool::Calc))
                                        : window.findChild<QAbstractButton*>(button);
     QVERIFY(target && target->isVisible());

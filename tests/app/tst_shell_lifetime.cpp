@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
 #include "ui/timeline/PeriodeRow.h"
@@ -27,7 +27,7 @@ private Q_SLOTS:
 
 namespace {
 
-Json savedCase(ShellFixture& shell, const char* ref) {
+Json savedWorkspace(ShellFixture& shell, const char* ref) {
     const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"),
                                                                     QString::fromLatin1(ref));
     return record ? record->value("data", Json()) : Json();
@@ -60,7 +60,7 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     ShellFixture shell;
     shell.memory.stores().contrats().saveContrat(
         QStringLiteral("local"), QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, ""}},
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::workspaceKeys::commentaire, ""}},
         std::nullopt);
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
@@ -86,7 +86,7 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     shell.window.reset();
 
     // What was typed reached the store as the window went.
-    const Json data = savedCase(shell, "AB1");
+    const Json data = savedWorkspace(shell, "AB1");
     if (field == QLatin1String("champReference")) {
         const auto list = shell.memory.stored(store::keys::workspaces);
         QVERIFY(list && list->contains(QStringLiteral("\"ref\":\"CD2\"")));
@@ -94,14 +94,14 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
         QVERIFY(data.value("dateEffet", Json()).is_string());
     } else if (field == QLatin1String("debut")) {
         QCOMPARE(
-            QString::fromStdString(data[store::caseKeys::periodes][0]["debut"].get<std::string>()),
+            QString::fromStdString(data[store::workspaceKeys::periodes][0]["debut"].get<std::string>()),
             typed);
     } else if (field == QLatin1String("nom_souscripteur")) {
         QCOMPARE(QString::fromStdString(
-                     data[store::caseKeys::corrections]["nom_souscripteur"].get<std::string>()),
+                     data[store::workspaceKeys::corrections]["nom_souscripteur"].get<std::string>()),
                  typed);
     } else {
-        QCOMPARE(QString::fromStdString(data[store::caseKeys::commentaire].get<std::string>()),
+        QCOMPARE(QString::fromStdString(data[store::workspaceKeys::commentaire].get<std::string>()),
                  typed);
     }
 }

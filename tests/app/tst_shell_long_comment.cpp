@@ -2,7 +2,7 @@
 // let grow to megabytes opens like any other.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/CommentaireLimit.h"
 #include "store/ContratStore.h"
 #include "ui/timeline/GrowingTextEdit.h"
@@ -17,21 +17,21 @@ class TestShellLongComment : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void caseWithAHugeCommentReachesTheFirstFrame();
+    void workspaceWithAHugeCommentReachesTheFirstFrame();
 };
 
-void TestShellLongComment::caseWithAHugeCommentReachesTheFirstFrame() {
+void TestShellLongComment::workspaceWithAHugeCommentReachesTheFirstFrame() {
     ShellFixture shell;
     const std::string comment(10 << 20, 'm');
     shell.memory.stores().contrats().saveContrat(
         QString::fromLatin1(store::keys::userId), QStringLiteral("AB-123-CD"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::caseKeys::commentaire, comment}},
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::workspaceKeys::commentaire, comment}},
         std::nullopt);
     const qint64 now = shell.memory.clock().nowMs();
-    shell.storeOpenCases(
+    shell.storeOpenWorkspaces(
         Json{{"counter", 1},
              {"activeId", "ws_1"},
-             {"workspaces", Json::array({testing::openCaseEntry("ws_1", "AB-123-CD", now)})}});
+             {"workspaces", Json::array({testing::openWorkspaceEntry("ws_1", "AB-123-CD", now)})}});
 
     app::MainWindow& window = shell.start();
     QVERIFY(window.isStarted());
@@ -46,7 +46,7 @@ void TestShellLongComment::caseWithAHugeCommentReachesTheFirstFrame() {
     const std::optional<Json> stored = shell.memory.stores().contrats().getContrat(
         QString::fromLatin1(store::keys::userId), QStringLiteral("AB-123-CD"));
     QVERIFY(stored);
-    QCOMPARE((*stored)["data"][store::caseKeys::commentaire].get<std::string>().size(),
+    QCOMPARE((*stored)["data"][store::workspaceKeys::commentaire].get<std::string>().size(),
              comment.size());
 }
 

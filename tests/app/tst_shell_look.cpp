@@ -24,16 +24,16 @@ using ui::Token;
 namespace {
 
 // Ten cases as a busy morning leaves them: a few references, the rest new.
-void storeTenCases(ShellFixture& shell) {
+void storeTenContrats(ShellFixture& shell) {
     const qint64 now = shell.memory.clock().nowMs();
-    Json cases = Json::array();
+    Json workspaces = Json::array();
     const char* refs[] = {"AB-123-CD", "MOT-0042", "", "GH-456-JK", "",
                           "ZX-998-QA", "",         "", "",          "TT-404-NF"};
     for (int i = 0; i < 10; ++i) {
         const std::string id = "ws_" + std::to_string(i + 1);
-        cases.push_back(testing::openCaseEntry(id.c_str(), refs[i], now - (10 - i) * 60000));
+        workspaces.push_back(testing::openWorkspaceEntry(id.c_str(), refs[i], now - (10 - i) * 60000));
     }
-    shell.storeOpenCases(Json{{"counter", 10}, {"activeId", "ws_4"}, {"workspaces", cases}});
+    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_4"}, {"workspaces", workspaces}});
 }
 
 // The window as it shows on screen, optionally written to RAVELUNE_GRAB_DIR for a look.
@@ -71,7 +71,7 @@ bool shows(const QImage& image, const QColor& colour, int tolerance = 6) {
 }
 
 // The window started over one case with a reference and periods, shown and active.
-app::MainWindow& startWithOneCase(ShellFixture& shell) {
+app::MainWindow& startWithOneWorkspace(ShellFixture& shell) {
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     manager.loadByRef(manager.activeWs(), QStringLiteral("AB123"));
@@ -113,7 +113,7 @@ void TestShellLook::lightAndDarkFrames() {
     QFETCH(QString, background);
     QFETCH(QString, accent);
     ShellFixture shell;
-    storeTenCases(shell);
+    storeTenContrats(shell);
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = shell.start();
@@ -160,7 +160,7 @@ void TestShellLook::lightAndDarkFrames() {
 
 void TestShellLook::confirmationDimsTheScreen() {
     ShellFixture shell;
-    storeTenCases(shell);
+    storeTenContrats(shell);
     shell.memory.put(store::keys::accent, QStringLiteral(" Pride "));
     app::MainWindow& window = shell.start();
     QVERIFY(window.appearance().prideActive());
@@ -198,7 +198,7 @@ void TestShellLook::focusRingOnlyFromTheKeyboard() {
     ShellFixture shell;
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
-    app::MainWindow& window = startWithOneCase(shell);
+    app::MainWindow& window = startWithOneWorkspace(shell);
     ui::FocusRing& ring = window.focusRing();
     const QColor accent = window.appearance().color(Token::Accent);
 

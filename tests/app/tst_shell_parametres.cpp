@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "session/CaseEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
 #include "store/BackupFile.h"
 #include "store/ConfigStore.h"
@@ -189,9 +189,9 @@ private Q_SLOTS:
         QCOMPARE(s.shell.memory.stores().config().cfgRiMois().autoMois, stored);
     }
 
-    void reglesReachOpenCases() {
+    void reglesReachOpenWorkspaces() {
         Settings s;
-        store::CaseEditor(s.window->manager())
+        store::WorkspaceEditor(s.window->manager())
             .commitDateEffet(*s.window->manager().activeWs(), QStringLiteral("01/06/2025"));
         auto title = [&s] {
             return s.window->findChild<QLabel*>(QStringLiteral("titreFrise"))->text();
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(s.dialog().toast().isError());
     }
 
-    void retablirKeepsCases() {
+    void retablirKeepsWorkspaces() {
         Settings s;
         s.shell.memory.put(store::keys::contrats, QStringLiteral(R"({"AB1":{"ref":"AB1"}})"));
         s.type("champRiAuto", QStringLiteral("48"));

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
 #include "ui/appearance/Appearance.h"
@@ -23,7 +23,7 @@ class TestShellReference : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void secondTabShowsTheOpenCase();
+    void secondTabShowsTheOpenWorkspace();
     void typedWorkAsksFirst_data();
     void typedWorkAsksFirst();
     void questionKeepsTheKeys_data();
@@ -37,10 +37,10 @@ const QString kRef = QStringLiteral("810MIA4521");
 Json storedForm() {
     return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
                 {"motoMode", false},
-                {store::caseKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
+                {store::workspaceKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
 }
 
-void storeCase(ShellFixture& shell) {
+void storeContrat(ShellFixture& shell) {
     shell.memory.stores().contrats().saveContrat(QStringLiteral("local"), kRef, storedForm(),
                                                  std::nullopt);
 }
@@ -83,9 +83,9 @@ int tabsOn(store::WorkspaceManager& manager, const QString& ref) {
 
 // The case open, Ctrl+T, its reference typed in lower case in the new tab: the first tab comes
 // back, the new one keeps what was typed, and an edit made in the case is never undone.
-void TestShellReference::secondTabShowsTheOpenCase() {
+void TestShellReference::secondTabShowsTheOpenWorkspace() {
     ShellFixture shell;
-    storeCase(shell);
+    storeContrat(shell);
     app::MainWindow& window = startShown(shell);
     store::WorkspaceManager& manager = window.manager();
     typeReference(window, kRef);
@@ -111,13 +111,13 @@ void TestShellReference::secondTabShowsTheOpenCase() {
     // "CRM déclaré" changed in the case: stored, and no other window reported.
     manager.activate(first);
     store::WorkspaceRecord* ws = manager.getWs(first);
-    ws->data[store::caseKeys::corrections]["crm_declare"] = "0.80";
-    manager.markDirty(ws, store::CaseSection::Corrections);
+    ws->data[store::workspaceKeys::corrections]["crm_declare"] = "0.80";
+    manager.markDirty(ws, store::WorkspaceSection::Corrections);
     const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"), kRef);
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::caseKeys::corrections]["crm_declare"].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::corrections]["crm_declare"].get<std::string>(),
              std::string("0.80"));
-    QCOMPARE(ws->notice, store::CaseNotice::None);
+    QCOMPARE(ws->notice, store::WorkspaceNotice::None);
 }
 
 void TestShellReference::typedWorkAsksFirst_data() {
@@ -132,7 +132,7 @@ void TestShellReference::typedWorkAsksFirst_data() {
 void TestShellReference::typedWorkAsksFirst() {
     QFETCH(QString, answer);
     ShellFixture shell;
-    storeCase(shell);
+    storeContrat(shell);
     app::MainWindow& window = startShown(shell);
     store::WorkspaceManager& manager = window.manager();
     const QString typed = manager.activeWsId();
@@ -207,7 +207,7 @@ void TestShellReference::questionKeepsTheKeys_data() {
 void TestShellReference::questionKeepsTheKeys() {
     QFETCH(bool, dark);
     ShellFixture shell;
-    storeCase(shell);
+    storeContrat(shell);
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = startShown(shell);

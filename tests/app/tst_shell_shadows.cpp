@@ -17,24 +17,24 @@ using Tool = ui::ToolsBar::Tool;
 namespace {
 
 // A case with two plates, so that the timeline shows its cards beside the comment card.
-const char kCase[] = R"({"periodes":[
+const char kWorkspace[] = R"({"periodes":[
   {"type":"auto","debut":"01/01/2018","fin":"31/12/2020","echeance":"01/01","immat":"AB-123-CD",
    "indicatif":"Mutuelle Poitiers"},
   {"type":"auto","debut":"15/03/2021","fin":"14/03/2022","echeance":"15/03","immat":"EF-456-GH",
    "indicatif":"Assur Ouest"}]})";
 
-app::MainWindow& startWithCase(ShellFixture& shell, bool dark) {
-    shell.storeOpenCases(
+app::MainWindow& startWithWorkspace(ShellFixture& shell, bool dark) {
+    shell.storeOpenWorkspaces(
         Json{{"counter", 1},
              {"activeId", "ws_1"},
-             {"workspaces", Json::array({testing::openCaseEntry("ws_1", "AB-123-CD",
+             {"workspaces", Json::array({testing::openWorkspaceEntry("ws_1", "AB-123-CD",
                                                                 shell.memory.clock().nowMs())})}});
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
-    ws->data = *parseJson(kCase);
+    ws->data = *parseJson(kWorkspace);
     ws->dateEffet = rules::DateCivile{2024, 9, 1};
     manager.markDirty(ws);
     // The strips grown.
@@ -109,7 +109,7 @@ void TestShellShadows::timelineCardShadedAsTheCommentCard_data() {
 void TestShellShadows::timelineCardShadedAsTheCommentCard() {
     QFETCH(bool, dark);
     ShellFixture shell;
-    app::MainWindow& window = startWithCase(shell, dark);
+    app::MainWindow& window = startWithWorkspace(shell, dark);
     const QImage frame =
         frameOf(window, QStringLiteral("shadows-cards-") +
                             (dark ? QStringLiteral("dark") : QStringLiteral("light")));
@@ -134,7 +134,7 @@ void TestShellShadows::noWidgetCarriesADropShadowEffect() {
     QFETCH(bool, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
     ShellFixture shell;
-    app::MainWindow& window = startWithCase(shell, dark);
+    app::MainWindow& window = startWithWorkspace(shell, dark);
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);

@@ -19,13 +19,13 @@ private Q_SLOTS:
     void firstStartOnAnEmptyStore();
     void windowOfTheProgram();
     void darkFromTheFirstFrame();
-    void unusableListOpensOneNewCase_data();
-    void unusableListOpensOneNewCase();
-    void storedCasesComeBack();
+    void unusableListOpensOneNewWorkspace_data();
+    void unusableListOpensOneNewWorkspace();
+    void storedWorkspacesComeBack();
     void updateCheckStartsLastAndOnce();
-    void hidingWritesTheOpenCases();
+    void hidingWritesTheOpenWorkspaces();
     void noWriteOnTheHideAfterARestore();
-    void panelIsBuiltOncePerOpenCase();
+    void panelIsBuiltOncePerOpenWorkspace();
     void switchKeepsFocusAndSizeWithTheShownPanel();
 };
 
@@ -88,7 +88,7 @@ void TestShellStartup::darkFromTheFirstFrame() {
     QCOMPARE(window.appearance().displayedAccent(), QStringLiteral("#4a71a1"));
 }
 
-void TestShellStartup::unusableListOpensOneNewCase_data() {
+void TestShellStartup::unusableListOpensOneNewWorkspace_data() {
     QTest::addColumn<QString>("stored");
     QTest::newRow("no case in it")
         << QStringLiteral(R"({"counter":4,"activeId":"ws_4","workspaces":[]})");
@@ -96,7 +96,7 @@ void TestShellStartup::unusableListOpensOneNewCase_data() {
     QTest::newRow("not an object") << QStringLiteral("[1,2]");
 }
 
-void TestShellStartup::unusableListOpensOneNewCase() {
+void TestShellStartup::unusableListOpensOneNewWorkspace() {
     QFETCH(QString, stored);
     ShellFixture shell;
     shell.memory.put(store::keys::workspaces, stored);
@@ -105,14 +105,14 @@ void TestShellStartup::unusableListOpensOneNewCase() {
     QCOMPARE(shell.window->manager().activeWs()->label, QStringLiteral("Nouveau"));
 }
 
-void TestShellStartup::storedCasesComeBack() {
+void TestShellStartup::storedWorkspacesComeBack() {
     ShellFixture shell;
     const qint64 now = shell.memory.clock().nowMs();
-    shell.storeOpenCases(
+    shell.storeOpenWorkspaces(
         Json{{"counter", 7},
              {"activeId", "ws_7"},
-             {"workspaces", Json::array({testing::openCaseEntry("ws_3", "AB-123-CD", now - 60000),
-                                         testing::openCaseEntry("ws_7", "", now - 1000)})}});
+             {"workspaces", Json::array({testing::openWorkspaceEntry("ws_3", "AB-123-CD", now - 60000),
+                                         testing::openWorkspaceEntry("ws_7", "", now - 1000)})}});
     shell.start();
     store::WorkspaceManager& manager = shell.window->manager();
     QCOMPARE(manager.count(), 2);
@@ -142,7 +142,7 @@ void TestShellStartup::updateCheckStartsLastAndOnce() {
     QCOMPARE(calls, 1);
 }
 
-void TestShellStartup::hidingWritesTheOpenCases() {
+void TestShellStartup::hidingWritesTheOpenWorkspaces() {
     ShellFixture shell;
     app::MainWindow& window = shell.build();
     // Hidden before the start-up: nothing to write yet.
@@ -166,7 +166,7 @@ void TestShellStartup::noWriteOnTheHideAfterARestore() {
     QCOMPARE(shell.memory.stored(store::keys::workspaces), restored);
 }
 
-void TestShellStartup::panelIsBuiltOncePerOpenCase() {
+void TestShellStartup::panelIsBuiltOncePerOpenWorkspace() {
     ShellFixture shell;
     app::MainWindow& window = shell.start();
     QStringList built;

@@ -49,7 +49,7 @@ class TestShellTools : public QObject {
 
 private Q_SLOTS:
     void toolsBeforeTheTabs();
-    void caseFieldKeysNeverReachTheCalculator();
+    void workspaceFieldKeysNeverReachTheCalculator();
     void reachedByTheKeyboard();
     void firstOpeningJoinsTheTabChain_data();
     void firstOpeningJoinsTheTabChain();
@@ -70,7 +70,7 @@ void TestShellTools::toolsBeforeTheTabs() {
     QVERIFY(ruleX < tab->mapTo(&window, QPoint()).x());
 }
 
-void TestShellTools::caseFieldKeysNeverReachTheCalculator() {
+void TestShellTools::workspaceFieldKeysNeverReachTheCalculator() {
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
     QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);

@@ -2,7 +2,7 @@
 // messages, and the restart that writes what is pending first.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "update/UpdateHost.h"
 #include "update/UpdateService.h"
@@ -183,7 +183,7 @@ void TestUpdateService::restartWritesWhatIsPending() {
     store::WorkspaceManager& manager = window.manager();
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[store::caseKeys::commentaire] = "rappel client";
+    ws->data[store::workspaceKeys::commentaire] = "rappel client";
     manager.markDirtyDebounced(ws);
 
     FakeHost host;
@@ -201,7 +201,7 @@ void TestUpdateService::restartWritesWhatIsPending() {
     Q_EMIT host.installed();
     QCOMPARE(host.restarts, 1);
     QVERIFY(storedAtRestart);
-    QCOMPARE((*storedAtRestart)["data"][store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE((*storedAtRestart)["data"][store::workspaceKeys::commentaire].get<std::string>(),
              std::string("rappel client"));
 }
 
@@ -212,7 +212,7 @@ void TestUpdateService::restartWaitsWhenTheStoreRefuses() {
     store::WorkspaceRecord* ws = manager.activeWs();
     manager.loadByRef(ws, QStringLiteral("AB1"));
     shell.memory.setRefusing(true);
-    ws->data[store::caseKeys::commentaire] = "rappel client";
+    ws->data[store::workspaceKeys::commentaire] = "rappel client";
     manager.markDirtyDebounced(ws);
 
     FakeHost host;

@@ -28,7 +28,7 @@ namespace {
 
 QList<const QLoggingCategory*> programCategories() {
     return {&store::lcStore(),   &store::lcSession(), &update::lcUpdate(), &ui::lcAppearance(),
-            &ui::lcCaseScreen(), &app::lcApp(),       &host::lcHost()};
+            &ui::lcWorkspaceScreen(), &app::lcApp(),       &host::lcHost()};
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void TestConsoleLines::lineBeginsWithItsCategory_data() {
     QTest::newRow("store") << QByteArray(store::lcStore().categoryName())
                            << QStringLiteral("backup: stopped")
                            << QStringLiteral("[ravelune.store] backup: stopped");
-    QTest::newRow("an area") << QByteArray(ui::lcCaseScreen().categoryName())
+    QTest::newRow("an area") << QByteArray(ui::lcWorkspaceScreen().categoryName())
                              << QStringLiteral("analysis sheet not written: x")
                              << QStringLiteral(
                                     "[ravelune.ui.workspace] analysis sheet not written: x");

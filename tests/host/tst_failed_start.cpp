@@ -4,7 +4,7 @@
 #include "ProgramRun.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
@@ -56,7 +56,7 @@ Json storedList(const QString& dataHome) {
     return parseJson(*stores->kv().get(store::keys::workspaces)).value_or(Json());
 }
 
-bool holdsCase(const Json& list, const Json& entry) {
+bool holdsWorkspace(const Json& list, const Json& entry) {
     for (const Json& stored : list["workspaces"]) {
         if (stored == entry)
             return true;
@@ -82,7 +82,7 @@ void TestFailedStart::startKilledBeforeItsFirstFrame() {
         {"id", "ws_7"},       {"label", "Nouveau"},
         {"ref", ""},          {"dateEffet", nullptr},
         {"motoMode", false},  {"modeAN", false},
-        {"lastActivated", 0}, {"localData", {{store::caseKeys::commentaire, "À rappeler"}}}};
+        {"lastActivated", 0}, {"localData", {{store::workspaceKeys::commentaire, "À rappeler"}}}};
     {
         auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(
             data + QStringLiteral("/fr.velmar.ostrel/ravelune.sqlite3")));
@@ -107,7 +107,7 @@ void TestFailedStart::startKilledBeforeItsFirstFrame() {
                  QStringLiteral("[ravelune.store] an earlier start ended before its first frame")),
              qPrintable(safe.stderrText));
     const Json afterSafe = storedList(data);
-    QVERIFY(holdsCase(afterSafe, local));
+    QVERIFY(holdsWorkspace(afterSafe, local));
     QCOMPARE(afterSafe["workspaces"].size(), std::size_t(2));
     QVERIFY(afterSafe["activeId"] != "ws_7");
     QCOMPARE(QDir(markers).entryList(QDir::Files), QStringList());

@@ -1,4 +1,4 @@
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "app/MainWindow.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
@@ -37,7 +37,7 @@ void fill(store::KeyValueStore& store, const std::vector<std::string>& refs) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
         store.setMember(store::keys::contrats, refs[i], contrat(refs[i]));
         // Activated just now: no case is dropped as idle at start-up.
-        list["workspaces"].push_back(testing::openCaseEntry("ws_" + std::to_string(i + 1), refs[i],
+        list["workspaces"].push_back(testing::openWorkspaceEntry("ws_" + std::to_string(i + 1), refs[i],
                                                             QDateTime::currentMSecsSinceEpoch()));
     }
     store.set(store::keys::workspaces, dumpCompact(list));

@@ -242,7 +242,7 @@ void TestCouverture::serviceSuitLeReglage() {
     const DureesFrise durees([&] { return reliquat; });
     const Json rows = lignes(R"([{"type":"auto","debut":"01/01/2024","fin":"15/01/2024"}])");
     const DateCivile effet = jour("01/03/2025");
-    const std::vector<Periode> lues = lirePeriodes(rows).value();
+    const std::vector<Periode> lues = readPeriodes(rows).value();
     QCOMPARE(durees.calcTotalFrise(lues, effet, {}, 36).total, 0);
     reliquat = 14;
     QCOMPARE(durees.calcTotalFrise(lues, effet, {}, 36).total, 1);

@@ -195,7 +195,7 @@ private:
     }
 
     // Puts a date member in the row: mostly readable, sometimes unreadable or malformed.
-    std::optional<QDate> poserDate(Json& objet, const char* cle, const QDate& date) {
+    std::optional<QDate> placeDate(Json& objet, const char* cle, const QDate& date) {
         switch (entre(0, 19)) {
         case 0:
             return std::nullopt; // member missing
@@ -231,8 +231,8 @@ private:
             objet["type"] = ligne.type.toStdString();
         else
             ligne.type.clear();
-        ligne.debut = poserDate(objet, "debut", debut);
-        ligne.fin = poserDate(objet, "fin", fin);
+        ligne.debut = placeDate(objet, "debut", debut);
+        ligne.fin = placeDate(objet, "fin", fin);
         objet["echeance"] = "";
         c.lignes.push_back(objet);
         c.modele.push_back(ligne);

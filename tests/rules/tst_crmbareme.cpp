@@ -125,7 +125,7 @@ void TestCrmBareme::facteursSuccessifs() {
     // A long claim-free run after a claim has no floor: 1.25 then 19 reductions of 5 %.
     c = 1.25;
     for (int annee = 0; annee < 19; ++annee)
-        c = appliqueFacteur(c, FACTEUR_ANNEE_SANS_SINISTRE);
+        c = appliqueFacteur(c, kFacteurAnneeSansSinistre);
     QCOMPARE(c, 0.42);
 }
 

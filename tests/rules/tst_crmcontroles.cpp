@@ -23,14 +23,14 @@ Json json(const QString& texte) {
 
 // The rows and claims of a case as the program reads them once from its data.
 std::vector<Periode> periodesLues(const QString& texte) {
-    std::optional<std::vector<Periode>> lues = lirePeriodes(json(texte));
+    std::optional<std::vector<Periode>> lues = readPeriodes(json(texte));
     if (!lues)
         qFatal("unreadable test rows %s", qPrintable(texte));
     return std::move(*lues);
 }
 
 std::vector<Sinistre> sinistresLus(const QString& texte) {
-    std::optional<std::vector<Sinistre>> lus = lireSinistres(json(texte));
+    std::optional<std::vector<Sinistre>> lus = readSinistres(json(texte));
     if (!lus)
         qFatal("unreadable test claims %s", qPrintable(texte));
     return std::move(*lus);
@@ -188,7 +188,7 @@ void TestCrmControles::responsabilite() {
     QFETCH(QString, resp);
     QFETCH(QString, facteur);
     QFETCH(QString, niveau);
-    const std::optional<double> pourcentage = lirePourcentage(resp);
+    const std::optional<double> pourcentage = readPourcentage(resp);
     const std::optional<FacteurResp> f = facteurDuPourcentage(pourcentage);
     QCOMPARE(f ? f->resp + u' ' + QString::number(f->facteur) : QString(), facteur);
     QCOMPARE(texteNiveau(niveauDuPourcentage(pourcentage)), niveau);
@@ -645,16 +645,16 @@ void TestCrmControles::entreesIllisibles() {
     // What does not read as rows or claims gives nothing, whatever the other list.
     for (const char* bad : {"null", "{}", "\"[]\"", "12", "true"}) {
         const Json v = json(QString::fromLatin1(bad));
-        const std::optional<std::vector<Periode>> lignesLues = lirePeriodes(v);
-        const std::optional<std::vector<Sinistre>> sinistresLus = lireSinistres(v);
+        const std::optional<std::vector<Periode>> lignesLues = readPeriodes(v);
+        const std::optional<std::vector<Sinistre>> sinistresLus = readSinistres(v);
         QVERIFY(!lignesLues || !crmMinimum(p, e, *lignesLues, claims, {}, 2, true));
         QVERIFY(!sinistresLus || !crmMinimum(p, e, lues, *sinistresLus, {}, 2, true));
         QVERIFY(!lignesLues || !crmSinistresVigil(u"0,10", p, e, *lignesLues, claims));
         QVERIFY(!sinistresLus || !crmSinistresVigil(u"0,10", p, e, lues, *sinistresLus));
         QVERIFY(!lignesLues || sinistresNonImpactes(*lignesLues, claims).empty());
         QVERIFY(!sinistresLus || sinistresNonImpactes(lues, *sinistresLus).empty());
-        QVERIFY(!periodeCouvre(lirePeriode(v), *e));
-        QVERIFY(!echeancePeriode(*e, lirePeriode(v), *e));
+        QVERIFY(!periodeCouvre(readPeriode(v), *e));
+        QVERIFY(!echeancePeriode(*e, readPeriode(v), *e));
     }
     // Members of the wrong type read as absent; entries that are not objects are skipped.
     const Json etranges = json(QStringLiteral(
@@ -664,14 +664,14 @@ void TestCrmControles::entreesIllisibles() {
         R"([null, "x", {"type":"Matériel","date":"10/03/2021","resp":100},
             {"type":"Matériel","date":"10/03/2021","resp":"100%","retire":"true"}])"));
     const std::optional<MinimumSinistres> m =
-        crmMinimum(p, e, lirePeriodes(etranges).value(), lireSinistres(sinistresEtranges).value());
+        crmMinimum(p, e, readPeriodes(etranges).value(), readSinistres(sinistresEtranges).value());
     QVERIFY(m);
     QCOMPARE(resumeImpacts(*m), QStringLiteral("01/09/2021 periode 7 100%"));
     QVERIFY(!crmMinimum(p, e, lues, claims, {}, 0, true));
     QVERIFY(!crmMinimum(p, e, lues, claims, {}, -1, true));
-    QCOMPARE(echeancePeriode(*jour(QStringLiteral("10/03/2021")), lirePeriode(rows[0]), *e),
+    QCOMPARE(echeancePeriode(*jour(QStringLiteral("10/03/2021")), readPeriode(rows[0]), *e),
              jour(QStringLiteral("01/09/2021")));
-    QVERIFY(!echeancePeriode(*jour(QStringLiteral("10/03/2019")), lirePeriode(rows[0]), *e));
+    QVERIFY(!echeancePeriode(*jour(QStringLiteral("10/03/2019")), readPeriode(rows[0]), *e));
 }
 
 void TestCrmControles::gardeBareme_data() {

@@ -9,11 +9,11 @@ using namespace ravelune::rules;
 
 namespace {
 
-DateCivile lire(const QString& texte) {
+DateCivile dateFrom(const QString& texte) {
     return FormatsFR::parseDateFR(texte).value_or(DateCivile{});
 }
 
-QString ecrire(DateCivile date) {
+QString toText(DateCivile date) {
     return FormatsFR::formatDateFR(date);
 }
 
@@ -50,7 +50,7 @@ void TestDateCalcul::numeroJourSuitLeCalendrier() {
         QCOMPARE(n, origine.daysTo(q));
         QCOMPARE(depuisNumeroJour(n), date);
     }
-    QCOMPARE(joursEntre(lire(u"30/03/2024"_s), lire(u"01/04/2024"_s)), 2); // daylight-saving night
+    QCOMPARE(joursEntre(dateFrom(u"30/03/2024"_s), dateFrom(u"01/04/2024"_s)), 2); // daylight-saving night
 }
 
 void TestDateCalcul::dateRoulee_data() {
@@ -72,7 +72,7 @@ void TestDateCalcul::dateRoulee() {
     QFETCH(int, mois);
     QFETCH(int, jour);
     QFETCH(QString, attendu);
-    QCOMPARE(ecrire(ravelune::rules::dateRoulee(annee, mois, jour)), attendu);
+    QCOMPARE(toText(ravelune::rules::dateRoulee(annee, mois, jour)), attendu);
 }
 
 void TestDateCalcul::moisReliquat_data() {
@@ -123,7 +123,7 @@ void TestDateCalcul::ajouterMois() {
     QFETCH(QString, date);
     QFETCH(int, mois);
     QFETCH(QString, attendu);
-    QCOMPARE(ecrire(ravelune::rules::ajouterMois(lire(date), mois)), attendu);
+    QCOMPARE(toText(ravelune::rules::ajouterMois(dateFrom(date), mois)), attendu);
 }
 
 void TestDateCalcul::reculerMois_data() {
@@ -143,7 +143,7 @@ void TestDateCalcul::reculerMois() {
     QFETCH(QString, date);
     QFETCH(int, mois);
     QFETCH(QString, attendu);
-    QCOMPARE(ecrire(ravelune::rules::reculerMois(lire(date), mois)), attendu);
+    QCOMPARE(toText(ravelune::rules::reculerMois(dateFrom(date), mois)), attendu);
 }
 
 void TestDateCalcul::ecartMoisJours_data() {
@@ -190,7 +190,7 @@ void TestDateCalcul::completeYears() {
     QFETCH(QString, de);
     QFETCH(QString, a);
     QFETCH(int, annees);
-    QCOMPARE(ravelune::rules::completeYears(lire(de), lire(a)), annees);
+    QCOMPARE(ravelune::rules::completeYears(dateFrom(de), dateFrom(a)), annees);
 }
 
 void TestDateCalcul::anneeDePermis_data() {
@@ -214,7 +214,7 @@ void TestDateCalcul::anneeDePermis() {
     QFETCH(QString, date);
     QFETCH(int, derniere);
     QFETCH(int, annee);
-    QCOMPARE(ravelune::rules::anneeDePermis(lire(permis), lire(date), derniere), annee);
+    QCOMPARE(ravelune::rules::anneeDePermis(dateFrom(permis), dateFrom(date), derniere), annee);
 }
 
 QTEST_GUILESS_MAIN(TestDateCalcul)

@@ -306,10 +306,10 @@ void TestNormalisation::marqueDOrdreLueCommeTexte() {
     QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(texte)), date);
     QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(std::string_view(utf8))), date);
     const Periode periode =
-        lirePeriode(Json{{"debut", stocke}, {"echeance", stocke}, {"indicatif", stocke}});
+        readPeriode(Json{{"debut", stocke}, {"echeance", stocke}, {"indicatif", stocke}});
     QCOMPARE(FormatsFR::formatDateFR(periode.debut), date);
     QCOMPARE(periode.echeance.jourMois().has_value(),
-             CrmControles::lireEcheance(texte).has_value());
+             CrmControles::readEcheance(texte).has_value());
     QCOMPARE(periodes::champ(Json{{"indicatif", stocke}}, periodes::INDICATIF), texte);
 
     QCOMPARE(lu(lireNombre(texte)), nombre);
@@ -317,13 +317,13 @@ void TestNormalisation::marqueDOrdreLueCommeTexte() {
     QCOMPARE(lu(lireNombreJson(stocke)), nombre);
 
     const std::optional<std::vector<Sinistre>> sinistres =
-        lireSinistres(Json::array({Json{{"date", stocke}, {"resp", stocke}}}));
+        readSinistres(Json::array({Json{{"date", stocke}, {"resp", stocke}}}));
     QVERIFY(sinistres && sinistres->size() == 1);
     QCOMPARE(FormatsFR::formatDateFR(sinistres->front().date), date);
     QCOMPARE(sinistres->front().resp.texte(), texte);
     QCOMPARE(lu(sinistres->front().resp.pourcentage()), pourcentage);
-    QCOMPARE(lu(CrmControles::lirePourcentage(texte)), pourcentage);
-    QCOMPARE(CrmControles::niveauDuPourcentage(CrmControles::lirePourcentage(texte)),
+    QCOMPARE(lu(CrmControles::readPourcentage(texte)), pourcentage);
+    QCOMPARE(CrmControles::niveauDuPourcentage(CrmControles::readPourcentage(texte)),
              CrmControles::niveauDuPourcentage(sinistres->front().resp.pourcentage()));
 }
 

@@ -146,7 +146,7 @@ void TestPeriodesTri::tri() {
     QFETCH(QString, colonne);
     QFETCH(bool, desc);
     QFETCH(QStringList, attendu);
-    trierLignes(lignes, colonne, desc, 15);
+    sortLignes(lignes, colonne, desc, 15);
     QCOMPARE(noms(lignes), attendu);
 }
 
@@ -155,16 +155,16 @@ void TestPeriodesTri::triStable() {
     Json lignes =
         Json::array({row("a1", "01/01/2020", ""), blank("x"), row("b", "01/01/2019", ""),
                      row("a2", "01/01/2020", ""), blank("y"), row("a3", "01/01/2020", "")});
-    trierLignes(lignes, u"debut", false, 15);
+    sortLignes(lignes, u"debut", false, 15);
     QCOMPARE(noms(lignes),
              (QStringList{u"b"_s, u"a1"_s, u"a2"_s, u"a3"_s, u"vide:x"_s, u"vide:y"_s}));
-    trierLignes(lignes, u"debut", true, 15);
+    sortLignes(lignes, u"debut", true, 15);
     QCOMPARE(noms(lignes),
              (QStringList{u"a1"_s, u"a2"_s, u"a3"_s, u"b"_s, u"vide:x"_s, u"vide:y"_s}));
 
     // Not a list: left alone.
     Json texte("pas une liste");
-    trierLignes(texte, u"debut", false, 15);
+    sortLignes(texte, u"debut", false, 15);
     QCOMPARE(QString::fromStdString(dumpCompact(texte)), u"\"pas une liste\""_s);
 }
 

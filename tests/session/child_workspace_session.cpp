@@ -11,12 +11,12 @@
 // With a window name the session is one more window on a store another session is using: it
 // opens new cases instead of restoring the list, and names its cases "<window>:<id>". With
 // --comment it only types into the comment of one case, a key every 150 ms without a pause: key
-// n is reported once SAVE_DEBOUNCE_MS have passed since it was typed, the most a debounced
+// n is reported once kSaveDebounceMs have passed since it was typed, the most a debounced
 // change may wait.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 
 #include <QCoreApplication>
@@ -34,8 +34,8 @@ using namespace ravelune::testing;
 
 namespace {
 
-void report(char kind, const QString& caseName, int n) {
-    const std::string line = kind + (' ' + caseName.toStdString()) + ' ' + std::to_string(n) + '\n';
+void report(char kind, const QString& workspaceName, int n) {
+    const std::string line = kind + (' ' + workspaceName.toStdString()) + ' ' + std::to_string(n) + '\n';
     // Straight to the pipe: a line written is a line the parent can read after the kill.
     if (::write(STDOUT_FILENO, line.data(), line.size()) < 0)
         std::_Exit(3);
@@ -43,11 +43,11 @@ void report(char kind, const QString& caseName, int n) {
 
 // Changes the case's content the way the panels do: rows, form values, the comment; stamps the
 // case and the edit number so that the parent can find the latest edit wherever it was kept.
-void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt19937& rng) {
+void editContent(WorkspaceRecord& ws, const QString& workspaceName, int n, std::mt19937& rng) {
     Json& data = ws.data;
-    if (!data.contains(caseKeys::periodes))
-        data[caseKeys::periodes] = Json::array();
-    Json& rows = data[caseKeys::periodes];
+    if (!data.contains(workspaceKeys::periodes))
+        data[workspaceKeys::periodes] = Json::array();
+    Json& rows = data[workspaceKeys::periodes];
     const int row = static_cast<int>(rng() % 20);
     while (static_cast<int>(rows.size()) <= row)
         rows.push_back(Json{{"type", "auto"},
@@ -57,13 +57,13 @@ void editContent(WorkspaceRecord& ws, const QString& caseName, int n, std::mt199
                             {"echeance", ""},
                             {"immat", ""}});
     rows[row]["debut"] = "01/0" + std::to_string(1 + n % 9) + "/2021";
-    Json& corrections = data[caseKeys::corrections];
+    Json& corrections = data[workspaceKeys::corrections];
     if (!corrections.is_object())
         corrections = Json::object();
     corrections["crm_declare"] = "0." + std::to_string(50 + n % 50);
-    corrections["case"] = caseName.toStdString();
+    corrections["case"] = workspaceName.toStdString();
     corrections["n"] = n;
-    data[caseKeys::commentaire] = "édition " + std::to_string(n) + " de " + caseName.toStdString();
+    data[workspaceKeys::commentaire] = "édition " + std::to_string(n) + " de " + workspaceName.toStdString();
 }
 
 // Keys typed into the comment of a case with a reference, without a pause.
@@ -78,13 +78,13 @@ int typeComment(WorkspaceManager& manager, ManualTimerScheduler& timers, const C
     for (int n = 1; n <= kKeys; ++n) {
         typed += static_cast<char>('a' + n % 26);
         typedAt.push_back(clock.nowMs());
-        ws->data[caseKeys::commentaire] = typed;
-        Json& corrections = ws->data[caseKeys::corrections];
+        ws->data[workspaceKeys::commentaire] = typed;
+        Json& corrections = ws->data[workspaceKeys::corrections];
         corrections["case"] = ws->id.toStdString();
         corrections["n"] = n;
         manager.markDirtyDebounced(ws);
         timers.advance(kKeyMs);
-        while (reported < typedAt.size() && typedAt[reported] + SAVE_DEBOUNCE_MS <= clock.nowMs())
+        while (reported < typedAt.size() && typedAt[reported] + kSaveDebounceMs <= clock.nowMs())
             report('E', ws->id, static_cast<int>(++reported));
     }
     return 0;
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     const QString window = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (!window.isEmpty() || !manager.restoreFromLS())
         manager.wsAdd();
-    const auto caseName = [&](const QString& wsId) {
+    const auto workspaceName = [&](const QString& wsId) {
         return window.isEmpty() ? wsId : window + u':' + wsId;
     };
     std::map<QString, int> edits;
@@ -124,19 +124,19 @@ int main(int argc, char** argv) {
                 ++it;
                 continue;
             }
-            report('E', caseName(it->first), it->second);
+            report('E', workspaceName(it->first), it->second);
             it = waiting.erase(it);
         }
         if (!manager.hasPendingDraftWrite()) {
             for (const auto& [wsId, n] : draftsWaiting)
-                report('D', caseName(wsId), n);
+                report('D', workspaceName(wsId), n);
             draftsWaiting.clear();
         }
     };
     for (int step = 0; step < 400; ++step) {
         reportDurable();
-        const auto cases = manager.workspaces();
-        WorkspaceRecord* ws = cases[rng() % cases.size()];
+        const auto workspaces = manager.workspaces();
+        WorkspaceRecord* ws = workspaces[rng() % workspaces.size()];
         const unsigned dice = rng() % 100;
         if (dice < 10 && manager.count() < MAX_WS) {
             manager.wsAdd();
@@ -155,11 +155,11 @@ int main(int argc, char** argv) {
             // A key typed into a field that commits on leaving; the text names its case.
             const int n = ++drafts[ws->id];
             manager.keepDraft(ws, QStringLiteral("periodes/0/indicatif"),
-                              caseName(ws->id) + u'#' + QString::number(n));
+                              workspaceName(ws->id) + u'#' + QString::number(n));
             draftsWaiting[ws->id] = n;
         } else if (ws->saveState != SaveState::Empty || ws->ref.isEmpty()) {
             const int n = ++edits[ws->id];
-            editContent(*ws, caseName(ws->id), n, rng);
+            editContent(*ws, workspaceName(ws->id), n, rng);
             waiting[ws->id] = n;
             if (dice < 65) {
                 manager.markDirtyDebounced(ws);

@@ -1,6 +1,6 @@
 #include "PeriodesFixture.h"
 #include "session/CorrectionsEditor.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ConfigStore.h"
 
 #include <QSignalSpy>
@@ -61,8 +61,8 @@ private Q_SLOTS:
     void edits();
     void normalizeValue_data();
     void normalizeValue();
-    void caseStates_data();
-    void caseStates();
+    void workspaceStates_data();
+    void workspaceStates();
     void readsStoredEntries();
     void antecTabIsNotSaved();
     void antecedentsFollowSettings();
@@ -122,23 +122,23 @@ void TestCorrectionsEditor::edits() {
     const CorrectionsEditor editor(f.manager());
     Json data = Json::object();
     if (!stored.isEmpty())
-        data[store::caseKeys::corrections] = *parseJson(stored.toStdString());
-    WorkspaceRecord* ws = f.caseWithRef(kRef, data);
+        data[store::workspaceKeys::corrections] = *parseJson(stored.toStdString());
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, data);
     const int version = f.version(kRef);
-    QSignalSpy changes(&f.manager(), &store::WorkspaceManager::caseChanged);
+    QSignalSpy changes(&f.manager(), &store::WorkspaceManager::workspaceChanged);
 
     for (const QString& step : steps)
         run(editor, *ws, step);
 
-    const auto it = ws->data.find(store::caseKeys::corrections);
+    const auto it = ws->data.find(store::workspaceKeys::corrections);
     QCOMPARE(it == ws->data.end() ? u"null"_s : text(*it), after);
     QCOMPARE(f.version(kRef), version + saves);
     QCOMPARE(changes.size(), saves);
     for (const QList<QVariant>& change : changes)
-        QCOMPARE(change.at(1).value<store::CaseSections>(),
-                 store::CaseSections(store::CaseSection::Corrections));
+        QCOMPARE(change.at(1).value<store::WorkspaceSections>(),
+                 store::WorkspaceSections(store::WorkspaceSection::Corrections));
     if (saves > 0)
-        QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), after);
+        QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::corrections]), after);
 }
 
 void TestCorrectionsEditor::normalizeValue_data() {
@@ -163,7 +163,7 @@ void TestCorrectionsEditor::normalizeValue() {
     QCOMPARE(CorrectionsEditor::normalizeValue(typed, kind), result);
 }
 
-void TestCorrectionsEditor::caseStates_data() {
+void TestCorrectionsEditor::workspaceStates_data() {
     QTest::addColumn<int>("setup"); // 0 saved with reference, 1 local, 2 loading
     QTest::addColumn<SaveState>("after");
     QTest::addColumn<bool>("inList");
@@ -173,30 +173,30 @@ void TestCorrectionsEditor::caseStates_data() {
     QTest::newRow("en chargement") << 2 << SaveState::Loading << false;
 }
 
-void TestCorrectionsEditor::caseStates() {
+void TestCorrectionsEditor::workspaceStates() {
     QFETCH(int, setup);
     QFETCH(SaveState, after);
     QFETCH(bool, inList);
     PeriodesFixture f;
     const CorrectionsEditor editor(f.manager());
-    WorkspaceRecord* ws = setup == 1 ? f.localCase() : f.caseWithRef(kRef, Json::object());
+    WorkspaceRecord* ws = setup == 1 ? f.localWorkspace() : f.workspaceWithRef(kRef, Json::object());
     if (setup == 2)
         ws->saveState = SaveState::Loading;
-    QSignalSpy changes(&f.manager(), &store::WorkspaceManager::caseChanged);
+    QSignalSpy changes(&f.manager(), &store::WorkspaceManager::workspaceChanged);
 
     editor.setInput(*ws, "crm_declare", u"0.7"_s);
 
     QCOMPARE(ws->saveState, after);
     QCOMPARE(changes.size(), 1);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local[store::caseKeys::corrections]["crm_declare"] == "0.7",
+    QCOMPARE(local.is_object() && local[store::workspaceKeys::corrections]["crm_declare"] == "0.7",
              inList);
 }
 
 void TestCorrectionsEditor::readsStoredEntries() {
     PeriodesFixture f;
     WorkspaceRecord* ws =
-        f.caseWithRef(kRef, *parseJson(R"({"corrections":{"nom_cg":"Dupont","cylindree":125,
+        f.workspaceWithRef(kRef, *parseJson(R"({"corrections":{"nom_cg":"Dupont","cylindree":125,
         "sinistres_saisis":[{"type":"Matériel","date":"","resp":null},null,
         {"type":"Vol","date":"","retire":true},{"type":"Corporel","date":"x","resp":"50%"}]}})"));
 
@@ -217,7 +217,7 @@ void TestCorrectionsEditor::readsStoredEntries() {
 
 void TestCorrectionsEditor::antecTabIsNotSaved() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json::object());
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json::object());
     const int version = f.version(kRef);
     QCOMPARE(CorrectionsEditor::antecTab(*ws), u"auto"_s);
     CorrectionsEditor::setAntecTab(*ws, u"moto"_s);
@@ -231,7 +231,7 @@ void TestCorrectionsEditor::antecTabIsNotSaved() {
 void TestCorrectionsEditor::antecedentsFollowSettings() {
     PeriodesFixture f;
     WorkspaceRecord* ws =
-        f.caseWithRef(kRef, *parseJson(R"({"periodes":[{"type":"auto","debut":"01/01/2020",
+        f.workspaceWithRef(kRef, *parseJson(R"({"periodes":[{"type":"auto","debut":"01/01/2020",
         "fin":"01/03/2025"}]})"));
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     QCOMPARE(CorrectionsEditor::antecedents(*ws, f.stores().config()).automobile.lignes,

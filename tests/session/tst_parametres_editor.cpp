@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(store::codeDepuisLibelle(label), code);
     }
 
-    void decouperPrefixes_data() {
+    void splitPrefixes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("prefixes");
         QTest::newRow("commas split")
@@ -95,10 +95,10 @@ private Q_SLOTS:
         QTest::newRow("empty pieces dropped")
             << QStringLiteral(" ,a,, b ,") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     }
-    void decouperPrefixes() {
+    void splitPrefixes() {
         QFETCH(QString, typed);
         QFETCH(QStringList, prefixes);
-        QCOMPARE(store::decouperPrefixes(typed), prefixes);
+        QCOMPARE(store::splitPrefixes(typed), prefixes);
     }
 
     void produitsSaved() {
@@ -118,7 +118,7 @@ private Q_SLOTS:
         f.kv.set(keys::workspaces, R"({"counter":1,"activeId":null,"workspaces":[]})");
         f.editor.saveRegles({QStringLiteral("48"), QStringLiteral("24"), QStringLiteral("24"),
                              QStringLiteral("15"), QStringLiteral("33")});
-        f.editor.retablir();
+        f.editor.resetSettings();
         QCOMPARE(*f.kv.get(keys::config), std::string("{}"));
         QCOMPARE(f.config.cfgRiMois().autoMois, 36);
         QCOMPARE(*f.kv.get(keys::contrats), std::string(R"({"AB1":{"ref":"AB1"}})"));

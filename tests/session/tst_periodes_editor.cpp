@@ -1,6 +1,6 @@
 #include "PeriodesFixture.h"
 #include "session/PeriodesEditor.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -44,12 +44,12 @@ private Q_SLOTS:
     void toggleExpandSavesUnlessEmpty_data();
     void toggleExpandSavesUnlessEmpty();
     void sortDirectionsAndSaves();
-    void sortOfEmptyCaseIsNotSaved();
+    void sortOfEmptyWorkspaceIsNotSaved();
     void unknownSortColumnDoesNothing();
     void commitField_data();
     void commitField();
     void toggleTypeSaves();
-    void plateGroupsOfCase();
+    void plateGroupsOfWorkspace();
     void normalisersHandedOn();
 
 private:
@@ -57,24 +57,24 @@ private:
 };
 
 WorkspaceRecord* TestPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
-    const Json stored{{"motoMode", false}, {store::caseKeys::periodes, rowsOf(20)}};
+    const Json stored{{"motoMode", false}, {store::workspaceKeys::periodes, rowsOf(20)}};
     switch (setup) {
     case Setup::RefSaved:
-        return f.caseWithRef(u"AB123"_s, stored);
+        return f.workspaceWithRef(u"AB123"_s, stored);
     case Setup::RefLoading: {
-        WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, stored);
+        WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, stored);
         ws->saveState = SaveState::Loading;
         return ws;
     }
     case Setup::RefEmpty: {
-        WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, stored);
+        WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, stored);
         ws->saveState = SaveState::Empty;
         return ws;
     }
     case Setup::LocalNoRef:
-        return f.localCase();
+        return f.localWorkspace();
     case Setup::EmptyNoRef:
-        return f.newCase();
+        return f.newWorkspace();
     }
     return nullptr;
 }
@@ -83,7 +83,7 @@ void TestPeriodesEditor::ensureRepairsWithoutSaving() {
     PeriodesFixture f;
     Json rows = rowsOf(12);
     rows[4] = Json{{"type", "moto"}, {"debut", "01/02/2020"}, {"fin", ""}, {"indicatif", ""}};
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     QCOMPARE(ws->saveState, SaveState::Saved);
     const int version = f.version(u"AB123"_s);
 
@@ -129,10 +129,10 @@ void TestPeriodesEditor::onPeriodeChange() {
     QCOMPARE(ws->saveState, after);
     QCOMPARE(f.version(u"AB123"_s), contractSaved ? version + 1 : version);
     if (contractSaved)
-        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][0]["indicatif"]),
+        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["indicatif"]),
                  u"\"modifié\""_s);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local[store::caseKeys::periodes][0]["indicatif"] == "modifié",
+    QCOMPARE(local.is_object() && local[store::workspaceKeys::periodes][0]["indicatif"] == "modifié",
              listHoldsRow);
 }
 
@@ -141,15 +141,15 @@ void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = rowsOf(20);
     rows[3] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/01", "AB-123-CD", "moto");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
 
     editor.clearPeriodeRow(*ws, 3);
-    QCOMPARE(text(ws->data[store::caseKeys::periodes][3]), text(rules::periodes::ligneParDefaut()));
-    QCOMPARE(text(ws->data[store::caseKeys::periodes][2]), text(rows[2]));
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][3]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][2]), text(rows[2]));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(u"AB123"_s), version + 1);
-    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][3]["type"]),
+    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][3]["type"]),
              u"\"auto\""_s);
 }
 
@@ -164,7 +164,7 @@ void TestPeriodesEditor::clearRowOutsideListDoesNothing() {
     QFETCH(int, position);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.clearPeriodeRow(*ws, position);
@@ -191,14 +191,14 @@ void TestPeriodesEditor::toggleExpandSavesUnlessEmpty() {
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     editor.toggleExpand(*ws);
     QVERIFY(PeriodesEditor::isExpanded(*ws));
-    QCOMPARE(text(ws->data[store::caseKeys::periodesExpanded]), u"true"_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodesExpanded]), u"true"_s);
     QCOMPARE(ws->saveState, state);
     QCOMPARE(f.version(u"AB123"_s), saved ? version + 1 : version);
     editor.toggleExpand(*ws);
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     QCOMPARE(f.version(u"AB123"_s), saved ? version + 2 : version);
     if (saved)
-        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodesExpanded]),
+        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodesExpanded]),
                  u"false"_s);
 }
 
@@ -207,44 +207,44 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", ""),
                              ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "F")});
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
     const auto order = [&] {
         QStringList labels;
         for (std::size_t i = 0; i < 4; ++i)
             labels << QString::fromStdString(
-                ws->data[store::caseKeys::periodes][i]["indicatif"].get<std::string>());
+                ws->data[store::workspaceKeys::periodes][i]["indicatif"].get<std::string>());
         return labels;
     };
-    QVERIFY(ws->_sortCol.isEmpty());
+    QVERIFY(ws->sortCol.isEmpty());
 
     editor.sortPeriodes(*ws, u"debut"_s);
-    QCOMPARE(ws->_sortCol, u"debut"_s);
-    QCOMPARE(ws->_sortDir, u"asc"_s);
+    QCOMPARE(ws->sortCol, u"debut"_s);
+    QCOMPARE(ws->sortDir, u"asc"_s);
     QCOMPARE(order(), (QStringList{u"A"_s, u"B"_s, u"F"_s, QString()}));
     QCOMPARE(f.version(u"AB123"_s), version + 1);
 
     editor.sortPeriodes(*ws, u"debut"_s);
-    QCOMPARE(ws->_sortDir, u"desc"_s);
+    QCOMPARE(ws->sortDir, u"desc"_s);
     QCOMPARE(order(), (QStringList{u"F"_s, u"B"_s, u"A"_s, QString()}));
-    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::workspaceKeys::periodes].size(), std::size_t(20));
 
     editor.sortPeriodes(*ws, u"fin"_s);
-    QCOMPARE(ws->_sortCol, u"fin"_s);
-    QCOMPARE(ws->_sortDir, u"asc"_s);
+    QCOMPARE(ws->sortCol, u"fin"_s);
+    QCOMPARE(ws->sortDir, u"asc"_s);
     QCOMPARE(order(), (QStringList{u"A"_s, u"B"_s, u"F"_s, QString()}));
     QCOMPARE(f.version(u"AB123"_s), version + 3);
     // The sorted order is the stored order.
-    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes]),
-             text(ws->data[store::caseKeys::periodes]));
+    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes]),
+             text(ws->data[store::workspaceKeys::periodes]));
 }
 
-void TestPeriodesEditor::sortOfEmptyCaseIsNotSaved() {
+void TestPeriodesEditor::sortOfEmptyWorkspaceIsNotSaved() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.newCase();
+    WorkspaceRecord* ws = f.newWorkspace();
     editor.sortPeriodes(*ws, u"mois"_s);
-    QCOMPARE(ws->_sortCol, u"mois"_s);
+    QCOMPARE(ws->sortCol, u"mois"_s);
     QCOMPARE(ws->saveState, SaveState::Empty);
     QVERIFY(f.storedLocalData(ws->id).is_null());
 }
@@ -253,11 +253,11 @@ void TestPeriodesEditor::unknownSortColumnDoesNothing() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("", ""), ligne("01/01/2010", "01/01/2011", "A")});
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.sortPeriodes(*ws, u"indicatif"_s);
-    QVERIFY(ws->_sortCol.isEmpty());
+    QVERIFY(ws->sortCol.isEmpty());
     QCOMPARE(text(ws->data), text(before));
     QCOMPARE(f.version(u"AB123"_s), version);
 }
@@ -291,7 +291,7 @@ void TestPeriodesEditor::commitField() {
     QFETCH(bool, changed);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
 
     const PeriodesEditor::Commit commit = editor.commitField(*ws, 0, champ, typed);
@@ -299,7 +299,7 @@ void TestPeriodesEditor::commitField() {
     QCOMPARE(commit.error, error);
     QCOMPARE(commit.changed, changed);
     QCOMPARE(QString::fromStdString(
-                 ws->data[store::caseKeys::periodes][0][rules::periodes::cleChamp(champ)]
+                 ws->data[store::workspaceKeys::periodes][0][rules::periodes::cleChamp(champ)]
                      .get<std::string>()),
              shown);
     QCOMPARE(f.version(u"AB123"_s), changed ? version + 1 : version);
@@ -308,28 +308,28 @@ void TestPeriodesEditor::commitField() {
 void TestPeriodesEditor::toggleTypeSaves() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]["type"]), u"\"moto\""_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]["type"]), u"\"moto\""_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]["type"]), u"\"auto\""_s);
     QCOMPARE(f.version(u"AB123"_s), version + 2);
 }
 
-void TestPeriodesEditor::plateGroupsOfCase() {
+void TestPeriodesEditor::plateGroupsOfWorkspace() {
     PeriodesFixture f;
     Json rows = rowsOf(20);
     rows[1]["immat"] = "AB-123-CD";
     rows[14]["immat"] = "EF-456-GH"; // beyond the ten rows of a collapsed table: still a group
     rows[16] = ligne("01/01/2020", "", "", "", "XX-000-XX");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     const std::vector<PeriodesEditor::ImmatGroup> groups = PeriodesEditor::getImmatGroups(*ws);
     QCOMPARE(groups.size(), std::size_t(2));
     QCOMPARE(groups[0], (PeriodesEditor::ImmatGroup{u"AB-123-CD"_s, u"#6366f1"_s}));
     QCOMPARE(groups[1], (PeriodesEditor::ImmatGroup{u"EF-456-GH"_s, u"#f59e0b"_s}));
-    QVERIFY(PeriodesEditor::getImmatGroups(*f.newCase()).empty());
+    QVERIFY(PeriodesEditor::getImmatGroups(*f.newWorkspace()).empty());
 }
 
 void TestPeriodesEditor::normalisersHandedOn() {

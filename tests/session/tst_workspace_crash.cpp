@@ -5,8 +5,8 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
-#include "store/CaseSearch.h"
+#include "store/WorkspaceData.h"
+#include "store/ContratSearch.h"
 #include "store/JsonObjectText.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -58,9 +58,9 @@ int takeLines(QByteArray& buffer, Reported& reported) {
 }
 
 void noteEdit(const Json& data, EditCounts& found) {
-    if (!data.is_object() || !data.contains(caseKeys::corrections))
+    if (!data.is_object() || !data.contains(workspaceKeys::corrections))
         return;
-    const Json& corrections = data[caseKeys::corrections];
+    const Json& corrections = data[workspaceKeys::corrections];
     if (!corrections.is_object() || !corrections.contains("case") || !corrections.contains("n"))
         return;
     int& latest = found[QString::fromStdString(corrections["case"].get<std::string>())];
@@ -97,8 +97,8 @@ Reported restored(const QString& path, bool* listRestored) {
             if (!parsed || !parsed->is_object())
                 return;
             noteEdit(parsed->value("data", Json()), found.edits);
-            const CaseMatch stored =
-                caseSearch::matchFromSummary(caseSearch::termsOf(*parsed).summary);
+            const ContratMatch stored =
+                contratSearch::matchFromSummary(contratSearch::termsOf(*parsed).summary);
             const auto indexed = stores.contrats().findContrats(stored.reference, 1);
             if (indexed.empty() || indexed.front() != stored)
                 ++found.unindexed;

@@ -1,7 +1,7 @@
 // Opening one case too many: which case makes room, and what becomes of its content.
 #include "WorkspaceFixture.h"
 #include "session/WorkspaceChoice.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -16,10 +16,10 @@ private Q_SLOTS:
     void initTestCase() { setMachineTimeZone("Europe/Paris"); }
     void choice_data();
     void choice();
-    void evictsTheOldestSavedCase();
+    void evictsTheOldestSavedWorkspace();
     void saturationOpensNothing();
-    void unsavedCaseIsSavedBeforeEviction();
-    void everyFailingSaveKeepsAllCases();
+    void unsavedWorkspaceIsSavedBeforeEviction();
+    void everyFailingSaveKeepsAllWorkspaces();
 };
 
 namespace {
@@ -27,8 +27,8 @@ namespace {
 // A case written as state letter, reference flag and activation time: "s+30" is a saved case
 // with a reference activated at 30; "l-5" a local case without reference activated at 5.
 // Letters: e empty, l local, o loading, s saved, d dirty, x error.
-WorkspaceList casesFrom(const QStringList& codes) {
-    WorkspaceList cases;
+WorkspaceList workspacesFrom(const QStringList& codes) {
+    WorkspaceList workspaces;
     for (int i = 0; i < codes.size(); ++i) {
         const QString& code = codes[i];
         auto ws = std::make_unique<WorkspaceRecord>();
@@ -43,15 +43,15 @@ WorkspaceList casesFrom(const QStringList& codes) {
         if (code.at(1) == u'+')
             ws->ref = QStringLiteral("REF") + QString::number(i + 1);
         ws->lastActivated = code.mid(2).toLongLong();
-        cases.push_back(std::move(ws));
+        workspaces.push_back(std::move(ws));
     }
-    return cases;
+    return workspaces;
 }
 
 } // namespace
 
 void TestWorkspaceEviction::choice_data() {
-    QTest::addColumn<QStringList>("cases");
+    QTest::addColumn<QStringList>("workspaces");
     QTest::addColumn<int>("active");
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<int>("evicted"); // -1: none can go
@@ -90,12 +90,12 @@ void TestWorkspaceEviction::choice_data() {
 }
 
 void TestWorkspaceEviction::choice() {
-    QFETCH(QStringList, cases);
+    QFETCH(QStringList, workspaces);
     QFETCH(int, active);
     QFETCH(QStringList, refused);
     QFETCH(int, evicted);
     QFETCH(EvictionReason, reason);
-    const WorkspaceList list = casesFrom(cases);
+    const WorkspaceList list = workspacesFrom(workspaces);
     const auto chosen = chooseEviction(list, list[active]->id,
                                        std::vector<QString>(refused.begin(), refused.end()));
     QCOMPARE(chosen.has_value(), evicted >= 0);
@@ -125,7 +125,7 @@ template <typename Make> void openTen(WorkspaceFixture& f, Make make) {
 
 } // namespace
 
-void TestWorkspaceEviction::evictsTheOldestSavedCase() {
+void TestWorkspaceEviction::evictsTheOldestSavedWorkspace() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
@@ -141,7 +141,7 @@ void TestWorkspaceEviction::evictsTheOldestSavedCase() {
 void TestWorkspaceEviction::saturationOpensNothing() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
-        ws->data[caseKeys::commentaire] = "affaire " + std::to_string(n);
+        ws->data[workspaceKeys::commentaire] = "affaire " + std::to_string(n);
         f.manager().markDirty(ws);
     });
     const QString active = f.manager().activeWsId();
@@ -158,34 +158,34 @@ void TestWorkspaceEviction::saturationOpensNothing() {
     QCOMPARE(int(f.storedList()["workspaces"].size()), MAX_WS);
 }
 
-void TestWorkspaceEviction::unsavedCaseIsSavedBeforeEviction() {
+void TestWorkspaceEviction::unsavedWorkspaceIsSavedBeforeEviction() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         if (n == 4 || n == 2) {
             f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
-            ws->data[caseKeys::commentaire] = "en cours " + std::to_string(n);
+            ws->data[workspaceKeys::commentaire] = "en cours " + std::to_string(n);
             f.manager().markDirtyDebounced(ws);
         } else {
-            ws->data[caseKeys::commentaire] = "local";
+            ws->data[workspaceKeys::commentaire] = "local";
             f.manager().markDirty(ws);
         }
     });
     QCOMPARE(f.timers().pendingCount(), 2);
     f.manager().wsAdd();
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][caseKeys::commentaire], "en cours 2");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][workspaceKeys::commentaire], "en cours 2");
     QVERIFY(f.contrat(QStringLiteral("AB4")).is_null());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB2"));
     QCOMPARE(f.timers().pendingCount(), 1); // AB4's delayed save still waits
-    f.timers().advance(SAVE_DEBOUNCE_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"][caseKeys::commentaire], "en cours 4");
+    f.timers().advance(kSaveDebounceMs);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"][workspaceKeys::commentaire], "en cours 4");
 }
 
-void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
+void TestWorkspaceEviction::everyFailingSaveKeepsAllWorkspaces() {
     WorkspaceFixture f;
     openTen(f, [&](WorkspaceRecord* ws, int n) {
         f.manager().loadByRef(ws, QStringLiteral("AB") + QString::number(n));
-        ws->data[caseKeys::commentaire] = "en cours " + std::to_string(n);
+        ws->data[workspaceKeys::commentaire] = "en cours " + std::to_string(n);
         f.manager().markDirtyDebounced(ws);
     });
     f.kv().setRefusingMembers(true);
@@ -208,8 +208,8 @@ void TestWorkspaceEviction::everyFailingSaveKeepsAllCases() {
 
     // Once the store accepts, the retries save them and the next case can be opened.
     f.kv().setRefusingMembers(false);
-    f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en cours 1");
+    f.timers().advance(kSaveRetryMs);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en cours 1");
     QVERIFY(f.manager().wsAdd());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB1"));

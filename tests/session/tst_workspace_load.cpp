@@ -1,6 +1,6 @@
 // loadByRef: stored records, carried content, motorcycle references, resets and failed reads.
 #include "WorkspaceFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -36,11 +36,11 @@ private Q_SLOTS:
 
 namespace {
 
-WorkspaceRecord* localCase(WorkspaceFixture& f) {
+WorkspaceRecord* localWorkspace(WorkspaceFixture& f) {
     WorkspaceRecord* ws = f.manager().wsAdd();
     ws->dateEffet = rules::DateCivile{2026, 9, 1};
     f.manager().markDirty(ws);
-    ws->data[caseKeys::periodes] = Json::array({periode("01/09/2023", "31/08/2026", "RI")});
+    ws->data[workspaceKeys::periodes] = Json::array({periode("01/09/2023", "31/08/2026", "RI")});
     f.manager().markDirty(ws);
     return ws;
 }
@@ -49,7 +49,7 @@ WorkspaceRecord* localCase(WorkspaceFixture& f) {
 
 void TestWorkspaceLoad::carriedIntoNewReferenceIsSavedAsVersionZero() {
     WorkspaceFixture f;
-    WorkspaceRecord* ws = localCase(f);
+    WorkspaceRecord* ws = localWorkspace(f);
     QCOMPARE(ws->saveState, SaveState::Local);
     f.manager().loadByRef(ws, QStringLiteral("  ab123 "));
     QCOMPARE(ws->ref, QStringLiteral("AB123"));
@@ -59,8 +59,8 @@ void TestWorkspaceLoad::carriedIntoNewReferenceIsSavedAsVersionZero() {
     QCOMPARE_JSON(record["data"],
                   (Json{{"dateEffet", "2026-08-31T22:00:00.000Z"},
                         {"motoMode", false},
-                        {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}},
-                        {caseKeys::validationHidden, false}}));
+                        {workspaceKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}},
+                        {workspaceKeys::validationHidden, false}}));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
     const Json entry = f.storedEntry(ws->id);
     QCOMPARE_JSON(entry["ref"], "AB123");
@@ -72,18 +72,18 @@ void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
     WorkspaceFixture f;
     f.saveContrat(
         QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {caseKeys::commentaire, "stocké"}});
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {workspaceKeys::commentaire, "stocké"}});
     f.saveContrat(
         QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {caseKeys::commentaire, "stocké 2"}});
-    WorkspaceRecord* ws = localCase(f);
+        Json{{"dateEffet", nullptr}, {"motoMode", false}, {workspaceKeys::commentaire, "stocké 2"}});
+    WorkspaceRecord* ws = localWorkspace(f);
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE_JSON(ws->data,
-                  (Json{{caseKeys::commentaire, "stocké 2"}, {caseKeys::validationHidden, false}}));
+                  (Json{{workspaceKeys::commentaire, "stocké 2"}, {workspaceKeys::validationHidden, false}}));
     // The record has no effect date: the case keeps its own, nothing is written.
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
-    QCOMPARE(ws->_version, std::optional<int>(1));
+    QCOMPARE(ws->storedVersion, std::optional<int>(1));
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
     f.manager().markDirty(ws);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 2);
@@ -93,15 +93,15 @@ void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
                                               {"motoMode", true},
-                                              {caseKeys::corrections, {{"crm_declare", "0.85"}}},
-                                              {caseKeys::validationHidden, true}});
+                                              {workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
+                                              {workspaceKeys::validationHidden, true}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
     QVERIFY(ws->motoMode);
-    QCOMPARE(ws->_version, std::optional<int>(0));
-    QCOMPARE_JSON(ws->data, (Json{{caseKeys::corrections, {{"crm_declare", "0.85"}}},
-                                  {caseKeys::validationHidden, false}}));
+    QCOMPARE(ws->storedVersion, std::optional<int>(0));
+    QCOMPARE_JSON(ws->data, (Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
+                                  {workspaceKeys::validationHidden, false}}));
 }
 
 void TestWorkspaceLoad::storedVersion_data() {
@@ -131,13 +131,13 @@ void TestWorkspaceLoad::storedVersion() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "gardé");
-    QCOMPARE(ws->_version, std::optional<int>(loaded));
-    ws->data[caseKeys::commentaire] = "modifié";
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "gardé");
+    QCOMPARE(ws->storedVersion, std::optional<int>(loaded));
+    ws->data[workspaceKeys::commentaire] = "modifié";
     f.manager().markDirty(ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], loaded + 1);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "modifié");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "modifié");
 }
 
 void TestWorkspaceLoad::motorcycleReferences_data() {
@@ -192,7 +192,7 @@ void TestWorkspaceLoad::referenceKey() {
     QFETCH(QString, typed);
     QFETCH(QString, ref);
     WorkspaceFixture f;
-    WorkspaceRecord* ws = localCase(f);
+    WorkspaceRecord* ws = localWorkspace(f);
     f.manager().loadByRef(ws, typed);
     QCOMPARE(ws->ref, ref);
     QCOMPARE_JSON(f.contrat(ref)["ref"], ref.toStdString());
@@ -203,29 +203,29 @@ void TestWorkspaceLoad::sameReferenceLoadsNothing() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[caseKeys::commentaire] = "en mémoire";
+    ws->data[workspaceKeys::commentaire] = "en mémoire";
     f.manager().markDirtyDebounced(ws);
     // Leaving the field with the same reference saves what waits and reloads nothing.
     f.manager().loadByRef(ws, QStringLiteral(" ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.timers().pendingCount(), 0);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en mémoire");
-    f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "ailleurs"}});
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en mémoire");
+    f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "ailleurs"}});
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "en mémoire");
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "en mémoire");
 }
 
 void TestWorkspaceLoad::otherReferenceSavesTheOldOneFirst() {
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB2"), Json{{caseKeys::commentaire, "deux"}});
+    f.saveContrat(QStringLiteral("AB2"), Json{{workspaceKeys::commentaire, "deux"}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[caseKeys::commentaire] = "un";
+    ws->data[workspaceKeys::commentaire] = "un";
     f.manager().markDirtyDebounced(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "un");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "un");
     QCOMPARE(ws->ref, QStringLiteral("AB2"));
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "deux");
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "deux");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
@@ -234,7 +234,7 @@ void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.kv().setRefusingMembers(true);
-    ws->data[caseKeys::commentaire] = "un";
+    ws->data[workspaceKeys::commentaire] = "un";
     f.manager().markDirty(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
     // Tried again before the reference changes, and told once: the same fault goes on.
@@ -242,11 +242,11 @@ void TestWorkspaceLoad::otherReferenceKeepsUnsavableContent() {
     // The content could not be written under AB1: the case stays there, and keeps trying.
     QCOMPARE(ws->ref, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "un");
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "un");
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "un");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire], "un");
     f.kv().setRefusingMembers(false);
-    f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "un");
+    f.timers().advance(kSaveRetryMs);
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "un");
 }
 
 void TestWorkspaceLoad::emptyText_data() {
@@ -274,7 +274,7 @@ void TestWorkspaceLoad::emptyText() {
     if (start != QStringLiteral("local"))
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
     ws->dateEffet = rules::DateCivile{2026, 4, 1};
-    ws->data[caseKeys::commentaire] = "saisi";
+    ws->data[workspaceKeys::commentaire] = "saisi";
     if (start == QStringLiteral("saved") || start == QStringLiteral("local"))
         f.manager().markDirty(ws);
     else if (start == QStringLiteral("dirty"))
@@ -288,11 +288,11 @@ void TestWorkspaceLoad::emptyText() {
     f.manager().loadByRef(ws, QStringLiteral("   "));
     f.takeDiagnostics();
     QCOMPARE(ws->saveState, after);
-    QCOMPARE(ws->data.contains(caseKeys::commentaire), contentKept);
+    QCOMPARE(ws->data.contains(workspaceKeys::commentaire), contentKept);
     QCOMPARE(ws->dateEffet.has_value(), contentKept);
     const Json record = f.contrat(QStringLiteral("AB1"));
     const Json stored =
-        record.is_object() ? record["data"].value(caseKeys::commentaire, Json()) : Json();
+        record.is_object() ? record["data"].value(workspaceKeys::commentaire, Json()) : Json();
     QCOMPARE_JSON(stored, inStore ? Json("saisi") : Json());
 }
 
@@ -302,13 +302,13 @@ void TestWorkspaceLoad::newReferenceStartsVersionsAtZero() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.manager().markDirty(ws);
     f.manager().markDirty(ws);
-    QCOMPARE(ws->_version, std::optional<int>(1));
+    QCOMPARE(ws->storedVersion, std::optional<int>(1));
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
     f.manager().markDirty(ws);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);
     // Likewise after a clear and a new case typed into it.
     f.manager().doClear(ws);
-    ws->data[caseKeys::commentaire] = "nouvelle";
+    ws->data[workspaceKeys::commentaire] = "nouvelle";
     f.manager().markDirty(ws);
     f.manager().loadByRef(ws, QStringLiteral("AB3"));
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB3"))["version"], 0);
@@ -330,7 +330,7 @@ void TestWorkspaceLoad::failedRead() {
     QFETCH(SaveState, after);
     QFETCH(QString, ref);
     WorkspaceFixture f;
-    WorkspaceRecord* ws = local ? localCase(f) : f.manager().wsAdd();
+    WorkspaceRecord* ws = local ? localWorkspace(f) : f.manager().wsAdd();
     const Json before = ws->data;
     f.kv().setFailingReads(true);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
@@ -338,7 +338,7 @@ void TestWorkspaceLoad::failedRead() {
                                                              "database is locked")});
     QCOMPARE(ws->saveState, after);
     QCOMPARE(ws->ref, ref);
-    QCOMPARE(ws->notice, local ? CaseNotice::None : CaseNotice::Unreadable);
+    QCOMPARE(ws->notice, local ? WorkspaceNotice::None : WorkspaceNotice::Unreadable);
     if (local)
         QCOMPARE_JSON(f.storedEntry(ws->id)["localData"], before);
     else // nothing typed yet: nothing that could stand for the record
@@ -346,7 +346,7 @@ void TestWorkspaceLoad::failedRead() {
     f.kv().setFailingReads(false);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(ws->notice, CaseNotice::None);
+    QCOMPARE(ws->notice, WorkspaceNotice::None);
 }
 
 // A record that cannot be read is read again at each attempt; typing meanwhile is never lost:
@@ -360,28 +360,28 @@ void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped_data() {
 void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped() {
     QFETCH(bool, typed);
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "stocké"}});
+    f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "stocké"}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.kv().setFailingMemberReads(true);
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.takeDiagnostics();
     QCOMPARE(ws->saveState, SaveState::Error);
     if (typed) {
-        ws->data[caseKeys::commentaire] = "saisi";
+        ws->data[workspaceKeys::commentaire] = "saisi";
         f.manager().markDirty(ws);
         f.takeDiagnostics();
         QCOMPARE(ws->saveState, SaveState::Error);
-        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], Json("saisi"));
+        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire], Json("saisi"));
     }
     f.kv().setFailingMemberReads(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(ws->notice, CaseNotice::None);
+    QCOMPARE(ws->notice, WorkspaceNotice::None);
     const QString expected = typed ? QStringLiteral("saisi") : QStringLiteral("stocké");
-    QCOMPARE(QString::fromStdString(ws->data[caseKeys::commentaire].get<std::string>()), expected);
+    QCOMPARE(QString::fromStdString(ws->data[workspaceKeys::commentaire].get<std::string>()), expected);
     const auto record =
         f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB1"));
-    QCOMPARE(QString::fromStdString((*record)["data"][caseKeys::commentaire].get<std::string>()),
+    QCOMPARE(QString::fromStdString((*record)["data"][workspaceKeys::commentaire].get<std::string>()),
              expected);
     const auto previous =
         f.stores().contrats().previousContrats(QStringLiteral("local"), QStringLiteral("AB1"));

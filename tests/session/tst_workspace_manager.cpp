@@ -1,6 +1,6 @@
 // Opening, activating, closing, clearing and cleaning open cases; the list of open cases.
 #include "WorkspaceFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +14,7 @@ class TestWorkspaceManager : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { setMachineTimeZone("Europe/Paris"); }
-    void firstCaseIsNouveauAndPersisted();
+    void firstWorkspaceIsNouveauAndPersisted();
     void persistWritesContentOnlyWhenUnsaved();
     void hasAnyInput_data();
     void hasAnyInput();
@@ -22,21 +22,21 @@ private Q_SLOTS:
     void isSafeToClose();
     void doClose_data();
     void doClose();
-    void closingTheLastCaseOpensNouveau();
+    void closingTheLastWorkspaceOpensNouveau();
     void closeAfterSaveSavesThenCloses_data();
     void closeAfterSaveSavesThenCloses();
     void doClearKeepsTheStoredRecord();
     void toggleMoto();
-    void smartCleanClosesSafeCasesOnly();
+    void smartCleanClosesSafeWorkspacesOnly();
     void closeUnsavedSavesThenClosesAll();
-    void closeUnsavedKeepsCasesWhoseSaveFails();
+    void closeUnsavedKeepsWorkspacesWhoseSaveFails();
     void saveBeforeExit_data();
     void saveBeforeExit();
     void signalsComeAfterTheOperation();
     void unknownRecordsAreIgnored();
 };
 
-void TestWorkspaceManager::firstCaseIsNouveauAndPersisted() {
+void TestWorkspaceManager::firstWorkspaceIsNouveauAndPersisted() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     QCOMPARE(ws->id, QStringLiteral("ws_1"));
@@ -60,7 +60,7 @@ void TestWorkspaceManager::firstCaseIsNouveauAndPersisted() {
 void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     WorkspaceFixture f;
     WorkspaceRecord* local = f.manager().wsAdd();
-    local->data[caseKeys::commentaire] = "client pressé";
+    local->data[workspaceKeys::commentaire] = "client pressé";
     local->dateEffet = rules::DateCivile{2026, 3, 15};
     f.manager().markDirty(local);
     WorkspaceRecord* saved = f.manager().wsAdd();
@@ -68,20 +68,20 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     WorkspaceRecord* failing = f.manager().wsAdd();
     f.manager().loadByRef(failing, QStringLiteral("ab2"));
     f.kv().setRefusingMembers(true);
-    failing->data[caseKeys::commentaire] = "x";
+    failing->data[workspaceKeys::commentaire] = "x";
     f.manager().markDirty(failing);
     QCOMPARE(f.takeDiagnostics("^save error — case: ws_3 "), 1);
 
     const Json list = f.storedList();
     QCOMPARE(int(list["workspaces"].size()), 3);
     QCOMPARE_JSON(list["workspaces"][0]["localData"],
-                  (Json{{caseKeys::commentaire, "client pressé"}}));
+                  (Json{{workspaceKeys::commentaire, "client pressé"}}));
     QCOMPARE_JSON(list["workspaces"][0]["dateEffet"], "2026-03-14T23:00:00.000Z");
     QVERIFY(!list["workspaces"][0].contains("pendingData"));
     QVERIFY(!list["workspaces"][1].contains("localData"));
     QVERIFY(!list["workspaces"][1].contains("pendingData"));
     QCOMPARE_JSON(list["workspaces"][2]["pendingData"],
-                  (Json{{caseKeys::validationHidden, false}, {caseKeys::commentaire, "x"}}));
+                  (Json{{workspaceKeys::validationHidden, false}, {workspaceKeys::commentaire, "x"}}));
     // Members in their fixed order.
     std::vector<std::string> members;
     for (const auto& [name, value] : list["workspaces"][2].items())
@@ -99,26 +99,26 @@ void TestWorkspaceManager::hasAnyInput_data() {
     QTest::newRow("nothing") << QString() << false << none << false;
     QTest::newRow("reference") << QStringLiteral("AB1") << false << none << true;
     QTest::newRow("effect date") << QString() << true << none << true;
-    QTest::newRow("comment") << QString() << false << Json{{caseKeys::commentaire, " ok "}} << true;
+    QTest::newRow("comment") << QString() << false << Json{{workspaceKeys::commentaire, " ok "}} << true;
     QTest::newRow("blank comment")
-        << QString() << false << Json{{caseKeys::commentaire, " \n "}} << false;
+        << QString() << false << Json{{workspaceKeys::commentaire, " \n "}} << false;
     QTest::newRow("empty rows") << QString() << false
-                                << Json{{caseKeys::periodes, Json::array({periode("", "")})}}
+                                << Json{{workspaceKeys::periodes, Json::array({periode("", "")})}}
                                 << false;
     QTest::newRow("row with start")
         << QString() << false
-        << Json{{caseKeys::periodes, {periode("", ""), periode("01/01/2020", "")}}} << true;
+        << Json{{workspaceKeys::periodes, {periode("", ""), periode("01/01/2020", "")}}} << true;
     QTest::newRow("row with end") << QString() << false
-                                  << Json{{caseKeys::periodes, {periode("", "01/01/2020")}}}
+                                  << Json{{workspaceKeys::periodes, {periode("", "01/01/2020")}}}
                                   << true;
     QTest::newRow("row with indicatif")
-        << QString() << false << Json{{caseKeys::periodes, {periode("", "", "RI")}}} << true;
+        << QString() << false << Json{{workspaceKeys::periodes, {periode("", "", "RI")}}} << true;
     Json immat = periode("", "");
     immat["immat"] = "AA-123-BB";
     QTest::newRow("row with plate only")
-        << QString() << false << Json{{caseKeys::periodes, {immat}}} << false;
+        << QString() << false << Json{{workspaceKeys::periodes, {immat}}} << false;
     QTest::newRow("form values only")
-        << QString() << false << Json{{caseKeys::corrections, {{"crm_declare", "0.85"}}}} << false;
+        << QString() << false << Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}}} << false;
 }
 
 void TestWorkspaceManager::hasAnyInput() {
@@ -182,9 +182,9 @@ void TestWorkspaceManager::doClose() {
     WorkspaceFixture f;
     for (int i = 0; i < 4; ++i)
         f.manager().wsAdd();
-    const auto cases = f.manager().workspaces();
-    f.manager().activate(cases[active]->id);
-    const QString closedId = cases[closed]->id;
+    const auto workspaces = f.manager().workspaces();
+    f.manager().activate(workspaces[active]->id);
+    const QString closedId = workspaces[closed]->id;
     f.manager().doClose(closedId);
     QCOMPARE(f.manager().count(), 3);
     QVERIFY(!f.manager().getWs(closedId));
@@ -193,7 +193,7 @@ void TestWorkspaceManager::doClose() {
     QCOMPARE(int(f.storedList()["workspaces"].size()), 3);
 }
 
-void TestWorkspaceManager::closingTheLastCaseOpensNouveau() {
+void TestWorkspaceManager::closingTheLastWorkspaceOpensNouveau() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
@@ -222,14 +222,14 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
     f.manager().wsAdd();
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[caseKeys::commentaire] = "à rappeler";
+    ws->data[workspaceKeys::commentaire] = "à rappeler";
     f.manager().markDirtyDebounced(ws);
     const QString id = ws->id;
     f.kv().setRefusingMembers(refused);
     QCOMPARE(f.manager().closeAfterSave(id), !refused);
     if (!refused) {
         QVERIFY(!f.manager().getWs(id));
-        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                       "à rappeler");
         QCOMPARE(f.timers().pendingCount(), 0);
         return;
@@ -239,7 +239,7 @@ void TestWorkspaceManager::closeAfterSaveSavesThenCloses() {
     QCOMPARE(f.manager().getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QVERIFY(f.manager().hasPendingTimer(id));
-    QCOMPARE_JSON(f.storedEntry(id)["pendingData"][caseKeys::commentaire], "à rappeler");
+    QCOMPARE_JSON(f.storedEntry(id)["pendingData"][workspaceKeys::commentaire], "à rappeler");
 }
 
 void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
@@ -248,9 +248,9 @@ void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     ws->dateEffet = rules::DateCivile{2026, 5, 1};
     ws->motoMode = true;
-    ws->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "01/01/2021")});
+    ws->data[workspaceKeys::periodes] = Json::array({periode("01/01/2020", "01/01/2021")});
     f.manager().markDirty(ws);
-    ws->data[caseKeys::commentaire] = "en cours";
+    ws->data[workspaceKeys::commentaire] = "en cours";
     f.manager().markDirtyDebounced(ws);
     f.manager().doClear(ws);
     QCOMPARE(ws->saveState, SaveState::Empty);
@@ -264,7 +264,7 @@ void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
 
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data[caseKeys::periodes][0]["debut"], "01/01/2020");
+    QCOMPARE_JSON(ws->data[workspaceKeys::periodes][0]["debut"], "01/01/2020");
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 5, 1}}));
 }
 
@@ -286,13 +286,13 @@ void TestWorkspaceManager::toggleMoto() {
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
 }
 
-void TestWorkspaceManager::smartCleanClosesSafeCasesOnly() {
+void TestWorkspaceManager::smartCleanClosesSafeWorkspacesOnly() {
     WorkspaceFixture f;
     WorkspaceRecord* active = f.manager().wsAdd();
     WorkspaceRecord* saved = f.manager().wsAdd();
     f.manager().loadByRef(saved, QStringLiteral("AB1"));
     WorkspaceRecord* local = f.manager().wsAdd();
-    local->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "")});
+    local->data[workspaceKeys::periodes] = Json::array({periode("01/01/2020", "")});
     f.manager().markDirty(local);
     WorkspaceRecord* empty = f.manager().wsAdd();
     const QString emptyId = empty->id;
@@ -319,7 +319,7 @@ void TestWorkspaceManager::closeUnsavedSavesThenClosesAll() {
     f.manager().markDirty(local);
     WorkspaceRecord* dirty = f.manager().wsAdd();
     f.manager().loadByRef(dirty, QStringLiteral("AB2"));
-    dirty->data[caseKeys::commentaire] = "à garder";
+    dirty->data[workspaceKeys::commentaire] = "à garder";
     f.manager().markDirtyDebounced(dirty);
     WorkspaceRecord* saved = f.manager().wsAdd();
     f.manager().loadByRef(saved, QStringLiteral("AB3"));
@@ -328,12 +328,12 @@ void TestWorkspaceManager::closeUnsavedSavesThenClosesAll() {
     f.manager().closeUnsaved();
     QCOMPARE(f.manager().count(), 2); // the active one and the saved one
     QCOMPARE(f.manager().workspaces()[1]->ref, QStringLiteral("AB3"));
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][caseKeys::commentaire], "à garder");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][workspaceKeys::commentaire], "à garder");
     QCOMPARE(f.timers().pendingCount(), 0);
     QCOMPARE(int(f.storedList()["workspaces"].size()), 2);
 }
 
-void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
+void TestWorkspaceManager::closeUnsavedKeepsWorkspacesWhoseSaveFails() {
     WorkspaceFixture f;
     WorkspaceRecord* active = f.manager().wsAdd();
     WorkspaceRecord* local = f.manager().wsAdd();
@@ -341,7 +341,7 @@ void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
     f.manager().markDirty(local);
     WorkspaceRecord* dirty = f.manager().wsAdd();
     f.manager().loadByRef(dirty, QStringLiteral("AB2"));
-    dirty->data[caseKeys::commentaire] = "à garder";
+    dirty->data[workspaceKeys::commentaire] = "à garder";
     f.manager().markDirtyDebounced(dirty);
     f.manager().activate(active->id);
 
@@ -352,7 +352,7 @@ void TestWorkspaceManager::closeUnsavedKeepsCasesWhoseSaveFails() {
     QCOMPARE(f.manager().getWs(dirty->id), dirty);
     QCOMPARE(dirty->saveState, SaveState::Error);
     QCOMPARE(f.manager().count(), 2);
-    QCOMPARE_JSON(f.storedEntry(dirty->id)["pendingData"][caseKeys::commentaire], "à garder");
+    QCOMPARE_JSON(f.storedEntry(dirty->id)["pendingData"][workspaceKeys::commentaire], "à garder");
 }
 
 void TestWorkspaceManager::saveBeforeExit_data() {
@@ -380,7 +380,7 @@ void TestWorkspaceManager::saveBeforeExit() {
     if (withRef)
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
     // Typed just before the window closes: still within its debounce.
-    ws->data[caseKeys::commentaire] = "dernier mot";
+    ws->data[workspaceKeys::commentaire] = "dernier mot";
     f.manager().markDirtyDebounced(ws);
     f.kv().setRefusingMembers(savesRefused);
     f.setRefusing(listRefused);
@@ -392,10 +392,10 @@ void TestWorkspaceManager::saveBeforeExit() {
         return;
     QCOMPARE(f.timers().pendingCount(), 0);
     if (withRef)
-        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                       "dernier mot");
     else
-        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], "dernier mot");
+        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire], "dernier mot");
 }
 
 void TestWorkspaceManager::signalsComeAfterTheOperation() {
@@ -404,7 +404,7 @@ void TestWorkspaceManager::signalsComeAfterTheOperation() {
     QSignalSpy list(&m, &WorkspaceManager::workspacesChanged);
     QSignalSpy active(&m, &WorkspaceManager::activeWsChanged);
     QSignalSpy state(&m, &WorkspaceManager::saveStateChanged);
-    QSignalSpy content(&m, &WorkspaceManager::caseChanged);
+    QSignalSpy content(&m, &WorkspaceManager::workspaceChanged);
     std::vector<QString> seenStates;
     connect(&m, &WorkspaceManager::saveStateChanged, this, [&](const QString& id) {
         // A listener sees the finished operation: the save has already happened.
@@ -417,18 +417,18 @@ void TestWorkspaceManager::signalsComeAfterTheOperation() {
     QCOMPARE(active.at(0).at(0).toString(), ws->id);
     m.loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(content.count(), 1);
-    QCOMPARE(content.at(0).at(1).value<CaseSections>(), kWholeCase);
+    QCOMPARE(content.at(0).at(1).value<WorkspaceSections>(), kWholeWorkspace);
     // One notification per operation, naming what the editor changed.
-    m.markDirty(ws, CaseSection::Periodes);
+    m.markDirty(ws, WorkspaceSection::Periodes);
     QCOMPARE(content.count(), 2);
-    QCOMPARE(content.at(1).at(1).value<CaseSections>(), CaseSections(CaseSection::Periodes));
+    QCOMPARE(content.at(1).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::Periodes));
     m.toggleMoto(ws);
     QCOMPARE(content.count(), 3);
-    QCOMPARE(content.at(2).at(1).value<CaseSections>(), CaseSections(CaseSection::MotoMode));
+    QCOMPARE(content.at(2).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::MotoMode));
     QCOMPARE(seenStates, std::vector<QString>(3, QStringLiteral("saved")));
     m.markDirtyDebounced(ws);
     QCOMPARE(seenStates.back(), QStringLiteral("dirty"));
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QCOMPARE(seenStates.back(), QStringLiteral("saved"));
     QCOMPARE(state.count(), 5);
 

@@ -1,9 +1,9 @@
 // One case, one tab: a reference open in a tab is never given to another one, and a reference
 // typed over the work of a new case asks before the work is put aside or carried in.
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "WorkspaceFixture.h"
-#include "session/CaseEditor.h"
-#include "store/CaseData.h"
+#include "session/WorkspaceEditor.h"
+#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 
 #include <QTest>
@@ -23,12 +23,12 @@ private Q_SLOTS:
     void fieldLeftForAnotherTabDecidesNothing();
     void typedWorkAsksFirst_data();
     void typedWorkAsksFirst();
-    void openingTheStoredCaseKeepsTheWork();
+    void openingTheStoredContratKeepsTheWork();
     void openingWithoutRoomChangesNothing();
     void carryingKeepsBothVersions_data();
     void carryingKeepsBothVersions();
-    void carryingIntoAnUnreadableRecordKeepsTheCase();
-    void caseWithReferenceChangesWithoutAsking();
+    void carryingIntoAnUnreadableRecordKeepsTheWorkspace();
+    void workspaceWithReferenceChangesWithoutAsking();
     void restoredDoublesTakeOneTab_data();
     void restoredDoublesTakeOneTab();
 };
@@ -40,8 +40,8 @@ const QString kRef = QStringLiteral("810MIA4521");
 Json storedForm(const char* crm, const char* resiliation) {
     return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
                 {"motoMode", false},
-                {caseKeys::corrections, {{"crm_declare", crm}, {"resiliation", resiliation}}},
-                {caseKeys::commentaire, "stocké"}};
+                {workspaceKeys::corrections, {{"crm_declare", crm}, {"resiliation", resiliation}}},
+                {workspaceKeys::commentaire, "stocké"}};
 }
 
 // The open cases whose reference is `ref`.
@@ -53,7 +53,7 @@ int tabsOn(WorkspaceFixture& f, const QString& ref) {
 }
 
 // A new case holding what the broker typed, as its editors leave it.
-WorkspaceRecord* newCaseWith(WorkspaceFixture& f, const Json& data, rules::DateOpt date = {}) {
+WorkspaceRecord* newWorkspaceWith(WorkspaceFixture& f, const Json& data, rules::DateOpt date = {}) {
     WorkspaceRecord* ws = f.manager().wsAdd();
     ws->dateEffet = date;
     ws->data = data;
@@ -86,19 +86,19 @@ void TestWorkspaceReference::openReferenceStaysInOneTab() {
     WorkspaceRecord* first = f.manager().wsAdd();
     f.manager().loadByRef(first, kRef);
     WorkspaceRecord* second = f.manager().wsAdd();
-    const CaseEditor editor(f.manager());
+    const WorkspaceEditor editor(f.manager());
     QCOMPARE(f.manager().activeWsId(), second->id);
 
     if (way == QLatin1String("editor")) {
-        editor.keepDraft(*second, CaseEditor::Field::Reference, typed);
-        const CaseEditor::ReferenceCommit commit = editor.commitReference(*second, typed);
-        QCOMPARE(commit.outcome, CaseEditor::ReferenceOutcome::ShownElsewhere);
+        editor.keepDraft(*second, WorkspaceEditor::Field::Reference, typed);
+        const WorkspaceEditor::ReferenceCommit commit = editor.commitReference(*second, typed);
+        QCOMPARE(commit.outcome, WorkspaceEditor::ReferenceOutcome::ShownElsewhere);
         QCOMPARE(commit.reference, kRef);
-        QCOMPARE(CaseEditor::draft(*second, CaseEditor::Field::Reference), typed);
+        QCOMPARE(WorkspaceEditor::draft(*second, WorkspaceEditor::Field::Reference), typed);
         // Leaving the field again with the same text does not take the broker away again.
         f.manager().activate(second->id);
         QCOMPARE(editor.commitReference(*second, typed).outcome,
-                 CaseEditor::ReferenceOutcome::Left);
+                 WorkspaceEditor::ReferenceOutcome::Left);
         QCOMPARE(f.manager().activeWsId(), second->id);
         f.manager().activate(first->id);
     } else if (way == QLatin1String("load")) {
@@ -123,25 +123,25 @@ void TestWorkspaceReference::staleTabCannotUndoAnEdit() {
     WorkspaceRecord* first = f.manager().wsAdd();
     f.manager().loadByRef(first, kRef);
     WorkspaceRecord* second = f.manager().wsAdd();
-    const CaseEditor editor(f.manager());
+    const WorkspaceEditor editor(f.manager());
     editor.commitReference(*second, QStringLiteral("810mia4521"));
 
     // "CRM déclaré" changed in the first tab...
     WorkspaceRecord* shown = f.manager().activeWs();
     QCOMPARE(shown, first);
-    shown->data[caseKeys::corrections]["crm_declare"] = "0.80";
-    f.manager().markDirty(shown, CaseSection::Corrections);
+    shown->data[workspaceKeys::corrections]["crm_declare"] = "0.80";
+    f.manager().markDirty(shown, WorkspaceSection::Corrections);
     // ... then "Résiliation" in the tab that shows the case: the same one.
-    shown = f.manager().caseWithReference(QStringLiteral("810mia4521"));
+    shown = f.manager().workspaceWithReference(QStringLiteral("810mia4521"));
     QCOMPARE(shown, first);
-    shown->data[caseKeys::corrections]["resiliation"] = "non X";
-    f.manager().markDirty(shown, CaseSection::Corrections);
+    shown->data[workspaceKeys::corrections]["resiliation"] = "non X";
+    f.manager().markDirty(shown, WorkspaceSection::Corrections);
 
     const Json record = f.contrat(kRef);
-    QCOMPARE_JSON(record["data"][caseKeys::corrections],
+    QCOMPARE_JSON(record["data"][workspaceKeys::corrections],
                   (Json{{"crm_declare", "0.80"}, {"resiliation", "non X"}}));
     QCOMPARE_JSON(record["version"], 2);
-    QCOMPARE(first->notice, CaseNotice::None);
+    QCOMPARE(first->notice, WorkspaceNotice::None);
     QVERIFY(second->ref.isEmpty());
 }
 
@@ -152,15 +152,15 @@ void TestWorkspaceReference::fieldLeftForAnotherTabDecidesNothing() {
     f.saveContrat(kRef, storedForm("0.76", "non"));
     WorkspaceRecord* first = f.manager().wsAdd();
     f.manager().loadByRef(first, kRef);
-    WorkspaceRecord* typed = newCaseWith(f, Json{{caseKeys::commentaire, "à garder"}});
+    WorkspaceRecord* typed = newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "à garder"}});
     WorkspaceRecord* third = f.manager().wsAdd();
-    const CaseEditor editor(f.manager());
+    const WorkspaceEditor editor(f.manager());
     for (WorkspaceRecord* left : {f.manager().getWs(QStringLiteral("ws_2")), typed}) {
-        QCOMPARE(editor.commitReference(*left, kRef).outcome, CaseEditor::ReferenceOutcome::Left);
+        QCOMPARE(editor.commitReference(*left, kRef).outcome, WorkspaceEditor::ReferenceOutcome::Left);
         QCOMPARE(f.manager().activeWsId(), third->id);
         QVERIFY(left->ref.isEmpty());
     }
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QCOMPARE_JSON(f.storedEntry(typed->id)["drafts"]["ref"], kRef.toStdString());
 }
 
@@ -172,21 +172,21 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
     Json anniversary = emptyRow;
     anniversary["echeance"] = "01/03";
     QTest::newRow("an effect date") << Json::object() << true << true;
-    QTest::newRow("a comment") << Json{{caseKeys::commentaire, "client rappelé"}} << false << true;
-    QTest::newRow("a period") << Json{{caseKeys::periodes, {periode("01/09/2023", "")}}} << false
+    QTest::newRow("a comment") << Json{{workspaceKeys::commentaire, "client rappelé"}} << false << true;
+    QTest::newRow("a period") << Json{{workspaceKeys::periodes, {periode("01/09/2023", "")}}} << false
                               << true;
     QTest::newRow("an anniversary only")
-        << Json{{caseKeys::periodes, {emptyRow, anniversary}}} << false << true;
-    QTest::newRow("a form value") << Json{{caseKeys::corrections, {{"crm_declare", "0.80"}}}}
+        << Json{{workspaceKeys::periodes, {emptyRow, anniversary}}} << false << true;
+    QTest::newRow("a form value") << Json{{workspaceKeys::corrections, {{"crm_declare", "0.80"}}}}
                                   << false << true;
-    QTest::newRow("a claim") << Json{{caseKeys::corrections,
+    QTest::newRow("a claim") << Json{{workspaceKeys::corrections,
                                       {{"sinistres_saisis", {{{"type", "materiel"}}}}}}}
                              << false << true;
     QTest::newRow("empty rows and flags")
-        << Json{{caseKeys::periodes, {emptyRow, emptyRow}},
-                {caseKeys::periodesExpanded, false},
-                {caseKeys::commentaire, "  "},
-                {caseKeys::corrections, {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
+        << Json{{workspaceKeys::periodes, {emptyRow, emptyRow}},
+                {workspaceKeys::periodesExpanded, false},
+                {workspaceKeys::commentaire, "  "},
+                {workspaceKeys::corrections, {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
         << false << false;
 }
 
@@ -199,18 +199,18 @@ void TestWorkspaceReference::typedWorkAsksFirst() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
     WorkspaceRecord* ws =
-        newCaseWith(f, data, dated ? rules::DateOpt{{2026, 9, 1}} : rules::DateOpt{});
+        newWorkspaceWith(f, data, dated ? rules::DateOpt{{2026, 9, 1}} : rules::DateOpt{});
     QCOMPARE(ws->saveState, SaveState::Local);
-    const CaseEditor editor(f.manager());
-    const CaseEditor::ReferenceCommit commit =
+    const WorkspaceEditor editor(f.manager());
+    const WorkspaceEditor::ReferenceCommit commit =
         editor.commitReference(*ws, QStringLiteral("810mia4521"));
     if (!asks) {
-        QCOMPARE(commit.outcome, CaseEditor::ReferenceOutcome::Committed);
+        QCOMPARE(commit.outcome, WorkspaceEditor::ReferenceOutcome::Committed);
         QCOMPARE(ws->ref, kRef);
-        QCOMPARE_JSON(ws->data[caseKeys::commentaire], "stocké");
+        QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "stocké");
         return;
     }
-    QCOMPARE(commit.outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
+    QCOMPARE(commit.outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
     QCOMPARE(commit.reference, kRef);
     // Nothing happened yet: the case, its work and the record are as they were.
     QVERIFY(ws->ref.isEmpty());
@@ -220,53 +220,53 @@ void TestWorkspaceReference::typedWorkAsksFirst() {
     QCOMPARE_JSON(f.storedEntry(ws->id)["localData"], data);
 }
 
-void TestWorkspaceReference::openingTheStoredCaseKeepsTheWork() {
+void TestWorkspaceReference::openingTheStoredContratKeepsTheWork() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{caseKeys::commentaire, "saisie du matin"},
-                    {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
-    WorkspaceRecord* ws = newCaseWith(f, work, rules::DateOpt{{2026, 9, 1}});
-    const CaseEditor editor(f.manager());
-    editor.keepDraft(*ws, CaseEditor::Field::Reference, QStringLiteral("810mia4521"));
+    const Json work{{workspaceKeys::commentaire, "saisie du matin"},
+                    {workspaceKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
+    WorkspaceRecord* ws = newWorkspaceWith(f, work, rules::DateOpt{{2026, 9, 1}});
+    const WorkspaceEditor editor(f.manager());
+    editor.keepDraft(*ws, WorkspaceEditor::Field::Reference, QStringLiteral("810mia4521"));
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810mia4521")).outcome,
-             CaseEditor::ReferenceOutcome::NeedsChoice);
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
 
-    QVERIFY(editor.openStoredCase(*ws, QStringLiteral("810mia4521")));
+    QVERIFY(editor.openStoredContrat(*ws, QStringLiteral("810mia4521")));
     WorkspaceRecord* stored = f.manager().activeWs();
     QVERIFY(stored != ws);
     QCOMPARE(stored->ref, kRef);
-    QCOMPARE_JSON(stored->data[caseKeys::commentaire], "stocké");
+    QCOMPARE_JSON(stored->data[workspaceKeys::commentaire], "stocké");
     QCOMPARE(tabsOn(f, kRef), 1);
     // The work stays in its own tab, with the reference as typed, and the record is untouched.
     QVERIFY(ws->ref.isEmpty());
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE_JSON(ws->data, work);
-    QCOMPARE(CaseEditor::draft(*ws, CaseEditor::Field::Reference),
+    QCOMPARE(WorkspaceEditor::draft(*ws, WorkspaceEditor::Field::Reference),
              std::optional<QString>(QStringLiteral("810mia4521")));
     QCOMPARE_JSON(f.contrat(kRef)["version"], 0);
     // The field left again as it is: decided already. Typed again: the stored case's tab.
     f.manager().activate(ws->id);
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810mia4521")).outcome,
-             CaseEditor::ReferenceOutcome::Left);
+             WorkspaceEditor::ReferenceOutcome::Left);
     QCOMPARE(f.manager().activeWsId(), ws->id);
-    editor.keepDraft(*ws, CaseEditor::Field::Reference, QStringLiteral("810MIA4521"));
+    editor.keepDraft(*ws, WorkspaceEditor::Field::Reference, QStringLiteral("810MIA4521"));
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810MIA4521")).outcome,
-             CaseEditor::ReferenceOutcome::ShownElsewhere);
+             WorkspaceEditor::ReferenceOutcome::ShownElsewhere);
     QCOMPARE(f.manager().activeWsId(), stored->id);
     // Once that tab is closed, the question comes again.
     f.manager().doClose(stored->id);
     f.manager().activate(ws->id);
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810MIA4521")).outcome,
-             CaseEditor::ReferenceOutcome::NeedsChoice);
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
 
     // The work comes back after a restart.
     const QString wsId = ws->id;
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QVERIFY(f.restart());
     ws = f.manager().getWs(wsId);
     QVERIFY(ws);
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "saisie du matin");
-    QCOMPARE(CaseEditor::draft(*ws, CaseEditor::Field::Reference),
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "saisie du matin");
+    QCOMPARE(WorkspaceEditor::draft(*ws, WorkspaceEditor::Field::Reference),
              std::optional<QString>(QStringLiteral("810MIA4521")));
 }
 
@@ -276,18 +276,18 @@ void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
     for (int i = 1; i < MAX_WS; ++i)
-        newCaseWith(f, Json{{caseKeys::commentaire, "saisie " + std::to_string(i)}});
-    WorkspaceRecord* ws = newCaseWith(f, Json{{caseKeys::commentaire, "saisie du matin"}});
-    const CaseEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
-    QVERIFY(!editor.openStoredCase(*ws, kRef));
+        newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "saisie " + std::to_string(i)}});
+    WorkspaceRecord* ws = newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "saisie du matin"}});
+    const WorkspaceEditor editor(f.manager());
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
+    QVERIFY(!editor.openStoredContrat(*ws, kRef));
     QCOMPARE(f.takeDiagnostics("saturation"), 1);
     QCOMPARE(f.manager().count(), MAX_WS);
     QCOMPARE(f.manager().activeWsId(), ws->id);
     QCOMPARE(tabsOn(f, kRef), 0);
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "saisie du matin");
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "saisie du matin");
     // Nothing was decided: leaving the field again asks again.
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
 }
 
 void TestWorkspaceReference::carryingKeepsBothVersions_data() {
@@ -303,28 +303,28 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.90", "non"));
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{caseKeys::commentaire, "saisie du matin"},
-                    {caseKeys::corrections, {{"crm_declare", "0.80"}}},
-                    {caseKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
-    WorkspaceRecord* ws = newCaseWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
-    const CaseEditor editor(f.manager());
-    editor.keepDraft(*ws, CaseEditor::Field::Reference, QStringLiteral("810mia4521"));
+    const Json work{{workspaceKeys::commentaire, "saisie du matin"},
+                    {workspaceKeys::corrections, {{"crm_declare", "0.80"}}},
+                    {workspaceKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
+    WorkspaceRecord* ws = newWorkspaceWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
+    const WorkspaceEditor editor(f.manager());
+    editor.keepDraft(*ws, WorkspaceEditor::Field::Reference, QStringLiteral("810mia4521"));
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810mia4521")).outcome,
-             CaseEditor::ReferenceOutcome::NeedsChoice);
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
 
-    QVERIFY(editor.carryIntoStoredCase(*ws, QStringLiteral("810mia4521")));
+    QVERIFY(editor.carryIntoStoredContrat(*ws, QStringLiteral("810mia4521")));
     QCOMPARE(ws->ref, kRef);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(ws->notice, CaseNotice::None);
+    QCOMPARE(ws->notice, WorkspaceNotice::None);
     QVERIFY(ws->drafts.empty());
     QCOMPARE(f.manager().count(), 1);
 
     const Json record = f.contrat(kRef);
     QCOMPARE_JSON(record["version"], 2);
     QCOMPARE_JSON(record["data"]["dateEffet"], dateEffet.toStdString());
-    QCOMPARE_JSON(record["data"][caseKeys::commentaire], "saisie du matin");
-    QCOMPARE_JSON(record["data"][caseKeys::corrections], (Json{{"crm_declare", "0.80"}}));
-    QCOMPARE_JSON(record["data"][caseKeys::periodes], work[caseKeys::periodes]);
+    QCOMPARE_JSON(record["data"][workspaceKeys::commentaire], "saisie du matin");
+    QCOMPARE_JSON(record["data"][workspaceKeys::corrections], (Json{{"crm_declare", "0.80"}}));
+    QCOMPARE_JSON(record["data"][workspaceKeys::periodes], work[workspaceKeys::periodes]);
     // The stored case it replaced is among the kept versions, as replaced by outside content
     // (the 0.90 before it was replaced within the same pause, so it is not).
     const std::vector<Json> kept = f.manager().keptVersions(ws);
@@ -339,15 +339,15 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
 }
 
 // The record cannot be read when the work is to be carried in: the case stays new with its work.
-void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheCase() {
+void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheWorkspace() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    const Json work{{caseKeys::commentaire, "saisie du matin"}};
-    WorkspaceRecord* ws = newCaseWith(f, work);
-    const CaseEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::NeedsChoice);
+    const Json work{{workspaceKeys::commentaire, "saisie du matin"}};
+    WorkspaceRecord* ws = newWorkspaceWith(f, work);
+    const WorkspaceEditor editor(f.manager());
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
     f.kv().setFailingMemberReads(true);
-    QVERIFY(!editor.carryIntoStoredCase(*ws, kRef));
+    QVERIFY(!editor.carryIntoStoredContrat(*ws, kRef));
     f.kv().setFailingMemberReads(false);
     QCOMPARE(f.takeDiagnostics("^load error:"), 1);
     QVERIFY(ws->ref.isEmpty());
@@ -358,17 +358,17 @@ void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheCase() {
 
 // A case with a reference keeps its work under that reference: another one loads without a
 // question, the work saved first.
-void TestWorkspaceReference::caseWithReferenceChangesWithoutAsking() {
+void TestWorkspaceReference::workspaceWithReferenceChangesWithoutAsking() {
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[caseKeys::commentaire] = "dossier AB1";
+    ws->data[workspaceKeys::commentaire] = "dossier AB1";
     f.manager().markDirtyDebounced(ws);
-    const CaseEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, CaseEditor::ReferenceOutcome::Committed);
+    const WorkspaceEditor editor(f.manager());
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::Committed);
     QCOMPARE(ws->ref, kRef);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "dossier AB1");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "dossier AB1");
 }
 
 void TestWorkspaceReference::restoredDoublesTakeOneTab_data() {
@@ -383,14 +383,14 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     QFETCH(bool, pending);
     WorkspaceFixture f;
     f.saveContrat(kRef, storedForm("0.76", "non"));
-    Json second = openCaseEntry("ws_2", kRef.toStdString());
+    Json second = openWorkspaceEntry("ws_2", kRef.toStdString());
     if (pending)
-        second["pendingData"] = Json{{caseKeys::commentaire, "fenêtre B"}};
+        second["pendingData"] = Json{{workspaceKeys::commentaire, "fenêtre B"}};
     f.setStoredList(
         Json{{"counter", 3},
              {"activeId", "ws_2"},
              {"workspaces",
-              {openCaseEntry("ws_1", kRef.toStdString()), second, openCaseEntry("ws_3", "AB1")}}});
+              {openWorkspaceEntry("ws_1", kRef.toStdString()), second, openWorkspaceEntry("ws_3", "AB1")}}});
     QVERIFY(f.restart());
     WorkspaceManager& manager = f.manager();
     QCOMPARE(tabsOn(f, kRef), 1);
@@ -406,10 +406,10 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     const WorkspaceRecord* kept = manager.getWs(QStringLiteral("ws_2"));
     QVERIFY(kept->ref.isEmpty());
     QCOMPARE(kept->saveState, SaveState::Local);
-    QCOMPARE_JSON(kept->data[caseKeys::commentaire], "fenêtre B");
-    QCOMPARE(CaseEditor::draft(*kept, CaseEditor::Field::Reference), std::optional<QString>(kRef));
+    QCOMPARE_JSON(kept->data[workspaceKeys::commentaire], "fenêtre B");
+    QCOMPARE(WorkspaceEditor::draft(*kept, WorkspaceEditor::Field::Reference), std::optional<QString>(kRef));
     const Json entry = f.storedEntry(QStringLiteral("ws_2"));
-    QCOMPARE_JSON(entry["localData"][caseKeys::commentaire], "fenêtre B");
+    QCOMPARE_JSON(entry["localData"][workspaceKeys::commentaire], "fenêtre B");
     QCOMPARE_JSON(entry["drafts"]["ref"], kRef.toStdString());
     // The record itself was not written over by the other window's work.
     QCOMPARE_JSON(f.contrat(kRef)["version"], 0);

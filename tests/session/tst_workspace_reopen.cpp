@@ -1,9 +1,9 @@
 // Cases of the stored list reopened one at a time, as after a start that failed before its
 // first frame: each comes back as the restore would have brought it.
 #include "MemoryStores.h"
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/StoreKeys.h"
 
 #include <QTest>
@@ -16,7 +16,7 @@ namespace {
 std::string contrat(const std::string& ref, const std::string& commentaire) {
     return dumpCompact(Json{{"user_id", "local"},
                             {"ref", ref},
-                            {"data", {{store::caseKeys::commentaire, commentaire}}},
+                            {"data", {{store::workspaceKeys::commentaire, commentaire}}},
                             {"version", 1},
                             {"updated_at", "2025-01-01T00:00:00.000Z"}});
 }
@@ -25,13 +25,13 @@ std::string contrat(const std::string& ref, const std::string& commentaire) {
 void storeList(MemoryStores& memory) {
     memory.kv().setMember(store::keys::contrats, "AB123", contrat("AB123", "ancien"));
     memory.kv().setMember(store::keys::contrats, "CD456", contrat("CD456", "rangé"));
-    Json pending = openCaseEntry("ws_1", "AB123");
-    pending["pendingData"] = Json{{store::caseKeys::commentaire, "non enregistré"}};
+    Json pending = openWorkspaceEntry("ws_1", "AB123");
+    pending["pendingData"] = Json{{store::workspaceKeys::commentaire, "non enregistré"}};
     memory.put(store::keys::workspaces,
                QString::fromStdString(dumpCompact(
                    Json{{"counter", 2},
                         {"activeId", "ws_1"},
-                        {"workspaces", Json::array({pending, openCaseEntry("ws_2", "CD456")})}})));
+                        {"workspaces", Json::array({pending, openWorkspaceEntry("ws_2", "CD456")})}})));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ class TestWorkspaceReopen : public QObject {
 
 private Q_SLOTS:
     void pendingEditComesBackAndIsSaved();
-    void caseNoLongerListedOrAlreadyOpen();
+    void contratNoLongerListedOrAlreadyOpen();
 };
 
 void TestWorkspaceReopen::pendingEditComesBackAndIsSaved() {
@@ -49,24 +49,24 @@ void TestWorkspaceReopen::pendingEditComesBackAndIsSaved() {
     storeList(memory);
     store::WorkspaceManager manager(memory.stores(), memory.timers());
     manager.wsAdd();
-    QCOMPARE(manager.storedOpenCases().size(), std::size_t(3));
+    QCOMPARE(manager.storedOpenWorkspaces().size(), std::size_t(3));
 
     const store::WorkspaceRecord* ws = manager.reopenStored(QStringLiteral("ws_1"));
     QVERIFY(ws);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, store::SaveState::Saved);
-    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(),
              std::string("non enregistré"));
     const auto saved =
         memory.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB123"));
-    QCOMPARE((*saved)["data"][store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE((*saved)["data"][store::workspaceKeys::commentaire].get<std::string>(),
              std::string("non enregistré"));
     // The other stored case stays in the list, unopened.
     QCOMPARE(manager.count(), 2);
     QVERIFY(memory.stored(store::keys::workspaces)->contains(QStringLiteral("\"ws_2\"")));
 }
 
-void TestWorkspaceReopen::caseNoLongerListedOrAlreadyOpen() {
+void TestWorkspaceReopen::contratNoLongerListedOrAlreadyOpen() {
     MemoryStores memory;
     storeList(memory);
     store::WorkspaceManager manager(memory.stores(), memory.timers());

@@ -1,7 +1,7 @@
 // restoreFromLS: unusable lists, restored states, expiry of idle cases, pending content.
-#include "OpenCaseEntry.h"
+#include "OpenWorkspaceEntry.h"
 #include "WorkspaceFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +19,11 @@ private Q_SLOTS:
     void unusableList_data();
     void unusableList();
     void restoredRecords();
-    void activeCase_data();
-    void activeCase();
+    void activeWorkspace_data();
+    void activeWorkspace();
     void expiry_data();
     void expiry();
-    void casesWithReferenceAreLoaded();
+    void workspacesWithReferenceAreLoaded();
     void pendingContentSurvivesARestart();
     void pendingContentWaitsForTheStore();
     void restoredDateIsSavedWhenTheRecordHasNone();
@@ -68,43 +68,43 @@ void TestWorkspaceRestore::unusableList() {
 
 void TestWorkspaceRestore::restoredRecords() {
     WorkspaceFixture f;
-    Json local = openCaseEntry("ws_3", "");
+    Json local = openWorkspaceEntry("ws_3", "");
     local["label"] = "";
     local["modeAN"] = true;
     local["dateEffet"] = "2026-03-14T23:00:00.000Z";
     local["localData"] =
-        Json{{caseKeys::commentaire, "nouvelle"}, {caseKeys::validationHidden, true}};
-    Json orphan = openCaseEntry("ws_4", "");
+        Json{{workspaceKeys::commentaire, "nouvelle"}, {workspaceKeys::validationHidden, true}};
+    Json orphan = openWorkspaceEntry("ws_4", "");
     orphan.erase("label");
     orphan.erase("ref");
-    orphan["pendingData"] = Json{{caseKeys::commentaire, "sans référence"}};
+    orphan["pendingData"] = Json{{workspaceKeys::commentaire, "sans référence"}};
     Json bare = Json{{"id", "ws_7"}};
-    f.setStoredList(list({local, orphan, bare, nullptr, openCaseEntry("ws_3", "")}, "ws_4", 7));
+    f.setStoredList(list({local, orphan, bare, nullptr, openWorkspaceEntry("ws_3", "")}, "ws_4", 7));
     QVERIFY(f.restart());
 
-    const auto cases = f.manager().workspaces();
-    QCOMPARE(int(cases.size()), 4);
-    QCOMPARE(cases[0]->saveState, SaveState::Local);
-    QCOMPARE(cases[0]->label, QStringLiteral("Nouveau"));
-    QVERIFY(cases[0]->modeAN);
-    QCOMPARE(cases[0]->dateEffet, (rules::DateOpt{{2026, 3, 15}}));
-    QCOMPARE_JSON(cases[0]->data,
-                  (Json{{caseKeys::commentaire, "nouvelle"}, {caseKeys::validationHidden, false}}));
-    QCOMPARE(cases[1]->saveState, SaveState::Empty);
-    QCOMPARE(cases[1]->ref, QString());
-    QCOMPARE_JSON(cases[1]->data, (Json{{caseKeys::validationHidden, false}}));
+    const auto workspaces = f.manager().workspaces();
+    QCOMPARE(int(workspaces.size()), 4);
+    QCOMPARE(workspaces[0]->saveState, SaveState::Local);
+    QCOMPARE(workspaces[0]->label, QStringLiteral("Nouveau"));
+    QVERIFY(workspaces[0]->modeAN);
+    QCOMPARE(workspaces[0]->dateEffet, (rules::DateOpt{{2026, 3, 15}}));
+    QCOMPARE_JSON(workspaces[0]->data,
+                  (Json{{workspaceKeys::commentaire, "nouvelle"}, {workspaceKeys::validationHidden, false}}));
+    QCOMPARE(workspaces[1]->saveState, SaveState::Empty);
+    QCOMPARE(workspaces[1]->ref, QString());
+    QCOMPARE_JSON(workspaces[1]->data, (Json{{workspaceKeys::validationHidden, false}}));
     QCOMPARE(f.manager().activeWsId(), QStringLiteral("ws_4"));
-    QCOMPARE(cases[2]->id, QStringLiteral("ws_7"));
-    QVERIFY(!cases[2]->motoMode);
-    QCOMPARE(cases[2]->lastActivated, 0);
+    QCOMPARE(workspaces[2]->id, QStringLiteral("ws_7"));
+    QVERIFY(!workspaces[2]->motoMode);
+    QCOMPARE(workspaces[2]->lastActivated, 0);
     // A repeated identifier gets a new one; new cases never reuse one either.
-    QCOMPARE(cases[3]->id, QStringLiteral("ws_8"));
+    QCOMPARE(workspaces[3]->id, QStringLiteral("ws_8"));
     QCOMPARE(f.manager().wsAdd()->id, QStringLiteral("ws_9"));
     // The reserved flag goes back out unchanged.
     QCOMPARE_JSON(f.storedEntry(QStringLiteral("ws_3"))["modeAN"], true);
 }
 
-void TestWorkspaceRestore::activeCase_data() {
+void TestWorkspaceRestore::activeWorkspace_data() {
     QTest::addColumn<Json>("storedActive");
     QTest::addColumn<QString>("active");
     QTest::newRow("stored") << Json("ws_2") << QStringLiteral("ws_2");
@@ -112,11 +112,11 @@ void TestWorkspaceRestore::activeCase_data() {
     QTest::newRow("null: the first") << Json() << QStringLiteral("ws_1");
 }
 
-void TestWorkspaceRestore::activeCase() {
+void TestWorkspaceRestore::activeWorkspace() {
     QFETCH(Json, storedActive);
     QFETCH(QString, active);
     WorkspaceFixture f;
-    f.setStoredList(list({openCaseEntry("ws_1", ""), openCaseEntry("ws_2", "")}, storedActive));
+    f.setStoredList(list({openWorkspaceEntry("ws_1", ""), openWorkspaceEntry("ws_2", "")}, storedActive));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().activeWsId(), active);
 }
@@ -153,12 +153,12 @@ void TestWorkspaceRestore::expiry() {
     QFETCH(bool, kept);
     WorkspaceFixture f;
     const qint64 now = f.clock().nowMs();
-    Json old = openCaseEntry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
+    Json old = openWorkspaceEntry("ws_1", ref.toUtf8().constData(), idleMs < 0 ? 0 : now - idleMs);
     if (content == QStringLiteral("local"))
-        old["localData"] = Json{{caseKeys::commentaire, "à garder"}};
+        old["localData"] = Json{{workspaceKeys::commentaire, "à garder"}};
     if (content == QStringLiteral("pending"))
-        old["pendingData"] = Json{{caseKeys::commentaire, "à garder"}};
-    f.setStoredList(list({old, openCaseEntry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
+        old["pendingData"] = Json{{workspaceKeys::commentaire, "à garder"}};
+    f.setStoredList(list({old, openWorkspaceEntry("ws_2", "", now)}, active ? "ws_1" : "ws_2"));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_1")) != nullptr, kept);
     QCOMPARE(f.manager().count(), kept ? 2 : 1);
@@ -166,18 +166,18 @@ void TestWorkspaceRestore::expiry() {
     QCOMPARE(int(f.storedList()["workspaces"].size()), kept ? 2 : 1);
 }
 
-void TestWorkspaceRestore::casesWithReferenceAreLoaded() {
+void TestWorkspaceRestore::workspacesWithReferenceAreLoaded() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
                                               {"motoMode", true},
-                                              {caseKeys::commentaire, "stocké"}});
+                                              {workspaceKeys::commentaire, "stocké"}});
     f.setStoredList(list(
-        {openCaseEntry("ws_1", "AB1"), openCaseEntry("ws_2", "AB2"), openCaseEntry("ws_3", "")}));
+        {openWorkspaceEntry("ws_1", "AB1"), openWorkspaceEntry("ws_2", "AB2"), openWorkspaceEntry("ws_3", "")}));
     QVERIFY(f.restart());
     WorkspaceRecord* ab1 = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ab1->saveState, SaveState::Saved);
     QCOMPARE_JSON(ab1->data,
-                  (Json{{caseKeys::commentaire, "stocké"}, {caseKeys::validationHidden, false}}));
+                  (Json{{workspaceKeys::commentaire, "stocké"}, {workspaceKeys::validationHidden, false}}));
     QCOMPARE(ab1->dateEffet, (rules::DateOpt{{2026, 7, 1}}));
     QVERIFY(ab1->motoMode);
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_2"))->saveState, SaveState::Saved);
@@ -192,7 +192,7 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.manager().markDirty(ws); // version 0 in the store
     f.kv().setRefusingMembers(true);
-    ws->data[caseKeys::commentaire] = "pas encore écrit";
+    ws->data[workspaceKeys::commentaire] = "pas encore écrit";
     f.manager().markDirty(ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(f.takeDiagnostics("save error"), 1);
@@ -204,17 +204,17 @@ void TestWorkspaceRestore::pendingContentSurvivesARestart() {
     WorkspaceRecord* back = f.manager().getWs(QStringLiteral("ws_1"));
     QVERIFY(back);
     QCOMPARE(back->saveState, SaveState::Saved);
-    QCOMPARE_JSON(back->data[caseKeys::commentaire], "pas encore écrit");
+    QCOMPARE_JSON(back->data[workspaceKeys::commentaire], "pas encore écrit");
     const Json record = f.contrat(QStringLiteral("AB1"));
-    QCOMPARE_JSON(record["data"][caseKeys::commentaire], "pas encore écrit");
+    QCOMPARE_JSON(record["data"][workspaceKeys::commentaire], "pas encore écrit");
     QCOMPARE_JSON(record["version"], 1);
     QVERIFY(!f.storedEntry(QStringLiteral("ws_1")).contains("pendingData"));
 }
 
 void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     WorkspaceFixture f;
-    Json pending = openCaseEntry("ws_1", "AB1");
-    pending["pendingData"] = Json{{caseKeys::commentaire, "en attente"}};
+    Json pending = openWorkspaceEntry("ws_1", "AB1");
+    pending["pendingData"] = Json{{workspaceKeys::commentaire, "en attente"}};
     f.setStoredList(list(Json::array({pending})));
     // Contracts can be neither read nor written at start-up: the content stays and is retried.
     f.kv().setFailingMemberReads(true);
@@ -226,23 +226,23 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     QVERIFY(lines[1].startsWith(QStringLiteral("save error — case: ws_1 ")));
     WorkspaceRecord* ws = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(ws->data[caseKeys::commentaire], "en attente");
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "en attente");
+    QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "en attente");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire], "en attente");
     f.kv().setFailingMemberReads(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     // The same fault goes on: it was told when it began.
     QCOMPARE(f.takeDiagnostics(), QStringList());
     f.kv().setRefusingMembers(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire], "en attente");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en attente");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
 }
 
 void TestWorkspaceRestore::restoredDateIsSavedWhenTheRecordHasNone() {
     WorkspaceFixture f;
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", nullptr}, {"motoMode", false}});
-    Json withDate = openCaseEntry("ws_1", "AB1");
+    Json withDate = openWorkspaceEntry("ws_1", "AB1");
     withDate["dateEffet"] = "2026-10-31T23:00:00.000Z";
     f.setStoredList(list(Json::array({withDate})));
     QVERIFY(f.restart());
@@ -287,7 +287,7 @@ void TestWorkspaceRestore::effectDateKeepsItsDayAcrossZones() {
 
 void TestWorkspaceRestore::failedReadOfTheList() {
     WorkspaceFixture f;
-    f.setStoredList(list(Json::array({openCaseEntry("ws_1", "")})));
+    f.setStoredList(list(Json::array({openWorkspaceEntry("ws_1", "")})));
     f.kv().setFailingReads(true);
     QVERIFY(!f.restart());
     QCOMPARE(f.takeDiagnostics(),
@@ -315,7 +315,7 @@ void TestWorkspaceRestore::deeplyNestedRecordOpensUnreadable() {
             return true;
         });
         kv->set(keys::workspaces,
-                dumpCompact(list(Json::array({openCaseEntry("ws_1", "AB1")}), "ws_1")));
+                dumpCompact(list(Json::array({openWorkspaceEntry("ws_1", "AB1")}), "ws_1")));
     }
     auto clock = std::make_unique<ManualClock>(WorkspaceFixture::kStart);
     ManualClock& time = *clock;
@@ -328,7 +328,7 @@ void TestWorkspaceRestore::deeplyNestedRecordOpensUnreadable() {
     QCOMPARE(manager.workspaces().size(), std::size_t(1));
     const WorkspaceRecord* ws = manager.workspaces().front();
     QCOMPARE(ws->ref, QStringLiteral("AB1"));
-    QCOMPARE(ws->notice, CaseNotice::Unreadable);
+    QCOMPARE(ws->notice, WorkspaceNotice::Unreadable);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(stores.kv().getMember(keys::contrats, "AB1"), std::optional(record));
 }

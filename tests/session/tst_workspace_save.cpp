@@ -1,6 +1,6 @@
 // markDirty and the saves: states, debounce, one timer per case, failures and retries.
 #include "WorkspaceFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -21,10 +21,10 @@ private Q_SLOTS:
     void listWrittenAtMostOncePerEdit_data();
     void listWrittenAtMostOncePerEdit();
     void saveNowCancelsTheDelay();
-    void oneTimerPerCase();
+    void oneTimerPerWorkspace();
     void failedSaveRetriesEveryFiveSeconds();
     void lastingFaultIsToldOnce();
-    void timerOfAClosedOrClearedCaseDoesNothing();
+    void timerOfAClosedOrClearedWorkspaceDoesNothing();
     void failedListWriteIsRetried();
     void fullStoreLosesNothing();
 };
@@ -60,7 +60,7 @@ void TestWorkspaceSave::markDirty() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     ws->ref = withRef ? QStringLiteral("AB1") : QString();
     ws->saveState = before;
-    ws->data[caseKeys::commentaire] = "note";
+    ws->data[workspaceKeys::commentaire] = "note";
     f.manager().markDirty(ws);
 
     QCOMPARE(ws->saveState, after);
@@ -68,13 +68,13 @@ void TestWorkspaceSave::markDirty() {
     QCOMPARE(entry.contains("localData"), listMember == QStringLiteral("localData"));
     QCOMPARE(entry.contains("pendingData"), false);
     if (!listMember.isEmpty())
-        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{caseKeys::commentaire, "note"}}));
+        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{workspaceKeys::commentaire, "note"}}));
     const Json record = f.contrat(QStringLiteral("AB1"));
     QCOMPARE(record.is_object(), savedToStore);
     if (savedToStore) {
-        QCOMPARE_JSON(record["data"][caseKeys::commentaire], "note");
+        QCOMPARE_JSON(record["data"][workspaceKeys::commentaire], "note");
         QCOMPARE_JSON(record["version"], 0);
-        QCOMPARE(ws->_version, std::optional<int>(0));
+        QCOMPARE(ws->storedVersion, std::optional<int>(0));
     }
     QCOMPARE(f.timers().pendingCount(), 0);
 }
@@ -84,14 +84,14 @@ void TestWorkspaceSave::savedFormLeadsWithDateAndMode() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral(" ab1 "));
     ws->dateEffet = rules::DateCivile{2026, 7, 1};
-    ws->data[caseKeys::periodes] = Json::array({periode("01/07/2023", "30/06/2026")});
+    ws->data[workspaceKeys::periodes] = Json::array({periode("01/07/2023", "30/06/2026")});
     f.manager().markDirty(ws);
     const Json record = f.contrat(QStringLiteral("AB1"));
     QCOMPARE_JSON(record["data"],
                   (Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
                         {"motoMode", false},
-                        {caseKeys::validationHidden, false},
-                        {caseKeys::periodes, {periode("01/07/2023", "30/06/2026")}}}));
+                        {workspaceKeys::validationHidden, false},
+                        {workspaceKeys::periodes, {periode("01/07/2023", "30/06/2026")}}}));
     QCOMPARE_JSON(record["ref"], "AB1");
     QCOMPARE_JSON(record["user_id"], "local");
     f.manager().markDirty(ws);
@@ -104,7 +104,7 @@ void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey_data() {
     QTest::newRow("new case") << false;
 }
 
-// A key every 150 ms for 28 s, without a pause: each key is written at most SAVE_DEBOUNCE_MS
+// A key every 150 ms for 28 s, without a pause: each key is written at most kSaveDebounceMs
 // after it was typed, and the writes stay one per delay, not one per key.
 void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
     QFETCH(bool, withRef);
@@ -117,8 +117,8 @@ void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
     const auto stored = [&]() -> std::size_t {
         const Json data =
             withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
-        return data.is_object() && data.contains(caseKeys::commentaire)
-                   ? data[caseKeys::commentaire].get<std::string>().size()
+        return data.is_object() && data.contains(workspaceKeys::commentaire)
+                   ? data[workspaceKeys::commentaire].get<std::string>().size()
                    : 0;
     };
     const int listWrites = f.kv().setsOf(keys::workspaces);
@@ -127,24 +127,24 @@ void TestWorkspaceSave::debounceBoundFromTheFirstUnwrittenKey() {
     for (qint64 elapsed = 0; elapsed <= kTypingMs; elapsed += kKeyMs) {
         typed += static_cast<char>('a' + typedAt.size() % 26);
         typedAt.push_back(f.clock().nowMs());
-        ws->data[caseKeys::commentaire] = typed;
+        ws->data[workspaceKeys::commentaire] = typed;
         f.manager().markDirtyDebounced(ws);
         QCOMPARE(f.timers().pendingCount(), 1);
         f.timers().advance(kKeyMs);
-        // Every key typed SAVE_DEBOUNCE_MS ago or earlier is stored.
+        // Every key typed kSaveDebounceMs ago or earlier is stored.
         const auto due = std::count_if(typedAt.begin(), typedAt.end(), [&](qint64 at) {
-            return at + SAVE_DEBOUNCE_MS <= f.clock().nowMs();
+            return at + kSaveDebounceMs <= f.clock().nowMs();
         });
         QVERIFY2(stored() >= static_cast<std::size_t>(due),
                  qPrintable(QStringLiteral("%1 keys stored of %2 due").arg(stored()).arg(due)));
     }
     QCOMPARE(typedAt.size(), std::size_t{187});
-    const int maxWrites = kTypingMs / SAVE_DEBOUNCE_MS + 2;
+    const int maxWrites = kTypingMs / kSaveDebounceMs + 2;
     if (withRef)
         QVERIFY(f.contrat(QStringLiteral("AB1"))["version"].get<int>() < maxWrites);
     // The list is not written key by key either: the debounce covers it too.
     QVERIFY(f.kv().setsOf(keys::workspaces) - listWrites <= maxWrites);
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QCOMPARE(stored(), typed.size());
     QCOMPARE(ws->saveState, withRef ? SaveState::Saved : SaveState::Local);
     QCOMPARE(f.timers().pendingCount(), 0);
@@ -177,7 +177,7 @@ void TestWorkspaceSave::listWrittenAtMostOncePerEdit() {
     else
         f.manager().markDirty(ws);
     const int before = f.kv().setsOf(keys::workspaces);
-    ws->data[caseKeys::commentaire] = "rappel";
+    ws->data[workspaceKeys::commentaire] = "rappel";
     if (debounced)
         f.manager().markDirtyDebounced(ws);
     else
@@ -185,19 +185,19 @@ void TestWorkspaceSave::listWrittenAtMostOncePerEdit() {
     if (leaveField)
         f.manager().flushPending(ws);
     QCOMPARE(f.kv().setsOf(keys::workspaces) - before, writesAtOnce);
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QCOMPARE(f.kv().setsOf(keys::workspaces) - before, writesInTheEnd);
     // Wherever it went, the edit is kept.
     const Json kept =
         withRef ? f.contrat(QStringLiteral("AB1"))["data"] : f.storedEntry(ws->id)["localData"];
-    QCOMPARE_JSON(kept[caseKeys::commentaire], "rappel");
+    QCOMPARE_JSON(kept[workspaceKeys::commentaire], "rappel");
 }
 
 void TestWorkspaceSave::saveNowCancelsTheDelay() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
-    ws->data[caseKeys::commentaire] = "vu";
+    ws->data[workspaceKeys::commentaire] = "vu";
     f.manager().markDirtyDebounced(ws);
     f.manager().saveNow(ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
@@ -213,7 +213,7 @@ void TestWorkspaceSave::saveNowCancelsTheDelay() {
     QCOMPARE(local->saveState, SaveState::Local);
 }
 
-void TestWorkspaceSave::oneTimerPerCase() {
+void TestWorkspaceSave::oneTimerPerWorkspace() {
     WorkspaceFixture f;
     WorkspaceRecord* a = f.manager().wsAdd();
     f.manager().loadByRef(a, QStringLiteral("AB1"));
@@ -228,7 +228,7 @@ void TestWorkspaceSave::oneTimerPerCase() {
     f.manager().markDirty(a);
     QCOMPARE(f.timers().pendingCount(), 1);
     QVERIFY(!f.manager().hasPendingTimer(a->id));
-    f.timers().advance(SAVE_DEBOUNCE_MS);
+    f.timers().advance(kSaveDebounceMs);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);
     QCOMPARE(f.timers().pendingCount(), 0);
@@ -239,7 +239,7 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.kv().setRefusingMembers(true);
-    ws->data[caseKeys::commentaire] = "à sauver";
+    ws->data[workspaceKeys::commentaire] = "à sauver";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral(
@@ -247,23 +247,23 @@ void TestWorkspaceSave::failedSaveRetriesEveryFiveSeconds() {
                  "message: QuotaExceededError: the store is full | full: StoreError(13): "
                  "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Error);
-    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][caseKeys::commentaire], "à sauver");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire], "à sauver");
     for (int attempt = 0; attempt < 3; ++attempt) {
-        QCOMPARE(f.timers().nextDueIn(), qint64(SAVE_RETRY_MS));
-        f.timers().advance(SAVE_RETRY_MS);
+        QCOMPARE(f.timers().nextDueIn(), qint64(kSaveRetryMs));
+        f.timers().advance(kSaveRetryMs);
         QCOMPARE(ws->saveState, SaveState::Error);
         // The same fault goes on: it was told when it began.
         QCOMPARE(f.takeDiagnostics(), QStringList());
     }
     // Edits go on meanwhile; each one tries at once and keeps the retry going.
-    ws->data[caseKeys::commentaire] = "à sauver absolument";
+    ws->data[workspaceKeys::commentaire] = "à sauver absolument";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(), QStringList());
     QCOMPARE(f.timers().pendingCount(), 1);
     f.kv().setRefusingMembers(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                   "à sauver absolument");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
     QCOMPARE(f.timers().pendingCount(), 0);
@@ -310,15 +310,15 @@ void TestWorkspaceSave::lastingFaultIsToldOnce() {
     f.manager().loadByRef(ws, QStringLiteral("AB-123-CD"));
     ConsoleLines console;
     f.setRefusing(true);
-    ws->data[caseKeys::commentaire] = "à sauver";
+    ws->data[workspaceKeys::commentaire] = "à sauver";
     f.manager().markDirty(ws);
-    for (int waited = 0; waited < 30000; waited += SAVE_RETRY_MS)
-        f.timers().advance(SAVE_RETRY_MS);
+    for (int waited = 0; waited < 30000; waited += kSaveRetryMs)
+        f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Error);
     f.setRefusing(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB-123-CD"))["data"][caseKeys::commentaire],
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB-123-CD"))["data"][workspaceKeys::commentaire],
                   "à sauver");
 
     const QStringList& lines = console.lines();
@@ -340,7 +340,7 @@ void TestWorkspaceSave::lastingFaultIsToldOnce() {
     f.takeDiagnostics();
 }
 
-void TestWorkspaceSave::timerOfAClosedOrClearedCaseDoesNothing() {
+void TestWorkspaceSave::timerOfAClosedOrClearedWorkspaceDoesNothing() {
     WorkspaceFixture f;
     WorkspaceRecord* closed = f.manager().wsAdd();
     f.manager().loadByRef(closed, QStringLiteral("AB1"));
@@ -351,7 +351,7 @@ void TestWorkspaceSave::timerOfAClosedOrClearedCaseDoesNothing() {
     f.manager().doClose(closed->id);
     f.manager().doClear(cleared);
     QCOMPARE(f.timers().pendingCount(), 0);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
     QVERIFY(f.contrat(QStringLiteral("AB2")).is_null());
 }
@@ -360,18 +360,18 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.setRefusing(true);
-    ws->data[caseKeys::commentaire] = "nouvelle affaire";
+    ws->data[workspaceKeys::commentaire] = "nouvelle affaire";
     f.manager().markDirty(ws);
     QCOMPARE(f.takeDiagnostics(),
              QStringList{QStringLiteral("persist failed: StoreError(13): "
                                         "QuotaExceededError: the store is full")});
     QCOMPARE(ws->saveState, SaveState::Local);
     QVERIFY(!f.storedEntry(ws->id).contains("localData"));
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(f.takeDiagnostics(), QStringList());
     f.setRefusing(false);
-    f.timers().advance(SAVE_RETRY_MS);
-    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], "nouvelle affaire");
+    f.timers().advance(kSaveRetryMs);
+    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire], "nouvelle affaire");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 
@@ -380,24 +380,24 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
 // fresh start finds all of them.
 void TestWorkspaceSave::fullStoreLosesNothing() {
     WorkspaceFixture f;
-    std::vector<WorkspaceRecord*> cases;
+    std::vector<WorkspaceRecord*> workspaces;
     for (int i = 0; i < 4; ++i)
-        cases.push_back(f.manager().wsAdd());
-    f.manager().loadByRef(cases[0], QStringLiteral("AB1"));
-    f.manager().loadByRef(cases[1], QStringLiteral("AB2"));
-    f.manager().loadByRef(cases[3], QStringLiteral("AB4"));
+        workspaces.push_back(f.manager().wsAdd());
+    f.manager().loadByRef(workspaces[0], QStringLiteral("AB1"));
+    f.manager().loadByRef(workspaces[1], QStringLiteral("AB2"));
+    f.manager().loadByRef(workspaces[3], QStringLiteral("AB4"));
 
     f.setRefusing(true);
     const auto edit = [&](WorkspaceRecord* ws, int n, bool debounced) {
         Json rows = Json::array();
         for (int r = 0; r <= n % 5; ++r)
             rows.push_back(periode("01/01/2020", QString::number(n).toUtf8().constData()));
-        ws->data[caseKeys::periodes] = rows;
-        ws->data[caseKeys::commentaire] = "edit " + std::to_string(n);
+        ws->data[workspaceKeys::periodes] = rows;
+        ws->data[workspaceKeys::commentaire] = "edit " + std::to_string(n);
         debounced ? f.manager().markDirtyDebounced(ws) : f.manager().markDirty(ws);
     };
     for (int n = 0; n < 40; ++n) {
-        edit(cases[n % 4], n, n % 3 == 0);
+        edit(workspaces[n % 4], n, n % 3 == 0);
         f.timers().advance(300 + (n * 977) % 4000);
     }
     QVERIFY(f.kv().writes().refusedWrites() > 0);
@@ -408,27 +408,27 @@ void TestWorkspaceSave::fullStoreLosesNothing() {
                      line.startsWith(QStringLiteral("persist failed:")),
                  qPrintable(line));
     f.setRefusing(false);
-    f.timers().advance(SAVE_RETRY_MS);
+    f.timers().advance(kSaveRetryMs);
     QCOMPARE(f.timers().pendingCount(), 0);
     QCOMPARE(f.takeDiagnostics(), QStringList());
 
-    for (WorkspaceRecord* ws : cases) {
-        const std::string expected = ws->data[caseKeys::commentaire].get<std::string>();
+    for (WorkspaceRecord* ws : workspaces) {
+        const std::string expected = ws->data[workspaceKeys::commentaire].get<std::string>();
         if (ws->ref.isEmpty()) {
             QCOMPARE(ws->saveState, SaveState::Local);
-            QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][caseKeys::commentaire], expected);
+            QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire], expected);
         } else {
             QCOMPARE(ws->saveState, SaveState::Saved);
-            QCOMPARE_JSON(f.contrat(ws->ref)["data"][caseKeys::commentaire], expected);
-            QCOMPARE_JSON(f.contrat(ws->ref)["data"][caseKeys::periodes],
-                          ws->data[caseKeys::periodes]);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"][workspaceKeys::commentaire], expected);
+            QCOMPARE_JSON(f.contrat(ws->ref)["data"][workspaceKeys::periodes],
+                          ws->data[workspaceKeys::periodes]);
         }
     }
 
     std::map<QString, Json> before;
-    for (WorkspaceRecord* ws : cases) {
+    for (WorkspaceRecord* ws : workspaces) {
         before[ws->id] = ws->data;
-        before[ws->id][caseKeys::validationHidden] = false; // reset by every restore
+        before[ws->id][workspaceKeys::validationHidden] = false; // reset by every restore
     }
     QVERIFY(f.restart());
     for (const auto& [id, data] : before) {

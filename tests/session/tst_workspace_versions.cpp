@@ -20,15 +20,15 @@ const char kName[] = "Martin-Lefèvre Solange"; // 22 keys
 void typeName(WorkspaceFixture& f, WorkspaceRecord* ws, const QString& text, int from = 0) {
     for (int i = from; i < text.size(); ++i) {
         f.timers().advance(kKeystrokeMs);
-        ws->data[caseKeys::corrections][rules::correctionKeys::nomSouscripteur] =
+        ws->data[workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur] =
             text.left(i + 1).toStdString();
-        f.manager().markDirty(ws, CaseSection::Corrections);
+        f.manager().markDirty(ws, WorkspaceSection::Corrections);
     }
 }
 
 QString keptName(const Json& record) {
     const Json name = record.value("data", Json::object())
-                          .value(caseKeys::corrections, Json::object())
+                          .value(workspaceKeys::corrections, Json::object())
                           .value(rules::correctionKeys::nomSouscripteur, Json());
     return name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
 }
@@ -46,8 +46,8 @@ class TestWorkspaceVersions : public QObject {
     Q_OBJECT
 
     // A stored case opened in a tab, last saved long ago.
-    static WorkspaceRecord* openedCase(WorkspaceFixture& f) {
-        f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "départ"}});
+    static WorkspaceRecord* openedWorkspace(WorkspaceFixture& f) {
+        f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "départ"}});
         f.clock().advance(versionKeeping::kDayMs);
         WorkspaceRecord* ws = f.manager().wsAdd();
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
@@ -70,12 +70,12 @@ private Q_SLOTS:
         QFETCH(qint64, pauseMs);
         QFETCH(QStringList, kept);
         WorkspaceFixture f;
-        WorkspaceRecord* ws = openedCase(f);
+        WorkspaceRecord* ws = openedWorkspace(f);
         const QString name = QString::fromUtf8(kName);
         typeName(f, ws, name);
         QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), int(name.size()));
         QCOMPARE(keptNames(f, ws), QStringList{QString()});
-        QCOMPARE_JSON(f.manager().keptVersions(ws).front()["data"][caseKeys::commentaire],
+        QCOMPARE_JSON(f.manager().keptVersions(ws).front()["data"][workspaceKeys::commentaire],
                       "départ");
 
         f.timers().advance(pauseMs - kKeystrokeMs);
@@ -87,7 +87,7 @@ private Q_SLOTS:
     // first edit, pause or not.
     void theStateLeftIsKept() {
         WorkspaceFixture f;
-        WorkspaceRecord* ws = openedCase(f);
+        WorkspaceRecord* ws = openedWorkspace(f);
         typeName(f, ws, QStringLiteral("Dupont"));
         const QString wsId = ws->id;
         f.manager().wsAdd();
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void theStateBeforeACloseOrAClearIsKept() {
         QFETCH(bool, clear);
         WorkspaceFixture f;
-        WorkspaceRecord* ws = openedCase(f);
+        WorkspaceRecord* ws = openedWorkspace(f);
         typeName(f, ws, QStringLiteral("Dupont"));
         if (clear) {
             f.manager().doClear(ws);
@@ -117,8 +117,8 @@ private Q_SLOTS:
         }
         f.manager().loadByRef(ws, QStringLiteral("AB1"));
         QCOMPARE(keptName(f.contrat(QStringLiteral("AB1"))), u"Dupont"_qs);
-        ws->data[caseKeys::corrections] = Json::object();
-        f.manager().markDirty(ws, CaseSection::Corrections);
+        ws->data[workspaceKeys::corrections] = Json::object();
+        f.manager().markDirty(ws, WorkspaceSection::Corrections);
         QCOMPARE(keptNames(f, ws), (QStringList{u"Dupont"_qs, QString()}));
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
     // again brings the typing back.
     void aRestoreKeepsTheStateBefore() {
         WorkspaceFixture f;
-        WorkspaceRecord* ws = openedCase(f);
+        WorkspaceRecord* ws = openedWorkspace(f);
         typeName(f, ws, QStringLiteral("Dupont"));
         f.manager().restoreVersion(ws, f.manager().keptVersions(ws).front());
         QCOMPARE(keptName(f.contrat(QStringLiteral("AB1"))), QString());
@@ -140,7 +140,7 @@ private Q_SLOTS:
     // for the last month and one a month before.
     void versionsThinOutByAge() {
         WorkspaceFixture f;
-        WorkspaceRecord* ws = openedCase(f);
+        WorkspaceRecord* ws = openedWorkspace(f);
         for (int day = 0; day < 400; ++day) {
             f.timers().advance(versionKeeping::kDayMs);
             typeName(f, ws, QStringLiteral("Jour %1").arg(day));

@@ -1,7 +1,7 @@
 // Two windows over one store: neither loses the other's cases nor its saves.
 #include "WorkspaceFixture.h"
 #include "rules/CorrectionsCles.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/VersionKeeping.h"
 
 #include <QTest>
@@ -19,9 +19,9 @@ struct OtherWindow {
     WorkspaceManager manager;
 };
 
-WorkspaceRecord* caseWithComment(WorkspaceManager& manager, const char* comment) {
+WorkspaceRecord* workspaceWithComment(WorkspaceManager& manager, const char* comment) {
     WorkspaceRecord* ws = manager.wsAdd();
-    ws->data[caseKeys::commentaire] = comment;
+    ws->data[workspaceKeys::commentaire] = comment;
     manager.markDirty(ws);
     return ws;
 }
@@ -44,26 +44,26 @@ private Q_SLOTS:
 
     // A new case open only in A survives B writing its list after A, whatever the order of the
     // closes; each window's own closes are kept.
-    void eachWindowKeepsTheOthersCases_data() {
+    void eachWindowKeepsTheOthersWorkspaces_data() {
         QTest::addColumn<bool>("bClosesLast");
         QTest::newRow("B closes after A") << true;
         QTest::newRow("A closes after B") << false;
     }
-    void eachWindowKeepsTheOthersCases() {
+    void eachWindowKeepsTheOthersWorkspaces() {
         QFETCH(bool, bClosesLast);
         WorkspaceFixture f;
         WorkspaceManager& a = f.manager();
-        caseWithComment(a, "commun");
+        workspaceWithComment(a, "commun");
         a.persist();
         OtherWindow other(f);
         WorkspaceManager& b = other.manager;
         QVERIFY(b.restoreFromLS());
 
-        const QString onlyA = caseWithComment(a, "seulement dans A")->id;
-        const QString onlyB = caseWithComment(b, "seulement dans B")->id;
+        const QString onlyA = workspaceWithComment(a, "seulement dans A")->id;
+        const QString onlyB = workspaceWithComment(b, "seulement dans B")->id;
         // Both counted from the same stored counter: still two identifiers.
         QVERIFY(onlyA != onlyB);
-        const QString closedInB = caseWithComment(b, "fermé dans B")->id;
+        const QString closedInB = workspaceWithComment(b, "fermé dans B")->id;
         b.doClose(closedInB);
 
         if (bClosesLast) {
@@ -82,21 +82,21 @@ private Q_SLOTS:
         QVERIFY(f.restart());
         const WorkspaceRecord* restored = f.manager().getWs(onlyA);
         QVERIFY(restored);
-        QCOMPARE_JSON((*restored).data[caseKeys::commentaire], "seulement dans A");
+        QCOMPARE_JSON((*restored).data[workspaceKeys::commentaire], "seulement dans A");
     }
 
     // A and B edit the same case: the second save does not silently replace the first; it
     // says so, and the first stays available as a previous version.
     // A window that merged the other's cases in keeps them in its next writes, also when the
     // store still holds its own last text; identifiers go on from the larger counter it wrote.
-    void mergedCasesStayInLaterWrites() {
+    void mergedWorkspacesStayInLaterWrites() {
         WorkspaceFixture f;
         WorkspaceManager& a = f.manager();
-        const QString inA = caseWithComment(a, "dans A")->id;
+        const QString inA = workspaceWithComment(a, "dans A")->id;
         OtherWindow other(f);
         WorkspaceManager& b = other.manager;
-        caseWithComment(b, "dans B");        // merges A's case in
-        caseWithComment(b, "encore dans B"); // B's own text is what the store holds
+        workspaceWithComment(b, "dans B");        // merges A's case in
+        workspaceWithComment(b, "encore dans B"); // B's own text is what the store holds
         const QStringList before = storedIds(f);
         QVERIFY(before.contains(inA));
         const QString next = a.wsAdd()->id;
@@ -109,34 +109,34 @@ private Q_SLOTS:
 
     void concurrentSavesKeepBothVersions() {
         WorkspaceFixture f;
-        f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "départ"}});
+        f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "départ"}});
         OtherWindow other(f);
         WorkspaceRecord* inA = f.manager().wsAdd();
         f.manager().loadByRef(inA, QStringLiteral("AB1"));
         WorkspaceRecord* inB = other.manager.wsAdd();
         other.manager.loadByRef(inB, QStringLiteral("AB1"));
 
-        inA->data[caseKeys::commentaire] = "commentaire de A";
+        inA->data[workspaceKeys::commentaire] = "commentaire de A";
         f.manager().markDirty(inA);
-        QCOMPARE(inA->notice, CaseNotice::None);
-        inB->data[caseKeys::periodes] = Json::array({periode("01/01/2020", "31/12/2020")});
+        QCOMPARE(inA->notice, WorkspaceNotice::None);
+        inB->data[workspaceKeys::periodes] = Json::array({periode("01/01/2020", "31/12/2020")});
         other.manager.markDirty(inB);
 
         QCOMPARE(inB->saveState, SaveState::Saved);
-        QCOMPARE(inB->notice, CaseNotice::OtherVersionKept);
-        QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->_version);
+        QCOMPARE(inB->notice, WorkspaceNotice::OtherVersionKept);
+        QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->storedVersion);
         const auto kept = other.manager.keptVersions(inB);
         QVERIFY(!kept.empty());
-        QCOMPARE_JSON(kept.front()["data"][caseKeys::commentaire], "commentaire de A");
+        QCOMPARE_JSON(kept.front()["data"][workspaceKeys::commentaire], "commentaire de A");
 
         // B puts A's version back: a new save, the replaced one kept in turn.
         other.manager.restoreVersion(inB, kept.front());
         QCOMPARE(inB->saveState, SaveState::Saved);
-        QCOMPARE(inB->notice, CaseNotice::None);
-        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][caseKeys::commentaire],
+        QCOMPARE(inB->notice, WorkspaceNotice::None);
+        QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                       "commentaire de A");
-        QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(caseKeys::periodes));
-        QCOMPARE(int(other.manager.keptVersions(inB).front()["data"][caseKeys::periodes].size()),
+        QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(workspaceKeys::periodes));
+        QCOMPARE(int(other.manager.keptVersions(inB).front()["data"][workspaceKeys::periodes].size()),
                  1);
     }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
     // version kept; B learns it when it comes back to the case.
     void anotherWindowsReplacedRecordStaysKept() {
         WorkspaceFixture f;
-        f.saveContrat(QStringLiteral("AB1"), Json{{caseKeys::commentaire, "départ"}});
+        f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "départ"}});
         f.clock().advance(versionKeeping::kDayMs);
         OtherWindow other(f);
         WorkspaceManager& a = f.manager();
@@ -155,34 +155,34 @@ private Q_SLOTS:
         WorkspaceRecord* inB = b.wsAdd();
         b.loadByRef(inB, QStringLiteral("AB1"));
 
-        inB->data[caseKeys::commentaire] = "départ, note de B";
-        b.markDirty(inB, CaseSection::Commentaire);
+        inB->data[workspaceKeys::commentaire] = "départ, note de B";
+        b.markDirty(inB, WorkspaceSection::Commentaire);
         auto typeInA = [&](const QString& name) {
             for (int i = 0; i < name.size(); ++i) {
                 f.timers().advance(250);
-                inA->data[caseKeys::corrections][rules::correctionKeys::nomSouscripteur] =
+                inA->data[workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur] =
                     name.left(i + 1).toStdString();
-                a.markDirty(inA, CaseSection::Corrections);
+                a.markDirty(inA, WorkspaceSection::Corrections);
             }
         };
         typeInA(QStringLiteral("Martin-Lefèvre Solange"));
-        QCOMPARE(inA->notice, CaseNotice::OtherVersionKept);
+        QCOMPARE(inA->notice, WorkspaceNotice::OtherVersionKept);
         auto keptNoteOfB = [&] {
             int found = 0;
             for (const Json& record : a.keptVersions(inA))
                 found +=
-                    record.value("data", Json::object()).value(caseKeys::commentaire, Json()) ==
+                    record.value("data", Json::object()).value(workspaceKeys::commentaire, Json()) ==
                     Json("départ, note de B");
             return found;
         };
         QCOMPARE(keptNoteOfB(), 1);
 
         // B is told when it comes back to the case (another tab, then this one).
-        QCOMPARE(inB->notice, CaseNotice::None);
+        QCOMPARE(inB->notice, WorkspaceNotice::None);
         const QString inBId = inB->id;
         b.wsAdd();
         b.activate(inBId);
-        QCOMPARE(inB->notice, CaseNotice::ReplacedElsewhere);
+        QCOMPARE(inB->notice, WorkspaceNotice::ReplacedElsewhere);
 
         // Months of edits in A, one a day: the days thin out, B's record stays.
         for (int day = 0; day < 200; ++day) {

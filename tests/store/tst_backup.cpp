@@ -1,7 +1,7 @@
 #include "rules/Json.h"
 #include "store/BackupFile.h"
 #include "store/BackupWorker.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/JsonStream.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryKeyValueStore.h"
@@ -49,7 +49,7 @@ std::string contrat(int i) {
     return dumpCompact(
         Json{{"user_id", "local"},
              {"ref", "AB" + std::to_string(i)},
-             {"data", {{caseKeys::commentaire, "é\"\\\n" + std::to_string(i)}, {"n", i}}},
+             {"data", {{workspaceKeys::commentaire, "é\"\\\n" + std::to_string(i)}, {"n", i}}},
              {"version", i % 3},
              {"updated_at", "2025-01-01T00:00:00.000Z"}});
 }

@@ -90,7 +90,7 @@ class TestDamagedStore : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_case = 0;
+    int m_workspace = 0;
 
 private Q_SLOTS:
     void damagedPageIsFoundAndTheBackupSavesWhatCanBeRead_data() {
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void damagedPageIsFoundAndTheBackupSavesWhatCanBeRead() {
         QFETCH(QByteArray, tree);
         QFETCH(bool, recordsLost);
-        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_case));
+        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_workspace));
         fill(file);
         const int page = middlePageOf(file, tree.constData());
         if (page == 0)
@@ -115,7 +115,7 @@ private Q_SLOTS:
         const std::string damage = store->checkDamage([] { return false; });
         QVERIFY2(!damage.empty(), "the damage was not found");
 
-        const QString backup = m_dir.filePath(QStringLiteral("backup-%1.json").arg(m_case));
+        const QString backup = m_dir.filePath(QStringLiteral("backup-%1.json").arg(m_workspace));
         std::size_t unreadable = 0;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^backup: the store could not be read through")));
@@ -131,12 +131,12 @@ private Q_SLOTS:
     }
 
     void soundStoreExportsInOrderWithNothingUnreadable() {
-        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_case));
+        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_workspace));
         fill(file);
         auto store = openStore(file);
         QVERIFY(store->checkDamage([] { return false; }).empty());
         std::size_t unreadable = 7;
-        const QString backup = m_dir.filePath(QStringLiteral("backup-%1.json").arg(m_case));
+        const QString backup = m_dir.filePath(QStringLiteral("backup-%1.json").arg(m_workspace));
         QVERIFY(exportBackup(*store, backup, {}, &unreadable));
         QCOMPARE(unreadable, std::size_t(0));
         QCOMPARE(contratsOf(backup).size(), std::size_t(kContrats));
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
     // In the background, over a connection of its own: the health object hears of the damage.
     void backgroundCheckTellsTheHealth() {
-        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_case));
+        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_workspace));
         fill(file);
         QVERIFY(overwritePage(file, middlePageOf(file, "kv_member")));
         StoreHealth health;
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     // A check still running when its owner goes is stopped, not waited for to its end.
     void runningCheckStopsWithItsOwner() {
-        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_case));
+        const QString file = m_dir.filePath(QStringLiteral("store-%1.sqlite3").arg(++m_workspace));
         fill(file);
         StoreHealth health;
         UserStore store(file, {keys::contrats}, health);

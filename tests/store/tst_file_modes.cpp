@@ -2,7 +2,7 @@
 // must not be readable by the other users of a shared workstation.
 #include "rules/Json.h"
 #include "store/BackupFile.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
@@ -32,9 +32,9 @@ int modeOf(const QString& path) {
 #endif
 
 // A case saved the way the manager saves one: the journal and shared-memory files exist then.
-void saveOneCase(LocalStores& stores) {
+void saveOneContrat(LocalStores& stores) {
     stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB-123-CD"),
-                                  Json{{caseKeys::commentaire, "client"}}, std::nullopt);
+                                  Json{{workspaceKeys::commentaire, "client"}}, std::nullopt);
 }
 
 // Enough cases for an export to tell its progress while it writes.
@@ -42,7 +42,7 @@ void fillForProgress(LocalStores& stores) {
     stores.kv().transaction([&] {
         for (int i = 0; i < 600; ++i)
             stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB%1").arg(i),
-                                          Json{{caseKeys::commentaire, "client"}}, std::nullopt);
+                                          Json{{workspaceKeys::commentaire, "client"}}, std::nullopt);
     });
 }
 
@@ -86,7 +86,7 @@ void TestFileModes::newDataIsPrivate() {
     const QString folder = home.filePath(QStringLiteral("share/fr.velmar.ostrel"));
     const QString path = folder + QStringLiteral("/ravelune.sqlite3");
     auto stores = LocalStores::openUserStore(path);
-    saveOneCase(*stores);
+    saveOneContrat(*stores);
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
     QVERIFY(QFile::exists(path + QStringLiteral("-shm")));
     QCOMPARE(modeOf(folder), 0700);
@@ -107,7 +107,7 @@ void TestFileModes::earlierDataIsMadePrivate() {
     QCOMPARE(modeOf(folder), 0755);
     {
         auto stores = LocalStores::openUserStore(path);
-        saveOneCase(*stores);
+        saveOneContrat(*stores);
     }
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);

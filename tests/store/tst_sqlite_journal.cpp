@@ -41,10 +41,10 @@ class TestSqliteJournal : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_case = 0;
+    int m_workspace = 0;
     QString freshPath(const char* name) {
         return m_dir.filePath(
-            QStringLiteral("%1-%2.sqlite3").arg(++m_case).arg(QLatin1String(name)));
+            QStringLiteral("%1-%2.sqlite3").arg(++m_workspace).arg(QLatin1String(name)));
     }
 
 private Q_SLOTS:

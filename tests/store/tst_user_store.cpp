@@ -3,7 +3,7 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
@@ -92,14 +92,14 @@ QString storedComment(LocalStores& stores, const char* reference) {
         stores.contrats().getContrat(QStringLiteral("local"), QString::fromLatin1(reference));
     if (!record)
         return {};
-    return QString::fromStdString((*record)["data"].value(caseKeys::commentaire, std::string()));
+    return QString::fromStdString((*record)["data"].value(workspaceKeys::commentaire, std::string()));
 }
 
 // A case with a reference, saved once, then edited.
-WorkspaceRecord* savedCase(WorkspaceManager& manager, const char* reference) {
+WorkspaceRecord* savedWorkspace(WorkspaceManager& manager, const char* reference) {
     WorkspaceRecord* ws = manager.wsAdd();
     manager.loadByRef(ws, QString::fromLatin1(reference));
-    ws->data[caseKeys::commentaire] = "premier";
+    ws->data[workspaceKeys::commentaire] = "premier";
     manager.markDirty(ws);
     return ws;
 }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(volume.mounted());
         const QString file = path(QStringLiteral("ro/ravelune.sqlite3"));
         openStores(file)->contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                                                 Json{{caseKeys::commentaire, "gardé"}},
+                                                 Json{{workspaceKeys::commentaire, "gardé"}},
                                                  std::nullopt);
         QVERIFY(volume.setReadOnly(true));
 
@@ -139,13 +139,13 @@ private Q_SLOTS:
         WorkspaceManager manager(*stores, timers);
         WorkspaceRecord* ws = manager.wsAdd();
         manager.loadByRef(ws, QStringLiteral("AB1"));
-        ws->data[caseKeys::commentaire] = "modifié";
+        ws->data[workspaceKeys::commentaire] = "modifié";
         manager.markDirty(ws);
         QCOMPARE(ws->saveState, SaveState::Error);
         QCOMPARE(stores->health().problem(), Problem::ReadOnly);
 
         QVERIFY(volume.setReadOnly(false));
-        timers.advance(SAVE_RETRY_MS);
+        timers.advance(kSaveRetryMs);
         QCOMPARE(ws->saveState, SaveState::Saved);
         QCOMPARE(stores->health().problem(), Problem::None);
         QCOMPARE(userStore(*stores).access(), SqliteKeyValueStore::Access::ReadWrite);
@@ -162,17 +162,17 @@ private Q_SLOTS:
         auto stores = openStores(file);
         testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
-        WorkspaceRecord* ws = savedCase(manager, "AB1");
+        WorkspaceRecord* ws = savedWorkspace(manager, "AB1");
         QCOMPARE(ws->saveState, SaveState::Saved);
 
         volume.fill();
-        ws->data[caseKeys::commentaire] = std::string(300'000, 'c');
+        ws->data[workspaceKeys::commentaire] = std::string(300'000, 'c');
         manager.markDirty(ws);
         QCOMPARE(ws->saveState, SaveState::Error);
         QCOMPARE(stores->health().problem(), Problem::DiskFull);
 
         volume.unfill();
-        timers.advance(SAVE_RETRY_MS);
+        timers.advance(kSaveRetryMs);
         QCOMPARE(ws->saveState, SaveState::Saved);
         QCOMPARE(stores->health().problem(), Problem::None);
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(!manager.restoreFromLS());
         WorkspaceRecord* ws = manager.wsAdd();
         manager.loadByRef(ws, QStringLiteral("AB1"));
-        ws->data[caseKeys::commentaire] = "saisi";
+        ws->data[workspaceKeys::commentaire] = "saisi";
         manager.markDirty(ws);
         QCOMPARE(ws->saveState, SaveState::Error);
         QCOMPARE(stores->health().problem(), Problem::Unavailable);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         auto stores = openStores(file);
         testing::ManualTimerScheduler timers(clockOf(*stores));
         WorkspaceManager manager(*stores, timers);
-        WorkspaceRecord* ws = savedCase(manager, "AB1");
+        WorkspaceRecord* ws = savedWorkspace(manager, "AB1");
         QCOMPARE(ws->saveState, SaveState::Saved);
 
         sqlite3* other = nullptr;
@@ -297,11 +297,11 @@ private Q_SLOTS:
         };
         for (int edit = 0; edit < 5; ++edit) {
             timed([&] {
-                ws->data[caseKeys::commentaire] = "modifié " + std::to_string(edit);
+                ws->data[workspaceKeys::commentaire] = "modifié " + std::to_string(edit);
                 manager.markDirty(ws);
             });
             QCOMPARE(ws->saveState, SaveState::Error);
-            timed([&] { timers.advance(SAVE_RETRY_MS); });
+            timed([&] { timers.advance(kSaveRetryMs); });
         }
         timed([&] { manager.wsAdd(); });
         QCOMPARE(stores->health().problem(), Problem::Locked);
@@ -310,7 +310,7 @@ private Q_SLOTS:
 
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        timers.advance(SAVE_RETRY_MS);
+        timers.advance(kSaveRetryMs);
         QCOMPARE(ws->saveState, SaveState::Saved);
         QCOMPARE(stores->health().problem(), Problem::None);
         QCOMPARE(storedComment(*stores, "AB1"), QStringLiteral("modifié 4"));

@@ -22,10 +22,10 @@ public:
     store::LocalStores& stores() { return m_memory.stores(); }
 
     // A new case: no reference, "empty".
-    store::WorkspaceRecord* newCase() { return m_manager->wsAdd(); }
+    store::WorkspaceRecord* newWorkspace() { return m_manager->wsAdd(); }
 
     // A case opened under a reference whose stored record holds `data` (none when null): "saved".
-    store::WorkspaceRecord* caseWithRef(const QString& ref, const Json& data = Json()) {
+    store::WorkspaceRecord* workspaceWithRef(const QString& ref, const Json& data = Json()) {
         if (!data.is_null())
             m_memory.stores().contrats().saveContrat(QStringLiteral("local"), ref, data,
                                                      std::nullopt);
@@ -35,7 +35,7 @@ public:
     }
 
     // A case without reference that has content: "local".
-    store::WorkspaceRecord* localCase() {
+    store::WorkspaceRecord* localWorkspace() {
         store::WorkspaceRecord* ws = m_manager->wsAdd();
         m_manager->markDirty(ws);
         return ws;

@@ -24,9 +24,9 @@ inline constexpr int kRowHeight = kControlHeight + 2 * kHalo;
 inline constexpr int kBadgeSide = 14;
 inline constexpr qreal kLabelPx = 11;
 inline constexpr qreal kControlPx = 12;
-inline constexpr qreal kClaimsPx = 11.5;
+inline constexpr qreal kSinistresPx = 11.5;
 inline constexpr int kTabHeight = 26;
-inline constexpr int kClaimsGap = 4;
+inline constexpr int kSinistresGap = 4;
 inline constexpr int kCardMargin = 14;
 inline constexpr int kGroupGap = 14;
 

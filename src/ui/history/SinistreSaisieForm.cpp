@@ -5,7 +5,7 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/common/PanelStyle.h"
-#include "ui/history/ClaimEntryLayout.h"
+#include "ui/history/SinistreEntryLayout.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
@@ -51,7 +51,7 @@ protected:
 QLabel* cell(QWidget* parent, bool type = false) {
     QLabel* label = type ? new TypeCell(parent) : new QLabel(parent);
     label->setObjectName(QStringLiteral("celluleSinistre"));
-    setPixelSize(label, st::kClaimsPx);
+    setPixelSize(label, st::kSinistresPx);
     return label;
 }
 
@@ -85,7 +85,7 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     setObjectName(QStringLiteral("sinistres_") + QString::fromLatin1(sinKey));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(st::kClaimsGap);
+    column->setSpacing(st::kSinistresGap);
 
     m_table = new QWidget(this);
     m_table->setObjectName(QStringLiteral("tableSinistres"));
@@ -134,7 +134,7 @@ SinistreSaisieForm::SinistreSaisieForm(store::CorrectionsEditor& editor, const Q
     m_withdraw = entryButton(QStringLiteral("−"), "sinistreDeclarer",
                              QStringLiteral("Sinistre déclaré à retirer (sans date)"), this);
     column->addLayout(
-        new ClaimEntryLayout(m_type, m_date, m_resp, m_add, m_withdraw, st::kClaimsGap));
+        new SinistreEntryLayout(m_type, m_date, m_resp, m_add, m_withdraw, st::kSinistresGap));
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &SinistreSaisieForm::followType);
     connect(m_date, &CommitField::committed, this, [this] {

@@ -48,7 +48,7 @@ ValidationForm::ValidationForm(const Appearance& appearance, store::WorkspaceMan
     m_column->setContentsMargins(st::kCardMargin, st::kCardMargin, st::kCardMargin,
                                  st::kCardMargin);
     m_column->setSpacing(st::kGroupGap);
-    connect(&manager, &store::WorkspaceManager::caseChanged, this, &ValidationForm::onCaseChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &ValidationForm::onWorkspaceChanged);
     // A changed window, threshold or remainder changes what is computed.
     connect(&config, &store::ConfigStore::configChanged, this, &ValidationForm::recompute);
     connect(&appearance, &Appearance::changed, this, &ValidationForm::applyStyle);
@@ -124,7 +124,7 @@ void ValidationForm::addRows(QVBoxLayout* box, QWidget* parent, const std::vecto
         box->addWidget(row);
     }
     if (sinistresKey) {
-        box->addSpacing(st::kClaimsGap - st::kHalo);
+        box->addSpacing(st::kSinistresGap - st::kHalo);
         auto* claims = new SinistreSaisieForm(m_editor, m_wsId, sinistresKey, parent);
         m_claims.push_back(claims);
         box->addWidget(claims);
@@ -151,12 +151,12 @@ SinistreSaisieForm* ValidationForm::sinistres(const char* key) const {
     return nullptr;
 }
 
-void ValidationForm::onCaseChanged(const QString& wsId, store::CaseSections sections) {
-    if (wsId != m_wsId || !(sections & ~store::CaseSections(store::CaseSection::Commentaire)))
+void ValidationForm::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
+    if (wsId != m_wsId || !(sections & ~store::WorkspaceSections(store::WorkspaceSection::Commentaire)))
         return;
     // Only the form values are shown from the record; every other section changes what is
     // computed.
-    if (sections & (store::CaseSection::Corrections | store::CaseSection::Reference))
+    if (sections & (store::WorkspaceSection::Corrections | store::WorkspaceSection::Reference))
         refresh();
     else
         recompute();

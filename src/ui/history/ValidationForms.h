@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/CorrectionsEditor.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,7 +91,7 @@ protected:
     static Ligne acquisitionRow();
 
 private:
-    void onCaseChanged(const QString& wsId, store::CaseSections sections);
+    void onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections);
     void applyStyle();
 
     const Appearance& m_appearance;

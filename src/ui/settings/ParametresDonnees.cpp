@@ -50,15 +50,15 @@ QWidget* RaveluneParametres::buildDonnees() {
         QStringLiteral("Exporte les dossiers et les paramètres dans un fichier JSON lisible "
                        "uniquement par Ravelune Portable."),
         true, page);
-    auto* exporter =
+    auto* exportBackup =
         makeDialogButton(QStringLiteral("Exporter une sauvegarde"), ButtonRole::Secondary,
                          QStringLiteral("exporterSauvegarde"), sauvegarde);
-    auto* restaurer =
+    auto* restoreBackup =
         makeDialogButton(QStringLiteral("Restaurer une sauvegarde"), ButtonRole::Secondary,
                          QStringLiteral("restaurerSauvegarde"), sauvegarde);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(exporter);
-    buttons->addWidget(restaurer);
+    buttons->addWidget(exportBackup);
+    buttons->addWidget(restoreBackup);
     buttons->addStretch(1);
     sauvegarde->body()->addLayout(buttons);
     m_progress = new QProgressBar(sauvegarde);
@@ -71,19 +71,19 @@ QWidget* RaveluneParametres::buildDonnees() {
         QStringLiteral("Valeurs livrées"),
         QStringLiteral("Rétablit uniquement les paramètres. Les dossiers locaux restent intacts."),
         false, page);
-    auto* retablir =
+    auto* resetSettings =
         makeDialogButton(QStringLiteral("Rétablir tous les paramètres"), ButtonRole::Danger,
                          QStringLiteral("retablirParametres"), livrees);
     auto* row = new QHBoxLayout;
-    row->addWidget(retablir);
+    row->addWidget(resetSettings);
     row->addStretch(1);
     livrees->body()->addLayout(row);
     column->addWidget(livrees);
     column->addStretch(1);
 
-    connect(exporter, &QAbstractButton::clicked, this, &RaveluneParametres::exporter);
-    connect(restaurer, &QAbstractButton::clicked, this, &RaveluneParametres::restaurer);
-    connect(retablir, &QAbstractButton::clicked, this, &RaveluneParametres::retablir);
+    connect(exportBackup, &QAbstractButton::clicked, this, &RaveluneParametres::exportBackup);
+    connect(restoreBackup, &QAbstractButton::clicked, this, &RaveluneParametres::restoreBackup);
+    connect(resetSettings, &QAbstractButton::clicked, this, &RaveluneParametres::resetSettings);
     return page;
 }
 
@@ -148,7 +148,7 @@ void RaveluneParametres::startJob(
     });
 }
 
-void RaveluneParametres::exporter() {
+void RaveluneParametres::exportBackup() {
     if (busy())
         return;
     const QString name =
@@ -171,7 +171,7 @@ void RaveluneParametres::exporter() {
         });
 }
 
-void RaveluneParametres::restaurer() {
+void RaveluneParametres::restoreBackup() {
     if (busy())
         return;
     const QString path = m_files.open ? m_files.open(this) : QString();
@@ -227,7 +227,7 @@ void RaveluneParametres::restoreFrom(const QString& path) {
         });
 }
 
-void RaveluneParametres::retablir() {
+void RaveluneParametres::resetSettings() {
     ConfirmOptions question;
     question.titre = QStringLiteral("Rétablir les paramètres");
     question.message = QStringLiteral(
@@ -240,7 +240,7 @@ void RaveluneParametres::retablir() {
             return;
         bool written = true;
         try {
-            m_editor.retablir();
+            m_editor.resetSettings();
         } catch (const store::StoreError&) {
             written = false;
         }

@@ -187,7 +187,7 @@ void RaveluneParametres::rebuildProduitRows() {
                 prefixes->setText(upper);
                 prefixes->setCursorPosition(cursor);
             }
-            m_copie.produits[i].prefixes = store::decouperPrefixes(upper);
+            m_copie.produits[i].prefixes = store::splitPrefixes(upper);
         });
         connect(prefixes, &QLineEdit::editingFinished, this, [this, i, prefixes] {
             if (i < m_copie.produits.size())

@@ -69,9 +69,9 @@ public:
     void setSection(Section section);
     ParametresToast& toast() const { return *m_toast; }
 
-    void exporter();
-    void restaurer();
-    void retablir();
+    void exportBackup();
+    void restoreBackup();
+    void resetSettings();
 
     // An export, a check or a restore is running: its actions are disabled and the dialog stays.
     bool busy() const;

@@ -5,7 +5,7 @@
 #include "store/CommentaireLimit.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
-#include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/common/PanelStyle.h"
@@ -112,7 +112,7 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
             [this] { setNotice(limit::fullNotice()); });
     connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
     connect(m_shortenButton, &QPushButton::clicked, this, [this] {
-        if (store::WorkspaceRecord* dossier = ws(); dossier && m_editor.shorten(*dossier)) {
+        if (store::WorkspaceRecord* workspace = ws(); workspace && m_editor.shorten(*workspace)) {
             refresh();
             m_edit->setFocus(Qt::OtherFocusReason);
         }
@@ -133,10 +133,10 @@ store::WorkspaceRecord* CommentCard::ws() const {
 }
 
 void CommentCard::refresh() {
-    const store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
+    const store::WorkspaceRecord* workspace = ws();
+    if (!workspace)
         return;
-    const QString text = store::CommentaireEditor::commentaire(*dossier);
+    const QString text = store::CommentaireEditor::commentaire(*workspace);
     // An earlier version let longer comments in: laying one out whole would hold the window
     // (and every start that shows it). Its start is shown; the store keeps it whole, since
     // nothing here writes a text the broker did not edit.
@@ -144,16 +144,16 @@ void CommentCard::refresh() {
     m_edit->setReadOnly(tooLong);
     m_edit->replaceText(tooLong ? text.left(limit::fittingLength(text, limit::kMax)) : text);
     setNotice(tooLong ? limit::tooLongNotice(text.size()) : QString());
-    m_shortenButton->setVisible(store::CommentaireEditor::canShorten(*dossier));
+    m_shortenButton->setVisible(store::CommentaireEditor::canShorten(*workspace));
     showLength(tooLong ? 0 : text.size());
 }
 
 void CommentCard::onEdited() {
-    store::WorkspaceRecord* dossier = ws();
-    if (!dossier || m_edit->isReadOnly())
+    store::WorkspaceRecord* workspace = ws();
+    if (!workspace || m_edit->isReadOnly())
         return;
     const QString text = m_edit->toPlainText();
-    m_editor.setCommentaire(*dossier, text);
+    m_editor.setCommentaire(*workspace, text);
     showLength(text.size());
     // The notice of a cut or refused input lasts while the comment is full.
     if (text.size() < limit::kMax)
@@ -173,15 +173,15 @@ void CommentCard::setNotice(const QString& text) {
 }
 
 void CommentCard::leave() {
-    if (store::WorkspaceRecord* dossier = ws())
-        m_editor.leave(*dossier);
+    if (store::WorkspaceRecord* workspace = ws())
+        m_editor.leave(*workspace);
 }
 
 void CommentCard::copy() {
-    const store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
+    const store::WorkspaceRecord* workspace = ws();
+    if (!workspace)
         return;
-    const QString text = store::CommentaireEditor::commentaire(*dossier).trimmed();
+    const QString text = store::CommentaireEditor::commentaire(*workspace).trimmed();
     if (text.isEmpty() || !m_clipboard(text))
         return;
     setCopied(true);
@@ -203,8 +203,8 @@ void CommentCard::setCopied(bool copied) {
 void CommentCard::applyColors() {
     const QColor muted = m_appearance.color(Token::Muted);
     m_copyButton->setIcon(m_copied
-                              ? caseGlyphIcon(CaseGlyph::Check, m_appearance.color(Token::Green))
-                              : caseGlyphIcon(CaseGlyph::Copy, muted));
+                              ? workspaceGlyphIcon(WorkspaceGlyph::Check, m_appearance.color(Token::Green))
+                              : workspaceGlyphIcon(WorkspaceGlyph::Copy, muted));
     m_edit->setHintColor(colors::withAlpha(muted, kHintOpacity));
 }
 

@@ -10,7 +10,7 @@
 
 namespace ravelune::ui {
 
-using frise::Police;
+using frise::FontRole;
 
 namespace {
 
@@ -39,14 +39,14 @@ bool memesSinistres(const std::vector<rules::Sinistre>& a, const std::vector<rul
 
 } // namespace
 
-FrisePolices::FrisePolices(const QFont& base)
+FriseFonts::FriseFonts(const QFont& base)
     : m_base(base), m_fonts{police(base, kPixelsAnnee, false), police(base, kPixelsDate, false),
                             police(base, kPixelsIndicatif, true),
                             police(base, kPixelsSinistre, true)},
       m_metrics{QFontMetricsF(m_fonts[0]), QFontMetricsF(m_fonts[1]), QFontMetricsF(m_fonts[2]),
                 QFontMetricsF(m_fonts[3])} {}
 
-double FrisePolices::largeur(Police police, const QString& texte) const {
+double FriseFonts::largeur(FontRole police, const QString& texte) const {
     QHash<QString, double>& cache = m_cache[index(police)];
     const auto it = cache.constFind(texte);
     if (it != cache.constEnd())
@@ -59,7 +59,7 @@ double FrisePolices::largeur(Police police, const QString& texte) const {
     return largeur;
 }
 
-void FrisePolices::dessiner(QPainter& painter, Police police, double centre, double base,
+void FriseFonts::draw(QPainter& painter, FontRole police, double centre, double base,
                             const QString& texte) const {
     QHash<QString, QStaticText>& cache = m_textes[index(police)];
     auto it = cache.find(texte);
@@ -78,8 +78,8 @@ void FrisePolices::dessiner(QPainter& painter, Police police, double centre, dou
         *it);
 }
 
-frise::Mesure FrisePolices::mesure() const {
-    return [this](Police police, const QString& texte) { return largeur(police, texte); };
+frise::Measure FriseFonts::measure() const {
+    return [this](FontRole police, const QString& texte) { return largeur(police, texte); };
 }
 
 bool memeForme(const FriseInputs& a, const FriseInputs& b) {
@@ -88,8 +88,8 @@ bool memeForme(const FriseInputs& a, const FriseInputs& b) {
         a.barColor != b.barColor || a.periodes.size() != b.periodes.size())
         return false;
     for (std::size_t i = 0; i < a.periodes.size(); ++i) {
-        const frise::LigneFrise& x = a.periodes[i];
-        const frise::LigneFrise& y = b.periodes[i];
+        const frise::FriseRow& x = a.periodes[i];
+        const frise::FriseRow& y = b.periodes[i];
         if (x.debut != y.debut || x.fin != y.fin || x.type != y.type || x.immat != y.immat)
             return false;
     }
@@ -100,8 +100,8 @@ bool memeDecor(const FriseInputs& a, const FriseInputs& b) {
     if (a.periodes.size() != b.periodes.size() || !memesSinistres(a.sinistres, b.sinistres))
         return false;
     for (std::size_t i = 0; i < a.periodes.size(); ++i) {
-        const frise::LigneFrise& x = a.periodes[i];
-        const frise::LigneFrise& y = b.periodes[i];
+        const frise::FriseRow& x = a.periodes[i];
+        const frise::FriseRow& y = b.periodes[i];
         if (x.indicatif != y.indicatif || x.echeance.texte() != y.echeance.texte())
             return false;
     }
@@ -211,28 +211,28 @@ void FriseCanvas::draw(double p) {
     m_lastProgress = p;
     ++m_drawings;
     if (!m_inputs.dateEffet) {
-        m_disposition = {};
+        m_drawing = {};
         m_image = QImage();
         update();
         return;
     }
-    m_disposition = frise::disposer({*m_inputs.dateEffet, m_inputs.totalMonths, m_inputs.filterType,
+    m_drawing = frise::layOut({*m_inputs.dateEffet, m_inputs.totalMonths, m_inputs.filterType,
                                      m_inputs.immatFilter, m_inputs.periodes, m_inputs.sinistres},
-                                    m_polices.mesure(), largeur);
+                                    m_polices.measure(), largeur);
     const qreal q = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     const QSize pixels(static_cast<int>(std::lround(largeur * q)),
-                       static_cast<int>(std::lround(m_disposition.H * q)));
+                       static_cast<int>(std::lround(m_drawing.H * q)));
     if (m_image.size() != pixels)
         m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(q);
     m_image.fill(Qt::transparent);
     {
         QPainter painter(&m_image);
-        peindreFrise(painter, m_disposition, FrisePalette::of(m_appearance.tokens()), m_polices,
+        paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_polices,
                      m_inputs.barColor, p);
     }
-    if (height() != m_disposition.H)
-        setFixedHeight(m_disposition.H);
+    if (height() != m_drawing.H)
+        setFixedHeight(m_drawing.H);
     update();
 }
 
@@ -289,7 +289,7 @@ bool FriseCanvas::eventFilter(QObject* watched, QEvent* event) {
 void FriseCanvas::onAppearance() {
     const bool dark = m_appearance.isDark();
     if (m_appearance.font() != m_polices.base())
-        m_polices = FrisePolices(m_appearance.font());
+        m_polices = FriseFonts(m_appearance.font());
     if (!m_shown)
         return;
     if (dark != m_dark) {

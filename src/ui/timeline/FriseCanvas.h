@@ -31,20 +31,20 @@ inline constexpr int kFrameMs = 16;
 
 // The fonts of a strip's texts and their measurements, remembered per text: a strip measures
 // the same dates at every drawing.
-class FrisePolices {
+class FriseFonts {
 public:
-    explicit FrisePolices(const QFont& base = QFont());
+    explicit FriseFonts(const QFont& base = QFont());
 
     const QFont& base() const { return m_base; }
-    const QFont& font(frise::Police police) const { return m_fonts[index(police)]; }
-    double largeur(frise::Police police, const QString& texte) const;
-    frise::Mesure mesure() const;
+    const QFont& font(frise::FontRole police) const { return m_fonts[index(police)]; }
+    double largeur(frise::FontRole police, const QString& texte) const;
+    frise::Measure measure() const;
     // Draws the text centred on `centre` with its baseline at `base`, laid out once per text.
-    void dessiner(QPainter& painter, frise::Police police, double centre, double base,
+    void draw(QPainter& painter, frise::FontRole police, double centre, double base,
                   const QString& texte) const;
 
 private:
-    static std::size_t index(frise::Police police) { return static_cast<std::size_t>(police); }
+    static std::size_t index(frise::FontRole police) { return static_cast<std::size_t>(police); }
 
     QFont m_base;
     std::array<QFont, 4> m_fonts;
@@ -60,7 +60,7 @@ struct FriseInputs {
     QString filterType;  // "auto", "moto"; empty: every row
     QString immatFilter; // a plate, frise::kImmatDefaut; empty: every row
     QColor barColor = QColor::fromRgba(kBarreParDefaut);
-    std::vector<frise::LigneFrise> periodes;
+    std::vector<frise::FriseRow> periodes;
     std::vector<rules::Sinistre> sinistres;
 };
 
@@ -87,7 +87,7 @@ public:
     const FriseInputs& inputs() const { return m_inputs; }
 
     // What the last drawing computed and drew, and its progress.
-    const frise::Disposition& disposition() const { return m_disposition; }
+    const frise::Drawing& drawing() const { return m_drawing; }
     const QImage& image() const { return m_image; }
     double lastProgress() const { return m_lastProgress; }
     int drawings() const { return m_drawings; }
@@ -118,9 +118,9 @@ private:
     const Appearance& m_appearance;
     store::TimerScheduler& m_timers;
     FrameClock m_clock;
-    FrisePolices m_polices;
+    FriseFonts m_polices;
     FriseInputs m_inputs;
-    frise::Disposition m_disposition;
+    frise::Drawing m_drawing;
     QImage m_image;
     bool m_dark = false;
     bool m_shown = false;

@@ -16,25 +16,25 @@ bool insecable(QChar c) {
 QStringList morceaux(const QString& texte) {
     QStringList trouves;
     QString morceau;
-    const auto garder = [&] {
+    const auto keep = [&] {
         if (const QString net = morceau.trimmed(); !net.isEmpty())
             trouves << net;
         morceau.clear();
     };
     for (const QChar c : texte) {
         if (c.isSpace() && !insecable(c))
-            garder();
+            keep();
         else
             morceau += c;
     }
-    garder();
+    keep();
     return trouves;
 }
 
 } // namespace
 
-QStringList couperLignes(const QString& texte,
-                         const std::function<double(const QString&)>& mesure) {
+QStringList cutLines(const QString& texte,
+                         const std::function<double(const QString&)>& measure) {
     const QStringList mots = morceaux(texte);
     QStringList lignes;
     QString courante;
@@ -43,7 +43,7 @@ QStringList couperLignes(const QString& texte,
             courante = mot;
         } else {
             const QString essai = courante + u' ' + mot;
-            if (mesure(essai) <= kLargeurLigne) {
+            if (measure(essai) <= kLargeurLigne) {
                 courante = essai;
             } else {
                 lignes << courante;
@@ -52,9 +52,9 @@ QStringList couperLignes(const QString& texte,
         }
         // A piece wider than a line is broken at its last no-break space that leaves a first
         // line that fits, rather than inside a word; a single word that wide, inside.
-        while (courante.size() > 1 && mesure(courante) > kLargeurLigne) {
+        while (courante.size() > 1 && measure(courante) > kLargeurLigne) {
             qsizetype n = courante.size() - 1;
-            while (n > 1 && mesure(courante.left(n)) > kLargeurLigne)
+            while (n > 1 && measure(courante.left(n)) > kLargeurLigne)
                 --n;
             qsizetype espace = n;
             while (espace > 0 && !insecable(courante.at(espace)))
@@ -74,7 +74,7 @@ QStringList couperLignes(const QString& texte,
         return lignes;
     lignes.resize(kLignesMax);
     QString& derniere = lignes.last();
-    while (derniere.size() > 1 && mesure(derniere + kEllipse) > kLargeurLigne)
+    while (derniere.size() > 1 && measure(derniere + kEllipse) > kLargeurLigne)
         derniere.chop(1);
     derniere += kEllipse;
     return lignes;

@@ -36,7 +36,7 @@ bool libre(const std::vector<Rangee>& voie, int premier, int n, double a, double
     return true;
 }
 
-void prendre(std::vector<Rangee>& voie, int premier, int n, double a, double b) {
+void take(std::vector<Rangee>& voie, int premier, int n, double a, double b) {
     if (static_cast<int>(voie.size()) < premier + n)
         voie.resize(static_cast<std::size_t>(premier + n));
     for (int r = premier; r < premier + n; ++r)
@@ -71,7 +71,7 @@ struct Echelle {
     }
 };
 
-bool retenue(const LigneFrise& ligne, const Entrees& entrees) {
+bool retenue(const FriseRow& ligne, const LayoutInputs& entrees) {
     if (!ligne.debut || !ligne.fin || !(*ligne.fin > *ligne.debut))
         return false;
     if (!entrees.filterType.isEmpty() && ligne.type != entrees.filterType)
@@ -94,13 +94,13 @@ QString legendeSinistre(const rules::Sinistre& sinistre) {
 
 } // namespace
 
-std::vector<LigneFrise> lireLignes(const Json& lignes) {
-    std::vector<LigneFrise> lues;
+std::vector<FriseRow> readRows(const Json& lignes) {
+    std::vector<FriseRow> lues;
     if (!lignes.is_array())
         return lues;
     lues.reserve(lignes.size());
     for (const Json& ligne : lignes) {
-        const rules::Periode periode = rules::lirePeriode(ligne);
+        const rules::Periode periode = rules::readPeriode(ligne);
         lues.push_back({periode.type, periode.debut, periode.fin,
                         periodes::champ(ligne, periodes::INDICATIF), periode.echeance,
                         periodes::champ(ligne, periodes::IMMAT).trimmed().toUpper()});
@@ -112,16 +112,16 @@ namespace {
 
 // A period inside the window, with its ends clipped to it.
 struct Dessinee {
-    const LigneFrise* ligne;
+    const FriseRow* ligne;
     DateCivile debut;
     DateCivile fin;
 };
 
 // The periods kept by the filters that meet the window, each with its bar.
-std::vector<Dessinee> clipPeriodes(const Entrees& entrees, const Echelle& echelle, DateCivile debut,
-                                   DateCivile fin, Disposition& d) {
+std::vector<Dessinee> clipPeriodes(const LayoutInputs& entrees, const Echelle& echelle, DateCivile debut,
+                                   DateCivile fin, Drawing& d) {
     std::vector<Dessinee> dessinees;
-    for (const LigneFrise& ligne : entrees.periodes) {
+    for (const FriseRow& ligne : entrees.periodes) {
         if (!retenue(ligne, entrees) || !(*ligne.fin > debut) || !(*ligne.debut < fin))
             continue;
         dessinees.push_back({&ligne, std::max(*ligne.debut, debut), std::min(*ligne.fin, fin)});
@@ -132,7 +132,7 @@ std::vector<Dessinee> clipPeriodes(const Entrees& entrees, const Echelle& echell
 
 // Claims inside the window, both ends included, earliest first. A declared claim to
 // withdraw is only listed in the form.
-std::vector<const rules::Sinistre*> selectSinistres(const Entrees& entrees, DateCivile debut,
+std::vector<const rules::Sinistre*> selectSinistres(const LayoutInputs& entrees, DateCivile debut,
                                                     DateCivile fin) {
     std::vector<const rules::Sinistre*> sinistres;
     for (const rules::Sinistre& sinistre : entrees.sinistres) {
@@ -146,42 +146,42 @@ std::vector<const rules::Sinistre*> selectSinistres(const Entrees& entrees, Date
 }
 
 // Period start and end dates, first come first served on one row.
-void placeDates(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
-                const Echelle& echelle, DateCivile debut, DateCivile fin, Disposition& d) {
+void placeDates(const std::vector<Dessinee>& dessinees, const Measure& measure,
+                const Echelle& echelle, DateCivile debut, DateCivile fin, Drawing& d) {
     std::vector<Rangee> voieDates;
-    const auto poserDate = [&](DateCivile date) {
+    const auto placeDate = [&](DateCivile date) {
         const QString texte = rules::FormatsFR::formatDateShort(date);
-        const double h = mesure(Police::Date, texte) / 2 + 2;
+        const double h = measure(FontRole::Date, texte) / 2 + 2;
         const double x = echelle.x(date);
         const double c = echelle.centre(x, h);
         if (!libre(voieDates, 0, 1, c - h, c + h))
             return;
-        prendre(voieDates, 0, 1, c - h, c + h);
+        take(voieDates, 0, 1, c - h, c + h);
         d.dates.push_back({x, c, texte});
     };
     for (const Dessinee& periode : dessinees) {
         const DateCivile de = *periode.ligne->debut;
         const DateCivile a = *periode.ligne->fin;
         if (debut <= de && de < fin)
-            poserDate(de);
+            placeDate(de);
         if (debut < a && a <= fin)
-            poserDate(a);
+            placeDate(a);
     }
 }
 
 // Anniversaries: the mark always, its label when there is room.
-void placeEcheances(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
-                    const Echelle& echelle, Disposition& d) {
+void placeEcheances(const std::vector<Dessinee>& dessinees, const Measure& measure,
+                    const Echelle& echelle, Drawing& d) {
     std::vector<Rangee> voieEcheances;
     for (const Dessinee& periode : dessinees) {
         for (const DateCivile date : rules::CrmControles::echeancesDansPeriode(
                  periode.debut, periode.fin, periode.ligne->echeance.jourMois())) {
             MarqueEcheance marque{echelle.x(date), std::nullopt,
                                   rules::FormatsFR::formatDateShort(date)};
-            const double h = mesure(Police::Date, marque.texte) / 2 + 2;
+            const double h = measure(FontRole::Date, marque.texte) / 2 + 2;
             const double c = echelle.centre(marque.x, h);
             if (libre(voieEcheances, 0, 1, c - h, c + h)) {
-                prendre(voieEcheances, 0, 1, c - h, c + h);
+                take(voieEcheances, 0, 1, c - h, c + h);
                 marque.centre = c;
             }
             d.echeances.push_back(std::move(marque));
@@ -190,12 +190,12 @@ void placeEcheances(const std::vector<Dessinee>& dessinees, const Mesure& mesure
 }
 
 // Period labels: below then above, rank after rank. Returns the rows used above and below.
-std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Mesure& mesure,
-                                const Echelle& echelle, Disposition& d) {
+std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Measure& measure,
+                                const Echelle& echelle, Drawing& d) {
     std::vector<Rangee> voieDessus;
     std::vector<Rangee> voieDessous;
-    const auto mesureIndicatif = [&mesure](const QString& texte) {
-        return mesure(Police::Indicatif, texte);
+    const auto mesureIndicatif = [&measure](const QString& texte) {
+        return measure(FontRole::Indicatif, texte);
     };
     for (const Dessinee& periode : dessinees) {
         const QString indicatif = periode.ligne->indicatif.trimmed();
@@ -203,7 +203,7 @@ std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Me
             continue;
         LabelPeriode label;
         label.point = echelle.x(periode.fin);
-        label.lignes = couperLignes(indicatif, mesureIndicatif);
+        label.lignes = cutLines(indicatif, mesureIndicatif);
         double plusLarge = 0;
         for (const QString& ligne : label.lignes)
             plusLarge = std::max(plusLarge, mesureIndicatif(ligne));
@@ -217,7 +217,7 @@ std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Me
             std::vector<Rangee>& voie = dessus ? voieDessus : voieDessous;
             if (!libre(voie, rang, n, label.centre - h, label.centre + h))
                 continue;
-            prendre(voie, rang, n, label.centre - h, label.centre + h);
+            take(voie, rang, n, label.centre - h, label.centre + h);
             label.dessus = dessus;
             label.rang = rang;
             place = true;
@@ -229,20 +229,20 @@ std::pair<int, int> placeLabels(const std::vector<Dessinee>& dessinees, const Me
 }
 
 // Claim captions on the first free row; the cross is drawn in any case. Returns the rows used.
-int placeSinistres(const std::vector<const rules::Sinistre*>& sinistres, const Mesure& mesure,
-                   const Echelle& echelle, Disposition& d) {
+int placeSinistres(const std::vector<const rules::Sinistre*>& sinistres, const Measure& measure,
+                   const Echelle& echelle, Drawing& d) {
     std::vector<Rangee> voieSinistres;
     for (const rules::Sinistre* sinistre : sinistres) {
         MarqueSinistre marque;
         marque.x = echelle.x(*sinistre->date);
         marque.niveau = rules::CrmControles::niveauDuPourcentage(sinistre->resp.pourcentage());
         marque.texte = legendeSinistre(*sinistre);
-        const double h = mesure(Police::Sinistre, marque.texte) / 2 + 3;
+        const double h = measure(FontRole::Sinistre, marque.texte) / 2 + 3;
         const double c = echelle.centre(marque.x, h);
         for (int rang = 0; rang < kRangs; ++rang) {
             if (!libre(voieSinistres, rang, 1, c - h, c + h))
                 continue;
-            prendre(voieSinistres, rang, 1, c - h, c + h);
+            take(voieSinistres, rang, 1, c - h, c + h);
             marque.centre = c;
             marque.rang = rang;
             break;
@@ -254,7 +254,7 @@ int placeSinistres(const std::vector<const rules::Sinistre*>& sinistres, const M
 
 // Vertical layout: the label rows above push the track down, those below make it taller; then
 // the baselines and connectors of the placed labels and captions.
-void placeVertically(int A, int B, int K, Disposition& d) {
+void placeVertically(int A, int B, int K, Drawing& d) {
     d.U0 = kHaut + kPas * A;
     d.baseAnnees = d.U0 + 9;
     d.baseDates = d.U0 + 21;
@@ -284,7 +284,7 @@ void placeVertically(int A, int B, int K, Disposition& d) {
 
 // Month ticks from the first of the month after the window's first month, up to the effect
 // date excluded.
-void addGraduations(const Echelle& echelle, DateCivile debut, DateCivile fin, Disposition& d) {
+void addGraduations(const Echelle& echelle, DateCivile debut, DateCivile fin, Drawing& d) {
     for (DateCivile jour = rules::dateRoulee(debut.annee, debut.mois + 1, 1); jour < fin;
          jour = rules::dateRoulee(jour.annee, jour.mois + 1, 1)) {
         const bool janvier = jour.mois == 1;
@@ -294,8 +294,8 @@ void addGraduations(const Echelle& echelle, DateCivile debut, DateCivile fin, Di
 
 } // namespace
 
-Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) {
-    Disposition d;
+Drawing layOut(const LayoutInputs& entrees, const Measure& measure, int largeur) {
+    Drawing d;
     d.largeur = largeur;
     d.L = largeur - 2 * kMarge;
     const DateCivile fin = entrees.dateEffet;
@@ -309,10 +309,10 @@ Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur) 
 
     const std::vector<Dessinee> dessinees = clipPeriodes(entrees, echelle, debut, fin, d);
     const std::vector<const rules::Sinistre*> sinistres = selectSinistres(entrees, debut, fin);
-    placeDates(dessinees, mesure, echelle, debut, fin, d);
-    placeEcheances(dessinees, mesure, echelle, d);
-    const auto [rangsDessus, rangsDessous] = placeLabels(dessinees, mesure, echelle, d);
-    const int rangsSinistres = placeSinistres(sinistres, mesure, echelle, d);
+    placeDates(dessinees, measure, echelle, debut, fin, d);
+    placeEcheances(dessinees, measure, echelle, d);
+    const auto [rangsDessus, rangsDessous] = placeLabels(dessinees, measure, echelle, d);
+    const int rangsSinistres = placeSinistres(sinistres, measure, echelle, d);
     placeVertically(rangsDessus, rangsDessous, rangsSinistres, d);
     addGraduations(echelle, debut, fin, d);
     return d;

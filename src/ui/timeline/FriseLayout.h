@@ -38,7 +38,7 @@ inline constexpr char16_t kEllipse = u'\u2026';
 inline constexpr char kImmatDefaut[] = "_DEFAULT_";
 
 // The fonts of the strip's texts.
-enum class Police {
+enum class FontRole {
     Annee,     // year labels
     Date,      // period start and end dates, anniversary dates
     Indicatif, // period labels, bold
@@ -46,10 +46,10 @@ enum class Police {
 };
 
 // Width of a text in a font, in layout pixels.
-using Mesure = std::function<double(Police, const QString&)>;
+using Measure = std::function<double(FontRole, const QString&)>;
 
 // A period row as the strip reads it.
-struct LigneFrise {
+struct FriseRow {
     QString type;
     rules::DateOpt debut;
     rules::DateOpt fin;
@@ -60,14 +60,14 @@ struct LigneFrise {
 
 // The rows of `periodes`; a value that is not a list reads as no rows, an entry that is not an
 // object as an empty row.
-std::vector<LigneFrise> lireLignes(const Json& periodes);
+std::vector<FriseRow> readRows(const Json& periodes);
 
-struct Entrees {
+struct LayoutInputs {
     rules::DateCivile dateEffet;
     int totalMonths = 36;
     QString filterType;  // "auto", "moto"; empty: every row
     QString immatFilter; // a plate, kImmatDefaut; empty: every row
-    std::span<const LigneFrise> periodes;
+    std::span<const FriseRow> periodes;
     std::span<const rules::Sinistre> sinistres;
 };
 
@@ -115,7 +115,7 @@ struct MarqueSinistre {
     double connecteurA = 0;
 };
 
-struct Disposition {
+struct Drawing {
     bool vide = true; // no effect date or an empty window: nothing is drawn
     double largeur = 0;
     double L = 0; // track length
@@ -142,10 +142,10 @@ struct Disposition {
 };
 
 // Everything to draw for these inputs at a width (layout pixels, whole).
-Disposition disposer(const Entrees& entrees, const Mesure& mesure, int largeur);
+Drawing layOut(const LayoutInputs& entrees, const Measure& measure, int largeur);
 
 // A period label cut into at most kLignesMax lines of at most kLargeurLigne pixels.
-QStringList couperLignes(const QString& texte, const std::function<double(const QString&)>& mesure);
+QStringList cutLines(const QString& texte, const std::function<double(const QString&)>& measure);
 
 // A bar at progress `p` of the growing animation: it grows from its centre. Nothing when it is
 // too narrow to draw.

@@ -2,7 +2,7 @@
 
 #include "ui/appearance/ColorMath.h"
 #include "ui/timeline/FriseCanvas.h"
-#include "ui/timeline/FriseFormes.h"
+#include "ui/timeline/FriseShapes.h"
 #include "ui/timeline/FrisePalette.h"
 
 #include <QPainter>
@@ -13,7 +13,7 @@
 // The painting of a timeline strip: it draws what the layout placed, nothing more.
 namespace ravelune::ui {
 
-using frise::Police;
+using frise::FontRole;
 
 namespace {
 
@@ -70,31 +70,31 @@ void ligneVerticale(QPainter& painter, double x, double y1, double y2) {
     painter.setRenderHint(QPainter::Antialiasing);
 }
 
-void texteCentre(QPainter& painter, const FrisePolices& polices, Police police, double centre,
+void texteCentre(QPainter& painter, const FriseFonts& polices, FontRole police, double centre,
                  double base, const QString& texte) {
-    polices.dessiner(painter, police, centre, base, texte);
+    polices.draw(painter, police, centre, base, texte);
 }
 
 QColor couleurNiveau(const FrisePalette& palette, rules::CrmControles::NiveauResp niveau) {
     switch (niveau) {
     case rules::CrmControles::NiveauResp::Nulle:
-        return palette.vert;
+        return palette.green;
     case rules::CrmControles::NiveauResp::Partielle:
-        return palette.ambre;
+        return palette.amber;
     case rules::CrmControles::NiveauResp::Totale:
-        return palette.rouge;
+        return palette.red;
     }
-    return palette.vert;
+    return palette.green;
 }
 
-void paintPiste(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+void paintPiste(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.piste);
     painter.drawPolygon(frise::rectangleArrondi(
         QRectF(frise::kMarge, d.T, d.L, frise::kHauteurPiste), kRayonPiste));
 }
 
-void paintGraduations(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+void paintGraduations(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     const double T = d.T;
     painter.setBrush(Qt::NoBrush);
     for (const frise::Graduation& g : d.graduations) {
@@ -108,7 +108,7 @@ void paintGraduations(QPainter& painter, const frise::Disposition& d, const Fris
     }
 }
 
-void paintBarres(QPainter& painter, const frise::Disposition& d, const QColor& barColor, double p) {
+void paintBarres(QPainter& painter, const frise::Drawing& d, const QColor& barColor, double p) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(barColor);
     for (const frise::Barre& barre : d.barres) {
@@ -120,7 +120,7 @@ void paintBarres(QPainter& painter, const frise::Disposition& d, const QColor& b
 }
 
 // The anniversaries' dashes and the lines from the track to every text placed.
-void paintConnecteurs(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+void paintConnecteurs(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     const double T = d.T;
     painter.setPen(tirets(palette.echeance, kTraitTirets));
     for (const frise::MarqueEcheance& marque : d.echeances)
@@ -147,45 +147,45 @@ void paintConnecteurs(QPainter& painter, const frise::Disposition& d, const Fris
     }
 }
 
-void paintAnnees(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                 const FrisePolices& polices) {
+void paintAnnees(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
+                 const FriseFonts& polices) {
     painter.setPen(palette.annee);
     for (const frise::Graduation& g : d.graduations) {
         if (g.janvier)
-            texteCentre(painter, polices, Police::Annee, g.x, d.baseAnnees,
+            texteCentre(painter, polices, FontRole::Annee, g.x, d.baseAnnees,
                         QString::number(g.annee));
     }
 }
 
 // The dates, anniversaries, period labels and claim captions placed.
-void paintTextes(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                 const FrisePolices& polices) {
+void paintTextes(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
+                 const FriseFonts& polices) {
     painter.setPen(palette.date);
     for (const frise::DatePeriode& date : d.dates)
-        texteCentre(painter, polices, Police::Date, date.centre, d.baseDates, date.texte);
+        texteCentre(painter, polices, FontRole::Date, date.centre, d.baseDates, date.texte);
     painter.setPen(palette.echeance);
     for (const frise::MarqueEcheance& marque : d.echeances) {
         if (marque.centre)
-            texteCentre(painter, polices, Police::Date, *marque.centre, d.baseEcheances,
+            texteCentre(painter, polices, FontRole::Date, *marque.centre, d.baseEcheances,
                         marque.texte);
     }
     painter.setPen(palette.label);
     for (const frise::LabelPeriode& label : d.labels) {
         for (qsizetype i = 0; i < label.lignes.size(); ++i)
-            texteCentre(painter, polices, Police::Indicatif, label.centre,
+            texteCentre(painter, polices, FontRole::Indicatif, label.centre,
                         label.bases[static_cast<std::size_t>(i)], label.lignes[i]);
     }
     for (const frise::MarqueSinistre& marque : d.sinistres) {
         if (!marque.centre)
             continue;
         painter.setPen(couleurNiveau(palette, marque.niveau));
-        texteCentre(painter, polices, Police::Sinistre, *marque.centre, marque.base, marque.texte);
+        texteCentre(painter, polices, FontRole::Sinistre, *marque.centre, marque.base, marque.texte);
     }
 }
 
 // A white dot with its outline at each labelled period's end: the outline's disc, then the
 // white inside it.
-void paintPoints(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+void paintPoints(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     for (const frise::LabelPeriode& label : d.labels) {
         const QPointF centre(label.point, d.M);
         painter.setBrush(palette.pointBord);
@@ -195,7 +195,7 @@ void paintPoints(QPainter& painter, const frise::Disposition& d, const FrisePale
     }
 }
 
-void paintCroix(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette) {
+void paintCroix(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     const double b = frise::kBrancheCroix;
     // Each stroke of a cross is the area its round-ended line covers; the two are filled
     // as one shape, so the see-through halo is not laid twice where they cross.
@@ -214,7 +214,7 @@ void paintCroix(QPainter& painter, const frise::Disposition& d, const FrisePalet
     }
 }
 
-void paintBordsFenetre(QPainter& painter, const frise::Disposition& d,
+void paintBordsFenetre(QPainter& painter, const frise::Drawing& d,
                        const FrisePalette& palette) {
     const double T = d.T;
     painter.setPen(tirets(palette.debutFenetre, kTraitTirets));
@@ -227,8 +227,8 @@ void paintBordsFenetre(QPainter& painter, const frise::Disposition& d,
 
 // Bars over the ticks; year labels at every frame of the growing animation, the other marks
 // and texts once the bars are grown.
-void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                  const FrisePolices& polices, const QColor& barColor, double p) {
+void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
+                  const FriseFonts& polices, const QColor& barColor, double p) {
     if (d.vide)
         return;
     painter.setRenderHint(QPainter::Antialiasing);

@@ -8,10 +8,10 @@ class QPainter;
 
 namespace ravelune::ui {
 
-class FrisePolices;
+class FriseFonts;
 
 // Draws a laid-out strip with the growing animation's progress `p` (1: still).
-void peindreFrise(QPainter& painter, const frise::Disposition& d, const FrisePalette& palette,
-                  const FrisePolices& polices, const QColor& barColor, double p);
+void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
+                  const FriseFonts& polices, const QColor& barColor, double p);
 
 } // namespace ravelune::ui

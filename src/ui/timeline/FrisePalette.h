@@ -24,9 +24,9 @@ struct FrisePalette {
     QColor halo;
     QColor debutFenetre;
     QColor accent;
-    QColor vert;
-    QColor ambre;
-    QColor rouge;
+    QColor green;
+    QColor amber;
+    QColor red;
     bool sombre = false;
 
     static FrisePalette of(const TokenSet& tokens);

@@ -1,7 +1,7 @@
 #include "ui/timeline/FrisePlan.h"
 
 #include "session/WorkspaceRecord.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/FriseLayout.h"
 #include "ui/timeline/FrisePalette.h"
 
@@ -69,9 +69,9 @@ const Json& membre(const Json& objet, const char* cle) {
     return it == objet.end() ? kAbsent : *it;
 }
 
-std::vector<rules::Sinistre> sinistresDuDossier(const store::WorkspaceRecord& ws,
+std::vector<rules::Sinistre> workspaceSinistres(const store::WorkspaceRecord& ws,
                                                 const char* liste) {
-    return rules::lireSinistres(membre(membre(ws.data, store::caseKeys::corrections), liste))
+    return rules::readSinistres(membre(membre(ws.data, store::workspaceKeys::corrections), liste))
         .value_or(std::vector<rules::Sinistre>{});
 }
 

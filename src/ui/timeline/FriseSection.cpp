@@ -87,7 +87,7 @@ FriseSection::FriseSection(const Appearance& appearance, store::WorkspaceManager
     setObjectName(QStringLiteral("friseSection"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kBlocGap);
-    connect(&manager, &store::WorkspaceManager::caseChanged, this, &FriseSection::onCaseChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &FriseSection::onWorkspaceChanged);
     connect(&config, &store::ConfigStore::configChanged, this, &FriseSection::refresh);
     connect(&appearance, &Appearance::changed, this, &FriseSection::applyColors);
     refresh();
@@ -95,10 +95,10 @@ FriseSection::FriseSection(const Appearance& appearance, store::WorkspaceManager
 
 FriseSection::~FriseSection() = default;
 
-void FriseSection::onCaseChanged(const QString& wsId, store::CaseSections sections) {
-    constexpr store::CaseSections kLues =
-        store::CaseSection::DateEffet | store::CaseSection::MotoMode |
-        store::CaseSection::Periodes | store::CaseSection::Corrections;
+void FriseSection::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
+    constexpr store::WorkspaceSections kLues =
+        store::WorkspaceSection::DateEffet | store::WorkspaceSection::MotoMode |
+        store::WorkspaceSection::Periodes | store::WorkspaceSection::Corrections;
     if (wsId == m_wsId && (sections & kLues))
         refresh();
 }
@@ -253,11 +253,11 @@ void FriseSection::refresh() {
         return;
 
     const Json& lignes = frise::membre(ws->data, periodes::PERIODES);
-    const std::vector<frise::LigneFrise> lues = frise::lireLignes(lignes);
+    const std::vector<frise::FriseRow> lues = frise::readRows(lignes);
     const std::vector<rules::Sinistre> sinistresAuto =
-        frise::sinistresDuDossier(*ws, rules::correctionKeys::sinistresSaisis);
+        frise::workspaceSinistres(*ws, rules::correctionKeys::sinistresSaisis);
     const std::vector<rules::Sinistre> sinistresMoto =
-        frise::sinistresDuDossier(*ws, rules::correctionKeys::sinistresSaisisMoto);
+        frise::workspaceSinistres(*ws, rules::correctionKeys::sinistresSaisisMoto);
     const store::FriseConfig cfg = m_config.cfgFrise();
     const QString debut =
         rules::FormatsFR::formatDateFR(rules::reculerMois(*ws->dateEffet, forme.mois));

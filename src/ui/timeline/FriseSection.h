@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/PeriodesLignes.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/TimerScheduler.h"
 #include "ui/timeline/FriseCanvas.h"
 #include "ui/timeline/FrisePlan.h"
@@ -71,7 +71,7 @@ private:
         QString filterType;
     };
 
-    void onCaseChanged(const QString& wsId, store::CaseSections sections);
+    void onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections);
     Forme formeDe(const store::WorkspaceRecord& ws) const;
     void build(const Forme& forme);
     void buildBlocs(const Forme& forme);

@@ -109,7 +109,7 @@ void FriseTotal::setInputs(FriseTotalInputs inputs) {
     const std::vector<frise::Badge> avant = std::move(m_totaux.badges);
     const QString aideAvant = m_totaux.aideFinale;
     m_totaux =
-        frise::calcTotaux(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
+        frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
                           m_inputs.totalMonths, m_inputs.reliquatJours, m_inputs.interruptionMois);
     QString cle = cleCouverture(m_inputs);
     if (cle != m_cle) {
@@ -154,14 +154,14 @@ void FriseTotal::step(quint64 token) {
     if (token != m_token)
         return;
     const int total = m_totaux.couverture.total;
-    m_shown = std::min(total, m_shown + frise::pasCompteur(total));
+    m_shown = std::min(total, m_shown + frise::countStep(total));
     refresh();
     if (m_shown < total)
         m_timer = m_timers.start(kFrameMs, [this, token] { step(token); });
 }
 
 void FriseTotal::rebuildBadges() {
-    const frise::Totaux& t = m_totaux;
+    const frise::TotalFigures& t = m_totaux;
     const TokenSet& tokens = m_appearance.tokens();
     while (QLayoutItem* item = m_badgeRow->takeAt(0)) {
         delete item->widget();
@@ -185,7 +185,7 @@ void FriseTotal::rebuildBadges() {
 }
 
 void FriseTotal::refresh() {
-    const frise::Totaux& t = m_totaux;
+    const frise::TotalFigures& t = m_totaux;
     const TokenSet& tokens = m_appearance.tokens();
     // A panel over nothing covered would only say so: it is not shown at all.
     setVisible(t.couverture.total > 0);

@@ -3,7 +3,7 @@
 #include "rules/DateCivile.h"
 #include "rules/Json.h"
 #include "store/TimerScheduler.h"
-#include "ui/timeline/FriseTotaux.h"
+#include "ui/timeline/FriseTotalFigures.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,7 +41,7 @@ public:
     // rows, window, filter, threshold); other changes only refresh the texts.
     void setInputs(FriseTotalInputs inputs);
 
-    const frise::Totaux& totaux() const { return m_totaux; }
+    const frise::TotalFigures& totaux() const { return m_totaux; }
     int shownCount() const { return m_shown; }
     bool complete() const { return m_shown == m_totaux.couverture.total; }
 
@@ -60,7 +60,7 @@ private:
     store::TimerScheduler& m_timers;
     FriseTotalInputs m_inputs;
     QString m_cle; // what the coverage depends on
-    frise::Totaux m_totaux;
+    frise::TotalFigures m_totaux;
     int m_shown = 0;
     quint64 m_token = 0;
     store::TimerScheduler::TimerId m_timer = 0;

@@ -5,7 +5,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/HoverTip.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/timeline/PeriodeCells.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 #include "ui/timeline/PeriodesStyle.h"
@@ -80,14 +80,14 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     m_type = new PeriodeTypeButton(appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
     m_type->setToolTip(
-        caseShortcuts::withShortcut(QStringLiteral("Auto ou moto"), QKeySequence(kToggleType)));
+        workspaceShortcuts::withShortcut(QStringLiteral("Auto ou moto"), QKeySequence(kToggleType)));
     m_type->installEventFilter(this);
     connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
 
     m_clearButton = new DeleteRowButton(appearance, this);
     m_clearButton->setObjectName(QStringLiteral("periodeEffacer"));
     m_clearButton->setToolTip(
-        caseShortcuts::withShortcut(m_clearButton->toolTip(), QKeySequence(kClearRow)));
+        workspaceShortcuts::withShortcut(m_clearButton->toolTip(), QKeySequence(kClearRow)));
     m_clearButton->installEventFilter(this);
     m_clearButton->hide();
     connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);

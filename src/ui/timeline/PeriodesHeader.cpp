@@ -39,12 +39,12 @@ PeriodesHeader::PeriodesHeader(const Appearance& appearance, QWidget* parent)
 
     addLabel(QStringLiteral("#"), st::kNumeroWidth)->setAlignment(Qt::AlignCenter);
     static constexpr SortColumn sortColumns[] = {
-        {periodes::COL_TYPE, "Type", st::kTypeWidth},
-        {periodes::COL_DEBUT, "Début", st::kDateWidth},
-        {periodes::COL_FIN, "Fin", st::kDateWidth},
-        {periodes::COL_MOIS, "Mois", st::kMoisWidth},
-        {periodes::COL_ECHEANCE, "Échéance", st::kEcheanceWidth},
-        {periodes::COL_IMMAT, "Immat", st::kImmatWidth},
+        {periodes::kColType, "Type", st::kTypeWidth},
+        {periodes::kColDebut, "Début", st::kDateWidth},
+        {periodes::kColFin, "Fin", st::kDateWidth},
+        {periodes::kColMois, "Mois", st::kMoisWidth},
+        {periodes::kColEcheance, "Échéance", st::kEcheanceWidth},
+        {periodes::kColImmat, "Immat", st::kImmatWidth},
     };
     for (const SortColumn& column : sortColumns) {
         const QString key = QString::fromLatin1(column.key);
@@ -83,14 +83,14 @@ void PeriodesHeader::setSort(const QString& column, const QString& direction) {
     for (const auto& [key, button] : m_buttons) {
         SortHeaderButton::Mark mark = SortHeaderButton::Mark::None;
         if (key == column)
-            mark = direction == QLatin1String(periodes::SENS_DESC) ? SortHeaderButton::Mark::Desc
+            mark = direction == QLatin1String(periodes::kSensDesc) ? SortHeaderButton::Mark::Desc
                                                                    : SortHeaderButton::Mark::Asc;
         button->setMark(mark);
     }
 }
 
 void PeriodesHeader::setPlateHidden(bool hidden) {
-    m_buttons.at(QString::fromLatin1(periodes::COL_IMMAT))->setHidden(hidden);
+    m_buttons.at(QString::fromLatin1(periodes::kColImmat))->setHidden(hidden);
 }
 
 SortHeaderButton* PeriodesHeader::sortButton(const QString& column) const {

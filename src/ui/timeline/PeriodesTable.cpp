@@ -114,7 +114,7 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     footer->addStretch(1);
     layout->addLayout(footer);
 
-    connect(&manager, &store::WorkspaceManager::caseChanged, this, &PeriodesTable::onCaseChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &PeriodesTable::onWorkspaceChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
     // The rows already show the case.
     refreshFrame();
@@ -123,15 +123,15 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
 PeriodesTable::~PeriodesTable() = default;
 
 PeriodeRow* PeriodesTable::row(int index) {
-    if (index < 0 || index >= periodes::NB_LIGNES)
+    if (index < 0 || index >= periodes::kNbLignes)
         return nullptr;
     buildRows(index + 1);
     return m_rows[static_cast<std::size_t>(index)];
 }
 
 int PeriodesTable::shownFor(const store::WorkspaceRecord* ws) {
-    return ws && store::PeriodesEditor::isExpanded(*ws) ? periodes::NB_LIGNES
-                                                        : periodes::NB_LIGNES_REDUITES;
+    return ws && store::PeriodesEditor::isExpanded(*ws) ? periodes::kNbLignes
+                                                        : periodes::kNbLignesReduites;
 }
 
 void PeriodesTable::buildRows(int count) {
@@ -165,7 +165,7 @@ void PeriodesTable::buildRows(int count) {
 }
 
 int PeriodesTable::shownRows() const {
-    return m_expand->isExpanded() ? periodes::NB_LIGNES : periodes::NB_LIGNES_REDUITES;
+    return m_expand->isExpanded() ? periodes::kNbLignes : periodes::kNbLignesReduites;
 }
 
 void PeriodesTable::refresh() {
@@ -191,7 +191,7 @@ store::WorkspaceRecord* PeriodesTable::refreshFrame() {
         return nullptr;
     store::PeriodesEditor::ensurePeriodes(*ws);
     m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
-    m_header->setSort(ws->_sortCol, ws->_sortDir);
+    m_header->setSort(ws->sortCol, ws->sortDir);
     m_header->setPlateHidden(ws->motoMode);
     return ws;
 }
@@ -207,9 +207,9 @@ int PeriodesTable::heightForWidth(int width) const {
     return m_header->sizeHint().height() + shownRows() * st::kRowHeight + scrollBarHeight + footer;
 }
 
-void PeriodesTable::onCaseChanged(const QString& wsId, store::CaseSections sections) {
+void PeriodesTable::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
     // The plate column follows the mode.
-    if (wsId == m_wsId && sections & (store::CaseSection::Periodes | store::CaseSection::MotoMode))
+    if (wsId == m_wsId && sections & (store::WorkspaceSection::Periodes | store::WorkspaceSection::MotoMode))
         refresh();
 }
 

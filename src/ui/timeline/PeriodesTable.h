@@ -2,7 +2,7 @@
 
 #include "rules/DureesFrise.h"
 #include "session/PeriodesEditor.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QString>
 #include <QWidget>
@@ -59,7 +59,7 @@ private:
     // Everything but the rows (enabled, expanded, sort marks, plate header), after repairing
     // the case's rows; the case, or null when it is closed.
     store::WorkspaceRecord* refreshFrame();
-    void onCaseChanged(const QString& wsId, store::CaseSections sections);
+    void onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections);
     void sortBy(const QString& column);
     void toggleExpand();
     void applyStyle();

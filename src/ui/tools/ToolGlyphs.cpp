@@ -1,6 +1,6 @@
 #include "ui/tools/ToolGlyphs.h"
 
-#include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/Glyphs.h"
 
 #include <QPainter>
@@ -36,10 +36,10 @@ QPainterPath calculator() {
 void drawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const QColor& colour) {
     switch (glyph) {
     case ToolGlyph::Calendar:
-        drawCaseGlyph(painter, CaseGlyph::Calendar, box, colour);
+        drawWorkspaceGlyph(painter, WorkspaceGlyph::Calendar, box, colour);
         return;
     case ToolGlyph::Clock:
-        drawCaseGlyph(painter, CaseGlyph::History, box, colour);
+        drawWorkspaceGlyph(painter, WorkspaceGlyph::History, box, colour);
         return;
     case ToolGlyph::Grid:
     case ToolGlyph::Calculator:

@@ -1,7 +1,7 @@
 #include "ui/workspace/ActionsMenu.h"
 
 #include "ui/appearance/Appearance.h"
-#include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -129,11 +129,11 @@ bool ActionsMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ActionsMenu::colorIcon() {
-    m_clear->setIcon(caseGlyphIcon(CaseGlyph::Trash, m_appearance.color(Token::Red)));
+    m_clear->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Trash, m_appearance.color(Token::Red)));
     const QColor muted = m_appearance.color(Token::Muted);
-    m_versions->setIcon(caseGlyphIcon(CaseGlyph::History, muted));
-    m_export->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
-    m_print->setIcon(caseGlyphIcon(CaseGlyph::Copy, muted));
+    m_versions->setIcon(workspaceGlyphIcon(WorkspaceGlyph::History, muted));
+    m_export->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Document, muted));
+    m_print->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Copy, muted));
 }
 
 } // namespace ravelune::ui

@@ -14,10 +14,10 @@ QString countOfUnsaved(int count) {
 }
 
 // The cases by reference, then the new ones counted (they all read "Nouveau").
-QString caseNames(const std::vector<const store::WorkspaceRecord*>& cases) {
+QString workspaceNames(const std::vector<const store::WorkspaceRecord*>& workspaces) {
     QStringList names;
     int nouvelles = 0;
-    for (const store::WorkspaceRecord* ws : cases) {
+    for (const store::WorkspaceRecord* ws : workspaces) {
         if (ws->ref.isEmpty())
             ++nouvelles;
         else
@@ -93,7 +93,7 @@ ConfirmOptions exitConfirmation(const std::vector<const store::WorkspaceRecord*>
     ConfirmOptions opts;
     opts.titre = QStringLiteral("Fermer la fenêtre ?");
     opts.message = QStringLiteral("Des modifications n'ont pas pu être enregistrées : ") +
-                   caseNames(losing) +
+                   workspaceNames(losing) +
                    QStringLiteral(". Si vous fermez maintenant, elles seront perdues "
                                   "définitivement.");
     opts.confirmer = QStringLiteral("Fermer sans enregistrer");
@@ -104,7 +104,7 @@ ConfirmOptions exitConfirmation(const std::vector<const store::WorkspaceRecord*>
 ConfirmOptions failedSaveConfirmation(const std::vector<const store::WorkspaceRecord*>& kept) {
     ConfirmOptions opts;
     opts.titre = QStringLiteral("Échec de l'enregistrement");
-    const QString names = caseNames(kept);
+    const QString names = workspaceNames(kept);
     opts.message = kept.size() > 1
                        ? QStringLiteral("Les dossiers ") + names +
                              QStringLiteral(" n'ont pas pu être enregistrés : ils restent "

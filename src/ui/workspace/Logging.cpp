@@ -2,6 +2,6 @@
 
 namespace ravelune::ui {
 
-Q_LOGGING_CATEGORY(lcCaseScreen, "ravelune.ui.workspace")
+Q_LOGGING_CATEGORY(lcWorkspaceScreen, "ravelune.ui.workspace")
 
 } // namespace ravelune::ui

@@ -5,6 +5,6 @@
 namespace ravelune::ui {
 
 // Console lines of the case screen ("ravelune.ui.workspace").
-Q_DECLARE_LOGGING_CATEGORY(lcCaseScreen)
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspaceScreen)
 
 } // namespace ravelune::ui

@@ -66,10 +66,10 @@ public:
             inner->addWidget(block);
             column->addWidget(card);
         }
-        connect(&manager, &store::WorkspaceManager::caseChanged, this,
-                [this](const QString& id, store::CaseSections sections) {
+        connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+                [this](const QString& id, store::WorkspaceSections sections) {
                     if (id == m_wsId &&
-                        sections & (store::CaseSection::DateEffet | store::CaseSection::MotoMode))
+                        sections & (store::WorkspaceSection::DateEffet | store::WorkspaceSection::MotoMode))
                         refresh();
                 });
         refresh();

@@ -22,22 +22,22 @@ QString saveStateText(store::SaveState state) {
     return {};
 }
 
-CaseNoticeText caseNoticeText(store::CaseNotice notice) {
+WorkspaceNoticeText workspaceNoticeText(store::WorkspaceNotice notice) {
     switch (notice) {
-    case store::CaseNotice::None:
+    case store::WorkspaceNotice::None:
         break;
-    case store::CaseNotice::OtherVersionKept:
+    case store::WorkspaceNotice::OtherVersionKept:
         return {QStringLiteral("modifié dans une autre fenêtre"),
                 QStringLiteral("Ce dossier a aussi été enregistré dans une autre fenêtre. Votre "
                                "version est enregistrée ; l'autre est gardée dans « Versions "
                                "précédentes… » du menu Actions.")};
-    case store::CaseNotice::ReplacedElsewhere:
+    case store::WorkspaceNotice::ReplacedElsewhere:
         return {QStringLiteral("remplacé dans une autre fenêtre"),
                 QStringLiteral("Une autre fenêtre a enregistré ce dossier après vous. Votre "
                                "version est gardée dans « Versions précédentes… » du menu "
                                "Actions ; votre prochaine modification enregistre ce que cette "
                                "fenêtre montre.")};
-    case store::CaseNotice::Unreadable:
+    case store::WorkspaceNotice::Unreadable:
         return {QStringLiteral("dossier illisible, saisie gardée"),
                 QStringLiteral("L'enregistrement de ce dossier n'a pas pu être lu. Ce que vous "
                                "saisissez est gardé et un nouvel essai est fait toutes les 5 "

@@ -17,11 +17,11 @@ QString saveStateText(store::SaveState state);
 
 // What the status adds for a case notice: a few words after the state, and the whole story
 // (tooltip). Both empty for none.
-struct CaseNoticeText {
+struct WorkspaceNoticeText {
     QString brief;
     QString detail;
 };
-CaseNoticeText caseNoticeText(store::CaseNotice notice);
+WorkspaceNoticeText workspaceNoticeText(store::WorkspaceNotice notice);
 
 // The save state a panel shows: the case's state, except that a change to "dirty" shows only
 // kDirtyDelayMs later and is forgotten when any other state comes first.

@@ -70,7 +70,7 @@ void SaveStatusView::setState(store::SaveState state) {
     m_dot->update();
 }
 
-void SaveStatusView::setNotice(store::CaseNotice notice) {
+void SaveStatusView::setNotice(store::WorkspaceNotice notice) {
     if (m_notice == notice)
         return;
     m_notice = notice;
@@ -78,7 +78,7 @@ void SaveStatusView::setNotice(store::CaseNotice notice) {
 }
 
 void SaveStatusView::showText() {
-    const CaseNoticeText notice = caseNoticeText(m_notice);
+    const WorkspaceNoticeText notice = workspaceNoticeText(m_notice);
     m_text->setText(notice.brief.isEmpty()
                         ? saveStateText(m_state)
                         : saveStateText(m_state) + QStringLiteral(" — ") + notice.brief);

@@ -24,8 +24,8 @@ public:
     explicit SaveStatusView(const Appearance& appearance, QWidget* parent = nullptr);
 
     void setState(store::SaveState state);
-    // What the status adds to the state's text about the case (see CaseNotice).
-    void setNotice(store::CaseNotice notice);
+    // What the status adds to the state's text about the case (see WorkspaceNotice).
+    void setNotice(store::WorkspaceNotice notice);
     store::SaveState state() const { return m_state; }
     QString text() const;
     bool pulse() const;
@@ -37,7 +37,7 @@ private:
     void showText();
 
     store::SaveState m_state = store::SaveState::Empty;
-    store::CaseNotice m_notice = store::CaseNotice::None;
+    store::WorkspaceNotice m_notice = store::WorkspaceNotice::None;
     Dot* m_dot;
     QLabel* m_text;
     BreathingPulse* m_pulse;

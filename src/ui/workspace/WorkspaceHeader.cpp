@@ -4,14 +4,14 @@
 #include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
 #include "ui/appearance/Appearance.h"
-#include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/WrapRow.h"
-#include "ui/fiche/FicheContenu.h"
-#include "ui/fiche/FicheDialogues.h"
+#include "ui/fiche/FicheContent.h"
+#include "ui/fiche/FicheDialogs.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/Logging.h"
@@ -70,9 +70,9 @@ WorkspaceHeader::WorkspaceHeader(const PanelServices& services, const QString& w
     m_row->setContentsMargins(kMarginH, kMarginV, kMarginH, kMarginV);
     buildFields();
     m_row->addWidget(buildStatus(), true);
-    const store::WorkspaceRecord* dossier = ws();
+    const store::WorkspaceRecord* workspace = ws();
     m_statusDelay = new SaveStatusDelay(
-        services.timers, dossier ? dossier->saveState : store::SaveState::Empty, this);
+        services.timers, workspace ? workspace->saveState : store::SaveState::Empty, this);
     connect(m_statusDelay, &SaveStatusDelay::shownChanged, this, &WorkspaceHeader::showStatus);
     connect(&services.appearance, &Appearance::changed, this, &WorkspaceHeader::colorIcons);
     colorIcons();
@@ -98,13 +98,13 @@ void WorkspaceHeader::buildFields() {
     m_reference->setPlaceholderText(QStringLiteral("Ex : 810MIA"));
     // References are shown as they will be stored.
     m_reference->setUpperCase(true);
-    m_reference->setToolTip(caseShortcuts::withShortcut(
-        QStringLiteral("Référence contrat ou immat."), caseShortcuts::kReference));
+    m_reference->setToolTip(workspaceShortcuts::withShortcut(
+        QStringLiteral("Référence contrat ou immat."), workspaceShortcuts::kReference));
     m_referenceIcon = m_reference->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_reference, &CommitField::committed, this, &WorkspaceHeader::commitReference);
     connect(m_reference, &CommitField::typed, this, [this](const QString& text) {
-        if (store::WorkspaceRecord* dossier = ws())
-            m_editor.keepDraft(*dossier, store::CaseEditor::Field::Reference, text);
+        if (store::WorkspaceRecord* workspace = ws())
+            m_editor.keepDraft(*workspace, store::WorkspaceEditor::Field::Reference, text);
     });
     m_row->addWidget(block(QStringLiteral("Référence contrat ou immat."), m_reference, fields),
                      false);
@@ -118,8 +118,8 @@ void WorkspaceHeader::buildFields() {
     m_dateIcon = m_date->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_date, &CommitField::committed, this, &WorkspaceHeader::commitDate);
     connect(m_date, &CommitField::typed, this, [this](const QString& text) {
-        if (store::WorkspaceRecord* dossier = ws())
-            m_editor.keepDraft(*dossier, store::CaseEditor::Field::DateEffet, text);
+        if (store::WorkspaceRecord* workspace = ws())
+            m_editor.keepDraft(*workspace, store::WorkspaceEditor::Field::DateEffet, text);
     });
     m_row->addWidget(block(QStringLiteral("Date d'effet"), m_date, fields), false);
 
@@ -127,8 +127,8 @@ void WorkspaceHeader::buildFields() {
     m_moto->setObjectName(QStringLiteral("boutonMoto"));
     m_moto->setCursor(Qt::PointingHandCursor);
     connect(m_moto, &QPushButton::clicked, this, [this] {
-        if (store::WorkspaceRecord* dossier = ws())
-            m_editor.toggleMoto(*dossier);
+        if (store::WorkspaceRecord* workspace = ws())
+            m_editor.toggleMoto(*workspace);
     });
     m_row->addWidget(block(QStringLiteral("Mode"), m_moto, fields), false);
 
@@ -160,8 +160,8 @@ QWidget* WorkspaceHeader::buildStatus() {
     m_save->setObjectName(QStringLiteral("boutonSauvegarder"));
     m_save->setCursor(Qt::PointingHandCursor);
     connect(m_save, &QPushButton::clicked, this, [this] {
-        if (store::WorkspaceRecord* dossier = ws())
-            m_editor.saveNow(*dossier);
+        if (store::WorkspaceRecord* workspace = ws())
+            m_editor.saveNow(*workspace);
     });
     m_ring = new LoadingRing(m_services.appearance, right);
     m_actions = new QPushButton(right);
@@ -179,25 +179,25 @@ QWidget* WorkspaceHeader::buildStatus() {
 
 void WorkspaceHeader::colorIcons() {
     const QColor muted = m_services.appearance.color(Token::Muted);
-    m_referenceIcon->setIcon(caseGlyphIcon(CaseGlyph::Document, muted));
-    m_dateIcon->setIcon(caseGlyphIcon(CaseGlyph::Calendar, muted));
-    m_save->setIcon(caseGlyphIcon(CaseGlyph::Floppy, muted));
-    m_actions->setIcon(caseGlyphIcon(CaseGlyph::ThreeDots, muted));
+    m_referenceIcon->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Document, muted));
+    m_dateIcon->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Calendar, muted));
+    m_save->setIcon(workspaceGlyphIcon(WorkspaceGlyph::Floppy, muted));
+    m_actions->setIcon(workspaceGlyphIcon(WorkspaceGlyph::ThreeDots, muted));
 }
 
 void WorkspaceHeader::commitReference() {
-    store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
+    store::WorkspaceRecord* workspace = ws();
+    if (!workspace)
         return;
     m_reference->setModified(false);
-    const store::CaseEditor::ReferenceCommit commit =
-        m_editor.commitReference(*dossier, m_reference->text());
-    if (commit.outcome == store::CaseEditor::ReferenceOutcome::NeedsChoice)
-        askAboutStoredCase(commit.reference);
+    const store::WorkspaceEditor::ReferenceCommit commit =
+        m_editor.commitReference(*workspace, m_reference->text());
+    if (commit.outcome == store::WorkspaceEditor::ReferenceOutcome::NeedsChoice)
+        askAboutStoredContrat(commit.reference);
     refresh();
 }
 
-void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
+void WorkspaceHeader::askAboutStoredContrat(const QString& reference) {
     if (m_choice)
         return;
     // Where the broker was going when the field was left (nowhere after Enter: the field).
@@ -207,15 +207,15 @@ void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
     m_choice = new ReferenceChoiceDialog(m_services.appearance, storedReferenceTexts(reference),
                                          ModalLayer::hostFor(this));
     connect(m_choice, &ReferenceChoiceDialog::openChosen, this, [this, reference] {
-        store::WorkspaceRecord* dossier = ws();
-        if (!dossier || m_editor.openStoredCase(*dossier, reference) || !m_services.tellFailure)
+        store::WorkspaceRecord* workspace = ws();
+        if (!workspace || m_editor.openStoredContrat(*workspace, reference) || !m_services.tellFailure)
             return;
         const ConfirmOptions notice = noRoomNotice();
         m_services.tellFailure(notice.titre, notice.message);
     });
     connect(m_choice, &ReferenceChoiceDialog::carryChosen, this, [this, reference] {
-        if (store::WorkspaceRecord* dossier = ws())
-            m_editor.carryIntoStoredCase(*dossier, reference);
+        if (store::WorkspaceRecord* workspace = ws())
+            m_editor.carryIntoStoredContrat(*workspace, reference);
         refresh();
     });
     connect(m_choice, &ReferenceChoiceDialog::cancelled, this, [this] {
@@ -227,10 +227,10 @@ void WorkspaceHeader::askAboutStoredCase(const QString& reference) {
 }
 
 void WorkspaceHeader::commitDate() {
-    store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
+    store::WorkspaceRecord* workspace = ws();
+    if (!workspace)
         return;
-    const store::CaseEditor::DateCommit commit = m_editor.commitDateEffet(*dossier, m_date->text());
+    const store::WorkspaceEditor::DateCommit commit = m_editor.commitDateEffet(*workspace, m_date->text());
     m_dateError = commit.error;
     m_date->setMark("error", commit.error);
     m_date->replaceText(commit.shown);
@@ -255,12 +255,12 @@ void WorkspaceHeader::toggleMenu() {
                 ->open();
         });
         connect(m_menu, &ActionsMenu::exportChosen, this, [this] {
-            if (const store::WorkspaceRecord* dossier = ws()) {
+            if (const store::WorkspaceRecord* workspace = ws()) {
                 const QString erreur =
-                    fiche::exporterAvecDialogue(window(), *dossier, m_services.config);
+                    fiche::exportWithDialog(window(), *workspace, m_services.config);
                 if (erreur.isEmpty())
                     return;
-                qCWarning(lcCaseScreen, "analysis sheet not written: %s", qPrintable(erreur));
+                qCWarning(lcWorkspaceScreen, "analysis sheet not written: %s", qPrintable(erreur));
                 if (m_services.tellFailure)
                     m_services.tellFailure(
                         QStringLiteral("Fiche non enregistrée"),
@@ -269,8 +269,8 @@ void WorkspaceHeader::toggleMenu() {
             }
         });
         connect(m_menu, &ActionsMenu::printChosen, this, [this] {
-            if (const store::WorkspaceRecord* dossier = ws())
-                fiche::imprimerAvecDialogue(window(), *dossier, m_services.config);
+            if (const store::WorkspaceRecord* workspace = ws())
+                fiche::printWithDialog(window(), *workspace, m_services.config);
         });
     }
     m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(ws()));
@@ -286,29 +286,29 @@ bool WorkspaceHeader::isMenuOpen() const {
 }
 
 void WorkspaceHeader::refresh() {
-    const store::WorkspaceRecord* dossier = ws();
-    if (!dossier)
+    const store::WorkspaceRecord* workspace = ws();
+    if (!workspace)
         return;
     // A field the broker is typing in keeps its text; the same value is not put in again
     // (that would forget the undo history).
     // Text typed before a restart and not committed comes back in its field.
-    using Field = store::CaseEditor::Field;
+    using Field = store::WorkspaceEditor::Field;
     const QString reference =
-        store::CaseEditor::draft(*dossier, Field::Reference).value_or(dossier->ref);
+        store::WorkspaceEditor::draft(*workspace, Field::Reference).value_or(workspace->ref);
     if (!isBeingEdited(m_reference) && m_reference->text() != reference)
         m_reference->setText(reference);
     // A draft is not the stored value: it does not take its look.
-    m_reference->setMark("filled", !dossier->ref.isEmpty() && reference == dossier->ref);
-    m_reference->setDraft(reference != dossier->ref);
-    const QString committedDate = rules::FormatsFR::formatDateFR(dossier->dateEffet);
+    m_reference->setMark("filled", !workspace->ref.isEmpty() && reference == workspace->ref);
+    m_reference->setDraft(reference != workspace->ref);
+    const QString committedDate = rules::FormatsFR::formatDateFR(workspace->dateEffet);
     const QString date =
-        store::CaseEditor::draft(*dossier, Field::DateEffet).value_or(committedDate);
+        store::WorkspaceEditor::draft(*workspace, Field::DateEffet).value_or(committedDate);
     if (!isBeingEdited(m_date) && m_date->text() != date)
         m_date->setText(date);
-    m_date->setMark("filled", dossier->dateEffet.has_value() && date == committedDate);
+    m_date->setMark("filled", workspace->dateEffet.has_value() && date == committedDate);
     m_date->setDraft(date != committedDate);
-    setStyleProperty(m_moto, "actif", dossier->motoMode);
-    const QString compagnie = m_services.config.resolveCompagnie(dossier->ref);
+    setStyleProperty(m_moto, "actif", workspace->motoMode);
+    const QString compagnie = m_services.config.resolveCompagnie(workspace->ref);
     m_compagnieValue->setText(compagnie);
     m_compagnie->setVisible(!compagnie.isEmpty());
     refreshActions();
@@ -316,25 +316,25 @@ void WorkspaceHeader::refresh() {
 }
 
 void WorkspaceHeader::refreshActions() {
-    if (const store::WorkspaceRecord* dossier = ws(); dossier && m_menu) {
-        m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(dossier));
-        m_menu->exportButton()->setEnabled(fiche::fichePossible(dossier));
-        m_menu->printButton()->setEnabled(fiche::fichePossible(dossier));
+    if (const store::WorkspaceRecord* workspace = ws(); workspace && m_menu) {
+        m_menu->clearButton()->setEnabled(store::WorkspaceManager::hasAnyInput(workspace));
+        m_menu->exportButton()->setEnabled(fiche::fichePossible(workspace));
+        m_menu->printButton()->setEnabled(fiche::fichePossible(workspace));
     }
 }
 
 void WorkspaceHeader::followSaveState() {
-    if (const store::WorkspaceRecord* dossier = ws())
-        m_statusDelay->follow(dossier->saveState);
+    if (const store::WorkspaceRecord* workspace = ws())
+        m_statusDelay->follow(workspace->saveState);
     showStatus();
 }
 
 void WorkspaceHeader::showStatus() {
-    const store::WorkspaceRecord* dossier = ws();
+    const store::WorkspaceRecord* workspace = ws();
     const store::SaveState shown = m_statusDelay->shown();
     m_status->setState(shown);
-    m_status->setNotice(dossier ? dossier->notice : store::CaseNotice::None);
-    m_save->setVisible(shown == store::SaveState::Dirty && dossier && !dossier->ref.isEmpty());
+    m_status->setNotice(workspace ? workspace->notice : store::WorkspaceNotice::None);
+    m_save->setVisible(shown == store::SaveState::Dirty && workspace && !workspace->ref.isEmpty());
     m_ring->setVisible(shown == store::SaveState::Loading);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/CaseEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
 #include "ui/common/PanelServices.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -49,14 +49,14 @@ private:
     QWidget* buildStatus();
     void colorIcons();
     void commitReference();
-    void askAboutStoredCase(const QString& reference);
+    void askAboutStoredContrat(const QString& reference);
     void commitDate();
     void toggleMenu();
     void showStatus();
     store::WorkspaceRecord* ws() const;
 
     PanelServices m_services;
-    store::CaseEditor m_editor;
+    store::WorkspaceEditor m_editor;
     QString m_wsId;
     CommitField* m_reference = nullptr;
     CommitField* m_date = nullptr;

@@ -3,7 +3,7 @@
 #include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
 #include "ui/appearance/Appearance.h"
-#include "ui/appearance/CaseGlyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/LargeursColonnes.h"
@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setOpacity(kIconOpacity);
-        drawCaseGlyph(painter, CaseGlyph::Table, QRectF(rect()), m_appearance.color(Token::Muted));
+        drawWorkspaceGlyph(painter, WorkspaceGlyph::Table, QRectF(rect()), m_appearance.color(Token::Muted));
     }
 
 private:
@@ -62,7 +62,7 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
     store::WorkspaceManager& manager = services.manager;
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this,
             &WorkspacePanel::followSaveState);
-    connect(&manager, &store::WorkspaceManager::caseChanged, this, &WorkspacePanel::followContent);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &WorkspacePanel::followContent);
     connect(&services.config, &store::ConfigStore::configChanged, m_header,
             &WorkspaceHeader::refresh);
     showBodyOrStartHint();
@@ -158,19 +158,19 @@ void WorkspacePanel::followSaveState(const QString& wsId) {
     showBodyOrStartHint();
 }
 
-void WorkspacePanel::followContent(const QString& wsId, store::CaseSections sections) {
+void WorkspacePanel::followContent(const QString& wsId, store::WorkspaceSections sections) {
     if (wsId != m_wsId)
         return;
     // The header shows the reference, the date and the mode; "Effacer" follows any input.
-    if (sections & (store::CaseSection::Reference | store::CaseSection::DateEffet |
-                    store::CaseSection::MotoMode))
+    if (sections & (store::WorkspaceSection::Reference | store::WorkspaceSection::DateEffet |
+                    store::WorkspaceSection::MotoMode))
         m_header->refresh();
     else
         m_header->refreshActions();
     store::WorkspaceRecord* ws = m_services.manager.getWs(m_wsId);
     if (!ws || !m_body)
         return;
-    if (m_commentaire && sections & store::CaseSection::Commentaire)
+    if (m_commentaire && sections & store::WorkspaceSection::Commentaire)
         m_commentaire->refresh();
     // The history form belongs to the mode: another mode, another form.
     if (ws->motoMode != m_builtForMoto) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/common/PanelServices.h"
 
 #include <QWidget>
@@ -41,7 +41,7 @@ private:
     QWidget* buildStartHint();
     void buildBody();
     void followSaveState(const QString& wsId);
-    void followContent(const QString& wsId, store::CaseSections sections);
+    void followContent(const QString& wsId, store::WorkspaceSections sections);
     void showBodyOrStartHint();
     QWidget* columnOrPlaceholder(const ColumnFactory& factory, const ColumnFactory& placeholder,
                                  store::WorkspaceRecord& ws, QWidget* parent);

@@ -4,7 +4,7 @@
 #include "store/TimerScheduler.h"
 #include "ui/history/HistoryColumn.h"
 #include "ui/timeline/FriseSection.h"
-#include "ui/timeline/PeriodesColonne.h"
+#include "ui/timeline/PeriodesColumn.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/WorkspacePanel.h"
 

@@ -4,7 +4,7 @@
 #include "ui/appearance/BreathingPulse.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/SlidingPill.h"
 
 #include <QPainter>
@@ -93,7 +93,7 @@ WorkspaceTab::WorkspaceTab(const Appearance& appearance, const QString& wsId, QW
     connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-void WorkspaceTab::setCaseText(const QString& text) {
+void WorkspaceTab::setWorkspaceText(const QString& text) {
     if (text == this->text())
         return;
     setText(text);
@@ -109,12 +109,12 @@ void WorkspaceTab::setShortcutDigit(std::optional<int> digit) {
 void WorkspaceTab::refreshToolTips() {
     // The tab's title is its case's text; its shortcut follows. The cross of the active case
     // is the one Ctrl+W stands for.
-    namespace keys = caseShortcuts;
+    namespace keys = workspaceShortcuts;
     setToolTip(
         m_digit ? keys::withShortcut(
                       text(), QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + *m_digit)))
                 : text());
-    m_close->setToolTip(m_active ? keys::withShortcut(QStringLiteral("Fermer"), keys::kCloseCase)
+    m_close->setToolTip(m_active ? keys::withShortcut(QStringLiteral("Fermer"), keys::kCloseWorkspace)
                                  : QStringLiteral("Fermer"));
 }
 

@@ -30,7 +30,7 @@ public:
 
     QString wsId() const { return m_wsId; }
     // The case's reference, or its label when it has none.
-    void setCaseText(const QString& text);
+    void setWorkspaceText(const QString& text);
     // The digit of its Ctrl+1 … 9 shortcut, named in its tooltip; none without one.
     void setShortcutDigit(std::optional<int> digit);
     void setSaveState(store::SaveState state);

@@ -2,7 +2,7 @@
 
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/ConfirmStore.h"
 #include "ui/common/PillHighlight.h"
 #include "ui/workspace/CloseTexts.h"
@@ -20,7 +20,7 @@ constexpr int kButtonSide = 28;
 constexpr int kSpacing = 3;
 } // namespace
 
-QString caseTabText(const store::WorkspaceRecord& ws) {
+QString workspaceTabText(const store::WorkspaceRecord& ws) {
     return ws.ref.isEmpty() ? ws.label : ws.ref;
 }
 
@@ -61,9 +61,9 @@ WorkspaceTabs::WorkspaceTabs(const Appearance& appearance, store::WorkspaceManag
     connect(&manager, &store::WorkspaceManager::activeWsChanged, this,
             &WorkspaceTabs::refreshActive);
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this, &WorkspaceTabs::refreshTab);
-    connect(&manager, &store::WorkspaceManager::caseChanged, this,
-            [this](const QString& wsId, store::CaseSections sections) {
-                if (sections & store::CaseSection::Reference)
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            [this](const QString& wsId, store::WorkspaceSections sections) {
+                if (sections & store::WorkspaceSection::Reference)
                     refreshTab(wsId);
             });
     refreshTabs();
@@ -138,15 +138,15 @@ void WorkspaceTabs::cleanUp() {
 
 void WorkspaceTabs::closeUnsaved() {
     const std::vector<QString> kept = m_manager.closeUnsaved();
-    std::vector<const store::WorkspaceRecord*> cases;
+    std::vector<const store::WorkspaceRecord*> workspaces;
     for (const QString& wsId : kept) {
         if (const store::WorkspaceRecord* ws = m_manager.getWs(wsId))
-            cases.push_back(ws);
+            workspaces.push_back(ws);
     }
-    if (cases.empty())
+    if (workspaces.empty())
         return;
     // Those whose save failed stayed open: closing them now is the broker's decision.
-    m_confirm.demander(failedSaveConfirmation(cases), [this, kept](bool confirmed) {
+    m_confirm.demander(failedSaveConfirmation(workspaces), [this, kept](bool confirmed) {
         if (!confirmed)
             return;
         for (const QString& wsId : kept)
@@ -168,9 +168,9 @@ WorkspaceTab* WorkspaceTabs::createTab(const QString& wsId) {
 }
 
 void WorkspaceTabs::refreshTabs() {
-    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
+    const std::vector<store::WorkspaceRecord*> workspaces = m_manager.workspaces();
     std::map<QString, WorkspaceTab*> kept;
-    for (store::WorkspaceRecord* ws : cases) {
+    for (store::WorkspaceRecord* ws : workspaces) {
         const auto found = m_tabs.find(ws->id);
         WorkspaceTab* tab = found != m_tabs.end() ? found->second : createTab(ws->id);
         if (found != m_tabs.end())
@@ -184,8 +184,8 @@ void WorkspaceTabs::refreshTabs() {
     }
     m_tabs = std::move(kept);
     // Tabs first, in the manager's order, then "+" and the clean-up button.
-    for (int index = 0; index < static_cast<int>(cases.size()); ++index) {
-        WorkspaceTab* tab = m_tabs.at(cases[static_cast<std::size_t>(index)]->id);
+    for (int index = 0; index < static_cast<int>(workspaces.size()); ++index) {
+        WorkspaceTab* tab = m_tabs.at(workspaces[static_cast<std::size_t>(index)]->id);
         m_layout->removeWidget(tab);
         m_layout->insertWidget(index, tab);
         tab->show();
@@ -193,7 +193,7 @@ void WorkspaceTabs::refreshTabs() {
     }
     m_add->setDimmed(m_manager.count() >= store::WorkspaceManager::MAX_WS);
     m_clean->setVisible(m_manager.count() > 1);
-    m_populated = m_populated || !cases.empty();
+    m_populated = m_populated || !workspaces.empty();
     refreshActive();
     updateGeometry();
 }
@@ -211,14 +211,14 @@ void WorkspaceTabs::refreshTab(const QString& wsId) {
     if (!tab || !ws)
         return;
     const QString before = tab->text();
-    tab->setCaseText(caseTabText(*ws));
+    tab->setWorkspaceText(workspaceTabText(*ws));
     if (tab->text() != before)
         placeTabs();
     tab->setSaveState(ws->saveState);
-    const std::vector<store::WorkspaceRecord*> cases = m_manager.workspaces();
-    const auto position = std::find(cases.begin(), cases.end(), ws) - cases.begin();
+    const std::vector<store::WorkspaceRecord*> workspaces = m_manager.workspaces();
+    const auto position = std::find(workspaces.begin(), workspaces.end(), ws) - workspaces.begin();
     tab->setShortcutDigit(
-        caseShortcuts::digitFor(static_cast<int>(position), static_cast<int>(cases.size())));
+        workspaceShortcuts::digitFor(static_cast<int>(position), static_cast<int>(workspaces.size())));
 }
 
 } // namespace ravelune::ui

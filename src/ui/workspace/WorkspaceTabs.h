@@ -21,7 +21,7 @@ class PillHighlight;
 class WorkspaceTab;
 
 // The text a case goes by in its tab: its reference, or its label while it has none.
-QString caseTabText(const store::WorkspaceRecord& ws);
+QString workspaceTabText(const store::WorkspaceRecord& ws);
 
 // The row of open cases: one tab per case in the manager's order with the sliding highlight
 // under the active one, then "+" (a new case) and, with more than one case, the clean-up

@@ -1,9 +1,9 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "rules/FormatsFR.h"
-#include "session/CaseEditor.h"
-#include "store/CaseData.h"
-#include "ui/fiche/FicheContenu.h"
-#include "ui/fiche/FicheRendu.h"
+#include "session/WorkspaceEditor.h"
+#include "store/WorkspaceData.h"
+#include "ui/fiche/FicheContent.h"
+#include "ui/fiche/FicheRenderer.h"
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/WorkspaceHeader.h"
 
@@ -42,21 +42,21 @@ Json donneesAuto(bool sinistres) {
         corrections["sinistres_saisis"] = Json::array(
             {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
              {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
-    return {{store::caseKeys::periodes, Json::array({{{"type", "auto"},
+    return {{store::workspaceKeys::periodes, Json::array({{{"type", "auto"},
                                                       {"debut", "01/01/2020"},
                                                       {"fin", "20/03/2022"},
                                                       {"indicatif", "0.85"},
                                                       {"echeance", "01/01"}}})},
-            {store::caseKeys::corrections, corrections},
-            {store::caseKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
+            {store::workspaceKeys::corrections, corrections},
+            {store::workspaceKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
 }
 
 Json donneesMoto() {
     Json donnees = {
-        {store::caseKeys::periodes,
+        {store::workspaceKeys::periodes,
          Json::array({{{"type", "auto"}, {"debut", "01/03/2023"}, {"fin", "28/02/2025"}},
                       {{"type", "moto"}, {"debut", "01/06/2023"}, {"fin", "31/12/2024"}}})},
-        {store::caseKeys::corrections,
+        {store::workspaceKeys::corrections,
          {{"immatriculation", "FB-456-RX"},
           {"date_permis_auto", "01/06/2020"},
           {"date_permis_moto", "02/03/2024"},
@@ -69,7 +69,7 @@ Json donneesMoto() {
     return donnees;
 }
 
-store::WorkspaceRecord dossier(const QString& cas) {
+store::WorkspaceRecord workspace(const QString& cas) {
     store::WorkspaceRecord ws;
     ws.id = u"ws_1"_s;
     ws.ref = u"AB123"_s;
@@ -85,21 +85,21 @@ store::WorkspaceRecord dossier(const QString& cas) {
     return ws;
 }
 
-QStringList titresBlocs(const Contenu& c) {
+QStringList titresBlocs(const Content& c) {
     QStringList titres;
-    for (const BlocFrise& bloc : c.blocs)
+    for (const FriseBlock& bloc : c.blocs)
         titres << bloc.titre;
     return titres;
 }
 
-QStringList titresGroupes(const Contenu& c) {
+QStringList titresGroupes(const Content& c) {
     QStringList titres;
     for (const Groupe& groupe : c.groupes)
         titres << groupe.titre;
     return titres;
 }
 
-QStringList lignesSinistres(const Contenu& c) {
+QStringList lignesSinistres(const Content& c) {
     QStringList lignes;
     for (const Groupe& groupe : c.groupes) {
         for (const LigneSinistre& s : groupe.sinistres)
@@ -109,7 +109,7 @@ QStringList lignesSinistres(const Contenu& c) {
     return lignes;
 }
 
-QStringList avertissements(const Contenu& c) {
+QStringList avertissements(const Content& c) {
     QStringList lignes;
     for (const Avertissement& a : c.avertissements)
         lignes << a.champ + u" — "_s + a.niveauTexte;
@@ -117,9 +117,9 @@ QStringList avertissements(const Contenu& c) {
 }
 
 // Many claims and two long warnings: more than one page.
-store::WorkspaceRecord dossierCharge() {
-    store::WorkspaceRecord ws = dossier(u"moto"_s);
-    Json& corrections = ws.data[store::caseKeys::corrections];
+store::WorkspaceRecord workspaceCharge() {
+    store::WorkspaceRecord ws = workspace(u"moto"_s);
+    Json& corrections = ws.data[store::workspaceKeys::corrections];
     for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
         Json entrees = Json::array();
         for (int i = 0; i < 30; ++i)
@@ -187,8 +187,8 @@ void TestFiche::sections() {
     QFETCH(QStringList, sinistres);
     QFETCH(QStringList, alertes);
     testing::MemoryStores memoire;
-    const std::optional<Contenu> c =
-        construireFiche(dossier(cas), memoire.stores().config(), kMaintenant);
+    const std::optional<Content> c =
+        buildFiche(workspace(cas), memoire.stores().config(), kMaintenant);
     QVERIFY(c);
     QCOMPARE(c->reference, u"AB123"_s);
     QCOMPARE(c->dateEffet, u"01/03/2025"_s);
@@ -249,12 +249,12 @@ void TestFiche::pagination() {
 
 void TestFiche::manyClaimsBreakPages() {
     testing::MemoryStores memoire;
-    const FicheRendu court(
-        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant));
+    const FicheRenderer court(
+        *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant));
     QCOMPARE(court.pages(), 1);
 
-    const FicheRendu long_(
-        *construireFiche(dossierCharge(), memoire.stores().config(), kMaintenant));
+    const FicheRenderer long_(
+        *buildFiche(workspaceCharge(), memoire.stores().config(), kMaintenant));
     QVERIFY(long_.pages() > 1);
     // Every piece lies inside the writable part of its page.
     const double utile = kHauteurPage - 2 * kMarge - kPied;
@@ -275,21 +275,21 @@ void TestFiche::pdfHoldsTheAnalysis() {
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed (scripts/install-deps.sh)");
     testing::MemoryStores memoire;
-    const Contenu contenu =
-        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant);
-    const FicheRendu rendu(contenu);
-    QTemporaryDir dossierSortie;
-    const QString chemin = dossierSortie.filePath(u"fiche.pdf"_s);
+    const Content contenu =
+        *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
+    const FicheRenderer rendu(contenu);
+    QTemporaryDir workspaceSortie;
+    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(chemin);
-        imprimer(rendu, printer);
+        print(rendu, printer);
     } else {
         QString erreur;
-        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        QVERIFY2(exportPdf(rendu, chemin, &erreur), qPrintable(erreur));
         // Only the finished file is there: the temporary one was renamed.
-        QCOMPARE(QDir(dossierSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+        QCOMPARE(QDir(workspaceSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
     }
 
     QProcess process;
@@ -322,22 +322,22 @@ void TestFiche::pdfIsTheOwnersOnly() {
     const mode_t umaskAvant = ::umask(022);
     const auto remettre = qScopeGuard([umaskAvant] { ::umask(umaskAvant); });
     testing::MemoryStores memoire;
-    const FicheRendu rendu(
-        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant));
-    QTemporaryDir dossierSortie;
-    const QString chemin = dossierSortie.filePath(u"fiche.pdf"_s);
+    const FicheRenderer rendu(
+        *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant));
+    QTemporaryDir workspaceSortie;
+    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(chemin);
-        imprimer(rendu, printer);
+        print(rendu, printer);
     } else {
         QString erreur;
-        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        QVERIFY2(exportPdf(rendu, chemin, &erreur), qPrintable(erreur));
         // Written again over a file left readable by all: the new one is the owner's alone.
         QVERIFY(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ReadGroup | QFile::ReadOther));
-        QVERIFY2(exporterPdf(rendu, chemin, &erreur), qPrintable(erreur));
+        QVERIFY2(exportPdf(rendu, chemin, &erreur), qPrintable(erreur));
     }
     struct stat etat {};
     QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
@@ -346,8 +346,8 @@ void TestFiche::pdfIsTheOwnersOnly() {
 }
 
 void TestFiche::menuEntriesFollowEffectDate() {
-    testing::CaseFixture f;
-    QVERIFY(!construireFiche(dossier(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
+    testing::WorkspacePanelFixture f;
+    QVERIFY(!buildFiche(workspace(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     ui::ActionsMenu* menu = panel->header()->menu();
@@ -358,7 +358,7 @@ void TestFiche::menuEntriesFollowEffectDate() {
     QVERIFY(!menu->printButton()->isEnabled());
     menu->close();
 
-    store::CaseEditor editor(f.manager());
+    store::WorkspaceEditor editor(f.manager());
     editor.commitDateEffet(*f.manager().getWs(panel->wsId()), u"01/03/2025"_s);
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     QVERIFY(menu->exportButton()->isEnabled());
@@ -376,14 +376,14 @@ void TestFiche::menuEntriesFollowEffectDate() {
 namespace {
 
 // The sheet of one page, at twice its size in points, on white.
-QImage onePage(const Contenu& contenu) {
-    const FicheRendu rendu(contenu);
+QImage onePage(const Content& contenu) {
+    const FicheRenderer rendu(contenu);
     [&rendu] { QCOMPARE(rendu.pages(), 1); }();
     QImage page(QSize(qCeil(kLargeurPage * 2), qCeil(kHauteurPage * 2)), QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.scale(2, 2);
-    rendu.peindre(painter, [] {});
+    rendu.paint(painter, [] {});
     return page;
 }
 
@@ -392,10 +392,10 @@ QImage onePage(const Contenu& contenu) {
 // A claim to withdraw is drawn as the form shows it: red, never amber.
 void TestFiche::withdrawnClaimIsRedAsOnScreen() {
     testing::MemoryStores memoire;
-    const Contenu avec =
-        *construireFiche(dossier(u"auto"_s), memoire.stores().config(), kMaintenant);
+    const Content avec =
+        *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
     QVERIFY(lignesSinistres(avec).contains(u"Antécédents: Vol — — à retirer"_s));
-    Contenu sans = avec;
+    Content sans = avec;
     for (Groupe& groupe : sans.groupes)
         for (LigneSinistre& s : groupe.sinistres)
             s.retire = false;

@@ -1,7 +1,7 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
 #include "session/PeriodesEditor.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -27,18 +27,18 @@ QString text(const Json& value) {
 }
 
 QString corrections(const WorkspaceRecord* ws) {
-    const auto it = ws->data.find(store::caseKeys::corrections);
+    const auto it = ws->data.find(store::workspaceKeys::corrections);
     return it == ws->data.end() ? u"null"_s : text(*it);
 }
 
 // A case under kRef holding these rows and form values, with its effect date and mode.
-WorkspaceRecord* dossier(PeriodesFixture& f, const QString& periodes, const QString& valeurs,
+WorkspaceRecord* workspace(PeriodesFixture& f, const QString& periodes, const QString& valeurs,
                          std::optional<rules::DateCivile> effet = rules::DateCivile{2025, 3, 1},
                          bool moto = false) {
     Json data = Json::object();
-    data[store::caseKeys::periodes] = json(periodes);
-    data[store::caseKeys::corrections] = json(valeurs);
-    WorkspaceRecord* ws = f.caseWithRef(kRef, data);
+    data[store::workspaceKeys::periodes] = json(periodes);
+    data[store::workspaceKeys::corrections] = json(valeurs);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, data);
     ws->dateEffet = effet;
     ws->motoMode = moto;
     return ws;
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void computedRowsFollowEveryChange();
     void warningShownOnceTheFormIsUp();
     void choiceFromOpenedList();
-    void periodEditOfCaseWithoutReference();
+    void periodEditOfWorkspaceWithoutReference();
     void motoTabsRememberedNotSaved();
     void switchingToMotoKeepsValues();
     void tabRunsDownTheForm();
@@ -103,23 +103,23 @@ void TestHistoryForms::typingAndLeaving() {
     QFETCH(QString, whileTyping);
     QFETCH(QString, afterLeaving);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, uR"({"nom_cg":"Dupont"})"_s);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, uR"({"nom_cg":"Dupont"})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     const QByteArray cle = key.toLatin1();
     ui::CorrInput* input = h.input(cle.constData());
     const auto stored = [&] {
-        const Json& c = ws->data[store::caseKeys::corrections];
+        const Json& c = ws->data[store::workspaceKeys::corrections];
         return c.contains(cle.constData()) ? text(c[cle.constData()]) : u"absent"_s;
     };
 
     H::typeInto(input, typed);
     QCOMPARE(stored(), whileTyping);
     // Saved at every keystroke, not after a delay.
-    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), corrections(ws));
+    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::corrections]), corrections(ws));
     H::leave(input);
     QCOMPARE(stored(), afterLeaving);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::corrections]), corrections(ws));
+    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::corrections]), corrections(ws));
     const bool filled = afterLeaving != u"absent"_s;
     QCOMPARE(input->text(), filled ? afterLeaving.mid(1, afterLeaving.size() - 2) : typed);
     QCOMPARE(input->look(), filled ? ui::CorrInput::Look::Value : ui::CorrInput::Look::Plain);
@@ -156,7 +156,7 @@ void TestHistoryForms::warnings() {
     QFETCH(QString, badge);
     QFETCH(int, paragraphs);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, periodes, valeurs, rules::DateCivile{2025, 9, 1});
+    WorkspaceRecord* ws = workspace(f, periodes, valeurs, rules::DateCivile{2025, 9, 1});
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::CorrInput* crm = h.input("crm_declare");
@@ -178,7 +178,7 @@ void TestHistoryForms::warnings() {
 
 void TestHistoryForms::leasingToggles() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, u"{}"_s);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, u"{}"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     auto* tri = h.form().row("mode_financement")->findChild<ui::TriButtons*>();
@@ -198,7 +198,7 @@ void TestHistoryForms::leasingToggles() {
 
 void TestHistoryForms::choiceStoredAndCleared() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, uR"({"origine_permis":"Marsien"})"_s);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, uR"({"origine_permis":"Marsien"})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     auto* usage = h.form().row("usage_vehicule")->findChild<ui::CorrSelect*>();
@@ -209,11 +209,11 @@ void TestHistoryForms::choiceStoredAndCleared() {
     QCOMPARE(origine->property("rempli").toBool(), true);
 
     H::choose(usage, u"Professionnel"_s);
-    QCOMPARE(text(ws->data[store::caseKeys::corrections]["usage_vehicule"]),
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
              uR"("Professionnel")"_s);
     QCOMPARE(usage->property("rempli").toBool(), true);
     H::choose(usage, u"—"_s);
-    QVERIFY(!ws->data[store::caseKeys::corrections].contains("usage_vehicule"));
+    QVERIFY(!ws->data[store::workspaceKeys::corrections].contains("usage_vehicule"));
     QCOMPARE(usage->property("rempli").toBool(), false);
 }
 
@@ -221,7 +221,7 @@ void TestHistoryForms::usageChoosesTheScale() {
     PeriodesFixture f;
     // 6 complete years: 0.62 is reachable only for a vehicle used for all journeys.
     WorkspaceRecord* ws =
-        dossier(f, u"[]"_s, uR"({"date_permis":"01/01/2019","crm_declare":"0.62"})"_s);
+        workspace(f, u"[]"_s, uR"({"date_permis":"01/01/2019","crm_declare":"0.62"})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     auto* usage = h.form().row("usage_vehicule")->findChild<ui::CorrSelect*>();
@@ -267,7 +267,7 @@ void TestHistoryForms::claims() {
     QFETCH(QStringList, row);
     QFETCH(bool, withdrawn);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, u"{}"_s);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, u"{}"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::SinistreSaisieForm* claims = h.claims();
@@ -289,7 +289,7 @@ void TestHistoryForms::claims() {
     QTest::mouseClick(button == u"+" ? claims->addButton() : claims->withdrawButton(),
                       Qt::LeftButton);
 
-    const Json& c = ws->data[store::caseKeys::corrections];
+    const Json& c = ws->data[store::workspaceKeys::corrections];
     QCOMPARE(c.contains("sinistres_saisis") ? text(c["sinistres_saisis"]) : u"absent"_s, stored);
     if (row.isEmpty()) {
         QVERIFY(claims->table()->isHidden());
@@ -308,7 +308,7 @@ void TestHistoryForms::claims() {
 
 void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, uR"({"sinistres_saisis":[{"type":"Vol","date":""},
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, uR"({"sinistres_saisis":[{"type":"Vol","date":""},
         {"type":"Incendie","date":"02/02/2022"}]})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
@@ -317,7 +317,7 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
 
     claims->removeButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QCOMPARE(text(ws->data[store::caseKeys::corrections]["sinistres_saisis"]),
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["sinistres_saisis"]),
              uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
     QCOMPARE(claims->rowTexts(0), (QStringList{u"Incendie"_s, u"02/02/2022"_s, u"—"_s}));
     QVERIFY(claims->removeButton(0)->hasFocus());
@@ -328,7 +328,7 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
 
 void TestHistoryForms::computedRowsFollowEveryChange() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, kLignesA, uR"({"crm_declare":"0.64"})"_s, std::nullopt);
+    WorkspaceRecord* ws = workspace(f, kLignesA, uR"({"crm_declare":"0.64"})"_s, std::nullopt);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::FriseValResult* mois = h.form().mois(ui::ValidationForm::Automobile);
@@ -340,7 +340,7 @@ void TestHistoryForms::computedRowsFollowEveryChange() {
 
     // The effect date, as the header sets it.
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
-    f.manager().markDirty(ws, store::CaseSection::DateEffet);
+    f.manager().markDirty(ws, store::WorkspaceSection::DateEffet);
     QCOMPARE(shown(), (QStringList{u"34 mois"_s, u"2 mois"_s}));
     QCOMPARE(mois->property("etat").toString(), u"valeur"_s);
     QCOMPARE(interruption->property("etat").toString(), u"interruption"_s);
@@ -362,7 +362,7 @@ void TestHistoryForms::warningShownOnceTheFormIsUp() {
     // No warning when the form is shown: the first one shows its badge after the label's text,
     // and the keyboard still goes from the field to the next row.
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, kLignesA, uR"({"date_permis":"15/06/2015"})"_s);
+    WorkspaceRecord* ws = workspace(f, kLignesA, uR"({"date_permis":"15/06/2015"})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::ValField* row = h.form().crmRow(ui::ValidationForm::Automobile);
@@ -380,7 +380,7 @@ void TestHistoryForms::choiceFromOpenedList() {
     // The list opened for the first time after the theme changed: its choices in the sheet's
     // colours, one taken with the keyboard is stored.
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, u"{}"_s);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, u"{}"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     h.appearance().toggle();
@@ -396,13 +396,13 @@ void TestHistoryForms::choiceFromOpenedList() {
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(!view->isVisible());
     QCOMPARE(QApplication::focusWidget(), usage);
-    QCOMPARE(text(ws->data[store::caseKeys::corrections]["usage_vehicule"]),
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
              uR"("Professionnel")"_s);
 }
 
-void TestHistoryForms::periodEditOfCaseWithoutReference() {
+void TestHistoryForms::periodEditOfWorkspaceWithoutReference() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.newCase();
+    WorkspaceRecord* ws = f.newWorkspace();
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     H h(f, ws->id);
     QVERIFY(h.isActive());
@@ -418,7 +418,7 @@ void TestHistoryForms::periodEditOfCaseWithoutReference() {
 
 void TestHistoryForms::motoTabsRememberedNotSaved() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, u"[]"_s, u"{}"_s, rules::DateCivile{2025, 3, 1}, true);
+    WorkspaceRecord* ws = workspace(f, u"[]"_s, u"{}"_s, rules::DateCivile{2025, 3, 1}, true);
     const int version = f.version(kRef);
     H h(f, ws->id);
     QVERIFY(h.isActive());
@@ -432,7 +432,7 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QVERIFY(moto->page(ui::ValidationForm::Moto)->isVisible());
     QVERIFY(moto->page(ui::ValidationForm::Automobile)->isHidden());
     QCOMPARE(moto->tabButton(ui::ValidationForm::Moto)->property("active").toBool(), true);
-    QCOMPARE(ws->_antecTab, u"moto"_s);
+    QCOMPARE(ws->antecTab, u"moto"_s);
     QTRY_COMPARE(moto->highlight()->target(),
                  moto->tabButton(ui::ValidationForm::Moto)->geometry());
     QCOMPARE(f.version(kRef), version);
@@ -454,17 +454,17 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
 
 void TestHistoryForms::switchingToMotoKeepsValues() {
     // In the case panel, whose header switches the mode and which builds the form again.
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.dossierAvecReference(kRef);
+    WorkspaceRecord* ws = f.workspaceAvecReference(kRef);
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     f.showPanel(*ws);
     const auto form = [&] {
         return f.find<ui::ValidationForm>(ws->motoMode ? "validationMoto" : "validationAuto");
     };
     QVERIFY(form() && !form()->isMoto());
-    saisir(form()->input("date_permis"), u"01/06/2020"_s);
-    saisir(form()->input("crm_declare"), u"0,5"_s);
+    typeIn(form()->input("date_permis"), u"01/06/2020"_s);
+    typeIn(form()->input("crm_declare"), u"0,5"_s);
     ui::SinistreSaisieForm* claims = form()->sinistres("sinistres_saisis");
     H::choose(claims->typeInput(), u"Vol"_s);
     QTest::mouseClick(claims->addButton(), Qt::LeftButton);
@@ -479,18 +479,18 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
-    QCOMPARE(text(ws->data[store::caseKeys::corrections]["date_permis"]), uR"("01/06/2020")"_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["date_permis"]), uR"("01/06/2020")"_s);
     QCOMPARE(text(f.stores()
                       .contrats()
                       .getContrat(u"local"_s, kRef)
-                      ->at("data")[store::caseKeys::corrections]),
+                      ->at("data")[store::workspaceKeys::corrections]),
              corrections(ws));
 }
 
 void TestHistoryForms::tabRunsDownTheForm() {
     PeriodesFixture f;
     WorkspaceRecord* ws =
-        dossier(f, u"[]"_s, uR"({"sinistres_saisis":[{"type":"Vol","date":""}]})"_s);
+        workspace(f, u"[]"_s, uR"({"sinistres_saisis":[{"type":"Vol","date":""}]})"_s);
     H h(f, ws->id);
     QVERIFY(h.isActive());
     h.input("immatriculation")->setFocus(Qt::TabFocusReason);

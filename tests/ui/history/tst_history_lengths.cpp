@@ -1,8 +1,8 @@
 // Every one-line field of the history forms takes at most its longest sensible value: a pasted
 // megabyte is cut to it before the field, the case and its save ever hold it.
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/SinistreSaisieForm.h"
 
@@ -58,7 +58,7 @@ void TestHistoryLengths::pastedMegabyteIsCutToTheField() {
     QFETCH(QString, key);
     QFETCH(int, maxCharacters);
     PeriodesFixture f;
-    store::WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json::object());
+    store::WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json::object());
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     H h(f, ws->id);
     QVERIFY(h.isActive());
@@ -69,18 +69,18 @@ void TestHistoryLengths::pastedMegabyteIsCutToTheField() {
     paste(input, megaoctet());
     QCOMPARE(input->text().size(), maxCharacters);
     // What is kept and saved is what the field shows.
-    const Json& corrections = ws->data[store::caseKeys::corrections];
+    const Json& corrections = ws->data[store::workspaceKeys::corrections];
     QCOMPARE(QString::fromStdString(corrections[cle.constData()].get<std::string>()),
              input->text());
     QCOMPARE(QString::fromStdString(
-                 f.contrat(u"AB123"_s)["data"][store::caseKeys::corrections][cle.constData()]
+                 f.contrat(u"AB123"_s)["data"][store::workspaceKeys::corrections][cle.constData()]
                      .get<std::string>()),
              input->text());
 }
 
 void TestHistoryLengths::claimDateTakesADate() {
     PeriodesFixture f;
-    store::WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json::object());
+    store::WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json::object());
     H h(f, ws->id);
     QVERIFY(h.isActive());
     auto* date = h.claims()->findChild<ui::CommitField*>(u"sinistreDate"_s);

@@ -1,7 +1,7 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
-#include "store/CaseData.h"
-#include "ui/history/ClaimEntryLayout.h"
+#include "store/WorkspaceData.h"
+#include "ui/history/SinistreEntryLayout.h"
 #include "ui/history/HistoryStyle.h"
 #include "ui/workspace/WorkspaceBody.h"
 
@@ -31,11 +31,11 @@ const char kData[] = R"({"periodes":[
    {"type":"Bris de glace","date":"","resp":null,"retire":true}],
   "sinistres_saisis_moto":[{"type":"Corporel","date":"15/07/2023","resp":"50%"}]}})";
 
-WorkspaceRecord* dossier(PeriodesFixture& f, bool moto, bool sansCrm = false) {
+WorkspaceRecord* workspace(PeriodesFixture& f, bool moto, bool sansCrm = false) {
     Json data = *parseJson(kData);
     if (sansCrm)
-        data[store::caseKeys::corrections].erase("crm_declare");
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, data);
+        data[store::workspaceKeys::corrections].erase("crm_declare");
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, data);
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ws->motoMode = moto;
     return ws;
@@ -65,10 +65,10 @@ private Q_SLOTS:
     void inPanel();
     void onlyTheStoredChoiceIsAmber_data();
     void onlyTheStoredChoiceIsAmber();
-    void claimEntryPlacement_data();
-    void claimEntryPlacement();
-    void claimEntryFits_data();
-    void claimEntryFits();
+    void sinistreEntryPlacement_data();
+    void sinistreEntryPlacement();
+    void sinistreEntryFits_data();
+    void sinistreEntryFits();
     void tipMarkupEscapesEachParagraph();
 };
 
@@ -85,7 +85,7 @@ void TestHistoryLook::look() {
     QFETCH(bool, dark);
     QFETCH(bool, moto);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, moto);
+    WorkspaceRecord* ws = workspace(f, moto);
     H h(f, ws->id, dark);
     QVERIFY(h.isActive());
     const ui::TokenSet& tokens = h.appearance().tokens();
@@ -144,7 +144,7 @@ void TestHistoryLook::onlyTheStoredChoiceIsAmber_data() {
 void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
     QFETCH(bool, dark);
     PeriodesFixture f;
-    WorkspaceRecord* ws = dossier(f, false);
+    WorkspaceRecord* ws = workspace(f, false);
     H h(f, ws->id, dark);
     QVERIFY(h.isActive());
     const QColor amber = h.appearance().tokens()[ui::Token::Amber];
@@ -180,9 +180,9 @@ void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
 
 void TestHistoryLook::inPanel() {
     // The form in its column of the case panel, beside the stand-ins of the other columns.
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
@@ -195,7 +195,7 @@ void TestHistoryLook::inPanel() {
     grab(f.window(), u"panneau_auto_clair"_s);
 }
 
-void TestHistoryLook::claimEntryPlacement_data() {
+void TestHistoryLook::sinistreEntryPlacement_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("respWidth");
     QTest::addColumn<bool>("wrapped");
@@ -209,14 +209,14 @@ void TestHistoryLook::claimEntryPlacement_data() {
     QTest::newRow("étroit") << 160 << 64 << true << 78 << 82;
 }
 
-void TestHistoryLook::claimEntryPlacement() {
+void TestHistoryLook::sinistreEntryPlacement() {
     QFETCH(int, width);
     QFETCH(int, respWidth);
     QFETCH(bool, wrapped);
     QFETCH(int, typeWidth);
     QFETCH(int, dateWidth);
-    const ui::ClaimEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
-    const ui::ClaimEntryPlacement p = ui::placeClaimEntry(width, sizes);
+    const ui::SinistreEntrySizes sizes{72, 82, 100, respWidth, 28, 4};
+    const ui::SinistreEntryPlacement p = ui::placeSinistreEntry(width, sizes);
     QCOMPARE(p.wrapped, wrapped);
     QCOMPARE(p.type, QRect(0, 0, typeWidth, 28));
     QCOMPARE(p.date, QRect(typeWidth, 0, dateWidth, 28));
@@ -228,7 +228,7 @@ void TestHistoryLook::claimEntryPlacement() {
     QCOMPARE(p.height, top + 28);
 }
 
-void TestHistoryLook::claimEntryFits_data() {
+void TestHistoryLook::sinistreEntryFits_data() {
     QTest::addColumn<int>("steps");
     QTest::addColumn<bool>("withResp");
     // Keyboard steps of the separator from the default widths: the narrowest history column up
@@ -239,12 +239,12 @@ void TestHistoryLook::claimEntryFits_data() {
                 << steps << withResp;
 }
 
-void TestHistoryLook::claimEntryFits() {
+void TestHistoryLook::sinistreEntryFits() {
     QFETCH(int, steps);
     QFETCH(bool, withResp);
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.dossierAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);

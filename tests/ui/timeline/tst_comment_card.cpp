@@ -1,5 +1,5 @@
-#include "CaseFixture.h"
-#include "store/CaseData.h"
+#include "WorkspacePanelFixture.h"
+#include "store/WorkspaceData.h"
 #include "store/CommentaireLimit.h"
 #include "store/StoreKeys.h"
 #include "ui/timeline/CommentCard.h"
@@ -17,12 +17,12 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseFixture;
+using testing::WorkspacePanelFixture;
 
 namespace {
 
 // A case with a reference or a new case with an effect date, its comment card shown.
-store::WorkspaceRecord* dossier(CaseFixture& f, const QString& reference = {}) {
+store::WorkspaceRecord* workspace(WorkspacePanelFixture& f, const QString& reference = {}) {
     ui::WorkspacePanel* panel = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     if (reference.isEmpty()) {
@@ -34,23 +34,23 @@ store::WorkspaceRecord* dossier(CaseFixture& f, const QString& reference = {}) {
     return ws;
 }
 
-ui::GrowingTextEdit* zone(CaseFixture& f) {
+ui::GrowingTextEdit* zone(WorkspacePanelFixture& f) {
     return f.find<ui::GrowingTextEdit>("zoneCommentaire");
 }
 
 // The comment stored in the contract store under the reference.
-QString commentaireEnregistre(CaseFixture& f, const QString& reference) {
+QString commentaireEnregistre(WorkspacePanelFixture& f, const QString& reference) {
     const std::optional<Json> contrat =
         f.stores().contrats().getContrat(QString::fromLatin1(store::keys::userId), reference);
     if (!contrat)
         return QStringLiteral("<absent>");
     const Json& data = contrat->contains("data") ? (*contrat)["data"] : *contrat;
-    return data.contains(store::caseKeys::commentaire)
-               ? QString::fromStdString(data[store::caseKeys::commentaire].get<std::string>())
+    return data.contains(store::workspaceKeys::commentaire)
+               ? QString::fromStdString(data[store::workspaceKeys::commentaire].get<std::string>())
                : QStringLiteral("<none>");
 }
 
-void ecrireCommentaire(CaseFixture& f, const QString& texte) {
+void ecrireCommentaire(WorkspacePanelFixture& f, const QString& texte) {
     zone(f)->setFocus(Qt::TabFocusReason);
     testing::taper(zone(f), texte);
 }
@@ -65,13 +65,13 @@ private Q_SLOTS:
     void carteEtTextes();
     void saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche();
     void quitterLaZoneEnregistreAussitot();
-    void affaireNouvelleResteLocale();
+    void workspaceNouveauResteLocal();
     void copieSansBlancsAutour();
     void copieDunCommentaireVideSansEffet();
     void secondeCopieRelanceLaConfirmation();
     void copieRefuseeSansConfirmation();
     void pressePapiersDuSysteme();
-    void zoneGranditSansBarreEtSuitLeDossier();
+    void zoneGranditSansBarreEtSuitLeWorkspace();
     void compteurPresDeLaLimite_data();
     void compteurPresDeLaLimite();
     void collerUnMegaoctetCoupeALaLimite();
@@ -82,8 +82,8 @@ private Q_SLOTS:
 };
 
 void TestCommentCard::carteEtTextes() {
-    CaseFixture f;
-    dossier(f);
+    WorkspacePanelFixture f;
+    workspace(f);
     QCOMPARE(zone(f)->hint(), QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
     QVERIFY(zone(f)->height() >= 46);
     auto* copier = f.find<QPushButton>("boutonCopier");
@@ -94,8 +94,8 @@ void TestCommentCard::carteEtTextes() {
 }
 
 void TestCommentCard::saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
     QCOMPARE(ws->saveState, SaveState::Dirty);
     QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("MV // "));
@@ -115,8 +115,8 @@ void TestCommentCard::saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche() 
 }
 
 void TestCommentCard::quitterLaZoneEnregistreAussitot() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("dmd RI"));
     QVERIFY(f.manager().hasPendingTimer(ws->id));
     zone(f)->clearFocus();
@@ -124,15 +124,15 @@ void TestCommentCard::quitterLaZoneEnregistreAussitot() {
     QVERIFY(!f.manager().hasPendingTimer(ws->id));
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("dmd RI"));
     // Leaving again with nothing new saves nothing more.
-    const int version = ws->_version.value_or(-1);
+    const int version = ws->storedVersion.value_or(-1);
     zone(f)->setFocus(Qt::TabFocusReason);
     zone(f)->clearFocus();
-    QCOMPARE(ws->_version.value_or(-1), version);
+    QCOMPARE(ws->storedVersion.value_or(-1), version);
 }
 
-void TestCommentCard::affaireNouvelleResteLocale() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
+void TestCommentCard::workspaceNouveauResteLocal() {
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
     ecrireCommentaire(f, QStringLiteral("PC 01/02/24"));
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("PC 01/02/24"));
@@ -145,8 +145,8 @@ void TestCommentCard::affaireNouvelleResteLocale() {
 }
 
 void TestCommentCard::copieSansBlancsAutour() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
     ecrireCommentaire(f, QStringLiteral("  MV // reste ok \n"));
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard, QStringLiteral("MV // reste ok"));
@@ -156,8 +156,8 @@ void TestCommentCard::copieSansBlancsAutour() {
 }
 
 void TestCommentCard::copieDunCommentaireVideSansEffet() {
-    CaseFixture f;
-    dossier(f);
+    WorkspacePanelFixture f;
+    workspace(f);
     ecrireCommentaire(f, QStringLiteral("  \t "));
     const int enAttente = f.timers().pendingCount();
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
@@ -167,8 +167,8 @@ void TestCommentCard::copieDunCommentaireVideSansEffet() {
 }
 
 void TestCommentCard::secondeCopieRelanceLaConfirmation() {
-    CaseFixture f;
-    dossier(f);
+    WorkspacePanelFixture f;
+    workspace(f);
     ecrireCommentaire(f, QStringLiteral("reste ok"));
     auto* copier = f.find<QPushButton>("boutonCopier");
     auto* confirmation = f.find<QLabel>("copieConfirmee");
@@ -184,8 +184,8 @@ void TestCommentCard::secondeCopieRelanceLaConfirmation() {
 }
 
 void TestCommentCard::copieRefuseeSansConfirmation() {
-    CaseFixture f;
-    dossier(f);
+    WorkspacePanelFixture f;
+    workspace(f);
     ecrireCommentaire(f, QStringLiteral("reste ok"));
     f.refusingClipboard = true;
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
@@ -193,18 +193,18 @@ void TestCommentCard::copieRefuseeSansConfirmation() {
 }
 
 void TestCommentCard::pressePapiersDuSysteme() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
-    ws->data[store::caseKeys::commentaire] = " MV // dmd RI supp 2 / 2 ";
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
+    ws->data[store::workspaceKeys::commentaire] = " MV // dmd RI supp 2 / 2 ";
     ui::CommentCard carte(f.appearance(), f.manager(), f.timers(), ws->id);
     carte.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("MV // dmd RI supp 2 / 2"));
     QVERIFY(carte.copied());
 }
 
-void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
+void TestCommentCard::zoneGranditSansBarreEtSuitLeWorkspace() {
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
     const int depart = zone(f)->height();
     QStringList lignes;
     for (int i = 1; i <= 12; ++i)
@@ -215,14 +215,14 @@ void TestCommentCard::zoneGranditSansBarreEtSuitLeDossier() {
     QCOMPARE(store::CommentaireEditor::commentaire(*ws).count(QLatin1Char('\n')), 11);
 
     // The comment changed elsewhere (the case reloaded): the area fits it again.
-    ws->data[store::caseKeys::commentaire] = "court";
+    ws->data[store::workspaceKeys::commentaire] = "court";
     f.manager().markDirty(ws);
     QCOMPARE(zone(f)->toPlainText(), QStringLiteral("court"));
     QCOMPARE(zone(f)->height(), depart);
 
     // Another case: a new panel, the other comment and its height.
     store::WorkspaceRecord* autre = f.manager().wsAdd();
-    autre->data[store::caseKeys::commentaire] =
+    autre->data[store::workspaceKeys::commentaire] =
         lignes.mid(0, 6).join(QLatin1Char('\n')).toStdString();
     autre->dateEffet = rules::DateCivile{2025, 1, 1};
     f.manager().markDirty(autre);
@@ -247,9 +247,9 @@ void TestCommentCard::compteurPresDeLaLimite_data() {
 void TestCommentCard::compteurPresDeLaLimite() {
     QFETCH(int, longueur);
     QFETCH(QString, compteur);
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
-    ws->data[store::caseKeys::commentaire] =
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
+    ws->data[store::workspaceKeys::commentaire] =
         std::string(static_cast<std::size_t>(longueur - 1), 'x');
     f.manager().markDirty(ws);
     QTest::keyClick(zone(f), Qt::Key_End, Qt::ControlModifier);
@@ -263,8 +263,8 @@ void TestCommentCard::compteurPresDeLaLimite() {
 }
 
 void TestCommentCard::collerUnMegaoctetCoupeALaLimite() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f, QStringLiteral("AB123"));
     ecrireCommentaire(f, QStringLiteral("MV // "));
     // An accented letter written as a letter and its accent falls on the cut: it goes whole.
     QString colle(1 << 20, u'a');
@@ -285,7 +285,7 @@ void TestCommentCard::collerUnMegaoctetCoupeALaLimite() {
     QCOMPARE(f.find<QLabel>("compteurCommentaire")->text(),
              QStringLiteral("19\u202f999 / 20\u202f000 caractères"));
     // Saved like any typing, cut as shown.
-    f.timers().advance(store::SAVE_DEBOUNCE_MS);
+    f.timers().advance(store::kSaveDebounceMs);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), garde);
     // Room again: the notice goes.
     QTest::keyClick(zone(f), Qt::Key_Backspace);
@@ -293,8 +293,8 @@ void TestCommentCard::collerUnMegaoctetCoupeALaLimite() {
 }
 
 void TestCommentCard::toucheRefuseeALaLimite() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f);
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f);
     zone(f)->setFocus(Qt::TabFocusReason);
     QGuiApplication::clipboard()->setText(QString(limit::kMax - 1, u'x'));
     QTest::keyClick(zone(f), Qt::Key_V, Qt::ControlModifier);
@@ -321,10 +321,10 @@ void TestCommentCard::toucheRefuseeALaLimite() {
 }
 
 void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f, QStringLiteral("AB123"));
     const std::string enregistre = " MV " + std::string(10 << 20, 'n') + " ok ";
-    ws->data[store::caseKeys::commentaire] = enregistre;
+    ws->data[store::workspaceKeys::commentaire] = enregistre;
     f.manager().markDirty(ws);
     QCOMPARE(zone(f)->toPlainText().size(), limit::kMax);
     QVERIFY(zone(f)->isReadOnly());
@@ -337,19 +337,19 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
                  "reste enregistré et « Copier le commentaire » le copie en entier."));
     QVERIFY(!f.find<QLabel>("compteurCommentaire")->isVisible());
     // Keys change nothing, leaving writes nothing, and the text stays whole.
-    const int version = ws->_version.value_or(-1);
+    const int version = ws->storedVersion.value_or(-1);
     zone(f)->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(zone(f), QStringLiteral("abc"));
     zone(f)->clearFocus();
-    f.timers().advance(store::SAVE_DEBOUNCE_MS);
-    QCOMPARE(ws->_version.value_or(-1), version);
-    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(), enregistre);
+    f.timers().advance(store::kSaveDebounceMs);
+    QCOMPARE(ws->storedVersion.value_or(-1), version);
+    QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(), enregistre);
     // Copied whole.
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard.size(), qsizetype(enregistre.size()) - 2);
 
     // Another comment of the case (loaded, restored): editable again.
-    ws->data[store::caseKeys::commentaire] = "court";
+    ws->data[store::workspaceKeys::commentaire] = "court";
     f.manager().markDirty(ws);
     QVERIFY(!zone(f)->isReadOnly());
     QVERIFY(!avis->isVisible());
@@ -371,10 +371,10 @@ void TestCommentCard::zoneCacheeMiseEnPageAuPremierAffichage() {
 // The way back to quick typing in a case an earlier version let grow: shortened on demand, the
 // whole text kept among the case's versions.
 void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = dossier(f, QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = workspace(f, QStringLiteral("AB123"));
     const std::string enregistre = "MV " + std::string(limit::kMax, 'n') + " fin";
-    ws->data[store::caseKeys::commentaire] = enregistre;
+    ws->data[store::workspaceKeys::commentaire] = enregistre;
     f.manager().markDirty(ws);
     auto* raccourcir = f.find<QPushButton>("boutonRaccourcir");
     QVERIFY(raccourcir->isVisible());
@@ -387,13 +387,13 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
     const std::vector<Json> gardees = f.manager().keptVersions(ws);
     QVERIFY(!gardees.empty());
-    QCOMPARE(gardees.front()["data"][store::caseKeys::commentaire].get<std::string>(), enregistre);
+    QCOMPARE(gardees.front()["data"][store::workspaceKeys::commentaire].get<std::string>(), enregistre);
 
     // A new case holds its comment only in the list of open cases: nothing would keep the
     // whole text, so it is not offered there.
-    CaseFixture g;
-    store::WorkspaceRecord* local = dossier(g);
-    local->data[store::caseKeys::commentaire] = enregistre;
+    WorkspacePanelFixture g;
+    store::WorkspaceRecord* local = workspace(g);
+    local->data[store::workspaceKeys::commentaire] = enregistre;
     g.manager().markDirty(local);
     QVERIFY(!g.find<QPushButton>("boutonRaccourcir")->isVisible());
 }

@@ -1,5 +1,5 @@
 #include "rules/FormatsFR.h"
-#include "ui/timeline/FriseFormes.h"
+#include "ui/timeline/FriseShapes.h"
 #include "ui/timeline/FriseLayout.h"
 
 #include <QTest>
@@ -14,15 +14,15 @@ using Niveau = rules::CrmControles::NiveauResp;
 namespace {
 
 // Fixed text widths: 5 px a character for dates and claim captions, 6 px for period labels.
-double largeurFixe(Police police, const QString& texte) {
-    return (police == Police::Indicatif ? 6.0 : 5.0) * static_cast<double>(texte.size());
+double largeurFixe(FontRole police, const QString& texte) {
+    return (police == FontRole::Indicatif ? 6.0 : 5.0) * static_cast<double>(texte.size());
 }
 
 DateCivile jour(const char* texte) {
     return *rules::FormatsFR::parseDateFR(std::string_view(texte));
 }
 
-LigneFrise ligne(const char* debut, const char* fin, const QString& indicatif = {},
+FriseRow ligne(const char* debut, const char* fin, const QString& indicatif = {},
                  const QString& echeance = {}, const QString& immat = {},
                  const QString& type = u"auto"_s) {
     return {type,
@@ -39,15 +39,15 @@ rules::Sinistre sinistre(const char* date, const QString& type, const QString& r
 
 // The case most tests use: 36 months ending on 15/06/2024, 1096 days.
 struct Cas {
-    std::vector<LigneFrise> lignes;
+    std::vector<FriseRow> lignes;
     std::vector<rules::Sinistre> sinistres;
     DateCivile effet = jour("15/06/2024");
     int mois = 36;
     QString type;
     QString immat;
 
-    Disposition disposer(int largeur = 616) const {
-        return ui::frise::disposer({effet, mois, type, immat, lignes, sinistres}, largeurFixe,
+    Drawing layOut(int largeur = 616) const {
+        return ui::frise::layOut({effet, mois, type, immat, lignes, sinistres}, largeurFixe,
                                    largeur);
     }
 };
@@ -59,7 +59,7 @@ double x(const char* date, double L = 600) {
     return 8 + static_cast<double>(rules::joursEntre(jour("15/06/2021"), jour(date))) / 1096 * L;
 }
 
-QStringList textesDates(const Disposition& d) {
+QStringList textesDates(const Drawing& d) {
     QStringList textes;
     for (const DatePeriode& date : d.dates)
         textes << date.texte;
@@ -72,7 +72,7 @@ std::function<double(const QString&)> sixParCaractere() {
 
 } // namespace
 
-Q_DECLARE_METATYPE(ravelune::ui::frise::LigneFrise)
+Q_DECLARE_METATYPE(ravelune::ui::frise::FriseRow)
 
 // The layout stage of a timeline strip with fixed text widths: positions, labels kept and
 // dropped, ranks, wrapping and the vertical values.
@@ -112,7 +112,7 @@ private Q_SLOTS:
 };
 
 void TestFriseLayout::windowAndTicks() {
-    const Disposition d = Cas{}.disposer();
+    const Drawing d = Cas{}.layOut();
     QVERIFY(!d.vide);
     QCOMPARE(d.debutFenetre, jour("15/06/2021"));
     QCOMPARE(d.L, 600.0);
@@ -135,7 +135,7 @@ void TestFriseLayout::windowStartRollsOver() {
     Cas cas;
     cas.effet = jour("31/05/2024");
     cas.mois = 3;
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.debutFenetre, jour("02/03/2024"));
     // The first tick is the first of the month after the window's first month.
     QCOMPARE(d.graduations.size(), std::size_t(2));
@@ -145,11 +145,11 @@ void TestFriseLayout::windowStartRollsOver() {
 void TestFriseLayout::nothingWithoutWindow() {
     Cas cas;
     cas.mois = 0;
-    QVERIFY(cas.disposer().vide);
+    QVERIFY(cas.layOut().vide);
 }
 
 void TestFriseLayout::clippedPeriods_data() {
-    QTest::addColumn<LigneFrise>("periode");
+    QTest::addColumn<FriseRow>("periode");
     QTest::addColumn<double>("x1");
     QTest::addColumn<double>("x2");
     QTest::addColumn<QStringList>("dates");
@@ -166,13 +166,13 @@ void TestFriseLayout::clippedPeriods_data() {
 }
 
 void TestFriseLayout::clippedPeriods() {
-    QFETCH(LigneFrise, periode);
+    QFETCH(FriseRow, periode);
     QFETCH(double, x1);
     QFETCH(double, x2);
     QFETCH(QStringList, dates);
     Cas cas;
     cas.lignes = {periode};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.barres.size(), std::size_t(1));
     QCOMPARE(d.barres[0].x1, x1);
     QCOMPARE(d.barres[0].x2, x2);
@@ -210,7 +210,7 @@ void TestFriseLayout::rowFilters() {
         ligne("01/01/2022", "32/01/2023"), ligne("01/06/2023", "01/01/2023"), ligne("", ""),
         ligne("01/01/2010", "15/06/2021"), ligne("15/06/2024", "01/01/2025")};
     QList<double> vues;
-    for (const Barre& barre : cas.disposer().barres)
+    for (const Barre& barre : cas.layOut().barres)
         vues << barre.x1;
     QCOMPARE(vues, debuts);
 }
@@ -231,7 +231,7 @@ void TestFriseLayout::closeDateLabels() {
     Cas cas;
     cas.lignes = {ligne("01/01/2022", "01/01/2030"),
                   ligne(second.toLatin1().constData(), "01/01/2030")};
-    QCOMPARE(textesDates(cas.disposer(kUnPixelParJour)), dates);
+    QCOMPARE(textesDates(cas.layOut(kUnPixelParJour)), dates);
 }
 
 void TestFriseLayout::everythingInsideTheStrip_data() {
@@ -253,7 +253,7 @@ void TestFriseLayout::everythingInsideTheStrip() {
         ligne("01/05/2024", "31/12/2024", u"Compagnie Atlantique Ouest"_s, u"01/05"_s)};
     cas.sinistres = {sinistre("20/06/2021", u"Matériel"_s, u"100%"_s),
                      sinistre("10/06/2024", u"Bris de glace"_s)};
-    const Disposition d = cas.disposer(largeur);
+    const Drawing d = cas.layOut(largeur);
     QVERIFY(!d.vide);
     QVERIFY(!d.dates.empty() && !d.labels.empty() && !d.sinistres.empty());
     const double droite = largeur;
@@ -263,19 +263,19 @@ void TestFriseLayout::everythingInsideTheStrip() {
     for (const Barre& barre : d.barres)
         QVERIFY(barre.x1 >= kMarge && barre.x2 <= droite - kMarge);
     for (const DatePeriode& date : d.dates)
-        QVERIFY2(dedans(date.centre, largeurFixe(Police::Date, date.texte)),
+        QVERIFY2(dedans(date.centre, largeurFixe(FontRole::Date, date.texte)),
                  qPrintable(date.texte));
     for (const MarqueEcheance& marque : d.echeances)
         if (marque.centre)
-            QVERIFY2(dedans(*marque.centre, largeurFixe(Police::Date, marque.texte)),
+            QVERIFY2(dedans(*marque.centre, largeurFixe(FontRole::Date, marque.texte)),
                      qPrintable(marque.texte));
     for (const LabelPeriode& label : d.labels)
         for (const QString& texte : label.lignes)
-            QVERIFY2(dedans(label.centre, largeurFixe(Police::Indicatif, texte)),
+            QVERIFY2(dedans(label.centre, largeurFixe(FontRole::Indicatif, texte)),
                      qPrintable(texte));
     for (const MarqueSinistre& marque : d.sinistres)
         if (marque.centre)
-            QVERIFY2(dedans(*marque.centre, largeurFixe(Police::Sinistre, marque.texte)),
+            QVERIFY2(dedans(*marque.centre, largeurFixe(FontRole::Sinistre, marque.texte)),
                      qPrintable(marque.texte));
 }
 
@@ -330,7 +330,7 @@ void TestFriseLayout::wrapping_data() {
 void TestFriseLayout::wrapping() {
     QFETCH(QString, texte);
     QFETCH(QStringList, lignes);
-    QCOMPARE(couperLignes(texte, sixParCaractere()), lignes);
+    QCOMPARE(cutLines(texte, sixParCaractere()), lignes);
 }
 
 void TestFriseLayout::periodLabelRanks() {
@@ -339,7 +339,7 @@ void TestFriseLayout::periodLabelRanks() {
     cas.lignes = {ligne("01/01/2022", "01/01/2023", u"aaaaaaaaaa bbbbbbbbbb"_s),
                   ligne("01/02/2022", "01/01/2023", u"X"_s),
                   ligne("01/03/2022", "01/01/2023", u"Y"_s)};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.labels.size(), std::size_t(3));
     QCOMPARE(d.labels[0].dessus, false);
     QCOMPARE(d.labels[0].rang, 0);
@@ -388,7 +388,7 @@ void TestFriseLayout::labelsAbovePushTrackDown() {
     Cas cas;
     for (int i = 0; i < labels; ++i)
         cas.lignes.push_back(ligne("01/01/2022", "01/01/2023", u"Label"_s));
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.T, T);
     QCOMPARE(d.H, H);
     QCOMPARE(static_cast<int>(d.labels.size()), places);
@@ -397,7 +397,7 @@ void TestFriseLayout::labelsAbovePushTrackDown() {
 void TestFriseLayout::emptyGeometry() {
     Cas cas;
     cas.lignes = {ligne("01/01/2022", "01/01/2023")};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.baseAnnees, 12.0);
     QCOMPARE(d.baseDates, 24.0);
     QCOMPARE(d.T, 32.0);
@@ -409,23 +409,23 @@ void TestFriseLayout::emptyGeometry() {
 void TestFriseLayout::clampedLabels() {
     Cas cas;
     cas.lignes = {ligne("01/01/2023", "01/01/2025", u"ABCDEF"_s)};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.labels[0].point, 608.0);
     // 36 px of text and 3 px each side.
     QCOMPARE(d.labels[0].centre, 608.0 - 21);
     // The start date near the left end stays over the track.
     cas.lignes = {ligne("16/06/2021", "01/01/2022")};
-    QCOMPARE(cas.disposer().dates[0].centre, 8.0 + 22);
+    QCOMPARE(cas.layOut().dates[0].centre, 8.0 + 22);
     // A text wider than the track starts at its left end.
     cas.lignes = {ligne("01/01/2023", "01/01/2024", u"ABCDEFGHIJKLM"_s)};
-    QCOMPARE(cas.disposer(40).labels[0].centre, 8.0 + 42);
+    QCOMPARE(cas.layOut(40).labels[0].centre, 8.0 + 42);
 }
 
 void TestFriseLayout::claimsOnOneDay() {
     Cas cas;
     for (int i = 0; i < 4; ++i)
         cas.sinistres.push_back(sinistre("12/03/2023", u"Vol"_s));
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.sinistres.size(), std::size_t(4));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(d.sinistres[std::size_t(i)].centre);
@@ -463,7 +463,7 @@ void TestFriseLayout::claimCaptions() {
     QFETCH(Niveau, niveau);
     Cas cas;
     cas.sinistres = {sinistre("12/03/2023", type, resp)};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.sinistres[0].texte, texte);
     QCOMPARE(d.sinistres[0].niveau, niveau);
     QCOMPARE(*d.sinistres[0].centre, x("12/03/2023"));
@@ -474,7 +474,7 @@ void TestFriseLayout::claimsOnWindowEnds() {
     cas.sinistres = {sinistre("15/06/2024", u"Vol"_s), sinistre("16/06/2024", u"Vol"_s),
                      sinistre("14/06/2021", u"Vol"_s), sinistre("15/06/2021", u"Vol"_s),
                      sinistre("31/02/2023", u"Vol"_s)};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.sinistres.size(), std::size_t(2));
     // Earliest first.
     QCOMPARE(d.sinistres[0].x, 8.0);
@@ -501,7 +501,7 @@ void TestFriseLayout::echeances() {
     Cas cas;
     cas.lignes = {ligne("01/01/2020", "31/12/2030", {}, echeance)};
     QStringList vues;
-    for (const MarqueEcheance& marque : cas.disposer().echeances)
+    for (const MarqueEcheance& marque : cas.layOut().echeances)
         vues << marque.texte;
     QCOMPARE(vues, dates);
 }
@@ -510,7 +510,7 @@ void TestFriseLayout::echeanceLabelsShareOneRow() {
     Cas cas;
     cas.lignes = {ligne("01/01/2022", "31/12/2022", {}, u"01/09"_s),
                   ligne("01/01/2022", "31/12/2022", {}, u"05/09"_s)};
-    const Disposition d = cas.disposer();
+    const Drawing d = cas.layOut();
     QCOMPARE(d.echeances.size(), std::size_t(2));
     QVERIFY(d.echeances[0].centre);
     QVERIFY(!d.echeances[1].centre);

@@ -1,8 +1,8 @@
 #include "MemoryStores.h"
 #include "rules/FormatsFR.h"
-#include "session/CaseEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/ConfigStore.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
@@ -94,21 +94,21 @@ public:
     void settle() { timers().advance(1000); }
 
     void setDateEffet(const char* date) {
-        store::CaseEditor(*m_manager).commitDateEffet(*ws, QString::fromLatin1(date));
+        store::WorkspaceEditor(*m_manager).commitDateEffet(*ws, QString::fromLatin1(date));
     }
     void setRows(std::initializer_list<Json> rows) {
-        ws->data[store::caseKeys::periodes] = Json::array();
+        ws->data[store::workspaceKeys::periodes] = Json::array();
         for (const Json& r : rows)
-            ws->data[store::caseKeys::periodes].push_back(r);
-        m_manager->markDirty(ws, store::CaseSection::Periodes);
+            ws->data[store::workspaceKeys::periodes].push_back(r);
+        m_manager->markDirty(ws, store::WorkspaceSection::Periodes);
     }
     void setField(int index, const char* field, const char* value) {
-        ws->data[store::caseKeys::periodes][std::size_t(index)][field] = value;
-        m_manager->markDirty(ws, store::CaseSection::Periodes);
+        ws->data[store::workspaceKeys::periodes][std::size_t(index)][field] = value;
+        m_manager->markDirty(ws, store::WorkspaceSection::Periodes);
     }
-    void setClaims(const char* list, Json claims) {
-        ws->data[store::caseKeys::corrections][list] = std::move(claims);
-        m_manager->markDirty(ws, store::CaseSection::Corrections);
+    void setSinistres(const char* list, Json claims) {
+        ws->data[store::workspaceKeys::corrections][list] = std::move(claims);
+        m_manager->markDirty(ws, store::WorkspaceSection::Corrections);
     }
 
     QStringList texts(const char* name) const {
@@ -178,8 +178,8 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     SectionFixture f;
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2023", "01/01/2024", "", "moto")});
-    f.setClaims("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
-    f.setClaims("sinistres_saisis_moto",
+    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
+    f.setSinistres("sinistres_saisis_moto",
                 Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
     f.manager().toggleMoto(f.ws);
     f.show();
@@ -187,12 +187,12 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     QCOMPARE(f.texts("titreFrise"), (QStringList{u"Auto — 24 mois"_s, u"Moto — 24 mois"_s}));
     const auto canvases = f.section->canvases();
     QCOMPARE(canvases.size(), std::size_t(2));
-    QVERIFY(canvases[0]->disposition().barres.empty());
-    QCOMPARE(canvases[1]->disposition().barres.size(), std::size_t(1));
-    QCOMPARE(canvases[0]->disposition().sinistres[0].texte, u"01/02/23 Vol"_s);
-    QCOMPARE(canvases[1]->disposition().sinistres[0].texte, u"01/03/23 Mat 50%"_s);
+    QVERIFY(canvases[0]->drawing().barres.empty());
+    QCOMPARE(canvases[1]->drawing().barres.size(), std::size_t(1));
+    QCOMPARE(canvases[0]->drawing().sinistres[0].texte, u"01/02/23 Vol"_s);
+    QCOMPARE(canvases[1]->drawing().sinistres[0].texte, u"01/03/23 Mat 50%"_s);
     // Both blocks measure over the motorcycle window.
-    QCOMPARE(canvases[0]->disposition().debutFenetre, (rules::DateCivile{2022, 6, 15}));
+    QCOMPARE(canvases[0]->drawing().debutFenetre, (rules::DateCivile{2022, 6, 15}));
     QCOMPARE(f.section->totals()[0]->isVisibleTo(f.section), false);
     QCOMPARE(f.section->totals()[1]->totaux().couverture.total, 12);
 }
@@ -202,7 +202,7 @@ void TestFriseSection::plateGroups() {
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2022", "01/01/2023", "AB-123-CD"),
                row("01/01/2023", "01/01/2024", "EF-456-GH"), row("01/02/2024", "01/06/2024")});
-    f.setClaims("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
+    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
     f.show();
     f.settle();
     QCOMPARE(f.texts("titreFrise"), QStringList{u"Frise antécédents — 36 mois"_s});
@@ -218,11 +218,11 @@ void TestFriseSection::plateGroups() {
     QCOMPARE(canvases.size(), std::size_t(3));
     QCOMPARE(canvases[0]->inputs().barColor, QColor(u"#6366f1"_s));
     QCOMPARE(canvases[2]->inputs().barColor, QColor(u"#10b981"_s));
-    QCOMPARE(canvases[0]->disposition().sinistres.size(), std::size_t(1));
-    QVERIFY(canvases[1]->disposition().sinistres.empty());
-    QVERIFY(canvases[2]->disposition().sinistres.empty());
+    QCOMPARE(canvases[0]->drawing().sinistres.size(), std::size_t(1));
+    QVERIFY(canvases[1]->drawing().sinistres.empty());
+    QVERIFY(canvases[2]->drawing().sinistres.empty());
     for (const FriseCanvas* canvas : canvases)
-        QCOMPARE(canvas->disposition().barres.size(), std::size_t(1));
+        QCOMPARE(canvas->drawing().barres.size(), std::size_t(1));
     QCOMPARE(f.section->totals().size(), std::size_t(1));
     const QStringList bornes = [&] {
         QStringList textes;
@@ -244,7 +244,7 @@ void TestFriseSection::plateOnlyOnUnreadableRow() {
     QCOMPARE(f.texts("texteLegende"), (QStringList{u"AB-123-CD"_s, u"ZZ-999-ZZ"_s}));
     const auto canvases = f.section->canvases();
     QCOMPARE(canvases.size(), std::size_t(2));
-    QVERIFY(canvases[1]->disposition().barres.empty());
+    QVERIFY(canvases[1]->drawing().barres.empty());
 }
 
 void TestFriseSection::decorationRedrawsStillShapeGrows() {
@@ -266,7 +266,7 @@ void TestFriseSection::decorationRedrawsStillShapeGrows() {
     f.timers().advance(1);
     QCOMPARE(canvas->drawings(), before + 1);
     QVERIFY(!canvas->animating());
-    QCOMPARE(canvas->disposition().echeances.size(), std::size_t(1));
+    QCOMPARE(canvas->drawing().echeances.size(), std::size_t(1));
 
     // A later change within the quiet time replaces the earlier one, kind included.
     f.setField(0, "indicatif", "Allianz");
@@ -281,7 +281,7 @@ void TestFriseSection::decorationRedrawsStillShapeGrows() {
     f.timers().advance(ui::kFriseGrowMs);
     QVERIFY(!canvas->animating());
     QCOMPARE(canvas->lastProgress(), 1.0);
-    QCOMPARE(canvas->disposition().labels[0].lignes, QStringList{u"Allianz"_s});
+    QCOMPARE(canvas->drawing().labels[0].lignes, QStringList{u"Allianz"_s});
 }
 
 void TestFriseSection::darkModeRedrawsAtOnce() {
@@ -316,7 +316,7 @@ void TestFriseSection::widthChangeRedrawsStill() {
     QCoreApplication::processEvents();
     QVERIFY(!canvas->animating());
     QCOMPARE(canvas->lastProgress(), 1.0);
-    QCOMPARE(canvas->disposition().largeur, double(canvas->width()));
+    QCOMPARE(canvas->drawing().largeur, double(canvas->width()));
     QCOMPARE(canvas->image().width(), qRound(canvas->width() * canvas->image().devicePixelRatio()));
     // Once the window stops changing size it is drawn once more.
     const int before = canvas->drawings();

@@ -1,5 +1,5 @@
 #include "PeriodesTableFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +17,7 @@ const QString kRef = u"AB123"_s;
 
 QString stored(const WorkspaceRecord* ws, int row, const char* field) {
     return QString::fromStdString(
-        ws->data[store::caseKeys::periodes][std::size_t(row)][field].get<std::string>());
+        ws->data[store::workspaceKeys::periodes][std::size_t(row)][field].get<std::string>());
 }
 
 // "row:field" of the widget that has the focus.
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void tabWalksRowsShownLater_data();
     void tabWalksRowsShownLater();
     void quickTypingAcrossRows();
-    void typingSurvivesRefreshOfCase();
+    void typingSurvivesRefreshOfWorkspace();
     void rowKeysFromEveryField_data();
     void rowKeysFromEveryField();
     void clearRowKeyDropsWhatIsBeingTyped();
@@ -84,7 +84,7 @@ void TestPeriodesClavier::tabWalksFieldsThenNextRow() {
     QFETCH(bool, moto);
     QFETCH(QStringList, walk);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     if (moto)
         f.manager().toggleMoto(ws);
     PeriodesTableFixture h(f, ws->id);
@@ -101,7 +101,7 @@ void TestPeriodesClavier::tabWalksFieldsThenNextRow() {
 
 void TestPeriodesClavier::shiftTabWalksBack() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(2, "fin")->setFocus(Qt::MouseFocusReason);
@@ -115,7 +115,7 @@ void TestPeriodesClavier::shiftTabWalksBack() {
 
 void TestPeriodesClavier::tabSkipsHiddenRows() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(9, "indicatif")->setFocus(Qt::MouseFocusReason);
@@ -134,7 +134,7 @@ void TestPeriodesClavier::tabWalksRowsShownLater() {
     QFETCH(bool, storedExpanded);
     PeriodesFixture f;
     WorkspaceRecord* ws =
-        f.caseWithRef(kRef, Json{{store::caseKeys::periodesExpanded, storedExpanded}});
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodesExpanded, storedExpanded}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     if (!storedExpanded)
@@ -156,7 +156,7 @@ void TestPeriodesClavier::tabWalksRowsShownLater() {
 
 void TestPeriodesClavier::quickTypingAcrossRows() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     // A sort first: rows typed afterwards must stay where they were typed.
@@ -198,19 +198,19 @@ void TestPeriodesClavier::quickTypingAcrossRows() {
     }
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(
-        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::caseKeys::periodes])),
-        QString::fromStdString(dumpCompact(ws->data[store::caseKeys::periodes])));
+        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes])),
+        QString::fromStdString(dumpCompact(ws->data[store::workspaceKeys::periodes])));
 }
 
-void TestPeriodesClavier::typingSurvivesRefreshOfCase() {
+void TestPeriodesClavier::typingSurvivesRefreshOfWorkspace() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* label = h.field(2, "indicatif");
     PeriodesTableFixture::typeInto(label, u"abc"_s);
     // Another part of the panel changes the case while the label is being typed.
-    ws->data[store::caseKeys::commentaire] = "autre";
+    ws->data[store::workspaceKeys::commentaire] = "autre";
     f.manager().markDirty(ws);
     QVERIFY(label->hasFocus());
     QCOMPARE(label->text(), u"abc"_s);
@@ -228,7 +228,7 @@ void TestPeriodesClavier::rowKeysFromEveryField_data() {
 void TestPeriodesClavier::rowKeysFromEveryField() {
     QFETCH(QString, from);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     h.field(1, from.toLatin1().constData())->setFocus(Qt::TabFocusReason);
@@ -236,7 +236,7 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"moto"_s);
     QVERIFY(h.typeButton(1)->isMoto());
-    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"][store::caseKeys::periodes][1]["type"]),
+    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1]["type"]),
              u"moto"_s);
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"auto"_s);
@@ -244,11 +244,11 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     QCOMPARE(stored(ws, 0, "type"), u"auto"_s);
     QCOMPARE(focusName(), u"1:"_s + from);
 
-    ws->data[store::caseKeys::periodes][1] = filledMotoRow();
+    ws->data[store::workspaceKeys::periodes][1] = filledMotoRow();
     h.row(1)->refresh(true);
     QVERIFY(h.deleteButton(1)->isVisibleTo(h.row(1)));
     pressOn(h.window(), ui::PeriodeRow::kClearRow);
-    QCOMPARE(QString::fromStdString(dumpCompact(ws->data[store::caseKeys::periodes][1])),
+    QCOMPARE(QString::fromStdString(dumpCompact(ws->data[store::workspaceKeys::periodes][1])),
              QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
     QVERIFY(!h.typeButton(1)->isMoto());
     QVERIFY(!h.deleteButton(1)->isVisibleTo(h.row(1)));
@@ -256,14 +256,14 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
         QCOMPARE(h.field(1, name)->text(), QString());
     QCOMPARE(focusName(), u"1:"_s + from);
     QCOMPARE(
-        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::caseKeys::periodes][1])),
+        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1])),
         QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
 }
 
 void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
-    ws->data[store::caseKeys::periodes][0] = filledMotoRow();
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
+    ws->data[store::workspaceKeys::periodes][0] = filledMotoRow();
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* label = h.field(0, "indicatif");
@@ -278,7 +278,7 @@ void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {
 
 void TestPeriodesClavier::tooltipsNameTheRowKeys() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QCOMPARE(h.typeButton(0)->toolTip(), u"Auto ou moto (Alt+M)"_s);
     QCOMPARE(h.deleteButton(0)->toolTip(), u"Effacer la ligne (Ctrl+Del)"_s);

@@ -1,5 +1,5 @@
 #include "PeriodesTableFixture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/workspace/LargeursColonnes.h"
@@ -65,9 +65,9 @@ private Q_SLOTS:
 
 void TestPeriodesPanel::tableFillsMiddleColumn() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(
+    WorkspaceRecord* ws = f.workspaceWithRef(
         u"AB123"_s,
-        Json{{store::caseKeys::periodes, Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
+        Json{{store::workspaceKeys::periodes, Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
     ui::Appearance appearance(f.stores().kv());
     appearance.init();
     ui::WorkspacePanels panels(appearance, f.manager(), f.stores(), [](const QString&) {});
@@ -98,7 +98,7 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(
         QString::fromStdString(
-            f.contrat(u"AB123"_s)["data"][store::caseKeys::periodes][0]["fin"].get<std::string>()),
+            f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["fin"].get<std::string>()),
         u"01/02/2024"_s);
     QCOMPARE(row->moisText(), u"1"_s);
 }
@@ -112,9 +112,9 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight_data() {
 void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QFETCH(bool, expanded);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(
-        u"AB123"_s, Json{{store::caseKeys::periodes, Json::array({ligne("01/01/2020", "", "A")})},
-                         {store::caseKeys::periodesExpanded, expanded}});
+    WorkspaceRecord* ws = f.workspaceWithRef(
+        u"AB123"_s, Json{{store::workspaceKeys::periodes, Json::array({ligne("01/01/2020", "", "A")})},
+                         {store::workspaceKeys::periodesExpanded, expanded}});
     PanelWindow shown(f, *ws, QSize(1400, 1000));
     QVERIFY(shown.active);
     ui::PeriodesTable* table = shown.table();
@@ -134,7 +134,7 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
 
 void TestPeriodesPanel::expandTextFitsNarrowestColumn() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(u"AB123"_s, Json::object());
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json::object());
     PanelWindow shown(f, *ws, QSize(1400, 600));
     QVERIFY(shown.active);
     // The table's separator dragged far to the left: the column stops at its 230 px.

@@ -1,6 +1,6 @@
 #include "PeriodesTableFixture.h"
 #include "rules/Couverture.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ QString text(const Json& value) {
 
 QString stored(const WorkspaceRecord* ws, int row, const char* field) {
     return QString::fromStdString(
-        ws->data[store::caseKeys::periodes][std::size_t(row)][field].get<std::string>());
+        ws->data[store::workspaceKeys::periodes][std::size_t(row)][field].get<std::string>());
 }
 
 // The pointer moving over the row, without a button down.
@@ -65,14 +65,14 @@ private Q_SLOTS:
     void typeButtonFlips();
     void expandAndCollapse();
     void collapsedRowsStillCount();
-    void expandOfEmptyCaseIsNotSaved();
+    void expandOfEmptyWorkspaceIsNotSaved();
     void headerSortsAndMarks();
     void sortCoversAllTwentyRows_data();
     void sortCoversAllTwentyRows();
     void motoModeHidesPlates();
-    void caseWithoutReferenceKeepsRowsInList();
+    void workspaceWithoutReferenceKeepsRowsInList();
     void uncommittedCellTextIsKeptAndShownAgain();
-    void followsReloadedCase();
+    void followsReloadedWorkspace();
     void rowLayout_data();
     void rowLayout();
     void drawnRowMatchesItsFields_data();
@@ -84,18 +84,18 @@ void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     PeriodesFixture f;
     Json rows = dated(12);
     rows[2] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", "04/05/2016"}};
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
 
-    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::workspaceKeys::periodes].size(), std::size_t(20));
     // A stored row lacking its anniversary and plate gets empty ones.
     QCOMPARE(
-        text(ws->data[store::caseKeys::periodes][2]),
+        text(ws->data[store::workspaceKeys::periodes][2]),
         uR"({"type":"moto","debut":"05/05/2015","fin":"04/05/2016","echeance":"","immat":""})"_s);
     for (std::size_t i = 12; i < 20; ++i)
-        QCOMPARE(text(ws->data[store::caseKeys::periodes][i]),
+        QCOMPARE(text(ws->data[store::workspaceKeys::periodes][i]),
                  text(rules::periodes::ligneParDefaut()));
     // Repairing is not a change.
     QCOMPARE(ws->saveState, SaveState::Saved);
@@ -142,7 +142,7 @@ void TestPeriodesTable::dateCommit() {
     QFETCH(bool, red);
     QFETCH(bool, saved);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -160,7 +160,7 @@ void TestPeriodesTable::dateCommit() {
     QCOMPARE(ws->saveState, SaveState::Saved);
     if (saved)
         QCOMPARE(QString::fromStdString(
-                     f.contrat(kRef)["data"][store::caseKeys::periodes][0][field.toStdString()]
+                     f.contrat(kRef)["data"][store::workspaceKeys::periodes][0][field.toStdString()]
                          .get<std::string>()),
                  shown);
 }
@@ -169,7 +169,7 @@ void TestPeriodesTable::redMarkingLastsUntilNextLeave() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[8] = ligne("", "");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* debut = h.field(4, "debut");
@@ -224,7 +224,7 @@ void TestPeriodesTable::fieldCommit() {
     QFETCH(QString, shown);
     QFETCH(bool, accent);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     const QByteArray name = field.toLatin1();
@@ -241,7 +241,7 @@ void TestPeriodesTable::fieldCommit() {
 
 void TestPeriodesTable::enterCommitsAndDropsFocus() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodeField* indicatif = h.field(3, "indicatif");
@@ -261,7 +261,7 @@ void TestPeriodesTable::enterCommitsAndDropsFocus() {
 
 void TestPeriodesTable::monthCountAndHoverTip() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     ui::PeriodeRow* row = h.row(0);
@@ -302,7 +302,7 @@ void TestPeriodesTable::monthCountAndHoverTip() {
 
 void TestPeriodesTable::deleteButtonOnlyOnRowsWithContent() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QVERIFY(!h.deleteButton(0)->isVisible());
@@ -328,7 +328,7 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[5] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/03", "AB-123-CD", "moto");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -336,7 +336,7 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QCOMPARE(h.mois(5), u"12"_s);
 
     QTest::mouseClick(h.deleteButton(5), Qt::LeftButton);
-    QCOMPARE(text(ws->data[store::caseKeys::periodes][5]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]), text(rules::periodes::ligneParDefaut()));
     QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
         QCOMPARE(h.field(5, name)->text(), QString());
@@ -346,12 +346,12 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QVERIFY(!h.deleteButton(5)->isVisible());
     QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
     QCOMPARE(f.version(kRef), version + 1);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::periodes][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][5]["type"]), u"\"auto\""_s);
 }
 
 void TestPeriodesTable::typeButtonFlips() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -372,7 +372,7 @@ void TestPeriodesTable::typeButtonFlips() {
 
 void TestPeriodesTable::expandAndCollapse() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -383,7 +383,7 @@ void TestPeriodesTable::expandAndCollapse() {
     QCOMPARE(h.table().shownRows(), 20);
     QVERIFY(h.row(19)->isVisible());
     QCOMPARE(bouton->text(), u"Réduire"_s);
-    QCOMPARE(text(ws->data[store::caseKeys::periodesExpanded]), u"true"_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodesExpanded]), u"true"_s);
     QCOMPARE(f.version(kRef), version + 1);
 
     QTest::mouseClick(bouton, Qt::LeftButton);
@@ -403,8 +403,8 @@ void TestPeriodesTable::collapsedRowsStillCount() {
         rows.push_back(ligne("", ""));
     rows[1] = ligne("01/01/2022", "01/01/2023", "", "", "AB-123-CD");
     rows[14] = ligne("01/01/2023", "01/01/2024", "", "", "EF-456-GH");
-    WorkspaceRecord* ws = f.caseWithRef(
-        kRef, Json{{store::caseKeys::periodes, rows}, {store::caseKeys::periodesExpanded, true}});
+    WorkspaceRecord* ws = f.workspaceWithRef(
+        kRef, Json{{store::workspaceKeys::periodes, rows}, {store::workspaceKeys::periodesExpanded, true}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.table().shownRows(), 20);
@@ -415,13 +415,13 @@ void TestPeriodesTable::collapsedRowsStillCount() {
     QCOMPARE(groups.size(), std::size_t(2));
     QCOMPARE(groups[1].immat, u"EF-456-GH"_s);
     const rules::Couverture couverture =
-        rules::calcTotalFrise(ws->data[store::caseKeys::periodes], {2024, 1, 1}, u"", 36, 15);
+        rules::calcTotalFrise(ws->data[store::workspaceKeys::periodes], {2024, 1, 1}, u"", 36, 15);
     QCOMPARE(couverture.total, 24);
 }
 
-void TestPeriodesTable::expandOfEmptyCaseIsNotSaved() {
+void TestPeriodesTable::expandOfEmptyWorkspaceIsNotSaved() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.newCase();
+    WorkspaceRecord* ws = f.newWorkspace();
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QTest::mouseClick(h.expandButton(), Qt::LeftButton);
@@ -436,7 +436,7 @@ void TestPeriodesTable::headerSortsAndMarks() {
         Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", "", "", "01/03"),
                      ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "finSeule"),
                      ligne("", ""), ligne("01/01/2014", "01/01/2015", "C")});
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -471,7 +471,7 @@ void TestPeriodesTable::headerSortsAndMarks() {
     QTest::mouseClick(h.sortButton("mois"), Qt::LeftButton);
     QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::None);
     QCOMPARE(h.sortButton("mois")->mark(), SortHeaderButton::Mark::Asc);
-    QCOMPARE(ws->_sortCol, u"mois"_s);
+    QCOMPARE(ws->sortCol, u"mois"_s);
     QCOMPARE(h.column("indicatif").mid(0, 5),
              (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));
 }
@@ -488,7 +488,7 @@ void TestPeriodesTable::sortCoversAllTwentyRows() {
     Json rows = dated(20);
     rows[15] = ligne("01/01/2005", "01/01/2006", "premier");
     rows[3] = ligne("", "", "");
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     if (expandFirst)
@@ -514,7 +514,7 @@ void TestPeriodesTable::motoModeHidesPlates() {
     PeriodesFixture f;
     Json rows = dated(20);
     rows[0]["immat"] = "AB-123-CD";
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, rows}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QVERIFY(h.sortButton("immat")->isVisible());
@@ -528,7 +528,7 @@ void TestPeriodesTable::motoModeHidesPlates() {
     for (int i = 0; i < 20; ++i)
         QVERIFY(!h.field(i, "immat")->isVisible());
     QCOMPARE(stored(ws, 0, "immat"), u"AB-123-CD"_s);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::caseKeys::periodes][0]["immat"]),
+    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][0]["immat"]),
              u"\"AB-123-CD\""_s);
 
     f.manager().toggleMoto(ws);
@@ -537,14 +537,14 @@ void TestPeriodesTable::motoModeHidesPlates() {
     QCOMPARE(h.field(0, "immat")->text(), u"AB-123-CD"_s);
 }
 
-void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
+void TestPeriodesTable::workspaceWithoutReferenceKeepsRowsInList() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.localCase();
+    WorkspaceRecord* ws = f.localWorkspace();
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     PeriodesTableFixture::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
     QCOMPARE(ws->saveState, SaveState::Local);
-    QCOMPARE(text(f.storedLocalData(ws->id)[store::caseKeys::periodes][0]["debut"]),
+    QCOMPARE(text(f.storedLocalData(ws->id)[store::workspaceKeys::periodes][0]["debut"]),
              u"\"01/02/2024\""_s);
 }
 
@@ -553,7 +553,7 @@ void TestPeriodesTable::caseWithoutReferenceKeepsRowsInList() {
 void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
     using store::PeriodesEditor;
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(3)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
     {
         PeriodesTableFixture h(f, ws->id);
         QVERIFY(h.isActive());
@@ -579,14 +579,14 @@ void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
     QCOMPARE(h.field(2, "immat")->state(), ui::PeriodeField::State::Filled);
 }
 
-void TestPeriodesTable::followsReloadedCase() {
+void TestPeriodesTable::followsReloadedWorkspace() {
     PeriodesFixture f;
     f.stores().contrats().saveContrat(
         u"local"_s, u"ZZ999"_s,
         Json{{"motoMode", false},
-             {store::caseKeys::periodes, Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
+             {store::workspaceKeys::periodes, Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
         std::nullopt);
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
@@ -596,7 +596,7 @@ void TestPeriodesTable::followsReloadedCase() {
     QCOMPARE(h.field(0, "indicatif")->text(), u"Z"_s);
     QCOMPARE(h.field(1, "indicatif")->text(), QString());
     QCOMPARE(h.mois(0), u"12"_s);
-    QCOMPARE(ws->data[store::caseKeys::periodes].size(), std::size_t(20));
+    QCOMPARE(ws->data[store::workspaceKeys::periodes].size(), std::size_t(20));
 }
 
 void TestPeriodesTable::rowLayout_data() {
@@ -669,7 +669,7 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
     QFETCH(bool, dark);
     PeriodesFixture f;
     WorkspaceRecord* ws =
-        f.caseWithRef(kRef, Json{{store::caseKeys::periodes, Json::array({row})}});
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, Json::array({row})}});
     if (moto)
         f.manager().toggleMoto(ws);
     if (!draft.isEmpty())
@@ -689,7 +689,7 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
 // real fields.
 void TestPeriodesTable::drawnRowBecomesFieldsWhenReached() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.caseWithRef(kRef, Json{{store::caseKeys::periodes, dated(3)}});
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
 

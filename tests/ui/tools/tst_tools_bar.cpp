@@ -38,10 +38,10 @@ struct Screen {
         window.resize(1000, 600);
         auto* column = new QVBoxLayout(&window);
         bar = new ToolsBar(appearance, memory.stores(), window);
-        caseField = new QLineEdit(&window);
+        workspaceField = new QLineEdit(&window);
         other = new QPushButton(u"Autre"_s, &window);
         column->addWidget(bar, 0, Qt::AlignLeft);
-        column->addWidget(caseField);
+        column->addWidget(workspaceField);
         column->addWidget(other);
         column->addStretch(1);
         window.show();
@@ -64,7 +64,7 @@ struct Screen {
     ui::Appearance appearance{memory.kv()};
     QWidget window;
     ToolsBar* bar = nullptr;
-    QLineEdit* caseField = nullptr;
+    QLineEdit* workspaceField = nullptr;
     QPushButton* other = nullptr;
 };
 
@@ -329,10 +329,10 @@ void TestToolsBar::calculatorTakesTheWindowsKeys() {
     QTest::keyClick(screen.other, Qt::Key_Backspace);
     QCOMPARE(screen.calc().displayText(), u"1"_s);
     // Typed into a text field: the field's, never the calculator's.
-    screen.caseField->setFocus();
+    screen.workspaceField->setFocus();
     screen.type(u"5*2"_s);
-    QTest::keyClick(screen.caseField, Qt::Key_Escape);
-    QCOMPARE(screen.caseField->text(), u"5*2"_s);
+    QTest::keyClick(screen.workspaceField, Qt::Key_Escape);
+    QCOMPARE(screen.workspaceField->text(), u"5*2"_s);
     QCOMPARE(screen.calc().displayText(), u"1"_s);
     QCOMPARE(screen.bar->openTool(), Tool::Calc);
     // Closed: the keys go where they always went.

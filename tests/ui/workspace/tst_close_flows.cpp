@@ -1,5 +1,5 @@
-#include "CaseScreenFixture.h"
-#include "store/CaseData.h"
+#include "WorkspaceScreenFixture.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/workspace/CloseTexts.h"
 
@@ -8,7 +8,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseScreenFixture;
+using testing::WorkspaceScreenFixture;
 using ui::WsAction;
 
 class TestCloseFlows : public QObject {
@@ -16,25 +16,25 @@ class TestCloseFlows : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void closingTheOnlyEmptyCaseDoesNothing();
-    void closingTheOnlyCaseWithContentOpensAFreshOne();
-    void closingALocalCaseAsks();
-    void closingADirtyCaseAsksThenSavesAndCloses();
+    void closingTheOnlyEmptyWorkspaceDoesNothing();
+    void closingTheOnlyWorkspaceWithContentOpensAFreshOne();
+    void closingALocalWorkspaceAsks();
+    void closingADirtyWorkspaceAsksThenSavesAndCloses();
     void closingWithoutSavingLosesTheChange();
     void dimmedLayerDismissesButTheCardDoesNot();
     void clearTexts_data();
     void clearTexts();
     void saveFirstSavesThenClears();
-    void failedSaveKeepsTheCaseOpen_data();
-    void failedSaveKeepsTheCaseOpen();
-    void cleanUpKeepsCasesWhoseSaveFails_data();
-    void cleanUpKeepsCasesWhoseSaveFails();
-    void noNewCaseWhenNoneCanMakeRoom();
-    void aRequestWhoseCaseIsGoneIsNotShown();
+    void failedSaveKeepsTheWorkspaceOpen_data();
+    void failedSaveKeepsTheWorkspaceOpen();
+    void cleanUpKeepsWorkspacesWhoseSaveFails_data();
+    void cleanUpKeepsWorkspacesWhoseSaveFails();
+    void noNewWorkspaceWhenNoneCanMakeRoom();
+    void aRequestWhoseWorkspaceIsGoneIsNotShown();
 };
 
-void TestCloseFlows::closingTheOnlyEmptyCaseDoesNothing() {
-    CaseScreenFixture screen;
+void TestCloseFlows::closingTheOnlyEmptyWorkspaceDoesNothing() {
+    WorkspaceScreenFixture screen;
     const QString only = screen.manager.activeWsId();
     screen.pointerClick(screen.tabs->tab(only)->closeButton());
     QCOMPARE(screen.manager.count(), 1);
@@ -43,8 +43,8 @@ void TestCloseFlows::closingTheOnlyEmptyCaseDoesNothing() {
     QVERIFY(screen.modal->isHidden());
 }
 
-void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
-    CaseScreenFixture screen;
+void TestCloseFlows::closingTheOnlyWorkspaceWithContentOpensAFreshOne() {
+    WorkspaceScreenFixture screen;
     store::WorkspaceRecord* only = screen.manager.activeWs();
     screen.manager.loadByRef(only, QStringLiteral("ab-123-cd"));
     QCOMPARE(only->saveState, SaveState::Saved);
@@ -58,9 +58,9 @@ void TestCloseFlows::closingTheOnlyCaseWithContentOpensAFreshOne() {
     QVERIFY(screen.modal->isHidden());
 }
 
-void TestCloseFlows::closingALocalCaseAsks() {
-    CaseScreenFixture screen;
-    store::WorkspaceRecord* local = screen.localCase();
+void TestCloseFlows::closingALocalWorkspaceAsks() {
+    WorkspaceScreenFixture screen;
+    store::WorkspaceRecord* local = screen.localWorkspace();
     QCOMPARE(local->saveState, SaveState::Local);
     const QString id = local->id;
 
@@ -86,10 +86,10 @@ void TestCloseFlows::closingALocalCaseAsks() {
     QVERIFY(!screen.memory.stored(store::keys::workspaces)->contains(QStringLiteral("01/03/2021")));
 }
 
-void TestCloseFlows::closingADirtyCaseAsksThenSavesAndCloses() {
-    CaseScreenFixture screen;
+void TestCloseFlows::closingADirtyWorkspaceAsksThenSavesAndCloses() {
+    WorkspaceScreenFixture screen;
     store::WorkspaceRecord* dirty =
-        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
+        screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
     QCOMPARE(dirty->saveState, SaveState::Dirty);
     const QString id = dirty->id;
 
@@ -113,14 +113,14 @@ void TestCloseFlows::closingADirtyCaseAsksThenSavesAndCloses() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("AB-123-CD"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::commentaire].get<std::string>(),
              std::string("relevé reçu"));
 }
 
 void TestCloseFlows::closingWithoutSavingLosesTheChange() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     const QString id =
-        screen.dirtyCase(QStringLiteral("EF-456-GH"), QStringLiteral("brouillon"))->id;
+        screen.dirtyWorkspace(QStringLiteral("EF-456-GH"), QStringLiteral("brouillon"))->id;
     screen.requests.requestClose(id);
     screen.pointerClick(screen.button("wsActionCloseAnyway"));
     QCOMPARE(screen.manager.getWs(id), nullptr);
@@ -133,8 +133,8 @@ void TestCloseFlows::closingWithoutSavingLosesTheChange() {
 }
 
 void TestCloseFlows::dimmedLayerDismissesButTheCardDoesNot() {
-    CaseScreenFixture screen;
-    const QString id = screen.dirtyCase(QStringLiteral("IJ-789-KL"), QStringLiteral("x"))->id;
+    WorkspaceScreenFixture screen;
+    const QString id = screen.dirtyWorkspace(QStringLiteral("IJ-789-KL"), QStringLiteral("x"))->id;
     screen.requests.requestClose(id);
     screen.pointerClick(screen.modal->card(), QPoint(10, 10));
     QVERIFY(screen.requests.action());
@@ -176,16 +176,16 @@ void TestCloseFlows::clearTexts() {
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(bool, saveFirst);
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     store::WorkspaceRecord* ws = nullptr;
     if (kind == QLatin1String("dirty"))
-        ws = screen.dirtyCase(QStringLiteral("MN-012-OP"), QStringLiteral("à compléter"));
+        ws = screen.dirtyWorkspace(QStringLiteral("MN-012-OP"), QStringLiteral("à compléter"));
     else if (kind == QLatin1String("local"))
-        ws = screen.localCase();
+        ws = screen.localWorkspace();
     else if (kind == QLatin1String("error"))
-        ws = screen.errorCase(QStringLiteral("QR-345-ST"));
+        ws = screen.errorWorkspace(QStringLiteral("QR-345-ST"));
     else
-        ws = screen.caseWithRef(QStringLiteral("UV-678-WX"));
+        ws = screen.workspaceWithRef(QStringLiteral("UV-678-WX"));
     QCOMPARE(store::saveStateName(ws->saveState), kind);
     const QString id = ws->id;
 
@@ -204,9 +204,9 @@ void TestCloseFlows::clearTexts() {
 }
 
 void TestCloseFlows::saveFirstSavesThenClears() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     store::WorkspaceRecord* ws =
-        screen.dirtyCase(QStringLiteral("YZ-901-AB"), QStringLiteral("à garder"));
+        screen.dirtyWorkspace(QStringLiteral("YZ-901-AB"), QStringLiteral("à garder"));
     const QString id = ws->id;
     screen.requests.requestClear(id);
     screen.pointerClick(screen.button("wsActionSaveFirst"));
@@ -214,11 +214,11 @@ void TestCloseFlows::saveFirstSavesThenClears() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("YZ-901-AB"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::commentaire].get<std::string>(),
              std::string("à garder"));
 }
 
-void TestCloseFlows::failedSaveKeepsTheCaseOpen_data() {
+void TestCloseFlows::failedSaveKeepsTheWorkspaceOpen_data() {
     QTest::addColumn<bool>("closing");
     QTest::addColumn<QString>("text");
     QTest::newRow("Sauvegarder et fermer")
@@ -227,12 +227,12 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen_data() {
         << false << QStringLiteral("Échec de l'enregistrement : l'espace n'a pas été effacé.");
 }
 
-void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
+void TestCloseFlows::failedSaveKeepsTheWorkspaceOpen() {
     QFETCH(bool, closing);
     QFETCH(QString, text);
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     store::WorkspaceRecord* ws =
-        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
+        screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("relevé reçu"));
     const QString id = ws->id;
     const char* saveButton = closing ? "wsActionSaveClose" : "wsActionSaveFirst";
     if (closing)
@@ -245,7 +245,7 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
     QCOMPARE(screen.manager.getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(ws->ref, QStringLiteral("AB-123-CD"));
-    QCOMPARE(ws->data[store::caseKeys::commentaire].get<std::string>(), std::string("relevé reçu"));
+    QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(), std::string("relevé reçu"));
     QVERIFY(screen.modal->isVisible());
     QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), text);
     QVERIFY(screen.button(saveButton)->isVisible());
@@ -261,21 +261,21 @@ void TestCloseFlows::failedSaveKeepsTheCaseOpen() {
     const std::optional<Json> record = screen.memory.stores().contrats().getContrat(
         QStringLiteral("local"), QStringLiteral("AB-123-CD"));
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::caseKeys::commentaire].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::commentaire].get<std::string>(),
              std::string("relevé reçu"));
 }
 
-void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails_data() {
+void TestCloseFlows::cleanUpKeepsWorkspacesWhoseSaveFails_data() {
     QTest::addColumn<bool>("closeAnyway");
     QTest::newRow("Annuler") << false;
     QTest::newRow("Fermer sans enregistrer") << true;
 }
 
-void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails() {
+void TestCloseFlows::cleanUpKeepsWorkspacesWhoseSaveFails() {
     QFETCH(bool, closeAnyway);
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     const QString dirty =
-        screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("à garder"))->id;
+        screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("à garder"))->id;
     const QString active = screen.manager.wsAdd()->id;
     screen.memory.setRefusing(true);
     screen.pointerClick(screen.tabs->cleanButton());
@@ -297,11 +297,11 @@ void TestCloseFlows::cleanUpKeepsCasesWhoseSaveFails() {
     QCOMPARE(screen.manager.activeWsId(), active);
 }
 
-void TestCloseFlows::noNewCaseWhenNoneCanMakeRoom() {
-    CaseScreenFixture screen;
+void TestCloseFlows::noNewWorkspaceWhenNoneCanMakeRoom() {
+    WorkspaceScreenFixture screen;
     const QString first = screen.manager.activeWsId();
     while (screen.manager.count() < store::WorkspaceManager::MAX_WS)
-        screen.localCase();
+        screen.localWorkspace();
     screen.manager.activate(first);
 
     // The dimmed "+" still answers the keyboard.
@@ -325,9 +325,9 @@ void TestCloseFlows::noNewCaseWhenNoneCanMakeRoom() {
     QVERIFY(screen.dialog->isHidden());
 }
 
-void TestCloseFlows::aRequestWhoseCaseIsGoneIsNotShown() {
-    CaseScreenFixture screen;
-    const QString id = screen.dirtyCase(QStringLiteral("CD-234-EF"), QStringLiteral("y"))->id;
+void TestCloseFlows::aRequestWhoseWorkspaceIsGoneIsNotShown() {
+    WorkspaceScreenFixture screen;
+    const QString id = screen.dirtyWorkspace(QStringLiteral("CD-234-EF"), QStringLiteral("y"))->id;
     screen.requests.requestClose(id);
     QVERIFY(screen.modal->isVisible());
     screen.manager.doClose(id);

@@ -1,10 +1,10 @@
-#include "CaseScreenFixture.h"
+#include "WorkspaceScreenFixture.h"
 #include "ui/workspace/CloseTexts.h"
 
 #include <QLabel>
 
 using namespace ravelune;
-using testing::CaseScreenFixture;
+using testing::WorkspaceScreenFixture;
 using ui::ConfirmOptions;
 
 class TestConfirm : public QObject {
@@ -103,7 +103,7 @@ void TestConfirm::dialogAnswers_data() {
 void TestConfirm::dialogAnswers() {
     QFETCH(QString, control);
     QFETCH(bool, answer);
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     ConfirmOptions opts = ui::cleanupConfirmation(2, 1);
     std::optional<bool> received;
     screen.confirm.demander(opts, [&received](bool yes) { received = yes; });
@@ -126,7 +126,7 @@ void TestConfirm::dialogAnswers() {
 }
 
 void TestConfirm::clickBesideTheDialogDoesNothing() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     std::optional<bool> received;
     ConfirmOptions opts;
     opts.message = QStringLiteral("Réinitialiser ?");

@@ -1,4 +1,4 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "store/StoreKeys.h"
 #include "ui/workspace/ColumnSeparator.h"
 #include "ui/workspace/WorkspaceBody.h"
@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace ravelune;
-using testing::CaseFixture;
+using testing::WorkspacePanelFixture;
 using ui::SeparatorKey;
 using ui::WorkspaceBody;
 
@@ -32,7 +32,7 @@ QString colonnes(const ui::WorkspacePanel& panel) {
 // A panel with its body shown: a new case given an effect date. Its columns hold nothing that
 // needs a width of its own (a column is never narrower than its content), so that only the
 // weights share the width.
-ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
+ui::WorkspacePanel* panelAvecCorps(WorkspacePanelFixture& f) {
     const auto vide = [](store::WorkspaceRecord&, QWidget* parent) { return new QWidget(parent); };
     f.colonnes = {.history = vide, .periodes = vide, .frise = vide};
     f.window().resize(kFenetre, 860);
@@ -45,7 +45,7 @@ ui::WorkspacePanel* panelAvecCorps(CaseFixture& f) {
     return panel;
 }
 
-QString colonnesStockees(CaseFixture& f) {
+QString colonnesStockees(WorkspacePanelFixture& f) {
     const std::optional<QString> texte = f.memoire().stored(store::keys::preferences);
     if (!texte)
         return QStringLiteral("<absent>");
@@ -59,7 +59,7 @@ QString colonnesStockees(CaseFixture& f) {
         .arg(c["frise"].get<double>() * 140, 0, 'f', 0);
 }
 
-void stocker(CaseFixture& f, const char* preferences) {
+void stocker(WorkspacePanelFixture& f, const char* preferences) {
     f.memoire().put(store::keys::preferences, QString::fromUtf8(preferences));
 }
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void autresTouchesLaisseesAuWidget();
     void glisserPartDuDepartEtEnregistreAuRelachement();
     void boutonSecondaireNeGlissePas();
-    void doubleClicRetablitPourTousLesDossiers();
+    void doubleClicRetablitPourTousLesWorkspaces();
     void ecritureRefuseeGardeLesLargeurs();
     void separateursNommesEtTitres();
     void ligneVisibleAuFocusEtAnneauAuClavier();
@@ -111,7 +111,7 @@ void TestLargeursColonnes::largeursStockeesAuPremierPanneau_data() {
 void TestLargeursColonnes::largeursStockeesAuPremierPanneau() {
     QFETCH(QString, preferences);
     QFETCH(QString, attendu);
-    CaseFixture f;
+    WorkspacePanelFixture f;
     stocker(f, preferences.toUtf8().constData());
     const ui::WorkspacePanel* panel = panelAvecCorps(f);
     QVERIFY(f.largeurs().isLoaded());
@@ -119,7 +119,7 @@ void TestLargeursColonnes::largeursStockeesAuPremierPanneau() {
 }
 
 void TestLargeursColonnes::chargeUneSeuleFoisParExecution() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
     panelAvecCorps(f);
     stocker(f, R"({"colonnes":{"validation":1,"table":1,"frise":8}})");
@@ -131,7 +131,7 @@ void TestLargeursColonnes::chargeUneSeuleFoisParExecution() {
 }
 
 void TestLargeursColonnes::lectureRateeNonRetentee() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     stocker(f, "{not json");
     f.largeurs().charger();
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
@@ -140,7 +140,7 @@ void TestLargeursColonnes::lectureRateeNonRetentee() {
 }
 
 void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     stocker(f, R"({"autre":"gardé"})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
@@ -159,7 +159,7 @@ void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
 }
 
 void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     stocker(f, R"({"colonnes":{"validation":330,"table":230,"frise":840}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
@@ -175,7 +175,7 @@ void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
 }
 
 void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
@@ -186,7 +186,7 @@ void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
 }
 
 void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     // A user's widths of 2 / 2 / 6.
     stocker(f, R"({"colonnes":{"validation":2,"table":2,"frise":6}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
@@ -221,7 +221,7 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
 }
 
 void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
     QTest::mousePress(second, Qt::RightButton, {}, QPoint(7, 50));
@@ -232,8 +232,8 @@ void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
     QCOMPARE(colonnesStockees(f), QStringLiteral("<absent>"));
 }
 
-void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
-    CaseFixture f;
+void TestLargeursColonnes::doubleClicRetablitPourTousLesWorkspaces() {
+    WorkspacePanelFixture f;
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 560 / 560"));
@@ -250,7 +250,7 @@ void TestLargeursColonnes::doubleClicRetablitPourTousLesDossiers() {
 }
 
 void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     f.memoire().setRefusing(true);
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
@@ -265,7 +265,7 @@ void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
 }
 
 void TestLargeursColonnes::separateursNommesEtTitres() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     const struct {
         SeparatorKey cle;
@@ -287,7 +287,7 @@ void TestLargeursColonnes::separateursNommesEtTitres() {
 }
 
 void TestLargeursColonnes::ligneVisibleAuFocusEtAnneauAuClavier() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
     QVERIFY(!premier->lineVisible());

@@ -1,4 +1,4 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "store/VersionKeeping.h"
 #include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -18,7 +18,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseFixture;
+using testing::WorkspacePanelFixture;
 
 Q_DECLARE_METATYPE(ravelune::store::SaveState)
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
     void nonSauvegardeApresLeDelaiEtBoutonSauvegarder();
     void echecAfficheAussitotEtPulse();
     void effacerGriseSansSaisie();
-    void effacerDemandeConfirmationPourLeDossier();
+    void effacerDemandeConfirmationPourLeWorkspace();
     void etatAfficheDesLaConstruction_data();
     void etatAfficheDesLaConstruction();
     void previousVersionsRestoredFromTheMenu();
@@ -56,8 +56,8 @@ private Q_SLOTS:
 };
 
 void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
     auto* affichage = f.window().findChild<ui::SaveStatusDelay*>();
     QVERIFY(affichage);
     QList<SaveState> montres;
@@ -80,8 +80,8 @@ void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
 }
 
 void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
     auto* zone = f.find<QTextEdit>("zoneCommentaire");
     zone->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(zone, QStringLiteral("MV"));
@@ -99,8 +99,8 @@ void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
 }
 
 void TestPanelEtat::echecAfficheAussitotEtPulse() {
-    CaseFixture f;
-    f.dossierAvecReference(QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    f.workspaceAvecReference(QStringLiteral("AB123"));
     f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^persist failed:"));
     // The save is tried first; its failure puts the content in the list, refused as well.
@@ -108,7 +108,7 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^save error — case: ws_\\d+ \\|")));
     QTest::ignoreMessage(QtWarningMsg, listeRefusee);
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(f.texteEtat(), QStringLiteral("Échec — réessai…"));
     QVERIFY(f.find<ui::SaveStatusView>("etatSauvegarde")->pulse());
     // The longer text of the error is not cut to the width of the earlier one.
@@ -122,7 +122,7 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
 }
 
 void TestPanelEtat::effacerGriseSansSaisie() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* actions = f.find<QPushButton>("boutonActions");
     QCOMPARE(actions->size(), QSize(30, 30));
@@ -145,10 +145,10 @@ void TestPanelEtat::effacerGriseSansSaisie() {
     QVERIFY(f.clearRequests.isEmpty());
 }
 
-void TestPanelEtat::effacerDemandeConfirmationPourLeDossier() {
-    CaseFixture f;
+void TestPanelEtat::effacerDemandeConfirmationPourLeWorkspace() {
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     ui::ActionsMenu* menu = panel->header()->menu();
     QVERIFY(menu->clearButton()->isEnabled());
@@ -192,7 +192,7 @@ void TestPanelEtat::etatAfficheDesLaConstruction() {
     QFETCH(bool, anneau);
     QFETCH(bool, sauvegarder);
     QFETCH(bool, pulse);
-    CaseFixture f;
+    WorkspacePanelFixture f;
     // A case restored in that state: its panel shows it at once, with no delay.
     store::WorkspaceRecord* ws = f.manager().wsAdd();
     ws->ref = reference;
@@ -212,7 +212,7 @@ void TestPanelEtat::etatAfficheDesLaConstruction() {
 // "Versions précédentes…" lists the replaced records of the reference, newest first, and puts
 // the chosen one back as a new save; without a reference the entry is greyed.
 void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
     ui::ActionsMenu* menu = panel->header()->menu();
@@ -221,11 +221,11 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     menu->close();
 
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
-    testing::saisir(f.find<QLineEdit>("champReference"), QStringLiteral("AB123"));
+    testing::typeIn(f.find<QLineEdit>("champReference"), QStringLiteral("AB123"));
     // One edit after each pause: each keeps the state before it.
     for (const char* texte : {"premier", "deuxième", "troisième"}) {
         f.timers().advance(store::versionKeeping::kPauseMs);
-        ws->data[store::caseKeys::commentaire] = texte;
+        ws->data[store::workspaceKeys::commentaire] = texte;
         f.manager().markDirty(ws);
     }
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
@@ -249,30 +249,30 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
     // Asked first; nothing is restored until it is confirmed.
     QVERIFY(dialog->confirmation()->isVisible());
-    QVERIFY(ws->data[store::caseKeys::commentaire] == Json("troisième"));
+    QVERIFY(ws->data[store::workspaceKeys::commentaire] == Json("troisième"));
     QTest::mouseClick(
         dialog->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmAccept")),
         Qt::LeftButton);
-    QVERIFY(ws->data[store::caseKeys::commentaire] == Json("premier"));
+    QVERIFY(ws->data[store::workspaceKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY((*f.stores().contrats().getContrat(
                 QStringLiteral("local"),
-                QStringLiteral("AB123")))["data"][store::caseKeys::commentaire] == Json("premier"));
+                QStringLiteral("AB123")))["data"][store::workspaceKeys::commentaire] == Json("premier"));
     QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
 }
 
 void TestPanelEtat::noticeFollowsTheState() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     QVERIFY(status);
-    ws->data[store::caseKeys::commentaire] = "d'abord";
+    ws->data[store::workspaceKeys::commentaire] = "d'abord";
     f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
     // Another window saves the same reference meanwhile.
     f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
                                       Json::object(), std::nullopt);
-    ws->data[store::caseKeys::commentaire] = "ici";
+    ws->data[store::workspaceKeys::commentaire] = "ici";
     f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé — modifié dans une autre fenêtre"));
     QVERIFY(status->toolTip().contains(QStringLiteral("« Versions précédentes… »")));
@@ -281,10 +281,10 @@ void TestPanelEtat::noticeFollowsTheState() {
 // Another window saved over what this one shows: coming back to the case tells it, and where
 // its own version is.
 void TestPanelEtat::aReplacedRecordIsTold() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("AB123"));
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
-    ws->data[store::caseKeys::commentaire] = "note de cette fenêtre";
+    ws->data[store::workspaceKeys::commentaire] = "note de cette fenêtre";
     f.manager().markDirty(ws);
     f.manager().checkStoredVersion(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));

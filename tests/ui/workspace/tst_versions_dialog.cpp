@@ -1,7 +1,7 @@
 // "Versions précédentes…" from the keyboard, and its look in light and dark mode.
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "rules/CorrectionsCles.h"
-#include "store/CaseData.h"
+#include "store/WorkspaceData.h"
 #include "store/VersionKeeping.h"
 #include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/VersionsDialog.h"
@@ -34,28 +34,28 @@ void grab(QWidget& widget, const QString& name) {
 }
 
 // A case edited in three pauses: a name, then periods and a claim, then a coefficient.
-store::WorkspaceRecord* editedCase(CaseFixture& f) {
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("810MIA4521"));
+store::WorkspaceRecord* editedWorkspace(WorkspacePanelFixture& f) {
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("810MIA4521"));
     auto edit = [&](const std::function<void(Json&)>& change) {
         f.timers().advance(store::versionKeeping::kPauseMs);
         change(ws->data);
         f.manager().markDirty(ws);
     };
     edit([](Json& data) {
-        data[store::caseKeys::corrections][k::nomSouscripteur] = "Dupont-Lefèvre Hélène";
+        data[store::workspaceKeys::corrections][k::nomSouscripteur] = "Dupont-Lefèvre Hélène";
     });
     edit([](Json& data) {
-        data[store::caseKeys::periodes] =
+        data[store::workspaceKeys::periodes] =
             Json::array({periode("01/01/2020", "31/12/2021"), periode("01/01/2022", "31/12/2023")});
-        data[store::caseKeys::corrections][k::sinistresSaisis] =
+        data[store::workspaceKeys::corrections][k::sinistresSaisis] =
             Json::array({Json{{"type", "Bris de glace"}, {"date", "10/06/2023"}}});
     });
-    edit([](Json& data) { data[store::caseKeys::corrections][k::crmDeclare] = "0.85"; });
-    edit([](Json& data) { data[store::caseKeys::commentaire] = "Relevé reçu"; });
+    edit([](Json& data) { data[store::workspaceKeys::corrections][k::crmDeclare] = "0.85"; });
+    edit([](Json& data) { data[store::workspaceKeys::commentaire] = "Relevé reçu"; });
     return ws;
 }
 
-ui::VersionsDialog* openVersions(CaseFixture& f, store::WorkspaceRecord* ws) {
+ui::VersionsDialog* openVersions(WorkspacePanelFixture& f, store::WorkspaceRecord* ws) {
     auto* dialog = new ui::VersionsDialog(f.appearance(), f.manager(), ws->id, &f.window());
     dialog->open();
     return dialog;
@@ -76,8 +76,8 @@ private Q_SLOTS:
 
     // Each entry says what the version holds and what changed since the one before.
     void entriesTellTheVersionsApart() {
-        CaseFixture f;
-        store::WorkspaceRecord* ws = editedCase(f);
+        WorkspacePanelFixture f;
+        store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
         QCOMPARE(dialog->list()->count(), 3);
         QCOMPARE(line(dialog, 0, "versionContent"),
@@ -107,8 +107,8 @@ private Q_SLOTS:
     // Arrows move, Enter asks and Enter again restores; Escape in the question goes back to
     // the list, Escape in the list closes.
     void keyboard() {
-        CaseFixture f;
-        store::WorkspaceRecord* ws = editedCase(f);
+        WorkspacePanelFixture f;
+        store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
         QListWidget* list = dialog->list();
         QCOMPARE(QApplication::focusWidget(), list);
@@ -126,16 +126,16 @@ private Q_SLOTS:
         QVERIFY(!question->isVisible());
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::focusWidget(), list);
-        QVERIFY(ws->data[store::caseKeys::commentaire] == Json("Relevé reçu"));
+        QVERIFY(ws->data[store::workspaceKeys::commentaire] == Json("Relevé reçu"));
 
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
         QCOMPARE(ws->saveState, SaveState::Saved);
-        QVERIFY(ws->data[store::caseKeys::corrections][k::nomSouscripteur] ==
+        QVERIFY(ws->data[store::workspaceKeys::corrections][k::nomSouscripteur] ==
                 Json("Dupont-Lefèvre Hélène"));
-        QVERIFY(!ws->data[store::caseKeys::corrections].contains(k::crmDeclare));
-        QCOMPARE(int(ws->data[store::caseKeys::periodes].size()), 2);
+        QVERIFY(!ws->data[store::workspaceKeys::corrections].contains(k::crmDeclare));
+        QCOMPARE(int(ws->data[store::workspaceKeys::periodes].size()), 2);
 
         dialog = openVersions(f, ws);
         QTest::keyClick(dialog->list(), Qt::Key_Tab);
@@ -156,10 +156,10 @@ private Q_SLOTS:
     }
     void look() {
         QFETCH(bool, dark);
-        CaseFixture f;
+        WorkspacePanelFixture f;
         if (dark != f.appearance().isDark())
             f.appearance().toggle();
-        store::WorkspaceRecord* ws = editedCase(f);
+        store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
         QTest::keyClick(dialog->list(), Qt::Key_Down);
         // Every line of an entry shows whole.

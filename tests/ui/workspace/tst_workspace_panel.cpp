@@ -1,6 +1,6 @@
-#include "CaseFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "rules/FormatsFR.h"
-#include "session/CaseEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/ActionsMenu.h"
@@ -22,7 +22,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseFixture;
+using testing::WorkspacePanelFixture;
 
 class TestWorkspacePanel : public QObject {
     Q_OBJECT
@@ -31,27 +31,27 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void dateCourteReecrite();
     void dateImpossibleEnRougeEtValeurRemise();
-    void dateVideSurAffaireNouvelleMontreLeCorps();
+    void dateVideSurWorkspaceNouveauMontreLeCorps();
     void entreeRetireSeulementLeFocus();
     void referenceEnMajusculesValideeAuDepart();
     void referenceTapeeOuCollee_data();
     void referenceTapeeOuCollee();
-    void referenceVideQuitteeGardeLaffaireNouvelle();
-    void referenceEffaceeRemetLeDossierAZero();
+    void referenceVideQuitteeGardeLeWorkspaceNouveau();
+    void referenceEffaceeRemetLeWorkspaceAZero();
     void saisieNonValideeGardeeEtRemontree();
-    void champAvecFocusSansSaisieSuitLeDossier();
+    void champAvecFocusSansSaisieSuitLeWorkspace();
     void compagnieDeLaReferenceEnregistree();
     void motoBasculeEtReconstruitLeFormulaire();
-    void attenteTantQueLeDossierEstVide();
+    void attenteTantQueLeWorkspaceEstVide();
 };
 
 void TestWorkspacePanel::dateCourteReecrite() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* date = f.find<ui::CommitField>("champDateEffet");
     QCOMPARE(date->placeholderText(), QStringLiteral("JJ/MM/AAAA"));
     QCOMPARE(date->maxCharacters(), 10);
-    testing::saisir(date, QStringLiteral("1/2/24"));
+    testing::typeIn(date, QStringLiteral("1/2/24"));
     QCOMPARE(date->text(), QStringLiteral("01/02/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/02/2024"));
@@ -60,13 +60,13 @@ void TestWorkspacePanel::dateCourteReecrite() {
 }
 
 void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* date = f.find<ui::CommitField>("champDateEffet");
-    testing::saisir(date, QStringLiteral("15/03/2024"));
+    testing::typeIn(date, QStringLiteral("15/03/2024"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
 
-    testing::saisir(date, QStringLiteral("31/02/2024"));
+    testing::typeIn(date, QStringLiteral("31/02/2024"));
     QVERIFY(date->property("error").toBool());
     QVERIFY(panel->header()->dateError());
     QCOMPARE(date->text(), QStringLiteral("15/03/2024"));
@@ -79,20 +79,20 @@ void TestWorkspacePanel::dateImpossibleEnRougeEtValeurRemise() {
     QVERIFY(date->property("error").toBool());
 
     // The red goes at the next readable date...
-    testing::saisir(date, QStringLiteral("1/4/24"));
+    testing::typeIn(date, QStringLiteral("1/4/24"));
     QVERIFY(!date->property("error").toBool());
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/04/2024"));
     // ... or at an empty field, which clears the date.
-    testing::saisir(date, QStringLiteral("32/13"));
+    testing::typeIn(date, QStringLiteral("32/13"));
     QVERIFY(date->property("error").toBool());
-    testing::saisir(date, QStringLiteral(" "));
+    testing::typeIn(date, QStringLiteral(" "));
     QVERIFY(!date->property("error").toBool());
     QVERIFY(!ws->dateEffet.has_value());
     QCOMPARE(date->text(), QString());
 }
 
-void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
-    CaseFixture f;
+void TestWorkspacePanel::dateVideSurWorkspaceNouveauMontreLeCorps() {
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(ws->saveState, SaveState::Empty);
@@ -120,7 +120,7 @@ void TestWorkspacePanel::dateVideSurAffaireNouvelleMontreLeCorps() {
 }
 
 void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.openPanel();
     auto* date = f.find<ui::CommitField>("champDateEffet");
     date->setFocus(Qt::TabFocusReason);
@@ -133,7 +133,7 @@ void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
 }
 
 void TestWorkspacePanel::referenceEnMajusculesValideeAuDepart() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* reference = f.find<ui::CommitField>("champReference");
     QCOMPARE(reference->placeholderText(), QStringLiteral("Ex : 810MIA"));
@@ -173,7 +173,7 @@ void TestWorkspacePanel::referenceTapeeOuCollee() {
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
     QFETCH(QString, ref);
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     auto* reference = f.find<ui::CommitField>("champReference");
     reference->setFocus(Qt::TabFocusReason);
@@ -190,14 +190,14 @@ void TestWorkspacePanel::referenceTapeeOuCollee() {
     QCOMPARE(ws->ref, ref);
 }
 
-void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
-    CaseFixture f;
+void TestWorkspacePanel::referenceVideQuitteeGardeLeWorkspaceNouveau() {
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     QCOMPARE(ws->saveState, SaveState::Local);
     // Passing through the empty reference field loses nothing.
-    testing::saisir(f.find<QLineEdit>("champReference"), QString());
+    testing::typeIn(f.find<QLineEdit>("champReference"), QString());
     QCOMPARE(ws->saveState, SaveState::Local);
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
     QVERIFY(panel->isBodyShown());
@@ -206,14 +206,14 @@ void TestWorkspacePanel::referenceVideQuitteeGardeLaffaireNouvelle() {
 // Reference and date typed but not left are kept on the case (a kill does not lose them) and a
 // panel built for a case holding them (restored) shows them until they are committed.
 void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     auto* reference = f.find<ui::CommitField>("champReference");
     reference->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(reference, QStringLiteral("ab12"));
-    using Field = store::CaseEditor::Field;
-    QCOMPARE(store::CaseEditor::draft(*ws, Field::Reference).value_or(QString()),
+    using Field = store::WorkspaceEditor::Field;
+    QCOMPARE(store::WorkspaceEditor::draft(*ws, Field::Reference).value_or(QString()),
              QStringLiteral("AB12"));
     QTest::keyClick(reference, Qt::Key_Return);
     QCOMPARE(ws->ref, QStringLiteral("AB12"));
@@ -230,9 +230,9 @@ void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
     QVERIFY(reference->isDraft());
     QVERIFY(date->isDraft());
     QCOMPARE(date->toolTip(), QString::fromUtf8(ui::CommitField::kDraftTip));
-    testing::saisir(date, QStringLiteral("1/9/25"));
+    testing::typeIn(date, QStringLiteral("1/9/25"));
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), QStringLiteral("01/09/2025"));
-    QVERIFY(!store::CaseEditor::draft(*ws, Field::DateEffet));
+    QVERIFY(!store::WorkspaceEditor::draft(*ws, Field::DateEffet));
     QVERIFY(!date->isDraft());
     QVERIFY(reference->isDraft());
     // A draft that holds the committed text is no draft to mark.
@@ -241,10 +241,10 @@ void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
     QVERIFY(!f.find<ui::CommitField>("champDateEffet")->isDraft());
 }
 
-void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
-    CaseFixture f;
-    store::WorkspaceRecord* ws = f.dossierAvecReference(QStringLiteral("zz42"));
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+void TestWorkspacePanel::referenceEffaceeRemetLeWorkspaceAZero() {
+    WorkspacePanelFixture f;
+    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("zz42"));
+    testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(ws->ref, QStringLiteral("ZZ42"));
     auto* reference = f.find<ui::CommitField>("champReference");
     reference->setFocus(Qt::TabFocusReason);
@@ -260,8 +260,8 @@ void TestWorkspacePanel::referenceEffaceeRemetLeDossierAZero() {
     QCOMPARE(f.texteEtat(), QStringLiteral("—"));
 }
 
-void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeDossier() {
-    CaseFixture f;
+void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeWorkspace() {
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     auto* reference = f.find<ui::CommitField>("champReference");
@@ -284,7 +284,7 @@ void TestWorkspacePanel::champAvecFocusSansSaisieSuitLeDossier() {
 }
 
 void TestWorkspacePanel::compagnieDeLaReferenceEnregistree() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     f.addProduct("810", "Mutuelle Ouest Auto");
     f.openPanel();
     QWidget* compagnie = f.find<QLabel>("valeurCompagnie")->parentWidget()->parentWidget();
@@ -298,14 +298,14 @@ void TestWorkspacePanel::compagnieDeLaReferenceEnregistree() {
     QVERIFY(compagnie->isVisible());
     QCOMPARE(f.find<QLabel>("valeurCompagnie")->text(), QStringLiteral("Mutuelle Ouest Auto"));
     QCOMPARE(f.find<QFrame>("filetCompagnie")->size(), QSize(1, 34));
-    testing::saisir(reference, QStringLiteral("ZZ1"));
+    testing::typeIn(reference, QStringLiteral("ZZ1"));
     QVERIFY(!compagnie->isVisible());
 }
 
 void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
-    CaseFixture f;
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
-    testing::saisir(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
+    testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     const store::WorkspaceRecord* ws = f.manager().getWs(panel->wsId());
     const auto titres = [&] {
         QStringList textes;
@@ -326,8 +326,8 @@ void TestWorkspacePanel::motoBasculeEtReconstruitLeFormulaire() {
     QVERIFY(!moto->property("actif").toBool());
 }
 
-void TestWorkspacePanel::attenteTantQueLeDossierEstVide() {
-    CaseFixture f;
+void TestWorkspacePanel::attenteTantQueLeWorkspaceEstVide() {
+    WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     QVERIFY(!panel->body());
     QCOMPARE(f.texteEtat(), QStringLiteral("—"));

@@ -1,6 +1,6 @@
-#include "CaseScreenFixture.h"
+#include "WorkspaceScreenFixture.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/common/CaseShortcuts.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/PillHighlight.h"
 #include "ui/workspace/WorkspaceTab.h"
 
@@ -11,7 +11,7 @@
 
 using namespace ravelune;
 using store::SaveState;
-using testing::CaseScreenFixture;
+using testing::WorkspaceScreenFixture;
 using ui::Token;
 
 class TestWorkspaceTabs : public QObject {
@@ -19,7 +19,7 @@ class TestWorkspaceTabs : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void oneTabPerCaseInOrder();
+    void oneTabPerWorkspaceInOrder();
     void tabShortcutDigits_data();
     void tabShortcutDigits();
     void saveDots_data();
@@ -28,25 +28,25 @@ private Q_SLOTS:
     void activeTabIsHighlighted();
     void crossRequestsCloseWithoutActivating();
     void newTabPopsIn();
-    void plusIsDimmedAtTenCases();
-    void cleanButtonOnlyWithSeveralCases();
-    void cleanUpClosesSafeCasesThenAsks();
+    void plusIsDimmedAtTenWorkspaces();
+    void cleanButtonOnlyWithSeveralWorkspaces();
+    void cleanUpClosesSafeWorkspacesThenAsks();
     void cleanUpWithNothingUnsavedAsksNothing();
     void narrowBarKeepsTheStartOfEachText();
 };
 
-void TestWorkspaceTabs::oneTabPerCaseInOrder() {
-    CaseScreenFixture screen;
-    screen.caseWithRef(QStringLiteral("ab-123-cd"));
-    screen.localCase();
-    const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
-    QCOMPARE(cases.size(), std::size_t(3));
+void TestWorkspaceTabs::oneTabPerWorkspaceInOrder() {
+    WorkspaceScreenFixture screen;
+    screen.workspaceWithRef(QStringLiteral("ab-123-cd"));
+    screen.localWorkspace();
+    const std::vector<store::WorkspaceRecord*> workspaces = screen.manager.workspaces();
+    QCOMPARE(workspaces.size(), std::size_t(3));
     const QList<ui::WorkspaceTab*> tabs = screen.tabs->findChildren<ui::WorkspaceTab*>();
     QCOMPARE(tabs.size(), 3);
     // Left to right in the manager's order, then "+".
     int previousRight = -1;
     int digit = 0;
-    for (const store::WorkspaceRecord* ws : cases) {
+    for (const store::WorkspaceRecord* ws : workspaces) {
         ui::WorkspaceTab* tab = screen.tabs->tab(ws->id);
         QVERIFY(tab);
         QVERIFY(tab->x() > previousRight);
@@ -58,13 +58,13 @@ void TestWorkspaceTabs::oneTabPerCaseInOrder() {
                  tab->isActive() ? QStringLiteral("Fermer (Ctrl+W)") : QStringLiteral("Fermer"));
     }
     QVERIFY(screen.tabs->addButton()->x() > previousRight);
-    QCOMPARE(screen.tabs->tab(cases[0]->id)->text(), QStringLiteral("Nouveau"));
-    QCOMPARE(screen.tabs->tab(cases[1]->id)->text(), QStringLiteral("AB-123-CD"));
-    QCOMPARE(screen.tabs->tab(cases[2]->id)->text(), QStringLiteral("Nouveau"));
+    QCOMPARE(screen.tabs->tab(workspaces[0]->id)->text(), QStringLiteral("Nouveau"));
+    QCOMPARE(screen.tabs->tab(workspaces[1]->id)->text(), QStringLiteral("AB-123-CD"));
+    QCOMPARE(screen.tabs->tab(workspaces[2]->id)->text(), QStringLiteral("Nouveau"));
 
     // A reference typed later renames the tab.
-    screen.manager.loadByRef(cases[2], QStringLiteral("mot-42"));
-    QCOMPARE(screen.tabs->tab(cases[2]->id)->text(), QStringLiteral("MOT-42"));
+    screen.manager.loadByRef(workspaces[2], QStringLiteral("mot-42"));
+    QCOMPARE(screen.tabs->tab(workspaces[2]->id)->text(), QStringLiteral("MOT-42"));
 }
 
 void TestWorkspaceTabs::tabShortcutDigits_data() {
@@ -78,16 +78,16 @@ void TestWorkspaceTabs::tabShortcutDigits_data() {
 void TestWorkspaceTabs::tabShortcutDigits() {
     QFETCH(int, count);
     QFETCH(QList<int>, digits);
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     while (screen.manager.count() < count)
         screen.manager.wsAdd();
-    const std::vector<store::WorkspaceRecord*> cases = screen.manager.workspaces();
+    const std::vector<store::WorkspaceRecord*> workspaces = screen.manager.workspaces();
     for (int i = 0; i < count; ++i) {
-        const ui::WorkspaceTab* tab = screen.tabs->tab(cases[static_cast<std::size_t>(i)]->id);
+        const ui::WorkspaceTab* tab = screen.tabs->tab(workspaces[static_cast<std::size_t>(i)]->id);
         const int digit = digits[i];
         QCOMPARE(tab->toolTip(), digit ? QStringLiteral("Nouveau (Ctrl+%1)").arg(digit)
                                        : QStringLiteral("Nouveau"));
-        QCOMPARE(ui::caseShortcuts::positionFor(digit, count).value_or(-1), digit ? i : -1);
+        QCOMPARE(ui::workspaceShortcuts::positionFor(digit, count).value_or(-1), digit ? i : -1);
     }
 }
 
@@ -118,21 +118,21 @@ void TestWorkspaceTabs::saveDots() {
 }
 
 void TestWorkspaceTabs::onlyTheErrorDotPulses() {
-    CaseScreenFixture screen;
-    store::WorkspaceRecord* failing = screen.errorCase(QStringLiteral("ER-404-OR"));
+    WorkspaceScreenFixture screen;
+    store::WorkspaceRecord* failing = screen.errorWorkspace(QStringLiteral("ER-404-OR"));
     ui::WorkspaceTab* tab = screen.tabs->tab(failing->id);
     QCOMPARE(tab->saveState(), SaveState::Error);
     QVERIFY(tab->isPulsing());
-    // The retry SAVE_RETRY_MS later succeeds: the dot stops pulsing and turns green.
+    // The retry kSaveRetryMs later succeeds: the dot stops pulsing and turns green.
     screen.memory.timers().advance(5000);
     QCOMPARE(tab->saveState(), SaveState::Saved);
     QVERIFY(!tab->isPulsing());
 }
 
 void TestWorkspaceTabs::activeTabIsHighlighted() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     const QString first = screen.manager.activeWsId();
-    const QString second = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
+    const QString second = screen.workspaceWithRef(QStringLiteral("AB-123-CD"))->id;
     QCoreApplication::processEvents(); // the highlight measures after the layout settles
     ui::WorkspaceTab* active = screen.tabs->tab(second);
     QVERIFY(active->isActive());
@@ -160,9 +160,9 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
 }
 
 void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     const QString first = screen.manager.activeWsId();
-    const QString second = screen.dirtyCase(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
+    const QString second = screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
     screen.manager.activate(first);
     QSignalSpy requested(screen.tabs, &ui::WorkspaceTabs::closeRequested);
     screen.pointerClick(screen.tabs->tab(second)->closeButton());
@@ -173,7 +173,7 @@ void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
 }
 
 void TestWorkspaceTabs::newTabPopsIn() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     const QString restored = screen.manager.activeWsId();
     QVERIFY(!screen.tabs->isNew(restored));
     screen.pointerClick(screen.tabs->addButton());
@@ -185,10 +185,10 @@ void TestWorkspaceTabs::newTabPopsIn() {
     QCOMPARE(screen.tabs->addButton()->size(), QSize(28, 28));
 }
 
-void TestWorkspaceTabs::plusIsDimmedAtTenCases() {
-    CaseScreenFixture screen;
+void TestWorkspaceTabs::plusIsDimmedAtTenWorkspaces() {
+    WorkspaceScreenFixture screen;
     while (screen.manager.count() < 9)
-        screen.caseWithRef(QStringLiteral("REF-%1").arg(screen.manager.count()));
+        screen.workspaceWithRef(QStringLiteral("REF-%1").arg(screen.manager.count()));
     ui::IconButton* plus = screen.tabs->addButton();
     QVERIFY(!plus->isDimmed());
     screen.pointerClick(plus);
@@ -207,8 +207,8 @@ void TestWorkspaceTabs::plusIsDimmedAtTenCases() {
     QVERIFY(screen.manager.activeWsId() != active);
 }
 
-void TestWorkspaceTabs::cleanButtonOnlyWithSeveralCases() {
-    CaseScreenFixture screen;
+void TestWorkspaceTabs::cleanButtonOnlyWithSeveralWorkspaces() {
+    WorkspaceScreenFixture screen;
     ui::IconButton* clean = screen.tabs->cleanButton();
     QVERIFY(clean->isHidden());
     screen.manager.wsAdd();
@@ -219,10 +219,10 @@ void TestWorkspaceTabs::cleanButtonOnlyWithSeveralCases() {
     QCOMPARE(clean->size(), QSize(28, 28));
 }
 
-void TestWorkspaceTabs::cleanUpClosesSafeCasesThenAsks() {
-    CaseScreenFixture screen;
-    const QString saved = screen.caseWithRef(QStringLiteral("AB-123-CD"))->id;
-    const QString local = screen.localCase()->id;
+void TestWorkspaceTabs::cleanUpClosesSafeWorkspacesThenAsks() {
+    WorkspaceScreenFixture screen;
+    const QString saved = screen.workspaceWithRef(QStringLiteral("AB-123-CD"))->id;
+    const QString local = screen.localWorkspace()->id;
     const QString active = screen.manager.wsAdd()->id;
     screen.manager.loadByRef(screen.manager.activeWs(), QStringLiteral("ZZ-999-ZZ"));
     // The first, empty "Nouveau" goes as well: four cases, the active one among them.
@@ -247,8 +247,8 @@ void TestWorkspaceTabs::cleanUpClosesSafeCasesThenAsks() {
 }
 
 void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
-    CaseScreenFixture screen;
-    screen.caseWithRef(QStringLiteral("AB-123-CD"));
+    WorkspaceScreenFixture screen;
+    screen.workspaceWithRef(QStringLiteral("AB-123-CD"));
     screen.manager.wsAdd();
     screen.tabs->cleanUp();
     QCOMPARE(screen.manager.count(), 1);
@@ -257,10 +257,10 @@ void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
 }
 
 void TestWorkspaceTabs::narrowBarKeepsTheStartOfEachText() {
-    CaseScreenFixture screen;
+    WorkspaceScreenFixture screen;
     // Ten cases with references, as a busy morning leaves them.
     for (int i = 1; i < 10; ++i)
-        screen.caseWithRef(QStringLiteral("%1MIA45%2").arg(800 + i).arg(10 + i));
+        screen.workspaceWithRef(QStringLiteral("%1MIA45%2").arg(800 + i).arg(10 + i));
     screen.manager.loadByRef(screen.manager.workspaces().front(), QStringLiteral("810MIA4521"));
     // About the room the tabs have beside the tools in the least window.
     screen.window.resize(820, 700);
