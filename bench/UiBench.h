@@ -69,7 +69,7 @@ inline std::unique_ptr<store::LocalStores> filledSqlite(const QString& fileName,
 
 // Only the case under `ref`, in memory: what is left to measure is the widgets' own work.
 inline std::unique_ptr<store::LocalStores> contratInMemory(const std::string& ref,
-                                                        const RecordMaker& makeRecord) {
+                                                           const RecordMaker& makeRecord) {
     auto stores =
         std::make_unique<store::LocalStores>(std::make_unique<store::MemoryKeyValueStore>());
     stores->kv().setMember(store::keys::contrats, ref, dumpCompact(makeRecord(ref, 0)));

@@ -124,7 +124,8 @@ void BM_indexUpdateOnly(benchmark::State& state) {
             record["ref"] = ref;
             record["data"]["corrections"]["nom_souscripteur"] = "Autre Nom " + std::to_string(i);
             const auto start = std::chrono::steady_clock::now();
-            s.kv().setMemberTerms(store::keys::contrats, ref, store::contratSearch::termsOf(record));
+            s.kv().setMemberTerms(store::keys::contrats, ref,
+                                  store::contratSearch::termsOf(record));
             micros.push_back(elapsedUs(start));
         }
     });

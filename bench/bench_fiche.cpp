@@ -90,14 +90,12 @@ void grab(const QString& dir) {
                               std::make_unique<testing::ManualClock>());
     const QDateTime now(QDate(2026, 3, 20), QTime(10, 30));
     store::WorkspaceRecord ws = fullMotoWorkspace();
-    ui::fiche::exportPdf(
-        ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
-        dir + QStringLiteral("/fiche_moto.pdf"));
+    ui::fiche::exportPdf(ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
+                         dir + QStringLiteral("/fiche_moto.pdf"));
     ws.motoMode = false;
     ws.ref = QStringLiteral("AUTO2026");
-    ui::fiche::exportPdf(
-        ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
-        dir + QStringLiteral("/fiche_auto.pdf"));
+    ui::fiche::exportPdf(ui::fiche::FicheRenderer(*ui::fiche::buildFiche(ws, stores.config(), now)),
+                         dir + QStringLiteral("/fiche_auto.pdf"));
 }
 
 int main(int argc, char** argv) {

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/AppHeader.h"
-#include "app/WorkspaceFocus.h"
 #include "app/FirstFrame.h"
 #include "app/ShellKeyboard.h"
 #include "app/ShellTabBar.h"
@@ -10,6 +9,7 @@
 #include "app/StartupSequence.h"
 #include "app/StoreBanner.h"
 #include "app/WindowTitle.h"
+#include "app/WorkspaceFocus.h"
 #include "ravelune/Identity.h"
 #include "session/WorkspaceManager.h"
 #include "store/IntegrityCheck.h"

@@ -1,8 +1,8 @@
 #include "app/ShellKeyboard.h"
 
 #include "app/AppHeader.h"
-#include "app/WorkspaceFocus.h"
 #include "app/ContentArea.h"
+#include "app/WorkspaceFocus.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
 #include "ui/common/WorkspaceShortcuts.h"

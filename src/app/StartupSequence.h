@@ -12,7 +12,7 @@ namespace ravelune::app {
 struct StartupSteps {
     std::function<void()> appearance;          // stored mode, accent, theme and font
     std::function<void()> configuration;       // rule configuration, legacy keys migrated once
-    std::function<void()> openWorkspaces;           // the stored open cases, or one new case
+    std::function<void()> openWorkspaces;      // the stored open cases, or one new case
     std::function<void()> registerHideHandler; // the list of open cases written at window hide
     std::function<void()> updateCheck;         // started, not waited for
 };

@@ -64,8 +64,8 @@ void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) c
     ws.sortDir = periodes::sensApresClic(ws.sortCol, ws.sortDir, colonne);
     ws.sortCol = colonne;
     periodes::sortLignes(ensurePeriodes(ws), colonne,
-                          ws.sortDir == QLatin1String(periodes::kSensDesc),
-                          m_durees.reliquatJours());
+                         ws.sortDir == QLatin1String(periodes::kSensDesc),
+                         m_durees.reliquatJours());
     if (ws.saveState != SaveState::Empty)
         m_manager.markDirty(&ws, WorkspaceSection::Periodes);
     else

@@ -10,13 +10,13 @@ namespace {
 
 QString draftKey(WorkspaceEditor::Field field) {
     return QString::fromLatin1(field == WorkspaceEditor::Field::Reference ? draftKeys::reference
-                                                                     : draftKeys::dateEffet);
+                                                                          : draftKeys::dateEffet);
 }
 
 } // namespace
 
 WorkspaceEditor::ReferenceCommit WorkspaceEditor::commitReference(WorkspaceRecord& ws,
-                                                        const QString& typed) const {
+                                                                  const QString& typed) const {
     const ReferenceCheck check = m_manager.checkReference(&ws, typed);
     if (check.conflict == ReferenceConflict::None) {
         ws.declinedReference.clear();
@@ -59,7 +59,7 @@ bool WorkspaceEditor::carryIntoStoredContrat(WorkspaceRecord& ws, const QString&
 }
 
 WorkspaceEditor::DateCommit WorkspaceEditor::commitDateEffet(WorkspaceRecord& ws,
-                                                   const QString& typed) const {
+                                                             const QString& typed) const {
     const SaisieDateEffet saisie = readSaisieDateEffet(typed, ws.dateEffet);
     if (saisie.enregistrer) {
         ws.dateEffet = saisie.date;

@@ -1,8 +1,8 @@
 #include "session/WorkspaceList.h"
 
-#include "store/WorkspaceData.h"
 #include "store/DateEffetIso.h"
 #include "store/JsonObjectText.h"
+#include "store/WorkspaceData.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "session/WorkspaceRecord.h"
-#include "store/WorkspaceData.h"
 #include "store/TimerScheduler.h"
+#include "store/WorkspaceData.h"
 
 #include <QObject>
 #include <QString>
@@ -117,7 +117,7 @@ public:
     ReferenceCheck checkReference(const WorkspaceRecord* ws, const QString& text) const;
     // The open case other than `except` whose reference is the text's, or null.
     WorkspaceRecord* workspaceWithReference(const QString& text,
-                                       const WorkspaceRecord* except = nullptr) const;
+                                            const WorkspaceRecord* except = nullptr) const;
     // The reference field was left with this text: loads the stored case, creates it, or (empty
     // text) resets the case. Content of a new case is carried to a reference with no record;
     // a stored record replaces it (callers that must not lose typed work check first). A
@@ -139,7 +139,8 @@ public:
     // The case's content changed (edited in place by an editor). With a reference: saved at
     // once, or after `delayMs` when positive. Without: kept as local content in the list of open
     // cases, written at once or after `delayMs`. Listeners are told which sections changed.
-    void markDirty(WorkspaceRecord* ws, WorkspaceSections changed = kWholeWorkspace, int delayMs = 0);
+    void markDirty(WorkspaceRecord* ws, WorkspaceSections changed = kWholeWorkspace,
+                   int delayMs = 0);
     // markDirty with the debounce delay (text typed key by key: the comment), counted from the
     // first change not yet written: typing without a pause is still written every delay.
     void markDirtyDebounced(WorkspaceRecord* ws, WorkspaceSections changed = kWholeWorkspace);
@@ -176,8 +177,8 @@ public:
     // new version (the version it replaces is kept in turn).
     void restoreVersion(WorkspaceRecord* ws, const Json& record);
     // Whether another window saved over what the case shows: the case is then told
-    // (WorkspaceNotice::ReplacedElsewhere). Done when a case becomes active; the shell calls it when
-    // the window is activated again.
+    // (WorkspaceNotice::ReplacedElsewhere). Done when a case becomes active; the shell calls it
+    // when the window is activated again.
     void checkStoredVersion(WorkspaceRecord* ws);
 
     // --- Closing -----------------------------------------------------------------------------

@@ -87,7 +87,7 @@ bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
 } // namespace
 
 WorkspaceRecord* WorkspaceManager::workspaceWithReference(const QString& text,
-                                                     const WorkspaceRecord* except) const {
+                                                          const WorkspaceRecord* except) const {
     const QString reference = ContratStore::normalizedReference(text);
     if (reference.isEmpty())
         return nullptr;

@@ -67,9 +67,9 @@ struct WorkspaceRecord {
     std::map<QString, QString> drafts;
 
     // Never written to the list of open cases.
-    std::optional<int> storedVersion;      // contract-store version last read or written
-    std::optional<Json> pendingData; // unsaved content restored, waiting for the load
-    bool loadFailed = false;         // its record could not be read: the next save reads again
+    std::optional<int> storedVersion; // contract-store version last read or written
+    std::optional<Json> pendingData;  // unsaved content restored, waiting for the load
+    bool loadFailed = false;          // its record could not be read: the next save reads again
     // Why the next save keeps the record it replaces: the case was opened or come back to, so
     // the stored record is the state it was left in.
     KeepReason keepNext = KeepReason::Return;

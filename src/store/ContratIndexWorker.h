@@ -26,7 +26,7 @@ public:
 
     // `contratsPerStep`: the first step's count; the next ones follow the time a step takes.
     explicit ContratIndexWorker(KeyValueStore& store, QObject* parent = nullptr,
-                             int contratsPerStep = kContratsPerStep);
+                                int contratsPerStep = kContratsPerStep);
     // A running rebuild is stopped after its current step and waited for; `finished` is not
     // told then.
     ~ContratIndexWorker() override;

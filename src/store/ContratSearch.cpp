@@ -3,9 +3,9 @@
 #include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
 #include "rules/PeriodesLignes.h"
-#include "store/WorkspaceData.h"
 #include "store/DateEffetIso.h"
 #include "store/JsonObjectText.h"
+#include "store/WorkspaceData.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -103,11 +103,13 @@ std::vector<std::string> queryPrefixes(const QString& query) {
     return prefixes;
 }
 
-std::vector<ContratMatch> mergeMatches(std::vector<ContratMatch> first, std::vector<ContratMatch> second,
-                                    const QString& exactReference, int limit) {
+std::vector<ContratMatch> mergeMatches(std::vector<ContratMatch> first,
+                                       std::vector<ContratMatch> second,
+                                       const QString& exactReference, int limit) {
     for (ContratMatch& match : second)
-        if (std::none_of(first.begin(), first.end(),
-                         [&](const ContratMatch& kept) { return kept.reference == match.reference; }))
+        if (std::none_of(first.begin(), first.end(), [&](const ContratMatch& kept) {
+                return kept.reference == match.reference;
+            }))
             first.push_back(std::move(match));
     std::stable_sort(first.begin(), first.end(), [&](const ContratMatch& a, const ContratMatch& b) {
         const bool aExact = a.reference == exactReference;

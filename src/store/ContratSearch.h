@@ -38,8 +38,9 @@ QString compactFold(QStringView text);
 std::vector<std::string> queryPrefixes(const QString& query);
 
 // Both lists as one, without repeats: the exact reference first, then the latest saved.
-std::vector<ContratMatch> mergeMatches(std::vector<ContratMatch> first, std::vector<ContratMatch> second,
-                                    const QString& exactReference, int limit);
+std::vector<ContratMatch> mergeMatches(std::vector<ContratMatch> first,
+                                       std::vector<ContratMatch> second,
+                                       const QString& exactReference, int limit);
 
 // The terms, summary and rank of a contract record { ref, data, updated_at, … }.
 MemberTerms termsOf(const Json& record);

@@ -1,8 +1,8 @@
 #include "store/ContratStore.h"
 
 #include "rules/FormatsFR.h"
-#include "store/ContratSearch.h"
 #include "store/Clock.h"
+#include "store/ContratSearch.h"
 #include "store/ContratVersion.h"
 #include "store/KeyValueStore.h"
 #include "store/LegacyKeyMigration.h"

@@ -37,8 +37,8 @@ Q_DECLARE_FLAGS(WorkspaceSections, WorkspaceSection)
 Q_DECLARE_OPERATORS_FOR_FLAGS(WorkspaceSections)
 
 // Everything at once: a case loaded, cleared or put back.
-inline constexpr WorkspaceSections kWholeWorkspace = WorkspaceSection::Reference | WorkspaceSection::DateEffet |
-                                           WorkspaceSection::MotoMode | WorkspaceSection::Periodes |
-                                           WorkspaceSection::Corrections | WorkspaceSection::Commentaire;
+inline constexpr WorkspaceSections kWholeWorkspace =
+    WorkspaceSection::Reference | WorkspaceSection::DateEffet | WorkspaceSection::MotoMode |
+    WorkspaceSection::Periodes | WorkspaceSection::Corrections | WorkspaceSection::Commentaire;
 
 } // namespace ravelune::store

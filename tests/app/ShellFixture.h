@@ -49,10 +49,11 @@ public:
         const qint64 now = memory.clock().nowMs();
         Json workspaces = Json::array();
         for (int i = 1; i <= count; ++i)
-            workspaces.push_back(openWorkspaceEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
+            workspaces.push_back(
+                openWorkspaceEntry(("ws_" + std::to_string(i)).c_str(), "", now - i));
         storeOpenWorkspaces(Json{{"counter", count},
-                            {"activeId", "ws_" + std::to_string(active + 1)},
-                            {"workspaces", workspaces}});
+                                 {"activeId", "ws_" + std::to_string(active + 1)},
+                                 {"workspaces", workspaces}});
         start();
         window->activateWindow();
         [this] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();

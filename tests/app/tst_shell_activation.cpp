@@ -1,8 +1,8 @@
 // Coming back to the window: a case that another window saved over meanwhile says so.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
+#include "store/WorkspaceData.h"
 
 #include <QEvent>
 #include <QTest>
@@ -28,7 +28,8 @@ private Q_SLOTS:
 
         // Another window, which knew the same version, saves over it.
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{store::workspaceKeys::commentaire, "d'ailleurs"}}, ws->storedVersion);
+                             Json{{store::workspaceKeys::commentaire, "d'ailleurs"}},
+                             ws->storedVersion);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QEvent activation(QEvent::ActivationChange);

@@ -2,8 +2,8 @@
 // broker's say.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
+#include "store/WorkspaceData.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,11 +39,11 @@ store::WorkspaceRecord* withReference(store::WorkspaceManager& manager, const ch
 store::WorkspaceRecord* newWorkspace(store::WorkspaceManager& manager) {
     store::WorkspaceRecord* ws = manager.wsAdd();
     ws->data[store::workspaceKeys::periodes] = Json::array({Json{{"type", "auto"},
-                                                            {"debut", "01/03/2021"},
-                                                            {"fin", "28/02/2023"},
-                                                            {"indicatif", ""},
-                                                            {"echeance", ""},
-                                                            {"immat", ""}}});
+                                                                 {"debut", "01/03/2021"},
+                                                                 {"fin", "28/02/2023"},
+                                                                 {"indicatif", ""},
+                                                                 {"echeance", ""},
+                                                                 {"immat", ""}}});
     manager.markDirty(ws);
     return ws;
 }

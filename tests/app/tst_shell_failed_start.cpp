@@ -2,8 +2,8 @@
 #include "app/StartRecovery.h"
 #include "app/StartRecoveryBanner.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/StartMarkers.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,9 +229,10 @@ void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
     shell.guardStartsIn(folder.path());
     Json workspaces = Json::array();
     for (int i = 1; i <= 10; ++i)
-        workspaces.push_back(testing::openWorkspaceEntry("ws_" + std::to_string(i),
-                                               "WWWWWWWWWWWWWWWWWWWW" + std::to_string(i)));
-    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
+        workspaces.push_back(testing::openWorkspaceEntry(
+            "ws_" + std::to_string(i), "WWWWWWWWWWWWWWWWWWWW" + std::to_string(i)));
+    shell.storeOpenWorkspaces(
+        Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     window.resize(1050, 700);

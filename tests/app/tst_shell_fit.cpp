@@ -47,9 +47,11 @@ app::MainWindow& startWithTenWorkspaces(ShellFixture& shell, bool dark) {
     Json workspaces = Json::array();
     for (int i = 0; i < 10; ++i) {
         const std::string id = "ws_" + std::to_string(i + 1);
-        workspaces.push_back(testing::openWorkspaceEntry(id, kReferences[i], now - (10 - i) * 60000));
+        workspaces.push_back(
+            testing::openWorkspaceEntry(id, kReferences[i], now - (10 - i) * 60000));
     }
-    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
+    shell.storeOpenWorkspaces(
+        Json{{"counter", 10}, {"activeId", "ws_1"}, {"workspaces", workspaces}});
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = shell.start();

@@ -45,7 +45,8 @@ void TestShellFocusMarks::actionsMenuItemsShowTheRingOnly() {
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
     manager.loadByRef(manager.activeWs(), QStringLiteral("810MIA4521"));
-    store::WorkspaceEditor(manager).commitDateEffet(*manager.activeWs(), QStringLiteral("01/03/2025"));
+    store::WorkspaceEditor(manager).commitDateEffet(*manager.activeWs(),
+                                                    QStringLiteral("01/03/2025"));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 

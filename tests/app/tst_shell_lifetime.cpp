@@ -4,9 +4,9 @@
 #include "ShellFixture.h"
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/PeriodeRow.h"
 #include "ui/timeline/PeriodesTable.h"
 
@@ -93,13 +93,14 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     } else if (field == QLatin1String("champDateEffet")) {
         QVERIFY(data.value("dateEffet", Json()).is_string());
     } else if (field == QLatin1String("debut")) {
-        QCOMPARE(
-            QString::fromStdString(data[store::workspaceKeys::periodes][0]["debut"].get<std::string>()),
-            typed);
-    } else if (field == QLatin1String("nom_souscripteur")) {
         QCOMPARE(QString::fromStdString(
-                     data[store::workspaceKeys::corrections]["nom_souscripteur"].get<std::string>()),
+                     data[store::workspaceKeys::periodes][0]["debut"].get<std::string>()),
                  typed);
+    } else if (field == QLatin1String("nom_souscripteur")) {
+        QCOMPARE(
+            QString::fromStdString(
+                data[store::workspaceKeys::corrections]["nom_souscripteur"].get<std::string>()),
+            typed);
     } else {
         QCOMPARE(QString::fromStdString(data[store::workspaceKeys::commentaire].get<std::string>()),
                  typed);

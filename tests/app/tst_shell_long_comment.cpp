@@ -2,9 +2,9 @@
 // let grow to megabytes opens like any other.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/CommentaireLimit.h"
 #include "store/ContratStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
 #include <QLabel>
@@ -23,10 +23,12 @@ private Q_SLOTS:
 void TestShellLongComment::workspaceWithAHugeCommentReachesTheFirstFrame() {
     ShellFixture shell;
     const std::string comment(10 << 20, 'm');
-    shell.memory.stores().contrats().saveContrat(
-        QString::fromLatin1(store::keys::userId), QStringLiteral("AB-123-CD"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {store::workspaceKeys::commentaire, comment}},
-        std::nullopt);
+    shell.memory.stores().contrats().saveContrat(QString::fromLatin1(store::keys::userId),
+                                                 QStringLiteral("AB-123-CD"),
+                                                 Json{{"dateEffet", nullptr},
+                                                      {"motoMode", false},
+                                                      {store::workspaceKeys::commentaire, comment}},
+                                                 std::nullopt);
     const qint64 now = shell.memory.clock().nowMs();
     shell.storeOpenWorkspaces(
         Json{{"counter", 1},

@@ -31,9 +31,11 @@ void storeTenContrats(ShellFixture& shell) {
                           "ZX-998-QA", "",         "", "",          "TT-404-NF"};
     for (int i = 0; i < 10; ++i) {
         const std::string id = "ws_" + std::to_string(i + 1);
-        workspaces.push_back(testing::openWorkspaceEntry(id.c_str(), refs[i], now - (10 - i) * 60000));
+        workspaces.push_back(
+            testing::openWorkspaceEntry(id.c_str(), refs[i], now - (10 - i) * 60000));
     }
-    shell.storeOpenWorkspaces(Json{{"counter", 10}, {"activeId", "ws_4"}, {"workspaces", workspaces}});
+    shell.storeOpenWorkspaces(
+        Json{{"counter", 10}, {"activeId", "ws_4"}, {"workspaces", workspaces}});
 }
 
 // The window as it shows on screen, optionally written to RAVELUNE_GRAB_DIR for a look.

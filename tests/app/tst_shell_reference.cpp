@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
@@ -35,9 +35,10 @@ namespace {
 const QString kRef = QStringLiteral("810MIA4521");
 
 Json storedForm() {
-    return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
-                {"motoMode", false},
-                {store::workspaceKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
+    return Json{
+        {"dateEffet", "2025-12-31T23:00:00.000Z"},
+        {"motoMode", false},
+        {store::workspaceKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
 }
 
 void storeContrat(ShellFixture& shell) {

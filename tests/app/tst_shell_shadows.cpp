@@ -27,8 +27,8 @@ app::MainWindow& startWithWorkspace(ShellFixture& shell, bool dark) {
     shell.storeOpenWorkspaces(
         Json{{"counter", 1},
              {"activeId", "ws_1"},
-             {"workspaces", Json::array({testing::openWorkspaceEntry("ws_1", "AB-123-CD",
-                                                                shell.memory.clock().nowMs())})}});
+             {"workspaces", Json::array({testing::openWorkspaceEntry(
+                                "ws_1", "AB-123-CD", shell.memory.clock().nowMs())})}});
     if (dark)
         shell.memory.put(store::keys::theme, QStringLiteral("dark"));
     app::MainWindow& window = shell.start();

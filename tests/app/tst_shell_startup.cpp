@@ -108,11 +108,11 @@ void TestShellStartup::unusableListOpensOneNewWorkspace() {
 void TestShellStartup::storedWorkspacesComeBack() {
     ShellFixture shell;
     const qint64 now = shell.memory.clock().nowMs();
-    shell.storeOpenWorkspaces(
-        Json{{"counter", 7},
-             {"activeId", "ws_7"},
-             {"workspaces", Json::array({testing::openWorkspaceEntry("ws_3", "AB-123-CD", now - 60000),
-                                         testing::openWorkspaceEntry("ws_7", "", now - 1000)})}});
+    shell.storeOpenWorkspaces(Json{
+        {"counter", 7},
+        {"activeId", "ws_7"},
+        {"workspaces", Json::array({testing::openWorkspaceEntry("ws_3", "AB-123-CD", now - 60000),
+                                    testing::openWorkspaceEntry("ws_7", "", now - 1000)})}});
     shell.start();
     store::WorkspaceManager& manager = shell.window->manager();
     QCOMPARE(manager.count(), 2);

@@ -2,8 +2,8 @@
 // messages, and the restart that writes what is pending first.
 #include "ShellFixture.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
+#include "store/WorkspaceData.h"
 #include "update/UpdateHost.h"
 #include "update/UpdateService.h"
 #include "update/UpdateState.h"

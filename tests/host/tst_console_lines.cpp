@@ -27,7 +27,7 @@ private Q_SLOTS:
 namespace {
 
 QList<const QLoggingCategory*> programCategories() {
-    return {&store::lcStore(),   &store::lcSession(), &update::lcUpdate(), &ui::lcAppearance(),
+    return {&store::lcStore(),        &store::lcSession(), &update::lcUpdate(), &ui::lcAppearance(),
             &ui::lcWorkspaceScreen(), &app::lcApp(),       &host::lcHost()};
 }
 

@@ -4,9 +4,9 @@
 #include "ProgramRun.h"
 #include "host/Launcher.h"
 #include "rules/Json.h"
-#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QApplication>
 #include <QDir>

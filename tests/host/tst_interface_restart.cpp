@@ -37,8 +37,8 @@ void fill(store::KeyValueStore& store, const std::vector<std::string>& refs) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
         store.setMember(store::keys::contrats, refs[i], contrat(refs[i]));
         // Activated just now: no case is dropped as idle at start-up.
-        list["workspaces"].push_back(testing::openWorkspaceEntry("ws_" + std::to_string(i + 1), refs[i],
-                                                            QDateTime::currentMSecsSinceEpoch()));
+        list["workspaces"].push_back(testing::openWorkspaceEntry(
+            "ws_" + std::to_string(i + 1), refs[i], QDateTime::currentMSecsSinceEpoch()));
     }
     store.set(store::keys::workspaces, dumpCompact(list));
 }

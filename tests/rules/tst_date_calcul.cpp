@@ -50,7 +50,8 @@ void TestDateCalcul::numeroJourSuitLeCalendrier() {
         QCOMPARE(n, origine.daysTo(q));
         QCOMPARE(depuisNumeroJour(n), date);
     }
-    QCOMPARE(joursEntre(dateFrom(u"30/03/2024"_s), dateFrom(u"01/04/2024"_s)), 2); // daylight-saving night
+    QCOMPARE(joursEntre(dateFrom(u"30/03/2024"_s), dateFrom(u"01/04/2024"_s)),
+             2); // daylight-saving night
 }
 
 void TestDateCalcul::dateRoulee_data() {

@@ -16,8 +16,8 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
+#include "store/WorkspaceData.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -35,7 +35,8 @@ using namespace ravelune::testing;
 namespace {
 
 void report(char kind, const QString& workspaceName, int n) {
-    const std::string line = kind + (' ' + workspaceName.toStdString()) + ' ' + std::to_string(n) + '\n';
+    const std::string line =
+        kind + (' ' + workspaceName.toStdString()) + ' ' + std::to_string(n) + '\n';
     // Straight to the pipe: a line written is a line the parent can read after the kill.
     if (::write(STDOUT_FILENO, line.data(), line.size()) < 0)
         std::_Exit(3);
@@ -63,7 +64,8 @@ void editContent(WorkspaceRecord& ws, const QString& workspaceName, int n, std::
     corrections["crm_declare"] = "0." + std::to_string(50 + n % 50);
     corrections["case"] = workspaceName.toStdString();
     corrections["n"] = n;
-    data[workspaceKeys::commentaire] = "édition " + std::to_string(n) + " de " + workspaceName.toStdString();
+    data[workspaceKeys::commentaire] =
+        "édition " + std::to_string(n) + " de " + workspaceName.toStdString();
 }
 
 // Keys typed into the comment of a case with a reference, without a pause.

@@ -1,7 +1,7 @@
 #include "PeriodesFixture.h"
 #include "session/CorrectionsEditor.h"
-#include "store/WorkspaceData.h"
 #include "store/ConfigStore.h"
+#include "store/WorkspaceData.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -179,7 +179,8 @@ void TestCorrectionsEditor::workspaceStates() {
     QFETCH(bool, inList);
     PeriodesFixture f;
     const CorrectionsEditor editor(f.manager());
-    WorkspaceRecord* ws = setup == 1 ? f.localWorkspace() : f.workspaceWithRef(kRef, Json::object());
+    WorkspaceRecord* ws =
+        setup == 1 ? f.localWorkspace() : f.workspaceWithRef(kRef, Json::object());
     if (setup == 2)
         ws->saveState = SaveState::Loading;
     QSignalSpy changes(&f.manager(), &store::WorkspaceManager::workspaceChanged);

@@ -83,7 +83,8 @@ void TestPeriodesEditor::ensureRepairsWithoutSaving() {
     PeriodesFixture f;
     Json rows = rowsOf(12);
     rows[4] = Json{{"type", "moto"}, {"debut", "01/02/2020"}, {"fin", ""}, {"indicatif", ""}};
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     QCOMPARE(ws->saveState, SaveState::Saved);
     const int version = f.version(u"AB123"_s);
 
@@ -129,10 +130,12 @@ void TestPeriodesEditor::onPeriodeChange() {
     QCOMPARE(ws->saveState, after);
     QCOMPARE(f.version(u"AB123"_s), contractSaved ? version + 1 : version);
     if (contractSaved)
-        QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["indicatif"]),
-                 u"\"modifié\""_s);
+        QCOMPARE(
+            text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["indicatif"]),
+            u"\"modifié\""_s);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local[store::workspaceKeys::periodes][0]["indicatif"] == "modifié",
+    QCOMPARE(local.is_object() &&
+                 local[store::workspaceKeys::periodes][0]["indicatif"] == "modifié",
              listHoldsRow);
 }
 
@@ -141,11 +144,13 @@ void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = rowsOf(20);
     rows[3] = ligne("01/01/2019", "01/01/2020", "Moto verte", "01/01", "AB-123-CD", "moto");
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
 
     editor.clearPeriodeRow(*ws, 3);
-    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][3]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][3]),
+             text(rules::periodes::ligneParDefaut()));
     QCOMPARE(text(ws->data[store::workspaceKeys::periodes][2]), text(rows[2]));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(u"AB123"_s), version + 1);
@@ -164,7 +169,8 @@ void TestPeriodesEditor::clearRowOutsideListDoesNothing() {
     QFETCH(int, position);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.clearPeriodeRow(*ws, position);
@@ -207,7 +213,8 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("01/01/2018", "01/01/2019", "B"), ligne("", ""),
                              ligne("01/01/2010", "01/01/2011", "A"), ligne("", "01/01/2020", "F")});
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(u"AB123"_s);
     const auto order = [&] {
         QStringList labels;
@@ -253,7 +260,8 @@ void TestPeriodesEditor::unknownSortColumnDoesNothing() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     Json rows = Json::array({ligne("", ""), ligne("01/01/2010", "01/01/2011", "A")});
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.sortPeriodes(*ws, u"indicatif"_s);
@@ -291,7 +299,8 @@ void TestPeriodesEditor::commitField() {
     QFETCH(bool, changed);
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
 
     const PeriodesEditor::Commit commit = editor.commitField(*ws, 0, champ, typed);
@@ -308,7 +317,8 @@ void TestPeriodesEditor::commitField() {
 void TestPeriodesEditor::toggleTypeSaves() {
     PeriodesFixture f;
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
     editor.toggleType(*ws, 5);
     QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]["type"]), u"\"moto\""_s);
@@ -323,7 +333,8 @@ void TestPeriodesEditor::plateGroupsOfWorkspace() {
     rows[1]["immat"] = "AB-123-CD";
     rows[14]["immat"] = "EF-456-GH"; // beyond the ten rows of a collapsed table: still a group
     rows[16] = ligne("01/01/2020", "", "", "", "XX-000-XX");
-    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     QVERIFY(!PeriodesEditor::isExpanded(*ws));
     const std::vector<PeriodesEditor::ImmatGroup> groups = PeriodesEditor::getImmatGroups(*ws);
     QCOMPARE(groups.size(), std::size_t(2));

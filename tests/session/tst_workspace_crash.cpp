@@ -5,11 +5,11 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratSearch.h"
 #include "store/JsonObjectText.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

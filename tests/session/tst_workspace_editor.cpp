@@ -2,9 +2,9 @@
 // shows, which sections it reports and when it is written.
 #include "WorkspaceFixture.h"
 #include "rules/FormatsFR.h"
-#include "session/WorkspaceEditor.h"
 #include "session/CommentaireEditor.h"
 #include "session/PeriodesEditor.h"
+#include "session/WorkspaceEditor.h"
 #include "store/WorkspaceData.h"
 
 #include <QSignalSpy>
@@ -65,14 +65,16 @@ void TestWorkspaceEditor::commitDateEffet() {
     ws->dateEffet = rules::FormatsFR::parseDateFR(previous);
     QSignalSpy changed(&f.manager(), &WorkspaceManager::workspaceChanged);
 
-    const WorkspaceEditor::DateCommit commit = WorkspaceEditor(f.manager()).commitDateEffet(*ws, typed);
+    const WorkspaceEditor::DateCommit commit =
+        WorkspaceEditor(f.manager()).commitDateEffet(*ws, typed);
     QCOMPARE(commit.shown, shown);
     QCOMPARE(commit.error, error);
     QCOMPARE(rules::FormatsFR::formatDateFR(ws->dateEffet), stored);
     // A readable (or blank) text is saved at once; an unreadable one changes nothing.
     QCOMPARE(changed.count(), error ? 0 : 1);
     if (!error) {
-        QCOMPARE(changed.at(0).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::DateEffet));
+        QCOMPARE(changed.at(0).at(1).value<WorkspaceSections>(),
+                 WorkspaceSections(WorkspaceSection::DateEffet));
         QCOMPARE(ws->saveState, SaveState::Saved);
         QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 0);
     } else {
@@ -98,7 +100,8 @@ void TestWorkspaceEditor::commentWaitsForThePauseOrTheLeave() {
     editor.setCommentaire(*ws, QStringLiteral("MV //"));
     QCOMPARE(CommentaireEditor::commentaire(*ws), QStringLiteral("MV //"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(changed.at(1).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::Commentaire));
+    QCOMPARE(changed.at(1).at(1).value<WorkspaceSections>(),
+             WorkspaceSections(WorkspaceSection::Commentaire));
     QCOMPARE(ws->saveState, SaveState::Dirty);
     QVERIFY(f.contrat(QStringLiteral("AB1")).is_null());
     // Leaving the field writes what waits at once.
@@ -158,7 +161,8 @@ void TestWorkspaceEditor::draftsSurviveARestartUntilCommitted() {
     QVERIFY(f.restart());
     ws = f.manager().getWs(QStringLiteral("ws_1"));
     QVERIFY(ws);
-    QCOMPARE(WorkspaceEditor::draft(*ws, Field::Reference).value_or(QString()), QStringLiteral("AB12"));
+    QCOMPARE(WorkspaceEditor::draft(*ws, Field::Reference).value_or(QString()),
+             QStringLiteral("AB12"));
     QCOMPARE(PeriodesEditor::draft(*ws, 3, Champ::Debut).value_or(QString()),
              QStringLiteral("01/02/20"));
     QVERIFY(!PeriodesEditor::draft(*ws, 3, Champ::Fin));
@@ -176,7 +180,8 @@ void TestWorkspaceEditor::draftsSurviveARestartUntilCommitted() {
 void TestWorkspaceEditor::clearedWorkspaceDropsItsDrafts() {
     WorkspaceFixture f;
     WorkspaceRecord* ws = f.manager().wsAdd();
-    WorkspaceEditor(f.manager()).keepDraft(*ws, WorkspaceEditor::Field::DateEffet, QStringLiteral("3/4"));
+    WorkspaceEditor(f.manager())
+        .keepDraft(*ws, WorkspaceEditor::Field::DateEffet, QStringLiteral("3/4"));
     f.timers().advance(kSaveDebounceMs);
     QVERIFY(f.storedEntry(ws->id).contains("drafts"));
     f.manager().doClear(ws);

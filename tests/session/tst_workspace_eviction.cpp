@@ -172,13 +172,15 @@ void TestWorkspaceEviction::unsavedWorkspaceIsSavedBeforeEviction() {
     });
     QCOMPARE(f.timers().pendingCount(), 2);
     f.manager().wsAdd();
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][workspaceKeys::commentaire], "en cours 2");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["data"][workspaceKeys::commentaire],
+                  "en cours 2");
     QVERIFY(f.contrat(QStringLiteral("AB4")).is_null());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB2"));
     QCOMPARE(f.timers().pendingCount(), 1); // AB4's delayed save still waits
     f.timers().advance(kSaveDebounceMs);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"][workspaceKeys::commentaire], "en cours 4");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB4"))["data"][workspaceKeys::commentaire],
+                  "en cours 4");
 }
 
 void TestWorkspaceEviction::everyFailingSaveKeepsAllWorkspaces() {
@@ -209,7 +211,8 @@ void TestWorkspaceEviction::everyFailingSaveKeepsAllWorkspaces() {
     // Once the store accepts, the retries save them and the next case can be opened.
     f.kv().setRefusingMembers(false);
     f.timers().advance(kSaveRetryMs);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en cours 1");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
+                  "en cours 1");
     QVERIFY(f.manager().wsAdd());
     for (WorkspaceRecord* ws : f.manager().workspaces())
         QVERIFY(ws->ref != QStringLiteral("AB1"));

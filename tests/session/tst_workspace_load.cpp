@@ -73,14 +73,14 @@ void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
     f.saveContrat(
         QStringLiteral("AB1"),
         Json{{"dateEffet", nullptr}, {"motoMode", false}, {workspaceKeys::commentaire, "stocké"}});
-    f.saveContrat(
-        QStringLiteral("AB1"),
-        Json{{"dateEffet", nullptr}, {"motoMode", false}, {workspaceKeys::commentaire, "stocké 2"}});
+    f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", nullptr},
+                                              {"motoMode", false},
+                                              {workspaceKeys::commentaire, "stocké 2"}});
     WorkspaceRecord* ws = localWorkspace(f);
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data,
-                  (Json{{workspaceKeys::commentaire, "stocké 2"}, {workspaceKeys::validationHidden, false}}));
+    QCOMPARE_JSON(ws->data, (Json{{workspaceKeys::commentaire, "stocké 2"},
+                                  {workspaceKeys::validationHidden, false}}));
     // The record has no effect date: the case keeps its own, nothing is written.
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
     QCOMPARE(ws->storedVersion, std::optional<int>(1));
@@ -91,10 +91,11 @@ void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
 
 void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     WorkspaceFixture f;
-    f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
-                                              {"motoMode", true},
-                                              {workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
-                                              {workspaceKeys::validationHidden, true}});
+    f.saveContrat(QStringLiteral("AB1"),
+                  Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
+                       {"motoMode", true},
+                       {workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
+                       {workspaceKeys::validationHidden, true}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
@@ -209,7 +210,8 @@ void TestWorkspaceLoad::sameReferenceLoadsNothing() {
     f.manager().loadByRef(ws, QStringLiteral(" ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.timers().pendingCount(), 0);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en mémoire");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
+                  "en mémoire");
     f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "ailleurs"}});
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "en mémoire");
@@ -371,18 +373,21 @@ void TestWorkspaceLoad::unreadableRecordKeepsWhatIsTyped() {
         f.manager().markDirty(ws);
         f.takeDiagnostics();
         QCOMPARE(ws->saveState, SaveState::Error);
-        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire], Json("saisi"));
+        QCOMPARE_JSON(f.storedEntry(ws->id)["pendingData"][workspaceKeys::commentaire],
+                      Json("saisi"));
     }
     f.kv().setFailingMemberReads(false);
     f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(ws->notice, WorkspaceNotice::None);
     const QString expected = typed ? QStringLiteral("saisi") : QStringLiteral("stocké");
-    QCOMPARE(QString::fromStdString(ws->data[workspaceKeys::commentaire].get<std::string>()), expected);
+    QCOMPARE(QString::fromStdString(ws->data[workspaceKeys::commentaire].get<std::string>()),
+             expected);
     const auto record =
         f.stores().contrats().getContrat(QStringLiteral("local"), QStringLiteral("AB1"));
-    QCOMPARE(QString::fromStdString((*record)["data"][workspaceKeys::commentaire].get<std::string>()),
-             expected);
+    QCOMPARE(
+        QString::fromStdString((*record)["data"][workspaceKeys::commentaire].get<std::string>()),
+        expected);
     const auto previous =
         f.stores().contrats().previousContrats(QStringLiteral("local"), QStringLiteral("AB1"));
     QCOMPARE(previous.size(), std::size_t(typed ? 1 : 0));

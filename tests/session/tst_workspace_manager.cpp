@@ -80,8 +80,9 @@ void TestWorkspaceManager::persistWritesContentOnlyWhenUnsaved() {
     QVERIFY(!list["workspaces"][0].contains("pendingData"));
     QVERIFY(!list["workspaces"][1].contains("localData"));
     QVERIFY(!list["workspaces"][1].contains("pendingData"));
-    QCOMPARE_JSON(list["workspaces"][2]["pendingData"],
-                  (Json{{workspaceKeys::validationHidden, false}, {workspaceKeys::commentaire, "x"}}));
+    QCOMPARE_JSON(
+        list["workspaces"][2]["pendingData"],
+        (Json{{workspaceKeys::validationHidden, false}, {workspaceKeys::commentaire, "x"}}));
     // Members in their fixed order.
     std::vector<std::string> members;
     for (const auto& [name, value] : list["workspaces"][2].items())
@@ -99,7 +100,8 @@ void TestWorkspaceManager::hasAnyInput_data() {
     QTest::newRow("nothing") << QString() << false << none << false;
     QTest::newRow("reference") << QStringLiteral("AB1") << false << none << true;
     QTest::newRow("effect date") << QString() << true << none << true;
-    QTest::newRow("comment") << QString() << false << Json{{workspaceKeys::commentaire, " ok "}} << true;
+    QTest::newRow("comment") << QString() << false << Json{{workspaceKeys::commentaire, " ok "}}
+                             << true;
     QTest::newRow("blank comment")
         << QString() << false << Json{{workspaceKeys::commentaire, " \n "}} << false;
     QTest::newRow("empty rows") << QString() << false
@@ -118,7 +120,8 @@ void TestWorkspaceManager::hasAnyInput_data() {
     QTest::newRow("row with plate only")
         << QString() << false << Json{{workspaceKeys::periodes, {immat}}} << false;
     QTest::newRow("form values only")
-        << QString() << false << Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}}} << false;
+        << QString() << false << Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}}}
+        << false;
 }
 
 void TestWorkspaceManager::hasAnyInput() {
@@ -395,7 +398,8 @@ void TestWorkspaceManager::saveBeforeExit() {
         QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                       "dernier mot");
     else
-        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire], "dernier mot");
+        QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire],
+                      "dernier mot");
 }
 
 void TestWorkspaceManager::signalsComeAfterTheOperation() {
@@ -421,10 +425,12 @@ void TestWorkspaceManager::signalsComeAfterTheOperation() {
     // One notification per operation, naming what the editor changed.
     m.markDirty(ws, WorkspaceSection::Periodes);
     QCOMPARE(content.count(), 2);
-    QCOMPARE(content.at(1).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::Periodes));
+    QCOMPARE(content.at(1).at(1).value<WorkspaceSections>(),
+             WorkspaceSections(WorkspaceSection::Periodes));
     m.toggleMoto(ws);
     QCOMPARE(content.count(), 3);
-    QCOMPARE(content.at(2).at(1).value<WorkspaceSections>(), WorkspaceSections(WorkspaceSection::MotoMode));
+    QCOMPARE(content.at(2).at(1).value<WorkspaceSections>(),
+             WorkspaceSections(WorkspaceSection::MotoMode));
     QCOMPARE(seenStates, std::vector<QString>(3, QStringLiteral("saved")));
     m.markDirtyDebounced(ws);
     QCOMPARE(seenStates.back(), QStringLiteral("dirty"));

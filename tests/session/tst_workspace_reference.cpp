@@ -3,8 +3,8 @@
 #include "OpenWorkspaceEntry.h"
 #include "WorkspaceFixture.h"
 #include "session/WorkspaceEditor.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratStore.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -156,7 +156,8 @@ void TestWorkspaceReference::fieldLeftForAnotherTabDecidesNothing() {
     WorkspaceRecord* third = f.manager().wsAdd();
     const WorkspaceEditor editor(f.manager());
     for (WorkspaceRecord* left : {f.manager().getWs(QStringLiteral("ws_2")), typed}) {
-        QCOMPARE(editor.commitReference(*left, kRef).outcome, WorkspaceEditor::ReferenceOutcome::Left);
+        QCOMPARE(editor.commitReference(*left, kRef).outcome,
+                 WorkspaceEditor::ReferenceOutcome::Left);
         QCOMPARE(f.manager().activeWsId(), third->id);
         QVERIFY(left->ref.isEmpty());
     }
@@ -172,9 +173,10 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
     Json anniversary = emptyRow;
     anniversary["echeance"] = "01/03";
     QTest::newRow("an effect date") << Json::object() << true << true;
-    QTest::newRow("a comment") << Json{{workspaceKeys::commentaire, "client rappelé"}} << false << true;
-    QTest::newRow("a period") << Json{{workspaceKeys::periodes, {periode("01/09/2023", "")}}} << false
-                              << true;
+    QTest::newRow("a comment") << Json{{workspaceKeys::commentaire, "client rappelé"}} << false
+                               << true;
+    QTest::newRow("a period") << Json{{workspaceKeys::periodes, {periode("01/09/2023", "")}}}
+                              << false << true;
     QTest::newRow("an anniversary only")
         << Json{{workspaceKeys::periodes, {emptyRow, anniversary}}} << false << true;
     QTest::newRow("a form value") << Json{{workspaceKeys::corrections, {{"crm_declare", "0.80"}}}}
@@ -186,7 +188,8 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
         << Json{{workspaceKeys::periodes, {emptyRow, emptyRow}},
                 {workspaceKeys::periodesExpanded, false},
                 {workspaceKeys::commentaire, "  "},
-                {workspaceKeys::corrections, {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
+                {workspaceKeys::corrections,
+                 {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
         << false << false;
 }
 
@@ -277,9 +280,11 @@ void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
     f.saveContrat(kRef, storedForm("0.76", "non"));
     for (int i = 1; i < MAX_WS; ++i)
         newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "saisie " + std::to_string(i)}});
-    WorkspaceRecord* ws = newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "saisie du matin"}});
+    WorkspaceRecord* ws =
+        newWorkspaceWith(f, Json{{workspaceKeys::commentaire, "saisie du matin"}});
     const WorkspaceEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome,
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
     QVERIFY(!editor.openStoredContrat(*ws, kRef));
     QCOMPARE(f.takeDiagnostics("saturation"), 1);
     QCOMPARE(f.manager().count(), MAX_WS);
@@ -287,7 +292,8 @@ void TestWorkspaceReference::openingWithoutRoomChangesNothing() {
     QCOMPARE(tabsOn(f, kRef), 0);
     QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "saisie du matin");
     // Nothing was decided: leaving the field again asks again.
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome,
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
 }
 
 void TestWorkspaceReference::carryingKeepsBothVersions_data() {
@@ -306,7 +312,8 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     const Json work{{workspaceKeys::commentaire, "saisie du matin"},
                     {workspaceKeys::corrections, {{"crm_declare", "0.80"}}},
                     {workspaceKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
-    WorkspaceRecord* ws = newWorkspaceWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
+    WorkspaceRecord* ws =
+        newWorkspaceWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
     const WorkspaceEditor editor(f.manager());
     editor.keepDraft(*ws, WorkspaceEditor::Field::Reference, QStringLiteral("810mia4521"));
     QCOMPARE(editor.commitReference(*ws, QStringLiteral("810mia4521")).outcome,
@@ -345,7 +352,8 @@ void TestWorkspaceReference::carryingIntoAnUnreadableRecordKeepsTheWorkspace() {
     const Json work{{workspaceKeys::commentaire, "saisie du matin"}};
     WorkspaceRecord* ws = newWorkspaceWith(f, work);
     const WorkspaceEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::NeedsChoice);
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome,
+             WorkspaceEditor::ReferenceOutcome::NeedsChoice);
     f.kv().setFailingMemberReads(true);
     QVERIFY(!editor.carryIntoStoredContrat(*ws, kRef));
     f.kv().setFailingMemberReads(false);
@@ -366,9 +374,11 @@ void TestWorkspaceReference::workspaceWithReferenceChangesWithoutAsking() {
     ws->data[workspaceKeys::commentaire] = "dossier AB1";
     f.manager().markDirtyDebounced(ws);
     const WorkspaceEditor editor(f.manager());
-    QCOMPARE(editor.commitReference(*ws, kRef).outcome, WorkspaceEditor::ReferenceOutcome::Committed);
+    QCOMPARE(editor.commitReference(*ws, kRef).outcome,
+             WorkspaceEditor::ReferenceOutcome::Committed);
     QCOMPARE(ws->ref, kRef);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "dossier AB1");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
+                  "dossier AB1");
 }
 
 void TestWorkspaceReference::restoredDoublesTakeOneTab_data() {
@@ -386,11 +396,11 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     Json second = openWorkspaceEntry("ws_2", kRef.toStdString());
     if (pending)
         second["pendingData"] = Json{{workspaceKeys::commentaire, "fenêtre B"}};
-    f.setStoredList(
-        Json{{"counter", 3},
-             {"activeId", "ws_2"},
-             {"workspaces",
-              {openWorkspaceEntry("ws_1", kRef.toStdString()), second, openWorkspaceEntry("ws_3", "AB1")}}});
+    f.setStoredList(Json{{"counter", 3},
+                         {"activeId", "ws_2"},
+                         {"workspaces",
+                          {openWorkspaceEntry("ws_1", kRef.toStdString()), second,
+                           openWorkspaceEntry("ws_3", "AB1")}}});
     QVERIFY(f.restart());
     WorkspaceManager& manager = f.manager();
     QCOMPARE(tabsOn(f, kRef), 1);
@@ -407,7 +417,8 @@ void TestWorkspaceReference::restoredDoublesTakeOneTab() {
     QVERIFY(kept->ref.isEmpty());
     QCOMPARE(kept->saveState, SaveState::Local);
     QCOMPARE_JSON(kept->data[workspaceKeys::commentaire], "fenêtre B");
-    QCOMPARE(WorkspaceEditor::draft(*kept, WorkspaceEditor::Field::Reference), std::optional<QString>(kRef));
+    QCOMPARE(WorkspaceEditor::draft(*kept, WorkspaceEditor::Field::Reference),
+             std::optional<QString>(kRef));
     const Json entry = f.storedEntry(QStringLiteral("ws_2"));
     QCOMPARE_JSON(entry["localData"][workspaceKeys::commentaire], "fenêtre B");
     QCOMPARE_JSON(entry["drafts"]["ref"], kRef.toStdString());

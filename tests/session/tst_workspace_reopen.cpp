@@ -3,8 +3,8 @@
 #include "MemoryStores.h"
 #include "OpenWorkspaceEntry.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -28,10 +28,10 @@ void storeList(MemoryStores& memory) {
     Json pending = openWorkspaceEntry("ws_1", "AB123");
     pending["pendingData"] = Json{{store::workspaceKeys::commentaire, "non enregistré"}};
     memory.put(store::keys::workspaces,
-               QString::fromStdString(dumpCompact(
-                   Json{{"counter", 2},
-                        {"activeId", "ws_1"},
-                        {"workspaces", Json::array({pending, openWorkspaceEntry("ws_2", "CD456")})}})));
+               QString::fromStdString(dumpCompact(Json{
+                   {"counter", 2},
+                   {"activeId", "ws_1"},
+                   {"workspaces", Json::array({pending, openWorkspaceEntry("ws_2", "CD456")})}})));
 }
 
 } // namespace

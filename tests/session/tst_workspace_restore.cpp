@@ -79,7 +79,8 @@ void TestWorkspaceRestore::restoredRecords() {
     orphan.erase("ref");
     orphan["pendingData"] = Json{{workspaceKeys::commentaire, "sans référence"}};
     Json bare = Json{{"id", "ws_7"}};
-    f.setStoredList(list({local, orphan, bare, nullptr, openWorkspaceEntry("ws_3", "")}, "ws_4", 7));
+    f.setStoredList(
+        list({local, orphan, bare, nullptr, openWorkspaceEntry("ws_3", "")}, "ws_4", 7));
     QVERIFY(f.restart());
 
     const auto workspaces = f.manager().workspaces();
@@ -88,8 +89,8 @@ void TestWorkspaceRestore::restoredRecords() {
     QCOMPARE(workspaces[0]->label, QStringLiteral("Nouveau"));
     QVERIFY(workspaces[0]->modeAN);
     QCOMPARE(workspaces[0]->dateEffet, (rules::DateOpt{{2026, 3, 15}}));
-    QCOMPARE_JSON(workspaces[0]->data,
-                  (Json{{workspaceKeys::commentaire, "nouvelle"}, {workspaceKeys::validationHidden, false}}));
+    QCOMPARE_JSON(workspaces[0]->data, (Json{{workspaceKeys::commentaire, "nouvelle"},
+                                             {workspaceKeys::validationHidden, false}}));
     QCOMPARE(workspaces[1]->saveState, SaveState::Empty);
     QCOMPARE(workspaces[1]->ref, QString());
     QCOMPARE_JSON(workspaces[1]->data, (Json{{workspaceKeys::validationHidden, false}}));
@@ -116,7 +117,8 @@ void TestWorkspaceRestore::activeWorkspace() {
     QFETCH(Json, storedActive);
     QFETCH(QString, active);
     WorkspaceFixture f;
-    f.setStoredList(list({openWorkspaceEntry("ws_1", ""), openWorkspaceEntry("ws_2", "")}, storedActive));
+    f.setStoredList(
+        list({openWorkspaceEntry("ws_1", ""), openWorkspaceEntry("ws_2", "")}, storedActive));
     QVERIFY(f.restart());
     QCOMPARE(f.manager().activeWsId(), active);
 }
@@ -171,13 +173,13 @@ void TestWorkspaceRestore::workspacesWithReferenceAreLoaded() {
     f.saveContrat(QStringLiteral("AB1"), Json{{"dateEffet", "2026-06-30T22:00:00.000Z"},
                                               {"motoMode", true},
                                               {workspaceKeys::commentaire, "stocké"}});
-    f.setStoredList(list(
-        {openWorkspaceEntry("ws_1", "AB1"), openWorkspaceEntry("ws_2", "AB2"), openWorkspaceEntry("ws_3", "")}));
+    f.setStoredList(list({openWorkspaceEntry("ws_1", "AB1"), openWorkspaceEntry("ws_2", "AB2"),
+                          openWorkspaceEntry("ws_3", "")}));
     QVERIFY(f.restart());
     WorkspaceRecord* ab1 = f.manager().getWs(QStringLiteral("ws_1"));
     QCOMPARE(ab1->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ab1->data,
-                  (Json{{workspaceKeys::commentaire, "stocké"}, {workspaceKeys::validationHidden, false}}));
+    QCOMPARE_JSON(ab1->data, (Json{{workspaceKeys::commentaire, "stocké"},
+                                   {workspaceKeys::validationHidden, false}}));
     QCOMPARE(ab1->dateEffet, (rules::DateOpt{{2026, 7, 1}}));
     QVERIFY(ab1->motoMode);
     QCOMPARE(f.manager().getWs(QStringLiteral("ws_2"))->saveState, SaveState::Saved);
@@ -235,7 +237,8 @@ void TestWorkspaceRestore::pendingContentWaitsForTheStore() {
     f.kv().setRefusingMembers(false);
     f.timers().advance(kSaveRetryMs);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire], "en attente");
+    QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
+                  "en attente");
     QVERIFY(!f.storedEntry(ws->id).contains("pendingData"));
 }
 

@@ -68,7 +68,8 @@ void TestWorkspaceSave::markDirty() {
     QCOMPARE(entry.contains("localData"), listMember == QStringLiteral("localData"));
     QCOMPARE(entry.contains("pendingData"), false);
     if (!listMember.isEmpty())
-        QCOMPARE_JSON(entry[listMember.toStdString()], (Json{{workspaceKeys::commentaire, "note"}}));
+        QCOMPARE_JSON(entry[listMember.toStdString()],
+                      (Json{{workspaceKeys::commentaire, "note"}}));
     const Json record = f.contrat(QStringLiteral("AB1"));
     QCOMPARE(record.is_object(), savedToStore);
     if (savedToStore) {
@@ -371,7 +372,8 @@ void TestWorkspaceSave::failedListWriteIsRetried() {
     QCOMPARE(f.takeDiagnostics(), QStringList());
     f.setRefusing(false);
     f.timers().advance(kSaveRetryMs);
-    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire], "nouvelle affaire");
+    QCOMPARE_JSON(f.storedEntry(ws->id)["localData"][workspaceKeys::commentaire],
+                  "nouvelle affaire");
     QCOMPARE(f.timers().pendingCount(), 0);
 }
 

@@ -1,8 +1,8 @@
 // Two windows over one store: neither loses the other's cases nor its saves.
 #include "WorkspaceFixture.h"
 #include "rules/CorrectionsCles.h"
-#include "store/WorkspaceData.h"
 #include "store/VersionKeeping.h"
+#include "store/WorkspaceData.h"
 
 #include <QTest>
 
@@ -136,8 +136,9 @@ private Q_SLOTS:
         QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
                       "commentaire de A");
         QVERIFY(!f.contrat(QStringLiteral("AB1"))["data"].contains(workspaceKeys::periodes));
-        QCOMPARE(int(other.manager.keptVersions(inB).front()["data"][workspaceKeys::periodes].size()),
-                 1);
+        QCOMPARE(
+            int(other.manager.keptVersions(inB).front()["data"][workspaceKeys::periodes].size()),
+            1);
     }
 
     // B adds a note to the comment; A, which never saw it, types a name key by key over it.
@@ -171,8 +172,8 @@ private Q_SLOTS:
             int found = 0;
             for (const Json& record : a.keptVersions(inA))
                 found +=
-                    record.value("data", Json::object()).value(workspaceKeys::commentaire, Json()) ==
-                    Json("départ, note de B");
+                    record.value("data", Json::object())
+                        .value(workspaceKeys::commentaire, Json()) == Json("départ, note de B");
             return found;
         };
         QCOMPARE(keptNoteOfB(), 1);

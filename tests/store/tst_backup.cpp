@@ -1,13 +1,13 @@
 #include "rules/Json.h"
 #include "store/BackupFile.h"
 #include "store/BackupWorker.h"
-#include "store/WorkspaceData.h"
 #include "store/JsonStream.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryKeyValueStore.h"
 #include "store/SqliteKeyValueStore.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -4,13 +4,13 @@
 #include "ManualClock.h"
 #include "MemoryStores.h"
 #include "SqliteRows.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratIndexWorker.h"
 #include "store/ContratSearch.h"
 #include "store/ContratStore.h"
 #include "store/LocalStores.h"
 #include "store/SqliteKeyValueStore.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 // the contract records through saves, whole-map writes and an older store opened.
 #include "ManualClock.h"
 #include "SqliteRows.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 #include "store/TermsQuery.h"
+#include "store/WorkspaceData.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -189,8 +189,9 @@ void TestContratSearch::matches() {
     SqliteStores s(dir.filePath(QStringLiteral("m.sqlite3")));
     s.save(QStringLiteral("AX-2024-117"),
            contratData(QStringLiteral("Hélène Le Bœuf-Durand"), QStringLiteral("ab-123-cd"),
-                    QStringLiteral("EF 456 GH")));
-    s.save(QStringLiteral("ZZZ1"), contratData(QStringLiteral("Autre"), QStringLiteral("XY-999-XY")));
+                       QStringLiteral("EF 456 GH")));
+    s.save(QStringLiteral("ZZZ1"),
+           contratData(QStringLiteral("Autre"), QStringLiteral("XY-999-XY")));
     QCOMPARE(s.found(query), found ? QStringList{QStringLiteral("AX-2024-117")} : QStringList{});
 }
 
@@ -215,8 +216,10 @@ void TestContratSearch::indexFollowsSavesAndWholeMapWrites() {
     QVERIFY(!s.stores->contrats().indexIsCurrent());
     s.stores->contrats().rebuildIndex();
     QVERIFY(s.stores->contrats().indexIsCurrent());
-    s.save(QStringLiteral("C1"), contratData(QStringLiteral("Dupont"), QStringLiteral("AA-111-AA")));
-    s.save(QStringLiteral("C1"), contratData(QStringLiteral("Durand"), QStringLiteral("AA-111-AA")));
+    s.save(QStringLiteral("C1"),
+           contratData(QStringLiteral("Dupont"), QStringLiteral("AA-111-AA")));
+    s.save(QStringLiteral("C1"),
+           contratData(QStringLiteral("Durand"), QStringLiteral("AA-111-AA")));
     QCOMPARE(s.found(QStringLiteral("dupont")), QStringList{});
     QCOMPARE(s.found(QStringLiteral("durand")), refs("C1"));
 
@@ -286,9 +289,9 @@ void TestContratSearch::rebuildWritesWhatSavesWrote() {
     s.stores->contrats().rebuildIndex();
     s.save(QStringLiteral("AX-2024-117"),
            contratData(QStringLiteral("Hélène Le Bœuf-Durand"), QStringLiteral("ab-123-cd"),
-                    QStringLiteral("EF 456 GH")));
+                       QStringLiteral("EF 456 GH")));
     s.save(QStringLiteral("B2"), contratData(QStringLiteral(R"(Jo "le \ Gros" Œuvre)"),
-                                          QStringLiteral(" xy-1 "), QStringLiteral("XY-1")));
+                                             QStringLiteral(" xy-1 "), QStringLiteral("XY-1")));
     Json odd = contratData(QStringLiteral("Anne"), {}, QStringLiteral("GH-1"));
     odd[workspaceKeys::periodes].push_back("pas une ligne");
     odd[workspaceKeys::periodes].push_back(Json{{"immat", 12}});

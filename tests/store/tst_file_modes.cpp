@@ -2,10 +2,10 @@
 // must not be readable by the other users of a shared workstation.
 #include "rules/Json.h"
 #include "store/BackupFile.h"
-#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,8 @@ void fillForProgress(LocalStores& stores) {
     stores.kv().transaction([&] {
         for (int i = 0; i < 600; ++i)
             stores.contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB%1").arg(i),
-                                          Json{{workspaceKeys::commentaire, "client"}}, std::nullopt);
+                                          Json{{workspaceKeys::commentaire, "client"}},
+                                          std::nullopt);
     });
 }
 

@@ -3,11 +3,11 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/UserStore.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,7 +92,8 @@ QString storedComment(LocalStores& stores, const char* reference) {
         stores.contrats().getContrat(QStringLiteral("local"), QString::fromLatin1(reference));
     if (!record)
         return {};
-    return QString::fromStdString((*record)["data"].value(workspaceKeys::commentaire, std::string()));
+    return QString::fromStdString(
+        (*record)["data"].value(workspaceKeys::commentaire, std::string()));
 }
 
 // A case with a reference, saved once, then edited.

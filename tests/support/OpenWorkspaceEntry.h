@@ -9,7 +9,8 @@ namespace ravelune::testing {
 
 // One case of the stored list of open cases, as a run leaves it: a new case's label, no effect
 // date, not in motorcycle mode.
-inline Json openWorkspaceEntry(const std::string& id, const std::string& ref, qint64 lastActivated = 0) {
+inline Json openWorkspaceEntry(const std::string& id, const std::string& ref,
+                               qint64 lastActivated = 0) {
     return Json{{"id", id},
                 {"label", "Nouveau"},
                 {"ref", ref},

@@ -113,7 +113,8 @@ QPainterPath glyphPath(WorkspaceGlyph glyph) {
 
 } // namespace
 
-void drawWorkspaceGlyph(QPainter& painter, WorkspaceGlyph glyph, const QRectF& box, const QColor& colour) {
+void drawWorkspaceGlyph(QPainter& painter, WorkspaceGlyph glyph, const QRectF& box,
+                        const QColor& colour) {
     drawOnGlyphGrid(painter, box, colour, kPenWidth, [glyph, &colour](QPainter& p) {
         if (glyph == WorkspaceGlyph::ThreeDots) {
             p.setPen(Qt::NoPen);

@@ -10,8 +10,8 @@
 #include "session/CorrectionsEditor.h"
 #include "session/PeriodesEditor.h"
 #include "session/WorkspaceRecord.h"
-#include "store/WorkspaceData.h"
 #include "store/ConfigStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/FrisePlan.h"
 
 #include <QLocale>
@@ -104,9 +104,9 @@ const std::vector<Plan>& planMoto() {
 }
 
 void fillTotalFigures(FriseBlock& bloc, const Json& lignes, rules::DateCivile dateEffet,
-                   const QString& filtre, int mois, const store::FriseConfig& cfg) {
-    bloc.totaux =
-        frise::calcTotalFigures(lignes, dateEffet, filtre, mois, cfg.reliquatJours, cfg.interruptionMois);
+                      const QString& filtre, int mois, const store::FriseConfig& cfg) {
+    bloc.totaux = frise::calcTotalFigures(lignes, dateEffet, filtre, mois, cfg.reliquatJours,
+                                          cfg.interruptionMois);
     const frise::TotalFigures& t = bloc.totaux;
     bloc.couverture = QStringLiteral("Couverture : ") + QString::number(t.couverture.total) +
                       QStringLiteral(" mois");
@@ -121,7 +121,7 @@ void fillTotalFigures(FriseBlock& bloc, const Json& lignes, rules::DateCivile da
 
 // The blocks and strips the timeline section shows for the case.
 std::vector<FriseBlock> blocsFrise(const store::WorkspaceRecord& ws,
-                                  const store::ConfigStore& config, int mois) {
+                                   const store::ConfigStore& config, int mois) {
     const rules::DateCivile dateEffet = *ws.dateEffet;
     const Json& lignes = frise::membre(ws.data, periodes::PERIODES);
     const Json liste = lignes.is_array() ? lignes : Json::array();
@@ -177,8 +177,7 @@ bool fichePossible(const store::WorkspaceRecord* ws) {
 }
 
 std::optional<Content> buildFiche(const store::WorkspaceRecord& ws,
-                                       const store::ConfigStore& config,
-                                       const QDateTime& maintenant) {
+                                  const store::ConfigStore& config, const QDateTime& maintenant) {
     if (!fichePossible(&ws))
         return std::nullopt;
     const store::RiMois riMois = config.cfgRiMois();

@@ -87,8 +87,7 @@ bool fichePossible(const store::WorkspaceRecord* ws);
 
 // The sheet of the case at `maintenant`; nothing without an effect date.
 std::optional<Content> buildFiche(const store::WorkspaceRecord& ws,
-                                       const store::ConfigStore& config,
-                                       const QDateTime& maintenant);
+                                  const store::ConfigStore& config, const QDateTime& maintenant);
 
 // "fiche-{reference}-{AAAA-MM-JJ}.pdf", "sans-reference" without one; characters a file name
 // cannot hold become "_".

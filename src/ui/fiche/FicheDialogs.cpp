@@ -14,7 +14,7 @@
 namespace ravelune::ui::fiche {
 
 QString exportWithDialog(QWidget* parent, const store::WorkspaceRecord& ws,
-                             const store::ConfigStore& config) {
+                         const store::ConfigStore& config) {
     const QDateTime maintenant = QDateTime::currentDateTime();
     std::optional<Content> contenu = buildFiche(ws, config, maintenant);
     if (!contenu)
@@ -34,7 +34,7 @@ QString exportWithDialog(QWidget* parent, const store::WorkspaceRecord& ws,
 }
 
 void printWithDialog(QWidget* parent, const store::WorkspaceRecord& ws,
-                          const store::ConfigStore& config) {
+                     const store::ConfigStore& config) {
     std::optional<Content> contenu = buildFiche(ws, config, QDateTime::currentDateTime());
     if (!contenu)
         return;

@@ -15,10 +15,10 @@ namespace ravelune::ui::fiche {
 // proposed) and writes it there; nothing when the broker cancels. The reason when it could not
 // be written, empty otherwise.
 QString exportWithDialog(QWidget* parent, const store::WorkspaceRecord& ws,
-                             const store::ConfigStore& config);
+                         const store::ConfigStore& config);
 
 // Prints the case's analysis sheet on the printer the broker chooses.
 void printWithDialog(QWidget* parent, const store::WorkspaceRecord& ws,
-                          const store::ConfigStore& config);
+                     const store::ConfigStore& config);
 
 } // namespace ravelune::ui::fiche

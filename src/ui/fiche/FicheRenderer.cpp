@@ -209,13 +209,13 @@ void FicheRenderer::titreSection(const QString& titre) {
 }
 
 void FicheRenderer::paragraphe(const QString& texte, const QFont& font, const QColor& couleur,
-                            double retrait, double espaceAvant) {
+                               double retrait, double espaceAvant) {
     const QStringList lignes = wrapText(font, texte, kLargeur - retrait);
     const double pas = interligne(font);
     bool premiere = true;
     for (const QString& ligne : lignes) {
         add(pas, premiere ? espaceAvant : 0, false,
-                [=](QPainter& p, double y) { texteA(p, font, couleur, retrait, y, ligne); });
+            [=](QPainter& p, double y) { texteA(p, font, couleur, retrait, y, ligne); });
         premiere = false;
     }
 }
@@ -233,48 +233,47 @@ void FicheRenderer::buildFrise() {
             const Bande& bande = bloc.bandes[i];
             const FriseInputs& in = bande.inputs;
             const frise::LayoutInputs entrees{*in.dateEffet,  in.totalMonths, in.filterType,
-                                         in.immatFilter, in.periodes,    in.sinistres};
+                                              in.immatFilter, in.periodes,    in.sinistres};
             const frise::Drawing d = frise::layOut(entrees, m_polices.measure(), largeur);
             const bool derniere = i + 1 == bloc.bandes.size();
             const double hPlaque = bande.plaque.isEmpty() ? 0 : interligne(plaque) + 2;
             const double hBornes = derniere ? interligne(bornes) : 0;
             const QColor couleur = in.barColor;
             add(hPlaque + d.H + hBornes, i == 0 ? 2 : kEspaceBloc, false,
-                    [=, this, &bloc](QPainter& p, double y) {
-                        if (!bande.plaque.isEmpty())
-                            texteA(p, plaque, couleur, frise::kMarge, y,
-                                   QStringLiteral("● ") + bande.plaque);
-                        p.save();
-                        p.translate(0, y + hPlaque);
-                        paintFrise(p, d, m_palette, m_polices, couleur, 1);
-                        p.restore();
-                        if (derniere) {
-                            const double h = y + hPlaque + d.H - 2;
-                            const QColor muet = m_tokens[Token::Muted];
-                            texteA(p, bornes, muet, frise::kMarge, h, bloc.debut);
-                            texteADroite(p, bornes, muet, largeur - frise::kMarge, h, bloc.fin);
-                        }
-                    });
+                [=, this, &bloc](QPainter& p, double y) {
+                    if (!bande.plaque.isEmpty())
+                        texteA(p, plaque, couleur, frise::kMarge, y,
+                               QStringLiteral("● ") + bande.plaque);
+                    p.save();
+                    p.translate(0, y + hPlaque);
+                    paintFrise(p, d, m_palette, m_polices, couleur, 1);
+                    p.restore();
+                    if (derniere) {
+                        const double h = y + hPlaque + d.H - 2;
+                        const QColor muet = m_tokens[Token::Muted];
+                        texteA(p, bornes, muet, frise::kMarge, h, bloc.debut);
+                        texteADroite(p, bornes, muet, largeur - frise::kMarge, h, bloc.fin);
+                    }
+                });
         }
 
         // Totals: coverage, interruption, gaps, bonus loss.
         const frise::TotalFigures& t = bloc.totaux;
         const QString prefixeCouverture = QStringLiteral("Couverture : ");
         const QString prefixeInterruption = QStringLiteral("Interruption : ");
-        add(interligne(fort) * 2 + 2, kEspaceBloc, false,
-                [=, this, &bloc](QPainter& p, double y) {
-                    const QColor muet = m_tokens[Token::Muted];
-                    double x = 0;
-                    texteA(p, texte, muet, x, y + 1, prefixeCouverture);
-                    x += largeurTexte(texte, prefixeCouverture);
-                    const QString valeur = bloc.couverture.mid(prefixeCouverture.size());
-                    texteA(p, fort, m_tokens[Token::Accent], x, y, valeur);
-                    const double h = y + interligne(fort) + 2;
-                    texteA(p, texte, muet, 0, h + 1, prefixeInterruption);
-                    texteA(p, fort, m_tokens[t.manquants > 0 ? Token::Amber : Token::Green],
-                           largeurTexte(texte, prefixeInterruption), h,
-                           bloc.interruption.mid(prefixeInterruption.size()));
-                });
+        add(interligne(fort) * 2 + 2, kEspaceBloc, false, [=, this, &bloc](QPainter& p, double y) {
+            const QColor muet = m_tokens[Token::Muted];
+            double x = 0;
+            texteA(p, texte, muet, x, y + 1, prefixeCouverture);
+            x += largeurTexte(texte, prefixeCouverture);
+            const QString valeur = bloc.couverture.mid(prefixeCouverture.size());
+            texteA(p, fort, m_tokens[Token::Accent], x, y, valeur);
+            const double h = y + interligne(fort) + 2;
+            texteA(p, texte, muet, 0, h + 1, prefixeInterruption);
+            texteA(p, fort, m_tokens[t.manquants > 0 ? Token::Amber : Token::Green],
+                   largeurTexte(texte, prefixeInterruption), h,
+                   bloc.interruption.mid(prefixeInterruption.size()));
+        });
         if (!t.badges.empty()) {
             add(interligne(petit), 4, true, [=, this](QPainter& p, double y) {
                 texteA(p, petit, m_tokens[Token::Muted], 0, y, QStringLiteral("Trous :"));
@@ -318,13 +317,12 @@ void FicheRenderer::buildGroups() {
                                 : QStringLiteral("Antécédents saisis"));
     bool premier = true;
     for (const Groupe& groupe : m_contenu.groupes) {
-        add(interligne(sousTitre) + 3, premier ? 2 : 10, true,
-                [=, this](QPainter& p, double y) {
-                    texteA(p, sousTitre, m_tokens[Token::Text], 0, y, groupe.titre);
-                    p.setPen(QPen(m_tokens[Token::Border], 0.6));
-                    const double bas = y + interligne(sousTitre) + 1;
-                    p.drawLine(QPointF(0, bas), QPointF(kLargeur, bas));
-                });
+        add(interligne(sousTitre) + 3, premier ? 2 : 10, true, [=, this](QPainter& p, double y) {
+            texteA(p, sousTitre, m_tokens[Token::Text], 0, y, groupe.titre);
+            p.setPen(QPen(m_tokens[Token::Border], 0.6));
+            const double bas = y + interligne(sousTitre) + 1;
+            p.drawLine(QPointF(0, bas), QPointF(kLargeur, bas));
+        });
         premier = false;
         for (const Valeur& v : groupe.valeurs) {
             add(pas, 0, false, [=, this](QPainter& p, double y) {

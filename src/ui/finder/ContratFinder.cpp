@@ -103,7 +103,8 @@ void ContratFinder::refreshIndex() {
     }
     if (!m_indexer) {
         m_indexer = new store::ContratIndexWorker(m_stores.kv(), this);
-        connect(m_indexer, &store::ContratIndexWorker::progressed, this, &ContratFinder::showIndexing);
+        connect(m_indexer, &store::ContratIndexWorker::progressed, this,
+                &ContratFinder::showIndexing);
         connect(m_indexer, &store::ContratIndexWorker::finished, this, &ContratFinder::endIndexing);
     }
     m_indexing = true;

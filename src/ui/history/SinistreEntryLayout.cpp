@@ -28,7 +28,7 @@ SinistreEntryPlacement placeSinistreEntry(int width, const SinistreEntrySizes& s
 }
 
 SinistreEntryLayout::SinistreEntryLayout(QWidget* type, QWidget* date, QWidget* resp, QWidget* add,
-                                   QWidget* withdraw, int lineGap)
+                                         QWidget* withdraw, int lineGap)
     : m_lineGap(lineGap) {
     QWidget* widgets[] = {type, date, resp, add, withdraw};
     for (int i = 0; i < SlotCount; ++i) {

@@ -30,8 +30,8 @@ class SinistreEntryLayout final : public QLayout {
 public:
     enum Slot { Type, Date, Resp, Add, Withdraw, SlotCount };
 
-    SinistreEntryLayout(QWidget* type, QWidget* date, QWidget* resp, QWidget* add, QWidget* withdraw,
-                     int lineGap);
+    SinistreEntryLayout(QWidget* type, QWidget* date, QWidget* resp, QWidget* add,
+                        QWidget* withdraw, int lineGap);
     ~SinistreEntryLayout() override;
 
     void addItem(QLayoutItem* item) override;

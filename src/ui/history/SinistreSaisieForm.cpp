@@ -5,10 +5,10 @@
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
 #include "ui/common/PanelStyle.h"
-#include "ui/history/SinistreEntryLayout.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/HistoryFields.h"
 #include "ui/history/HistoryStyle.h"
+#include "ui/history/SinistreEntryLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -48,7 +48,8 @@ ValidationForm::ValidationForm(const Appearance& appearance, store::WorkspaceMan
     m_column->setContentsMargins(st::kCardMargin, st::kCardMargin, st::kCardMargin,
                                  st::kCardMargin);
     m_column->setSpacing(st::kGroupGap);
-    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &ValidationForm::onWorkspaceChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            &ValidationForm::onWorkspaceChanged);
     // A changed window, threshold or remainder changes what is computed.
     connect(&config, &store::ConfigStore::configChanged, this, &ValidationForm::recompute);
     connect(&appearance, &Appearance::changed, this, &ValidationForm::applyStyle);
@@ -152,7 +153,8 @@ SinistreSaisieForm* ValidationForm::sinistres(const char* key) const {
 }
 
 void ValidationForm::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
-    if (wsId != m_wsId || !(sections & ~store::WorkspaceSections(store::WorkspaceSection::Commentaire)))
+    if (wsId != m_wsId ||
+        !(sections & ~store::WorkspaceSections(store::WorkspaceSection::Commentaire)))
         return;
     // Only the form values are shown from the record; every other section changes what is
     // computed.

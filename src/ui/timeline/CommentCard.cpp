@@ -5,9 +5,9 @@
 #include "store/CommentaireLimit.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/CardShadow.h"
-#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/StyleProperty.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
@@ -202,9 +202,9 @@ void CommentCard::setCopied(bool copied) {
 
 void CommentCard::applyColors() {
     const QColor muted = m_appearance.color(Token::Muted);
-    m_copyButton->setIcon(m_copied
-                              ? workspaceGlyphIcon(WorkspaceGlyph::Check, m_appearance.color(Token::Green))
-                              : workspaceGlyphIcon(WorkspaceGlyph::Copy, muted));
+    m_copyButton->setIcon(
+        m_copied ? workspaceGlyphIcon(WorkspaceGlyph::Check, m_appearance.color(Token::Green))
+                 : workspaceGlyphIcon(WorkspaceGlyph::Copy, muted));
     m_edit->setHintColor(colors::withAlpha(muted, kHintOpacity));
 }
 

@@ -60,7 +60,7 @@ double FriseFonts::largeur(FontRole police, const QString& texte) const {
 }
 
 void FriseFonts::draw(QPainter& painter, FontRole police, double centre, double base,
-                            const QString& texte) const {
+                      const QString& texte) const {
     QHash<QString, QStaticText>& cache = m_textes[index(police)];
     auto it = cache.find(texte);
     if (it == cache.end()) {
@@ -217,8 +217,8 @@ void FriseCanvas::draw(double p) {
         return;
     }
     m_drawing = frise::layOut({*m_inputs.dateEffet, m_inputs.totalMonths, m_inputs.filterType,
-                                     m_inputs.immatFilter, m_inputs.periodes, m_inputs.sinistres},
-                                    m_polices.measure(), largeur);
+                               m_inputs.immatFilter, m_inputs.periodes, m_inputs.sinistres},
+                              m_polices.measure(), largeur);
     const qreal q = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     const QSize pixels(static_cast<int>(std::lround(largeur * q)),
                        static_cast<int>(std::lround(m_drawing.H * q)));
@@ -229,7 +229,7 @@ void FriseCanvas::draw(double p) {
     {
         QPainter painter(&m_image);
         paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_polices,
-                     m_inputs.barColor, p);
+                   m_inputs.barColor, p);
     }
     if (height() != m_drawing.H)
         setFixedHeight(m_drawing.H);

@@ -41,7 +41,7 @@ public:
     frise::Measure measure() const;
     // Draws the text centred on `centre` with its baseline at `base`, laid out once per text.
     void draw(QPainter& painter, frise::FontRole police, double centre, double base,
-                  const QString& texte) const;
+              const QString& texte) const;
 
 private:
     static std::size_t index(frise::FontRole police) { return static_cast<std::size_t>(police); }

@@ -33,8 +33,7 @@ QStringList morceaux(const QString& texte) {
 
 } // namespace
 
-QStringList cutLines(const QString& texte,
-                         const std::function<double(const QString&)>& measure) {
+QStringList cutLines(const QString& texte, const std::function<double(const QString&)>& measure) {
     const QStringList mots = morceaux(texte);
     QStringList lignes;
     QString courante;

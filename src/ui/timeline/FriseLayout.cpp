@@ -118,8 +118,8 @@ struct Dessinee {
 };
 
 // The periods kept by the filters that meet the window, each with its bar.
-std::vector<Dessinee> clipPeriodes(const LayoutInputs& entrees, const Echelle& echelle, DateCivile debut,
-                                   DateCivile fin, Drawing& d) {
+std::vector<Dessinee> clipPeriodes(const LayoutInputs& entrees, const Echelle& echelle,
+                                   DateCivile debut, DateCivile fin, Drawing& d) {
     std::vector<Dessinee> dessinees;
     for (const FriseRow& ligne : entrees.periodes) {
         if (!retenue(ligne, entrees) || !(*ligne.fin > debut) || !(*ligne.debut < fin))

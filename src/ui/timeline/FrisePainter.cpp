@@ -2,8 +2,8 @@
 
 #include "ui/appearance/ColorMath.h"
 #include "ui/timeline/FriseCanvas.h"
-#include "ui/timeline/FriseShapes.h"
 #include "ui/timeline/FrisePalette.h"
+#include "ui/timeline/FriseShapes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -179,7 +179,8 @@ void paintTextes(QPainter& painter, const frise::Drawing& d, const FrisePalette&
         if (!marque.centre)
             continue;
         painter.setPen(couleurNiveau(palette, marque.niveau));
-        texteCentre(painter, polices, FontRole::Sinistre, *marque.centre, marque.base, marque.texte);
+        texteCentre(painter, polices, FontRole::Sinistre, *marque.centre, marque.base,
+                    marque.texte);
     }
 }
 
@@ -214,8 +215,7 @@ void paintCroix(QPainter& painter, const frise::Drawing& d, const FrisePalette& 
     }
 }
 
-void paintBordsFenetre(QPainter& painter, const frise::Drawing& d,
-                       const FrisePalette& palette) {
+void paintBordsFenetre(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette) {
     const double T = d.T;
     painter.setPen(tirets(palette.debutFenetre, kTraitTirets));
     ligneVerticale(painter, frise::kMarge, T - 6, T + 26);
@@ -228,7 +228,7 @@ void paintBordsFenetre(QPainter& painter, const frise::Drawing& d,
 // Bars over the ticks; year labels at every frame of the growing animation, the other marks
 // and texts once the bars are grown.
 void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
-                  const FriseFonts& polices, const QColor& barColor, double p) {
+                const FriseFonts& polices, const QColor& barColor, double p) {
     if (d.vide)
         return;
     painter.setRenderHint(QPainter::Antialiasing);

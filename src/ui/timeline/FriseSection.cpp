@@ -87,7 +87,8 @@ FriseSection::FriseSection(const Appearance& appearance, store::WorkspaceManager
     setObjectName(QStringLiteral("friseSection"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kBlocGap);
-    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &FriseSection::onWorkspaceChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            &FriseSection::onWorkspaceChanged);
     connect(&config, &store::ConfigStore::configChanged, this, &FriseSection::refresh);
     connect(&appearance, &Appearance::changed, this, &FriseSection::applyColors);
     refresh();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/PeriodesLignes.h"
-#include "store/WorkspaceData.h"
 #include "store/TimerScheduler.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/FriseCanvas.h"
 #include "ui/timeline/FrisePlan.h"
 

@@ -108,9 +108,9 @@ void FriseTotal::setInputs(FriseTotalInputs inputs) {
     m_inputs = std::move(inputs);
     const std::vector<frise::Badge> avant = std::move(m_totaux.badges);
     const QString aideAvant = m_totaux.aideFinale;
-    m_totaux =
-        frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
-                          m_inputs.totalMonths, m_inputs.reliquatJours, m_inputs.interruptionMois);
+    m_totaux = frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
+                                       m_inputs.totalMonths, m_inputs.reliquatJours,
+                                       m_inputs.interruptionMois);
     QString cle = cleCouverture(m_inputs);
     if (cle != m_cle) {
         m_cle = std::move(cle);

@@ -21,8 +21,9 @@ int countStep(int total) {
     return std::max(1, (total + 19) / 20);
 }
 
-TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet, const QString& filterType,
-                  int totalMonths, int reliquatJours, int interruptionMois) {
+TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet,
+                              const QString& filterType, int totalMonths, int reliquatJours,
+                              int interruptionMois) {
     TotalFigures totaux;
     totaux.couverture =
         rules::calcTotalFrise(periodes, dateEffet, filterType, totalMonths, reliquatJours);

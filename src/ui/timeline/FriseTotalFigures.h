@@ -31,8 +31,9 @@ struct TotalFigures {
 };
 
 // `filterType` empty: every row.
-TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet, const QString& filterType,
-                  int totalMonths, int reliquatJours, int interruptionMois);
+TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet,
+                              const QString& filterType, int totalMonths, int reliquatJours,
+                              int interruptionMois);
 
 // The remainder part of the first line.
 QString reliquatText(const rules::Couverture& couverture, int reliquatJours);

@@ -79,8 +79,8 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
 
     m_type = new PeriodeTypeButton(appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
-    m_type->setToolTip(
-        workspaceShortcuts::withShortcut(QStringLiteral("Auto ou moto"), QKeySequence(kToggleType)));
+    m_type->setToolTip(workspaceShortcuts::withShortcut(QStringLiteral("Auto ou moto"),
+                                                        QKeySequence(kToggleType)));
     m_type->installEventFilter(this);
     connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
 

@@ -114,7 +114,8 @@ PeriodesTable::PeriodesTable(const Appearance& appearance, store::WorkspaceManag
     footer->addStretch(1);
     layout->addLayout(footer);
 
-    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &PeriodesTable::onWorkspaceChanged);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            &PeriodesTable::onWorkspaceChanged);
     connect(&appearance, &Appearance::changed, this, &PeriodesTable::applyStyle);
     // The rows already show the case.
     refreshFrame();
@@ -209,7 +210,8 @@ int PeriodesTable::heightForWidth(int width) const {
 
 void PeriodesTable::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
     // The plate column follows the mode.
-    if (wsId == m_wsId && sections & (store::WorkspaceSection::Periodes | store::WorkspaceSection::MotoMode))
+    if (wsId == m_wsId &&
+        sections & (store::WorkspaceSection::Periodes | store::WorkspaceSection::MotoMode))
         refresh();
 }
 

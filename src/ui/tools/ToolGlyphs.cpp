@@ -1,7 +1,7 @@
 #include "ui/tools/ToolGlyphs.h"
 
-#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/Glyphs.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

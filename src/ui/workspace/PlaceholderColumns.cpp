@@ -68,8 +68,8 @@ public:
         }
         connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
                 [this](const QString& id, store::WorkspaceSections sections) {
-                    if (id == m_wsId &&
-                        sections & (store::WorkspaceSection::DateEffet | store::WorkspaceSection::MotoMode))
+                    if (id == m_wsId && sections & (store::WorkspaceSection::DateEffet |
+                                                    store::WorkspaceSection::MotoMode))
                         refresh();
                 });
         refresh();

@@ -4,11 +4,11 @@
 #include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
 #include "ui/appearance/Appearance.h"
-#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/appearance/CommitField.h"
 #include "ui/appearance/StyleProperty.h"
-#include "ui/common/WorkspaceShortcuts.h"
+#include "ui/appearance/WorkspaceGlyphs.h"
 #include "ui/common/PanelStyle.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/WrapRow.h"
 #include "ui/fiche/FicheContent.h"
 #include "ui/fiche/FicheDialogs.h"
@@ -208,7 +208,8 @@ void WorkspaceHeader::askAboutStoredContrat(const QString& reference) {
                                          ModalLayer::hostFor(this));
     connect(m_choice, &ReferenceChoiceDialog::openChosen, this, [this, reference] {
         store::WorkspaceRecord* workspace = ws();
-        if (!workspace || m_editor.openStoredContrat(*workspace, reference) || !m_services.tellFailure)
+        if (!workspace || m_editor.openStoredContrat(*workspace, reference) ||
+            !m_services.tellFailure)
             return;
         const ConfirmOptions notice = noRoomNotice();
         m_services.tellFailure(notice.titre, notice.message);
@@ -230,7 +231,8 @@ void WorkspaceHeader::commitDate() {
     store::WorkspaceRecord* workspace = ws();
     if (!workspace)
         return;
-    const store::WorkspaceEditor::DateCommit commit = m_editor.commitDateEffet(*workspace, m_date->text());
+    const store::WorkspaceEditor::DateCommit commit =
+        m_editor.commitDateEffet(*workspace, m_date->text());
     m_dateError = commit.error;
     m_date->setMark("error", commit.error);
     m_date->replaceText(commit.shown);

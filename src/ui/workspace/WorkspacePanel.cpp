@@ -39,7 +39,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setOpacity(kIconOpacity);
-        drawWorkspaceGlyph(painter, WorkspaceGlyph::Table, QRectF(rect()), m_appearance.color(Token::Muted));
+        drawWorkspaceGlyph(painter, WorkspaceGlyph::Table, QRectF(rect()),
+                           m_appearance.color(Token::Muted));
     }
 
 private:
@@ -62,7 +63,8 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
     store::WorkspaceManager& manager = services.manager;
     connect(&manager, &store::WorkspaceManager::saveStateChanged, this,
             &WorkspacePanel::followSaveState);
-    connect(&manager, &store::WorkspaceManager::workspaceChanged, this, &WorkspacePanel::followContent);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            &WorkspacePanel::followContent);
     connect(&services.config, &store::ConfigStore::configChanged, m_header,
             &WorkspaceHeader::refresh);
     showBodyOrStartHint();

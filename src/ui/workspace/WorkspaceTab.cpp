@@ -4,8 +4,8 @@
 #include "ui/appearance/BreathingPulse.h"
 #include "ui/appearance/ColorMath.h"
 #include "ui/appearance/Glyphs.h"
-#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/SlidingPill.h"
+#include "ui/common/WorkspaceShortcuts.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -114,8 +114,9 @@ void WorkspaceTab::refreshToolTips() {
         m_digit ? keys::withShortcut(
                       text(), QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + *m_digit)))
                 : text());
-    m_close->setToolTip(m_active ? keys::withShortcut(QStringLiteral("Fermer"), keys::kCloseWorkspace)
-                                 : QStringLiteral("Fermer"));
+    m_close->setToolTip(m_active
+                            ? keys::withShortcut(QStringLiteral("Fermer"), keys::kCloseWorkspace)
+                            : QStringLiteral("Fermer"));
 }
 
 void WorkspaceTab::setSaveState(store::SaveState state) {

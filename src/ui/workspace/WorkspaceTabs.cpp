@@ -2,9 +2,9 @@
 
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/ConfirmStore.h"
 #include "ui/common/PillHighlight.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/TabWidths.h"
 #include "ui/workspace/WorkspaceTab.h"
@@ -217,8 +217,8 @@ void WorkspaceTabs::refreshTab(const QString& wsId) {
     tab->setSaveState(ws->saveState);
     const std::vector<store::WorkspaceRecord*> workspaces = m_manager.workspaces();
     const auto position = std::find(workspaces.begin(), workspaces.end(), ws) - workspaces.begin();
-    tab->setShortcutDigit(
-        workspaceShortcuts::digitFor(static_cast<int>(position), static_cast<int>(workspaces.size())));
+    tab->setShortcutDigit(workspaceShortcuts::digitFor(static_cast<int>(position),
+                                                       static_cast<int>(workspaces.size())));
 }
 
 } // namespace ravelune::ui

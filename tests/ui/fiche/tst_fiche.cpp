@@ -43,10 +43,10 @@ Json donneesAuto(bool sinistres) {
             {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
              {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
     return {{store::workspaceKeys::periodes, Json::array({{{"type", "auto"},
-                                                      {"debut", "01/01/2020"},
-                                                      {"fin", "20/03/2022"},
-                                                      {"indicatif", "0.85"},
-                                                      {"echeance", "01/01"}}})},
+                                                           {"debut", "01/01/2020"},
+                                                           {"fin", "20/03/2022"},
+                                                           {"indicatif", "0.85"},
+                                                           {"echeance", "01/01"}}})},
             {store::workspaceKeys::corrections, corrections},
             {store::workspaceKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
 }
@@ -392,8 +392,7 @@ QImage onePage(const Content& contenu) {
 // A claim to withdraw is drawn as the form shows it: red, never amber.
 void TestFiche::withdrawnClaimIsRedAsOnScreen() {
     testing::MemoryStores memoire;
-    const Content avec =
-        *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
+    const Content avec = *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
     QVERIFY(lignesSinistres(avec).contains(u"Antécédents: Vol — — à retirer"_s));
     Content sans = avec;
     for (Groupe& groupe : sans.groupes)

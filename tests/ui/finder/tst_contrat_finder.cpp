@@ -2,11 +2,11 @@
 // Up and Down choose, Enter opens (or activates an open case), Escape closes.
 #include "MemoryStores.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ContratIndexWorker.h"
 #include "store/ContratSearch.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/finder/ContratFinder.h"
@@ -194,8 +194,9 @@ void TestContratFinder::enterOpensTheChosenContrat() {
     QVERIFY(!screen.finder->results()->isVisible());
     QCOMPARE(screen.manager.workspaces().size(), 1U);
     QCOMPARE(screen.manager.activeWs()->ref, u"B2"_s);
-    QVERIFY(screen.manager.activeWs()->data[store::workspaceKeys::corrections]["nom_souscripteur"] ==
-            "Martine Petit");
+    QVERIFY(
+        screen.manager.activeWs()->data[store::workspaceKeys::corrections]["nom_souscripteur"] ==
+        "Martine Petit");
 }
 
 void TestContratFinder::enterActivatesAnOpenWorkspace() {

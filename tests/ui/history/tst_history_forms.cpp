@@ -1,5 +1,5 @@
-#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "session/PeriodesEditor.h"
 #include "store/WorkspaceData.h"
 
@@ -33,8 +33,8 @@ QString corrections(const WorkspaceRecord* ws) {
 
 // A case under kRef holding these rows and form values, with its effect date and mode.
 WorkspaceRecord* workspace(PeriodesFixture& f, const QString& periodes, const QString& valeurs,
-                         std::optional<rules::DateCivile> effet = rules::DateCivile{2025, 3, 1},
-                         bool moto = false) {
+                           std::optional<rules::DateCivile> effet = rules::DateCivile{2025, 3, 1},
+                           bool moto = false) {
     Json data = Json::object();
     data[store::workspaceKeys::periodes] = json(periodes);
     data[store::workspaceKeys::corrections] = json(valeurs);
@@ -479,7 +479,8 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["date_permis"]), uR"("01/06/2020")"_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["date_permis"]),
+             uR"("01/06/2020")"_s);
     QCOMPARE(text(f.stores()
                       .contrats()
                       .getContrat(u"local"_s, kRef)

@@ -1,7 +1,7 @@
 // Every one-line field of the history forms takes at most its longest sensible value: a pasted
 // megabyte is cut to it before the field, the case and its save ever hold it.
-#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "store/WorkspaceData.h"
 #include "ui/history/CorrLengths.h"
 #include "ui/history/SinistreSaisieForm.h"

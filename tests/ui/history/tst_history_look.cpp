@@ -1,8 +1,8 @@
-#include "WorkspacePanelFixture.h"
 #include "HistoryFixture.h"
+#include "WorkspacePanelFixture.h"
 #include "store/WorkspaceData.h"
-#include "ui/history/SinistreEntryLayout.h"
 #include "ui/history/HistoryStyle.h"
+#include "ui/history/SinistreEntryLayout.h"
 #include "ui/workspace/WorkspaceBody.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "WorkspacePanelFixture.h"
-#include "store/WorkspaceData.h"
 #include "store/CommentaireLimit.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 #include "ui/timeline/CommentCard.h"
 #include "ui/timeline/GrowingTextEdit.h"
 
@@ -387,7 +387,8 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
     const std::vector<Json> gardees = f.manager().keptVersions(ws);
     QVERIFY(!gardees.empty());
-    QCOMPARE(gardees.front()["data"][store::workspaceKeys::commentaire].get<std::string>(), enregistre);
+    QCOMPARE(gardees.front()["data"][store::workspaceKeys::commentaire].get<std::string>(),
+             enregistre);
 
     // A new case holds its comment only in the list of open cases: nothing would keep the
     // whole text, so it is not offered there.

@@ -1,6 +1,6 @@
 #include "rules/FormatsFR.h"
-#include "ui/timeline/FriseShapes.h"
 #include "ui/timeline/FriseLayout.h"
+#include "ui/timeline/FriseShapes.h"
 
 #include <QTest>
 #include <utility>
@@ -23,8 +23,8 @@ DateCivile jour(const char* texte) {
 }
 
 FriseRow ligne(const char* debut, const char* fin, const QString& indicatif = {},
-                 const QString& echeance = {}, const QString& immat = {},
-                 const QString& type = u"auto"_s) {
+               const QString& echeance = {}, const QString& immat = {},
+               const QString& type = u"auto"_s) {
     return {type,
             rules::FormatsFR::parseDateFR(std::string_view(debut)),
             rules::FormatsFR::parseDateFR(std::string_view(fin)),
@@ -48,7 +48,7 @@ struct Cas {
 
     Drawing layOut(int largeur = 616) const {
         return ui::frise::layOut({effet, mois, type, immat, lignes, sinistres}, largeurFixe,
-                                   largeur);
+                                 largeur);
     }
 };
 

@@ -2,8 +2,8 @@
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/ConfigStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"
 #include "ui/appearance/StyleSheet.h"
@@ -180,7 +180,7 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     f.setRows({row("01/01/2023", "01/01/2024", "", "moto")});
     f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
     f.setSinistres("sinistres_saisis_moto",
-                Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
+                   Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
     f.manager().toggleMoto(f.ws);
     f.show();
     f.settle();

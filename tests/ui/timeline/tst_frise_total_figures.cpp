@@ -61,8 +61,8 @@ void TestFriseTotalFigures::remainder() {
 }
 
 void TestFriseTotalFigures::fullWindow() {
-    const TotalFigures totaux =
-        calcTotalFigures(lignes({{"01/01/2020", "31/12/2024"}}), jour("15/06/2024"), {}, 36, 15, 24);
+    const TotalFigures totaux = calcTotalFigures(lignes({{"01/01/2020", "31/12/2024"}}),
+                                                 jour("15/06/2024"), {}, 36, 15, 24);
     QCOMPARE(totaux.couverture.total, 36);
     QCOMPARE(totaux.manquants, 0);
     QVERIFY(totaux.badges.empty());

@@ -197,9 +197,9 @@ void TestPeriodesClavier::quickTypingAcrossRows() {
         QCOMPARE(h.mois(row), u"12"_s);
     }
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(
-        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes])),
-        QString::fromStdString(dumpCompact(ws->data[store::workspaceKeys::periodes])));
+    QCOMPARE(QString::fromStdString(
+                 dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes])),
+             QString::fromStdString(dumpCompact(ws->data[store::workspaceKeys::periodes])));
 }
 
 void TestPeriodesClavier::typingSurvivesRefreshOfWorkspace() {
@@ -236,8 +236,9 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"moto"_s);
     QVERIFY(h.typeButton(1)->isMoto());
-    QCOMPARE(QString::fromStdString(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1]["type"]),
-             u"moto"_s);
+    QCOMPARE(
+        QString::fromStdString(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1]["type"]),
+        u"moto"_s);
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"auto"_s);
     // Only its own row; the focus stays where it was.
@@ -255,9 +256,9 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
         QCOMPARE(h.field(1, name)->text(), QString());
     QCOMPARE(focusName(), u"1:"_s + from);
-    QCOMPARE(
-        QString::fromStdString(dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1])),
-        QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
+    QCOMPARE(QString::fromStdString(
+                 dumpCompact(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1])),
+             QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
 }
 
 void TestPeriodesClavier::clearRowKeyDropsWhatIsBeingTyped() {

@@ -66,8 +66,8 @@ private Q_SLOTS:
 void TestPeriodesPanel::tableFillsMiddleColumn() {
     PeriodesFixture f;
     WorkspaceRecord* ws = f.workspaceWithRef(
-        u"AB123"_s,
-        Json{{store::workspaceKeys::periodes, Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
+        u"AB123"_s, Json{{store::workspaceKeys::periodes,
+                          Json::array({ligne("01/01/2024", "15/01/2024", "A")})}});
     ui::Appearance appearance(f.stores().kv());
     appearance.init();
     ui::WorkspacePanels panels(appearance, f.manager(), f.stores(), [](const QString&) {});
@@ -96,10 +96,10 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     ui::PeriodeField* fin = table->row(0)->field(rules::periodes::Champ::Fin);
     PeriodesTableFixture::typeAndLeave(fin, u"010224"_s);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(
-        QString::fromStdString(
-            f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["fin"].get<std::string>()),
-        u"01/02/2024"_s);
+    QCOMPARE(QString::fromStdString(
+                 f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["fin"]
+                     .get<std::string>()),
+             u"01/02/2024"_s);
     QCOMPARE(row->moisText(), u"1"_s);
 }
 
@@ -113,8 +113,9 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QFETCH(bool, expanded);
     PeriodesFixture f;
     WorkspaceRecord* ws = f.workspaceWithRef(
-        u"AB123"_s, Json{{store::workspaceKeys::periodes, Json::array({ligne("01/01/2020", "", "A")})},
-                         {store::workspaceKeys::periodesExpanded, expanded}});
+        u"AB123"_s,
+        Json{{store::workspaceKeys::periodes, Json::array({ligne("01/01/2020", "", "A")})},
+             {store::workspaceKeys::periodesExpanded, expanded}});
     PanelWindow shown(f, *ws, QSize(1400, 1000));
     QVERIFY(shown.active);
     ui::PeriodesTable* table = shown.table();

@@ -142,7 +142,8 @@ void TestPeriodesTable::dateCommit() {
     QFETCH(bool, red);
     QFETCH(bool, saved);
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -336,7 +337,8 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QCOMPARE(h.mois(5), u"12"_s);
 
     QTest::mouseClick(h.deleteButton(5), Qt::LeftButton);
-    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]), text(rules::periodes::ligneParDefaut()));
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]),
+             text(rules::periodes::ligneParDefaut()));
     QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
     for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
         QCOMPARE(h.field(5, name)->text(), QString());
@@ -346,12 +348,14 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QVERIFY(!h.deleteButton(5)->isVisible());
     QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
     QCOMPARE(f.version(kRef), version + 1);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][5]["type"]),
+             u"\"auto\""_s);
 }
 
 void TestPeriodesTable::typeButtonFlips() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -372,7 +376,8 @@ void TestPeriodesTable::typeButtonFlips() {
 
 void TestPeriodesTable::expandAndCollapse() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -403,8 +408,9 @@ void TestPeriodesTable::collapsedRowsStillCount() {
         rows.push_back(ligne("", ""));
     rows[1] = ligne("01/01/2022", "01/01/2023", "", "", "AB-123-CD");
     rows[14] = ligne("01/01/2023", "01/01/2024", "", "", "EF-456-GH");
-    WorkspaceRecord* ws = f.workspaceWithRef(
-        kRef, Json{{store::workspaceKeys::periodes, rows}, {store::workspaceKeys::periodesExpanded, true}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows},
+                                      {store::workspaceKeys::periodesExpanded, true}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.table().shownRows(), 20);
@@ -553,7 +559,8 @@ void TestPeriodesTable::workspaceWithoutReferenceKeepsRowsInList() {
 void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
     using store::PeriodesEditor;
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
     {
         PeriodesTableFixture h(f, ws->id);
         QVERIFY(h.isActive());
@@ -581,12 +588,13 @@ void TestPeriodesTable::uncommittedCellTextIsKeptAndShownAgain() {
 
 void TestPeriodesTable::followsReloadedWorkspace() {
     PeriodesFixture f;
-    f.stores().contrats().saveContrat(
-        u"local"_s, u"ZZ999"_s,
-        Json{{"motoMode", false},
-             {store::workspaceKeys::periodes, Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
-        std::nullopt);
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    f.stores().contrats().saveContrat(u"local"_s, u"ZZ999"_s,
+                                      Json{{"motoMode", false},
+                                           {store::workspaceKeys::periodes,
+                                            Json::array({ligne("01/01/2001", "01/01/2002", "Z")})}},
+                                      std::nullopt);
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
     QCOMPARE(h.field(0, "indicatif")->text(), u"L0"_s);
@@ -689,7 +697,8 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
 // real fields.
 void TestPeriodesTable::drawnRowBecomesFieldsWhenReached() {
     PeriodesFixture f;
-    WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(3)}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
 

@@ -2,8 +2,8 @@
 
 #include "MemoryStores.h"
 #include "session/WorkspaceManager.h"
-#include "store/WorkspaceData.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/ConfirmDialog.h"
@@ -53,11 +53,11 @@ public:
     store::WorkspaceRecord* localWorkspace() {
         store::WorkspaceRecord* ws = manager.wsAdd();
         ws->data[store::workspaceKeys::periodes] = Json::array({Json{{"type", "auto"},
-                                                                {"debut", "01/03/2021"},
-                                                                {"fin", "28/02/2023"},
-                                                                {"indicatif", ""},
-                                                                {"echeance", ""},
-                                                                {"immat", ""}}});
+                                                                     {"debut", "01/03/2021"},
+                                                                     {"fin", "28/02/2023"},
+                                                                     {"indicatif", ""},
+                                                                     {"echeance", ""},
+                                                                     {"immat", ""}}});
         manager.markDirty(ws);
         return ws;
     }

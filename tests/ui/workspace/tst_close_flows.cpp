@@ -245,7 +245,8 @@ void TestCloseFlows::failedSaveKeepsTheWorkspaceOpen() {
     QCOMPARE(screen.manager.getWs(id), ws);
     QCOMPARE(ws->saveState, SaveState::Error);
     QCOMPARE(ws->ref, QStringLiteral("AB-123-CD"));
-    QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(), std::string("relevé reçu"));
+    QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(),
+             std::string("relevé reçu"));
     QVERIFY(screen.modal->isVisible());
     QCOMPARE(screen.modal->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), text);
     QVERIFY(screen.button(saveButton)->isVisible());

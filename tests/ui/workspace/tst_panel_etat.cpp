@@ -257,7 +257,8 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY((*f.stores().contrats().getContrat(
                 QStringLiteral("local"),
-                QStringLiteral("AB123")))["data"][store::workspaceKeys::commentaire] == Json("premier"));
+                QStringLiteral("AB123")))["data"][store::workspaceKeys::commentaire] ==
+            Json("premier"));
     QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
 }
 

@@ -1,8 +1,8 @@
 // "Versions précédentes…" from the keyboard, and its look in light and dark mode.
 #include "WorkspacePanelFixture.h"
 #include "rules/CorrectionsCles.h"
-#include "store/WorkspaceData.h"
 #include "store/VersionKeeping.h"
+#include "store/WorkspaceData.h"
 #include "ui/common/ConfirmDialog.h"
 #include "ui/workspace/VersionsDialog.h"
 

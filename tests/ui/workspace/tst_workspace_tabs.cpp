@@ -1,7 +1,7 @@
 #include "WorkspaceScreenFixture.h"
 #include "ui/appearance/IconButton.h"
-#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/common/PillHighlight.h"
+#include "ui/common/WorkspaceShortcuts.h"
 #include "ui/workspace/WorkspaceTab.h"
 
 #include <QEnterEvent>
@@ -162,7 +162,8 @@ void TestWorkspaceTabs::activeTabIsHighlighted() {
 void TestWorkspaceTabs::crossRequestsCloseWithoutActivating() {
     WorkspaceScreenFixture screen;
     const QString first = screen.manager.activeWsId();
-    const QString second = screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
+    const QString second =
+        screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("n"))->id;
     screen.manager.activate(first);
     QSignalSpy requested(screen.tabs, &ui::WorkspaceTabs::closeRequested);
     screen.pointerClick(screen.tabs->tab(second)->closeButton());
