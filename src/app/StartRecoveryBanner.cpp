@@ -47,6 +47,7 @@ StartRecoveryBanner::StartRecoveryBanner(const ui::Appearance& appearance, Start
     setAttribute(Qt::WA_StyledBackground);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reopenAll->setObjectName(QStringLiteral("demarrageToutRouvrir"));
     m_reopenAll->setCursor(Qt::PointingHandCursor);
     m_close->setCursor(Qt::PointingHandCursor);
     m_grid->setContentsMargins(0, 0, 0, 0);

@@ -74,7 +74,7 @@ void TestShellFailedStart::crashedStartOpensWithoutTheWorkspaces() {
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
 
-    QCOMPARE(window.startRecoveryBanner().text(), kMessage);
+    QCOMPARE(testing::recoveryBannerOf(window).text(), kMessage);
     // One new case, none of the stored ones.
     store::WorkspaceManager& manager = window.manager();
     QCOMPARE(manager.count(), 1);
@@ -107,7 +107,7 @@ void TestShellFailedStart::workspacesComeBackOneByOne() {
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
 
     // The new case's content lives only in the list: it comes back from there.
     QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_2")), Qt::LeftButton);
@@ -120,7 +120,7 @@ void TestShellFailedStart::workspacesComeBackOneByOne() {
     QVERIFY(!banner.reopenButton(QStringLiteral("ws_2")));
     QCOMPARE(banner.text(), kMessage);
     // Alone in the list, nothing to reopen all at once.
-    QVERIFY(!banner.reopenAllButton()->isVisibleTo(&banner));
+    QVERIFY(!testing::named<QPushButton>(banner, "demarrageToutRouvrir")->isVisibleTo(&banner));
 
     QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_1")), Qt::LeftButton);
     const store::WorkspaceRecord* saved = manager.getWs(QStringLiteral("ws_1"));
@@ -149,7 +149,7 @@ void TestShellFailedStart::reopeningIsGuardedLikeAStart() {
     window.startRecovery().reopenAll();
     QVERIFY(QFile::exists(marker));
     QCOMPARE(window.manager().count(), 3);
-    QCOMPARE(window.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(window).text(), QString());
     QTRY_VERIFY(!QFile::exists(marker));
 }
 
@@ -163,7 +163,7 @@ void TestShellFailedStart::normalStartClearsItsMarkerAndRestores() {
         QVERIFY(QFile::exists(shell.markers->markerPath(QCoreApplication::applicationPid())));
         QTRY_VERIFY(!shell.markers->isArmed());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
-        QCOMPARE(shell.window->startRecoveryBanner().text(), QString());
+        QCOMPARE(testing::recoveryBannerOf(*shell.window).text(), QString());
     }
     // The next start restores as it always did.
     ShellFixture shell;
@@ -172,7 +172,7 @@ void TestShellFailedStart::normalStartClearsItsMarkerAndRestores() {
     app::MainWindow& window = shell.start();
     QCOMPARE(window.manager().count(), 3);
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
-    QCOMPARE(window.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(window).text(), QString());
 }
 
 void TestShellFailedStart::dismissedWorkspacesComeBackAtTheNextStart() {
@@ -182,14 +182,14 @@ void TestShellFailedStart::dismissedWorkspacesComeBackAtTheNextStart() {
     shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& first = shell.start();
-    QTest::mouseClick(first.startRecoveryBanner().closeButton(), Qt::LeftButton);
-    QCOMPARE(first.startRecoveryBanner().text(), QString());
+    QTest::mouseClick(testing::recoveryBannerOf(first).closeButton(), Qt::LeftButton);
+    QCOMPARE(testing::recoveryBannerOf(first).text(), QString());
     QTRY_VERIFY(!shell.markers->isArmed());
     shell.window.reset();
 
     // A start after the safe one restores the whole list, the new case of that start included.
     app::MainWindow& next = shell.start();
-    QCOMPARE(next.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(next).text(), QString());
     QCOMPARE(next.manager().count(), 4);
     QVERIFY(next.manager().getWs(QStringLiteral("ws_2")));
     QCOMPARE(next.manager().getWs(QStringLiteral("ws_1"))->ref, QStringLiteral("AB123"));
@@ -204,7 +204,7 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     app::MainWindow& window = shell.start();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     QPushButton* first = banner.reopenButton(QStringLiteral("ws_1"));
     // Every control of the strip takes the focus from Tab, the active case's among them.
     QWidget* widget = window.focusWidget() ? window.focusWidget() : &window;
@@ -240,7 +240,7 @@ void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
     QCOMPARE(window.width(), 1050);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         window.grab().save(QDir(dir).filePath(QStringLiteral("failed-start-ten.png")));
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     for (int i = 1; i <= 10; ++i) {
         const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_%1").arg(i));
         QVERIFY(reopen);
@@ -266,7 +266,7 @@ void TestShellFailedStart::bannerLook() {
     app::MainWindow& window = shell.start();
     window.resize(1050, 700);
     QCoreApplication::processEvents();
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         window.grab().save(QDir(dir).filePath(dark ? QStringLiteral("failed-start-dark.png")
                                                    : QStringLiteral("failed-start-light.png")));

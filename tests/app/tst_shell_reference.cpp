@@ -146,14 +146,15 @@ void TestShellReference::typedWorkAsksFirst() {
     typeReference(window, QStringLiteral("810mia4521"));
     ui::ReferenceChoiceDialog* dialog = question(window);
     QVERIFY(dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->openButton());
+    QCOMPARE(QApplication::focusWidget(), testing::named<QPushButton>(*dialog, "referenceOpen"));
     QVERIFY(manager.getWs(typed)->ref.isEmpty());
 
     if (answer == QLatin1String("open")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else if (answer == QLatin1String("carry")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dialog->carryButton());
+        QCOMPARE(QApplication::focusWidget(),
+                 testing::named<QPushButton>(*dialog, "referenceCarry"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -219,8 +220,9 @@ void TestShellReference::questionKeepsTheKeys() {
     typeReference(window, kRef);
     ui::ReferenceChoiceDialog* dialog = question(window);
     QVERIFY(dialog);
-    const QList<QWidget*> round{dialog->openButton(), dialog->carryButton(),
-                                dialog->cancelButton()};
+    const QList<QWidget*> round{testing::named<QPushButton>(*dialog, "referenceOpen"),
+                                testing::named<QPushButton>(*dialog, "referenceCarry"),
+                                testing::named<QPushButton>(*dialog, "referenceCancel")};
     // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at: as it opens, then with
     // the focus on the second choice.
     const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
@@ -243,9 +245,12 @@ void TestShellReference::questionKeepsTheKeys() {
              card);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
              QStringLiteral("Affaire déjà enregistrée"));
-    QCOMPARE(dialog->openButton()->text(), QStringLiteral("Ouvrir l'affaire enregistrée"));
-    QCOMPARE(dialog->carryButton()->text(), QStringLiteral("Y reporter la saisie"));
-    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Annuler"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceOpen")->text(),
+             QStringLiteral("Ouvrir l'affaire enregistrée"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceCarry")->text(),
+             QStringLiteral("Y reporter la saisie"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceCancel")->text(),
+             QStringLiteral("Annuler"));
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().contains(kRef));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

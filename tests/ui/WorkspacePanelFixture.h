@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"

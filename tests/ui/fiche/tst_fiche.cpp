@@ -350,7 +350,7 @@ void TestFiche::menuEntriesFollowEffectDate() {
     QVERIFY(!buildFiche(workspace(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->header()->menu();
+    ui::ActionsMenu* menu = f.find<ui::ActionsMenu>("coucheMenuActions");
     QVERIFY(menu && menu->isOpen());
     QCOMPARE(menu->exportButton()->text(), u"Exporter la fiche (PDF)"_s);
     QCOMPARE(menu->printButton()->text(), u"Imprimer…"_s);

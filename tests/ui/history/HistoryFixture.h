@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedChild.h"
 #include "PeriodesFixture.h"
 #include "store/ConfigStore.h"
 #include "store/StoreKeys.h"

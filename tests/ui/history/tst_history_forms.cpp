@@ -271,39 +271,41 @@ void TestHistoryForms::claims() {
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::SinistreSaisieForm* claims = h.claims();
-    QVERIFY(claims->table()->isHidden());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
 
     if (!entry[0].isEmpty())
-        H::choose(claims->typeInput(), entry[0]);
-    QCOMPARE(claims->respInput()->isVisible(), entry[0] == u"Matériel" || entry[0] == u"Corporel");
+        H::choose(testing::named<QComboBox>(*claims, "sinistreType"), entry[0]);
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreResp")->isVisible(),
+             entry[0] == u"Matériel" || entry[0] == u"Corporel");
     if (!entry[1].isEmpty()) {
-        H::typeInto(claims->dateInput(), entry[1]);
-        H::leave(claims->dateInput());
+        H::typeInto(testing::named<ui::CommitField>(*claims, "sinistreDate"), entry[1]);
+        H::leave(testing::named<ui::CommitField>(*claims, "sinistreDate"));
     }
     if (!entry[2].isEmpty())
-        H::choose(claims->respInput(), entry[2]);
+        H::choose(testing::named<QComboBox>(*claims, "sinistreResp"), entry[2]);
     if (entry.size() > 3) {
-        H::choose(claims->typeInput(), entry[3]);
-        QVERIFY(claims->respInput()->isHidden());
+        H::choose(testing::named<QComboBox>(*claims, "sinistreType"), entry[3]);
+        QVERIFY(testing::named<QComboBox>(*claims, "sinistreResp")->isHidden());
     }
-    QTest::mouseClick(button == u"+" ? claims->addButton() : claims->withdrawButton(),
+    QTest::mouseClick(button == u"+" ? claims->addButton()
+                                     : testing::named<QPushButton>(*claims, "sinistreDeclarer"),
                       Qt::LeftButton);
 
     const Json& c = ws->data[store::workspaceKeys::corrections];
     QCOMPARE(c.contains("sinistres_saisis") ? text(c["sinistres_saisis"]) : u"absent"_s, stored);
     if (row.isEmpty()) {
-        QVERIFY(claims->table()->isHidden());
-        QCOMPARE(claims->dateInput()->text(), entry[1]);
+        QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
+        QCOMPARE(testing::named<ui::CommitField>(*claims, "sinistreDate")->text(), entry[1]);
         return;
     }
-    QVERIFY(claims->table()->isVisible());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isVisible());
     QCOMPARE(claims->rowTexts(0), row);
     QCOMPARE(claims->rowWithdrawn(0), withdrawn);
     // The entry row is emptied, and nothing of it is saved.
-    QCOMPARE(claims->typeInput()->currentIndex(), 0);
-    QCOMPARE(claims->dateInput()->text(), QString());
-    QCOMPARE(claims->respInput()->currentIndex(), 0);
-    QVERIFY(claims->respInput()->isHidden());
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreType")->currentIndex(), 0);
+    QCOMPARE(testing::named<ui::CommitField>(*claims, "sinistreDate")->text(), QString());
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreResp")->currentIndex(), 0);
+    QVERIFY(testing::named<QComboBox>(*claims, "sinistreResp")->isHidden());
 }
 
 void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
@@ -322,8 +324,8 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
     QCOMPARE(claims->rowTexts(0), (QStringList{u"Incendie"_s, u"02/02/2022"_s, u"—"_s}));
     QVERIFY(claims->removeButton(0)->hasFocus());
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QVERIFY(claims->table()->isHidden());
-    QVERIFY(claims->typeInput()->hasFocus());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
+    QVERIFY(testing::named<QComboBox>(*claims, "sinistreType")->hasFocus());
 }
 
 void TestHistoryForms::computedRowsFollowEveryChange() {
@@ -466,7 +468,7 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     typeIn(form()->input("date_permis"), u"01/06/2020"_s);
     typeIn(form()->input("crm_declare"), u"0,5"_s);
     ui::SinistreSaisieForm* claims = form()->sinistres("sinistres_saisis");
-    H::choose(claims->typeInput(), u"Vol"_s);
+    H::choose(testing::named<QComboBox>(*claims, "sinistreType"), u"Vol"_s);
     QTest::mouseClick(claims->addButton(), Qt::LeftButton);
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isVisible());
 

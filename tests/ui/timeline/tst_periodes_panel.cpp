@@ -147,7 +147,7 @@ void TestPeriodesPanel::expandTextFitsNarrowestColumn() {
     largeurs.endResize();
     QCOMPARE(body->column(ui::WorkspaceBody::Periodes)->width(), 230);
 
-    ui::ExpandButton* expand = shown.table()->expandButton();
+    ui::ExpandButton* expand = testing::named<ui::ExpandButton>(*shown.table(), "periodesEtendre");
     QCOMPARE(expand->text(), u"Étendre (10 → 20 lignes)"_s);
     // The whole text and its chevron inside the button, the button inside what the card shows.
     QVERIFY(expand->width() >= expand->sizeHint().width());

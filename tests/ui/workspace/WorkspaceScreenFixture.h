@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceData.h"

@@ -62,7 +62,9 @@ ui::VersionsDialog* openVersions(WorkspacePanelFixture& f, store::WorkspaceRecor
 }
 
 QString line(ui::VersionsDialog* dialog, int row, const char* name) {
-    QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+    QWidget* entry =
+        testing::named<QListWidget>(*dialog, "versionsList")
+            ->itemWidget(testing::named<QListWidget>(*dialog, "versionsList")->item(row));
     return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
@@ -79,7 +81,7 @@ private Q_SLOTS:
         WorkspacePanelFixture f;
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QCOMPARE(dialog->list()->count(), 3);
+        QCOMPARE(testing::named<QListWidget>(*dialog, "versionsList")->count(), 3);
         QCOMPARE(line(dialog, 0, "versionContent"),
                  QStringLiteral("Dupont-Lefèvre Hélène · 2 périodes · 1 sinistre · CRM 0,85"));
         QCOMPARE(line(dialog, 0, "versionChanges"), QStringLiteral("Depuis la précédente : CRM"));
@@ -110,7 +112,7 @@ private Q_SLOTS:
         WorkspacePanelFixture f;
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QListWidget* list = dialog->list();
+        QListWidget* list = testing::named<QListWidget>(*dialog, "versionsList");
         QCOMPARE(QApplication::focusWidget(), list);
         QCOMPARE(list->currentRow(), 0);
         QTest::keyClick(list, Qt::Key_Down);
@@ -119,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 1);
 
         QTest::keyClick(list, Qt::Key_Return);
-        ui::ConfirmDialog* question = dialog->confirmation();
+        ui::ConfirmDialog* question = f.find<ui::ConfirmDialog>("versionsConfirmation");
         QVERIFY(question->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("confirmAccept"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -138,14 +140,15 @@ private Q_SLOTS:
         QCOMPARE(int(ws->data[store::workspaceKeys::periodes].size()), 2);
 
         dialog = openVersions(f, ws);
-        QTest::keyClick(dialog->list(), Qt::Key_Tab);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("versionsClose"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dialog->restoreButton());
+        QCOMPARE(QApplication::focusWidget(),
+                 testing::named<QPushButton>(*dialog, "versionsRestore"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), dialog->list());
-        QTest::keyClick(dialog->list(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), testing::named<QListWidget>(*dialog, "versionsList"));
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Escape);
         QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
     }
 
@@ -161,9 +164,11 @@ private Q_SLOTS:
             f.appearance().toggle();
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QTest::keyClick(dialog->list(), Qt::Key_Down);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Down);
         // Every line of an entry shows whole.
-        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(1));
+        QWidget* entry =
+            testing::named<QListWidget>(*dialog, "versionsList")
+                ->itemWidget(testing::named<QListWidget>(*dialog, "versionsList")->item(1));
         QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
                  qPrintable(QStringLiteral("%1 < %2 at %3")
                                 .arg(entry->height())
@@ -172,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(entry->width() > 300);
         grab(f.window(),
              dark ? QStringLiteral("versions_sombre") : QStringLiteral("versions_clair"));
-        QTest::keyClick(dialog->list(), Qt::Key_Return);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Return);
         grab(f.window(), dark ? QStringLiteral("versions_question_sombre")
                               : QStringLiteral("versions_question_clair"));
     }

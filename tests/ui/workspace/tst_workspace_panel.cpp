@@ -116,7 +116,7 @@ void TestWorkspacePanel::dateVideSurWorkspaceNouveauMontreLeCorps() {
             label->isVisible() &&
             label->text() == QStringLiteral("Renseignez la date d'effet pour afficher la frise.");
     QVERIFY(texteFrise);
-    QVERIFY(panel->commentaire()->isVisible());
+    QVERIFY(testing::named<ui::CommentCard>(*panel, "carteCommentaire")->isVisible());
 }
 
 void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
