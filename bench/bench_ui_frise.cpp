@@ -7,9 +7,11 @@
 #include "../tests/support/ManualTimerScheduler.h"
 #include "RealisticContrat.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
@@ -181,8 +183,8 @@ void BM_sectionMotoRedraw(benchmark::State& state) {
     std::vector<double> cpu;
     int i = 0;
     for (auto _ : state) {
-        Json& row = ws->data["periodes"][std::size_t(11)];
-        row["echeance"] = i++ % 2 ? "01/04" : "02/04";
+        Json& row = ws->data[store::workspaceKeys::periodes][std::size_t(11)];
+        row[rules::periodes::ECHEANCE] = i++ % 2 ? "01/04" : "02/04";
         const int before = section->canvases()[0]->drawings();
         const double cpuStart = cpuMicros();
         const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // the tab that holds it, and one typed over a new case's work asks what to do with the work.
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
+#include "rules/CorrectionsCles.h"
 #include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
@@ -35,10 +36,11 @@ namespace {
 const QString kRef = QStringLiteral("810MIA4521");
 
 Json storedForm() {
-    return Json{
-        {"dateEffet", "2025-12-31T23:00:00.000Z"},
-        {"motoMode", false},
-        {store::workspaceKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
+    return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
+                {"motoMode", false},
+                {store::workspaceKeys::corrections,
+                 {{rules::correctionKeys::crmDeclare, "0.76"},
+                  {rules::correctionKeys::resiliation, "non"}}}};
 }
 
 void storeContrat(ShellFixture& shell) {
@@ -112,11 +114,12 @@ void TestShellReference::secondTabShowsTheOpenWorkspace() {
     // "CRM déclaré" changed in the case: stored, and no other window reported.
     manager.activate(first);
     store::WorkspaceRecord* ws = manager.getWs(first);
-    ws->data[store::workspaceKeys::corrections]["crm_declare"] = "0.80";
+    ws->data[store::workspaceKeys::corrections][rules::correctionKeys::crmDeclare] = "0.80";
     manager.markDirty(ws, store::WorkspaceSection::Corrections);
     const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"), kRef);
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::workspaceKeys::corrections]["crm_declare"].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::corrections][rules::correctionKeys::crmDeclare]
+                 .get<std::string>(),
              std::string("0.80"));
     QCOMPARE(ws->notice, store::WorkspaceNotice::None);
 }

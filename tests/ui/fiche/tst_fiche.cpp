@@ -1,5 +1,7 @@
 #include "WorkspacePanelFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceEditor.h"
 #include "store/WorkspaceData.h"
 #include "ui/fiche/FicheContent.h"
@@ -34,38 +36,48 @@ const QDateTime kMaintenant(QDate(2026, 12, 15), QTime(9, 5));
 // A car case insured until 20/03/2022 (a final interruption that costs the bonus), a declared
 // coefficient the licence cannot reach, claims of which one is to withdraw.
 Json donneesAuto(bool sinistres) {
-    Json corrections = {{"immatriculation", "EZ-123-PT"},
-                        {"nom_souscripteur", "Claire Martin"},
-                        {"date_permis", "01/06/2020"},
-                        {"crm_declare", "0.50"}};
+    Json corrections = {{rules::correctionKeys::immatriculation, "EZ-123-PT"},
+                        {rules::correctionKeys::nomSouscripteur, "Claire Martin"},
+                        {rules::correctionKeys::datePermis, "01/06/2020"},
+                        {rules::correctionKeys::crmDeclare, "0.50"}};
     if (sinistres)
-        corrections["sinistres_saisis"] = Json::array(
-            {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
-             {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
-    return {{store::workspaceKeys::periodes, Json::array({{{"type", "auto"},
-                                                           {"debut", "01/01/2020"},
-                                                           {"fin", "20/03/2022"},
-                                                           {"indicatif", "0.85"},
-                                                           {"echeance", "01/01"}}})},
+        corrections[rules::correctionKeys::sinistresSaisis] =
+            Json::array({{{rules::correctionKeys::sinistre::type, "Matériel"},
+                          {rules::correctionKeys::sinistre::date, "14/09/2021"},
+                          {rules::correctionKeys::sinistre::resp, "100%"},
+                          {rules::correctionKeys::sinistre::retire, false}},
+                         {{rules::correctionKeys::sinistre::type, "Vol"},
+                          {rules::correctionKeys::sinistre::date, ""},
+                          {rules::correctionKeys::sinistre::resp, nullptr},
+                          {rules::correctionKeys::sinistre::retire, true}}});
+    return {{store::workspaceKeys::periodes, Json::array({{{rules::periodes::TYPE, "auto"},
+                                                           {rules::periodes::DEBUT, "01/01/2020"},
+                                                           {rules::periodes::FIN, "20/03/2022"},
+                                                           {rules::periodes::INDICATIF, "0.85"},
+                                                           {rules::periodes::ECHEANCE, "01/01"}}})},
             {store::workspaceKeys::corrections, corrections},
             {store::workspaceKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
 }
 
 Json donneesMoto() {
     Json donnees = {
-        {store::workspaceKeys::periodes,
-         Json::array({{{"type", "auto"}, {"debut", "01/03/2023"}, {"fin", "28/02/2025"}},
-                      {{"type", "moto"}, {"debut", "01/06/2023"}, {"fin", "31/12/2024"}}})},
+        {store::workspaceKeys::periodes, Json::array({{{rules::periodes::TYPE, "auto"},
+                                                       {rules::periodes::DEBUT, "01/03/2023"},
+                                                       {rules::periodes::FIN, "28/02/2025"}},
+                                                      {{rules::periodes::TYPE, "moto"},
+                                                       {rules::periodes::DEBUT, "01/06/2023"},
+                                                       {rules::periodes::FIN, "31/12/2024"}}})},
         {store::workspaceKeys::corrections,
-         {{"immatriculation", "FB-456-RX"},
-          {"date_permis_auto", "01/06/2020"},
-          {"date_permis_moto", "02/03/2024"},
-          {"crm_declare", "0.50"},
-          {"crm_declare_moto", "0.90"},
-          {"sinistres_saisis_moto", Json::array({{{"type", "Matériel"},
-                                                  {"date", "02/08/2024"},
-                                                  {"resp", "0%"},
-                                                  {"retire", false}}})}}}};
+         {{rules::correctionKeys::immatriculation, "FB-456-RX"},
+          {rules::correctionKeys::datePermisAuto, "01/06/2020"},
+          {rules::correctionKeys::datePermisMoto, "02/03/2024"},
+          {rules::correctionKeys::crmDeclare, "0.50"},
+          {rules::correctionKeys::crmDeclareMoto, "0.90"},
+          {rules::correctionKeys::sinistresSaisisMoto,
+           Json::array({{{rules::correctionKeys::sinistre::type, "Matériel"},
+                         {rules::correctionKeys::sinistre::date, "02/08/2024"},
+                         {rules::correctionKeys::sinistre::resp, "0%"},
+                         {rules::correctionKeys::sinistre::retire, false}}})}}}};
     return donnees;
 }
 
@@ -120,15 +132,15 @@ QStringList avertissements(const Content& c) {
 store::WorkspaceRecord workspaceCharge() {
     store::WorkspaceRecord ws = workspace(u"moto"_s);
     Json& corrections = ws.data[store::workspaceKeys::corrections];
-    for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
+    for (const char* liste : {rules::correctionKeys::sinistresSaisis, "sinistres_saisis_moto"}) {
         Json entrees = Json::array();
         for (int i = 0; i < 30; ++i)
             entrees.push_back(
-                {{"type", "Bris de glace"},
-                 {"date",
+                {{rules::correctionKeys::sinistre::type, "Bris de glace"},
+                 {rules::correctionKeys::sinistre::date,
                   QStringLiteral("%1/01/2024").arg(i % 28 + 1, 2, 10, QChar(u'0')).toStdString()},
-                 {"resp", "0%"},
-                 {"retire", false}});
+                 {rules::correctionKeys::sinistre::resp, "0%"},
+                 {rules::correctionKeys::sinistre::retire, false}});
         corrections[liste] = entrees;
     }
     return ws;

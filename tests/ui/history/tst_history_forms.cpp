@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 #include "WorkspacePanelFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "session/PeriodesEditor.h"
 #include "store/WorkspaceData.h"
 
@@ -209,11 +210,13 @@ void TestHistoryForms::choiceStoredAndCleared() {
     QCOMPARE(origine->property("rempli").toBool(), true);
 
     H::choose(usage, u"Professionnel"_s);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
-             uR"("Professionnel")"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::usageVehicule]),
+        uR"("Professionnel")"_s);
     QCOMPARE(usage->property("rempli").toBool(), true);
     H::choose(usage, u"—"_s);
-    QVERIFY(!ws->data[store::workspaceKeys::corrections].contains("usage_vehicule"));
+    QVERIFY(!ws->data[store::workspaceKeys::corrections].contains(
+        rules::correctionKeys::usageVehicule));
     QCOMPARE(usage->property("rempli").toBool(), false);
 }
 
@@ -292,7 +295,10 @@ void TestHistoryForms::claims() {
                       Qt::LeftButton);
 
     const Json& c = ws->data[store::workspaceKeys::corrections];
-    QCOMPARE(c.contains("sinistres_saisis") ? text(c["sinistres_saisis"]) : u"absent"_s, stored);
+    QCOMPARE(c.contains(rules::correctionKeys::sinistresSaisis)
+                 ? text(c[rules::correctionKeys::sinistresSaisis])
+                 : u"absent"_s,
+             stored);
     if (row.isEmpty()) {
         QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
         QCOMPARE(testing::named<ui::CommitField>(*claims, "sinistreDate")->text(), entry[1]);
@@ -319,8 +325,9 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
 
     claims->removeButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["sinistres_saisis"]),
-             uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::sinistresSaisis]),
+        uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
     QCOMPARE(claims->rowTexts(0), (QStringList{u"Incendie"_s, u"02/02/2022"_s, u"—"_s}));
     QVERIFY(claims->removeButton(0)->hasFocus());
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
@@ -398,8 +405,9 @@ void TestHistoryForms::choiceFromOpenedList() {
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(!view->isVisible());
     QCOMPARE(QApplication::focusWidget(), usage);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
-             uR"("Professionnel")"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::usageVehicule]),
+        uR"("Professionnel")"_s);
 }
 
 void TestHistoryForms::periodEditOfWorkspaceWithoutReference() {
@@ -481,7 +489,7 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["date_permis"]),
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::datePermis]),
              uR"("01/06/2020")"_s);
     QCOMPARE(text(f.stores()
                       .contrats()

@@ -1,5 +1,6 @@
 #include "rules/CrmVigils.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "ui/timeline/FriseTotalFigures.h"
 
 #include <QTest>
@@ -17,7 +18,9 @@ rules::DateCivile jour(const char* texte) {
 Json lignes(std::initializer_list<std::pair<const char*, const char*>> periodes) {
     Json rows = Json::array();
     for (const auto& [debut, fin] : periodes)
-        rows.push_back({{"type", "auto"}, {"debut", debut}, {"fin", fin}});
+        rows.push_back({{rules::periodes::TYPE, "auto"},
+                        {rules::periodes::DEBUT, debut},
+                        {rules::periodes::FIN, fin}});
     return rows;
 }
 

@@ -1,4 +1,5 @@
 #include "PeriodesTableFixture.h"
+#include "rules/PeriodesLignes.h"
 #include "store/WorkspaceData.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
@@ -96,10 +97,11 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     ui::PeriodeField* fin = table->row(0)->field(rules::periodes::Champ::Fin);
     PeriodesTableFixture::typeAndLeave(fin, u"010224"_s);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(QString::fromStdString(
-                 f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["fin"]
-                     .get<std::string>()),
-             u"01/02/2024"_s);
+    QCOMPARE(
+        QString::fromStdString(
+            f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0][rules::periodes::FIN]
+                .get<std::string>()),
+        u"01/02/2024"_s);
     QCOMPARE(row->moisText(), u"1"_s);
 }
 

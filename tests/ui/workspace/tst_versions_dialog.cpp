@@ -1,6 +1,7 @@
 // "Versions précédentes…" from the keyboard, and its look in light and dark mode.
 #include "WorkspacePanelFixture.h"
 #include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "store/VersionKeeping.h"
 #include "store/WorkspaceData.h"
 #include "ui/common/ConfirmDialog.h"
@@ -22,8 +23,9 @@ namespace {
 namespace k = rules::correctionKeys;
 
 Json periode(const char* debut, const char* fin) {
-    return Json{{"type", "auto"},  {"debut", debut}, {"fin", fin},
-                {"indicatif", ""}, {"echeance", ""}, {"immat", ""}};
+    return Json{{rules::periodes::TYPE, "auto"}, {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},     {rules::periodes::INDICATIF, ""},
+                {rules::periodes::ECHEANCE, ""}, {rules::periodes::IMMAT, ""}};
 }
 
 // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at.
@@ -48,7 +50,8 @@ store::WorkspaceRecord* editedWorkspace(WorkspacePanelFixture& f) {
         data[store::workspaceKeys::periodes] =
             Json::array({periode("01/01/2020", "31/12/2021"), periode("01/01/2022", "31/12/2023")});
         data[store::workspaceKeys::corrections][k::sinistresSaisis] =
-            Json::array({Json{{"type", "Bris de glace"}, {"date", "10/06/2023"}}});
+            Json::array({Json{{rules::correctionKeys::sinistre::type, "Bris de glace"},
+                              {rules::correctionKeys::sinistre::date, "10/06/2023"}}});
     });
     edit([](Json& data) { data[store::workspaceKeys::corrections][k::crmDeclare] = "0.85"; });
     edit([](Json& data) { data[store::workspaceKeys::commentaire] = "Relevé reçu"; });
