@@ -93,7 +93,7 @@ void BM_stripStill(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FriseFonts polices(appearance.font());
+    const ui::FriseFonts fonts(appearance.font());
     const ui::FrisePalette palette = ui::FrisePalette::of(appearance.tokens());
     QImage image;
     std::vector<double> micros;
@@ -104,7 +104,7 @@ void BM_stripStill(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.measure(), kWidth);
+            fonts.measure(), kWidth);
         const QSize pixels(qRound(kWidth * kRatio), qRound(d.H * kRatio));
         if (image.size() != pixels)
             image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -112,7 +112,7 @@ void BM_stripStill(benchmark::State& state) {
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            ui::paintFrise(painter, d, palette, polices, inputs.barColor, 1);
+            ui::paintFrise(painter, d, palette, fonts, inputs.barColor, 1);
         }
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
@@ -133,7 +133,7 @@ void BM_stripLayout(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FriseFonts polices(appearance.font());
+    const ui::FriseFonts fonts(appearance.font());
     std::vector<double> micros;
     std::vector<double> cpu;
     for (auto _ : state) {
@@ -141,7 +141,7 @@ void BM_stripLayout(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.measure(), kWidth);
+            fonts.measure(), kWidth);
         benchmark::DoNotOptimize(d.H);
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);

@@ -129,7 +129,7 @@ QStringList avertissements(const Content& c) {
 }
 
 // Many claims and two long warnings: more than one page.
-store::WorkspaceRecord workspaceCharge() {
+store::WorkspaceRecord heavyWorkspace() {
     store::WorkspaceRecord ws = workspace(u"moto"_s);
     Json& corrections = ws.data[store::workspaceKeys::corrections];
     for (const char* liste : {rules::correctionKeys::sinistresSaisis, "sinistres_saisis_moto"}) {
@@ -252,10 +252,10 @@ void TestFiche::pagination() {
     QFETCH(QList<double>, hauteurs);
     QFETCH(QList<bool>, titres);
     QFETCH(QList<int>, pages);
-    std::vector<Morceau> morceaux;
+    std::vector<Piece> pieces;
     for (qsizetype i = 0; i < hauteurs.size(); ++i)
-        morceaux.push_back({hauteurs[i], 10, titres[i]});
-    const std::vector<int> obtenues = paginer(morceaux, 100);
+        pieces.push_back({hauteurs[i], 10, titres[i]});
+    const std::vector<int> obtenues = paginate(pieces, 100);
     QCOMPARE(QList<int>(obtenues.begin(), obtenues.end()), pages);
 }
 
@@ -266,12 +266,12 @@ void TestFiche::manyClaimsBreakPages() {
     QCOMPARE(court.pages(), 1);
 
     const FicheRenderer long_(
-        *buildFiche(workspaceCharge(), memoire.stores().config(), kMaintenant));
+        *buildFiche(heavyWorkspace(), memoire.stores().config(), kMaintenant));
     QVERIFY(long_.pages() > 1);
     // Every piece lies inside the writable part of its page.
     const double utile = kHauteurPage - 2 * kMarge - kPied;
-    for (std::size_t i = 0; i < long_.morceaux().size(); ++i)
-        QVERIFY(long_.hautDe()[i] + long_.morceaux()[i].hauteur <= utile + 0.01);
+    for (std::size_t i = 0; i < long_.pieces().size(); ++i)
+        QVERIFY(long_.pieceTops()[i] + long_.pieces()[i].hauteur <= utile + 0.01);
 }
 
 void TestFiche::pdfHoldsTheAnalysis_data() {
@@ -290,8 +290,8 @@ void TestFiche::pdfHoldsTheAnalysis() {
     const Content contenu =
         *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
     const FicheRenderer rendu(contenu);
-    QTemporaryDir workspaceSortie;
-    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
+    QTemporaryDir outputFolder;
+    const QString chemin = outputFolder.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -301,7 +301,7 @@ void TestFiche::pdfHoldsTheAnalysis() {
         QString erreur;
         QVERIFY2(exportPdf(rendu, chemin, &erreur), qPrintable(erreur));
         // Only the finished file is there: the temporary one was renamed.
-        QCOMPARE(QDir(workspaceSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+        QCOMPARE(QDir(outputFolder.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
     }
 
     QProcess process;
@@ -312,11 +312,11 @@ void TestFiche::pdfHoldsTheAnalysis() {
     QVERIFY(texte.contains(QString::fromUtf16(kTitre)));
     QVERIFY(texte.contains(u"Référence : AB123"_s));
     QVERIFY2(texte.contains(contenu.blocs.front().couverture), qPrintable(texte));
-    QVERIFY(texte.contains(contenu.blocs.front().totaux.alerte.simplified()));
+    QVERIFY(texte.contains(contenu.blocs.front().figures.alerte.simplified()));
     QVERIFY(!contenu.avertissements.empty());
     for (const Avertissement& a : contenu.avertissements) {
-        for (const QString& paragraphe : a.texte.split(u"\n\n"_s))
-            QVERIFY2(texte.contains(paragraphe.simplified()), qPrintable(paragraphe));
+        for (const QString& paragraph : a.texte.split(u"\n\n"_s))
+            QVERIFY2(texte.contains(paragraph.simplified()), qPrintable(paragraph));
     }
 }
 
@@ -336,8 +336,8 @@ void TestFiche::pdfIsTheOwnersOnly() {
     testing::MemoryStores memoire;
     const FicheRenderer rendu(
         *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant));
-    QTemporaryDir workspaceSortie;
-    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
+    QTemporaryDir outputFolder;
+    const QString chemin = outputFolder.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

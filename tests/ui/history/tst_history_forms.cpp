@@ -466,7 +466,7 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // In the case panel, whose header switches the mode and which builds the form again.
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     f.showPanel(*ws);
     const auto form = [&] {

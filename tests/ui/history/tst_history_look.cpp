@@ -182,7 +182,7 @@ void TestHistoryLook::inPanel() {
     // The form in its column of the case panel, beside the stand-ins of the other columns.
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
@@ -244,7 +244,7 @@ void TestHistoryLook::sinistreEntryFits() {
     QFETCH(bool, withResp);
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);

@@ -201,7 +201,7 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     // Both blocks measure over the motorcycle window.
     QCOMPARE(canvases[0]->drawing().debutFenetre, (rules::DateCivile{2022, 6, 15}));
     QCOMPARE(f.section->totals()[0]->isVisibleTo(f.section), false);
-    QCOMPARE(f.section->totals()[1]->totaux().couverture.total, 12);
+    QCOMPARE(f.section->totals()[1]->figures().couverture.total, 12);
 }
 
 void TestFriseSection::plateGroups() {

@@ -57,7 +57,7 @@ private Q_SLOTS:
 
 void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* affichage = f.window().findChild<ui::SaveStatusDelay*>();
     QVERIFY(affichage);
     QList<SaveState> montres;
@@ -81,7 +81,7 @@ void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
 
 void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* zone = f.find<QTextEdit>("zoneCommentaire");
     zone->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(zone, QStringLiteral("MV"));
@@ -100,7 +100,7 @@ void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
 
 void TestPanelEtat::echecAfficheAussitotEtPulse() {
     WorkspacePanelFixture f;
-    f.workspaceAvecReference(QStringLiteral("AB123"));
+    f.workspaceWithRef(QStringLiteral("AB123"));
     f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^persist failed:"));
     // The save is tried first; its failure puts the content in the list, refused as well.
@@ -266,7 +266,7 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
 
 void TestPanelEtat::noticeFollowsTheState() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     QVERIFY(status);
     ws->data[store::workspaceKeys::commentaire] = "d'abord";
@@ -285,7 +285,7 @@ void TestPanelEtat::noticeFollowsTheState() {
 // its own version is.
 void TestPanelEtat::aReplacedRecordIsTold() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     ws->data[store::workspaceKeys::commentaire] = "note de cette fenêtre";
     f.manager().markDirty(ws);

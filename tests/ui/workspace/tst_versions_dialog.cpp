@@ -37,7 +37,7 @@ void grab(QWidget& widget, const QString& name) {
 
 // A case edited in three pauses: a name, then periods and a claim, then a coefficient.
 store::WorkspaceRecord* editedWorkspace(WorkspacePanelFixture& f) {
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("810MIA4521"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("810MIA4521"));
     auto edit = [&](const std::function<void(Json&)>& change) {
         f.timers().advance(store::versionKeeping::kPauseMs);
         change(ws->data);
