@@ -106,7 +106,7 @@ const std::vector<Plan>& planMoto() {
 void fillTotalFigures(FriseBlock& bloc, const Json& lignes, rules::DateCivile dateEffet,
                       const QString& filtre, int mois, const store::FriseConfig& cfg) {
     bloc.figures = frise::calcTotalFigures(lignes, dateEffet, filtre, mois, cfg.reliquatJours,
-                                          cfg.interruptionMois);
+                                           cfg.interruptionMois);
     const frise::TotalFigures& t = bloc.figures;
     bloc.couverture = QStringLiteral("Couverture : ") + QString::number(t.couverture.total) +
                       QStringLiteral(" mois");

@@ -101,8 +101,7 @@ std::vector<int> paginate(std::span<const Piece> pieces, double hauteurPage) {
         // one is cut, but never right after its first piece.
         const bool debutChaine = i == 0 || !pieces[i - 1].avecSuivant;
         double chaine = m.espaceAvant + m.hauteur;
-        for (std::size_t j = i; debutChaine && pieces[j].avecSuivant && j + 1 < pieces.size();
-             ++j)
+        for (std::size_t j = i; debutChaine && pieces[j].avecSuivant && j + 1 < pieces.size(); ++j)
             chaine += pieces[j + 1].espaceAvant + pieces[j + 1].hauteur;
         double besoin = m.espaceAvant + m.hauteur;
         if (debutChaine && m.avecSuivant && i + 1 < pieces.size())
@@ -209,7 +208,7 @@ void FicheRenderer::titreSection(const QString& titre) {
 }
 
 void FicheRenderer::paragraph(const QString& texte, const QFont& font, const QColor& couleur,
-                               double retrait, double espaceAvant) {
+                              double retrait, double espaceAvant) {
     const QStringList lignes = wrapText(font, texte, kLargeur - retrait);
     const double pas = interligne(font);
     bool premiere = true;

@@ -66,7 +66,7 @@ private:
     void buildCommentaire();
     void titreSection(const QString& titre);
     void paragraph(const QString& texte, const QFont& font, const QColor& couleur, double retrait,
-                    double espaceAvant);
+                   double espaceAvant);
     void paintFooter(QPainter& painter, int page) const;
     QFont police(int pixels, bool gras) const;
 

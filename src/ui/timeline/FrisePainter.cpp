@@ -179,8 +179,7 @@ void paintTextes(QPainter& painter, const frise::Drawing& d, const FrisePalette&
         if (!marque.centre)
             continue;
         painter.setPen(couleurNiveau(palette, marque.niveau));
-        texteCentre(painter, fonts, FontRole::Sinistre, *marque.centre, marque.base,
-                    marque.texte);
+        texteCentre(painter, fonts, FontRole::Sinistre, *marque.centre, marque.base, marque.texte);
     }
 }
 
@@ -203,8 +202,10 @@ void paintCroix(QPainter& painter, const frise::Drawing& d, const FrisePalette& 
     const auto croix = [&](double x, double largeur) {
         QPainterPath traits;
         traits.setFillRule(Qt::WindingFill);
-        traits.addPolygon(frise::stadium(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
-        traits.addPolygon(frise::stadium(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
+        traits.addPolygon(
+            frise::stadium(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
+        traits.addPolygon(
+            frise::stadium(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
         painter.drawPath(traits);
     };
     for (const frise::MarqueSinistre& marque : d.sinistres) {

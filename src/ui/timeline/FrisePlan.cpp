@@ -71,7 +71,8 @@ const Json& memberOf(const Json& objet, const char* cle) {
 
 std::vector<rules::Sinistre> workspaceSinistres(const store::WorkspaceRecord& ws,
                                                 const char* liste) {
-    return rules::readSinistres(memberOf(memberOf(ws.data, store::workspaceKeys::corrections), liste))
+    return rules::readSinistres(
+               memberOf(memberOf(ws.data, store::workspaceKeys::corrections), liste))
         .value_or(std::vector<rules::Sinistre>{});
 }
 

@@ -109,8 +109,8 @@ void FriseTotal::setInputs(FriseTotalInputs inputs) {
     const std::vector<frise::Badge> avant = std::move(m_figures.badges);
     const QString aideAvant = m_figures.aideFinale;
     m_figures = frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
-                                       m_inputs.totalMonths, m_inputs.reliquatJours,
-                                       m_inputs.interruptionMois);
+                                        m_inputs.totalMonths, m_inputs.reliquatJours,
+                                        m_inputs.interruptionMois);
     QString cle = cleCouverture(m_inputs);
     if (cle != m_cle) {
         m_cle = std::move(cle);

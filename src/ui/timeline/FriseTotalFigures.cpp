@@ -32,7 +32,8 @@ TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet,
     figures.reliquat = reliquatText(c, reliquatJours);
 
     const std::optional<rules::Gap> finale = rules::interruptionFinale(c.gaps, dateEffet);
-    figures.perteBonus = finale && rules::ajouterMois(finale->debut, interruptionMois) < finale->fin;
+    figures.perteBonus =
+        finale && rules::ajouterMois(finale->debut, interruptionMois) < finale->fin;
     const QString mois = QString::number(interruptionMois);
     if (figures.perteBonus) {
         figures.alerte =
@@ -44,10 +45,10 @@ TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet,
                            "ramené à 1,00). Sans effet sur un malus.");
     }
     for (const rules::Gap& gap : c.gaps) {
-        figures.badges.push_back({rules::FormatsFR::formatDateFR(gap.debut) + QStringLiteral(" → ") +
-                                     rules::FormatsFR::formatDateFR(gap.fin),
-                                 rules::formatGapDur(gap.debut, gap.fin),
-                                 figures.perteBonus && gap == *finale});
+        figures.badges.push_back(
+            {rules::FormatsFR::formatDateFR(gap.debut) + QStringLiteral(" → ") +
+                 rules::FormatsFR::formatDateFR(gap.fin),
+             rules::formatGapDur(gap.debut, gap.fin), figures.perteBonus && gap == *finale});
     }
     return figures;
 }

@@ -65,7 +65,7 @@ void TestFriseTotalFigures::remainder() {
 
 void TestFriseTotalFigures::fullWindow() {
     const TotalFigures figures = calcTotalFigures(lignes({{"01/01/2020", "31/12/2024"}}),
-                                                 jour("15/06/2024"), {}, 36, 15, 24);
+                                                  jour("15/06/2024"), {}, 36, 15, 24);
     QCOMPARE(figures.couverture.total, 36);
     QCOMPARE(figures.manquants, 0);
     QVERIFY(figures.badges.empty());
