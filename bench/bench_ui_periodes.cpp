@@ -77,7 +77,7 @@ void typeDateAndLeave(benchmark::State& state, store::LocalStores* stores) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     bench::reportMicros(state, std::move(micros));
-    state.counters["version"] = ws->storedVersion.value_or(-1);
+    state.counters["version"] = ws->_version.value_or(-1);
 }
 
 void BM_typeDateAndLeave_sqlite(benchmark::State& state) {

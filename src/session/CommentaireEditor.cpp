@@ -42,7 +42,7 @@ bool CommentaireEditor::shorten(WorkspaceRecord& ws) const {
     ws.data[workspaceKeys::commentaire] =
         text.left(commentaireLimit::fittingLength(text, commentaireLimit::kMax)).toStdString();
     // The whole text stays among the versions, as the state before a restore does.
-    ws.keepNext = KeepReason::Restore;
+    ws._keepNext = KeepReason::Restore;
     m_manager.markDirty(&ws, WorkspaceSection::Commentaire);
     return true;
 }

@@ -158,11 +158,11 @@ void CorrectionsEditor::delSinistre(WorkspaceRecord& ws, const char* listKey, in
 }
 
 QString CorrectionsEditor::antecTab(const WorkspaceRecord& ws) {
-    return ws.antecTab == QLatin1String("moto") ? ws.antecTab : QStringLiteral("auto");
+    return ws._antecTab == QLatin1String("moto") ? ws._antecTab : QStringLiteral("auto");
 }
 
 void CorrectionsEditor::setAntecTab(WorkspaceRecord& ws, const QString& tab) {
-    ws.antecTab = tab == QLatin1String("moto") ? tab : QStringLiteral("auto");
+    ws._antecTab = tab == QLatin1String("moto") ? tab : QStringLiteral("auto");
 }
 
 bool CorrectionsEditor::holds(const WorkspaceRecord& ws, const char* key,

@@ -61,10 +61,10 @@ void PeriodesEditor::toggleExpand(WorkspaceRecord& ws) const {
 void PeriodesEditor::sortPeriodes(WorkspaceRecord& ws, const QString& colonne) const {
     if (!periodes::estColonneTriable(colonne))
         return;
-    ws.sortDir = periodes::sensApresClic(ws.sortCol, ws.sortDir, colonne);
-    ws.sortCol = colonne;
+    ws._sortDir = periodes::sensApresClic(ws._sortCol, ws._sortDir, colonne);
+    ws._sortCol = colonne;
     periodes::sortLignes(ensurePeriodes(ws), colonne,
-                         ws.sortDir == QLatin1String(periodes::kSensDesc),
+                         ws._sortDir == QLatin1String(periodes::kSensDesc),
                          m_durees.reliquatJours());
     if (ws.saveState != SaveState::Empty)
         m_manager.markDirty(&ws, WorkspaceSection::Periodes);

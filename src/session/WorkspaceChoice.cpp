@@ -57,7 +57,7 @@ std::vector<int> expiredAtRestore(const WorkspaceList& workspaces, const QString
         if (ws.id == activeId || ws.lastActivated <= 0 || nowMs - ws.lastActivated <= WS_EXPIRY_MS)
             continue;
         const bool nothingUnsaved =
-            ws.ref.isEmpty() ? ws.saveState == SaveState::Empty : !ws.pendingData.has_value();
+            ws.ref.isEmpty() ? ws.saveState == SaveState::Empty : !ws._pendingData.has_value();
         if (nothingUnsaved)
             expired.push_back(i);
     }

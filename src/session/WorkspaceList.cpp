@@ -68,7 +68,7 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
     ws->ref = textMember(entry, "ref");
     const auto date = entry.find("dateEffet");
     ws->dateEffet = date != entry.end() ? dateEffetFromJson(*date) : std::nullopt;
-    ws->urlDate = ws->dateEffet;
+    ws->_urlDate = ws->dateEffet;
     ws->motoMode = boolMember(entry, "motoMode");
     ws->modeAN = boolMember(entry, "modeAN");
     ws->lastActivated = numberMember(entry, "lastActivated");
@@ -79,7 +79,7 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
     } else {
         ws->saveState = SaveState::Empty;
         if (const Json* pending = objectMember(entry, "pendingData"))
-            ws->pendingData = *pending;
+            ws->_pendingData = *pending;
     }
     if (const Json* drafts = objectMember(entry, "drafts")) {
         for (const auto& [field, text] : drafts->items()) {

@@ -155,7 +155,7 @@ void WorkspaceManager::activate(QString wsId) {
         ws->lastActivated = m_clock.nowMs();
         if (cameBack) {
             // What it shows now is the state it was left in: the first edit keeps it.
-            ws->keepNext = KeepReason::Return;
+            ws->_keepNext = KeepReason::Return;
             checkStoredVersionIn(*ws);
         }
     }
@@ -280,9 +280,9 @@ void WorkspaceManager::doClear(WorkspaceRecord* ws) {
     ws->data = Json::object();
     ws->drafts.clear();
     // The next reference typed is a fresh start: its first save must not follow this one's.
-    ws->storedVersion.reset();
-    ws->pendingData.reset();
-    ws->urlDate.reset();
+    ws->_version.reset();
+    ws->_pendingData.reset();
+    ws->_urlDate.reset();
     setState(*ws, SaveState::Empty);
     noteContent(*ws, kWholeWorkspace);
     writeList();

@@ -71,7 +71,7 @@ bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
         if (recordHadDate)
             ws.dateEffet = stored->dateEffet;
         ws.motoMode = stored->motoMode;
-        ws.storedVersion = stored->version;
+        ws._version = stored->version;
         ws.data = std::move(stored->data);
         return recordHadDate;
     }
@@ -80,7 +80,7 @@ bool takeContent(WorkspaceRecord& ws, std::optional<Json>& pending,
     ws.motoMode = false;
     ws.data = carried.data ? std::move(*carried.data) : Json::object();
     // A reference without record starts its versions at 0.
-    ws.storedVersion.reset();
+    ws._version.reset();
     return false;
 }
 
@@ -176,11 +176,11 @@ void WorkspaceManager::carryIntoStored(WorkspaceRecord* ws, const QString& text)
     if (reference.startsWith(QStringLiteral("MOT")))
         ws->motoMode = true;
     ws->data[workspaceKeys::validationHidden] = false;
-    ws->storedVersion = stored->version;
-    ws->keepNext = KeepReason::Import;
-    ws->pendingData.reset();
-    ws->urlDate.reset();
-    ws->loadFailed = false;
+    ws->_version = stored->version;
+    ws->_keepNext = KeepReason::Import;
+    ws->_pendingData.reset();
+    ws->_urlDate.reset();
+    ws->_loadFailed = false;
     setNotice(*ws, WorkspaceNotice::None);
     noteContent(*ws, kWholeWorkspace);
     setState(*ws, SaveState::Dirty);
@@ -218,10 +218,10 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     cancelTimer(ws.id);
     setState(ws, SaveState::Loading);
     noteContent(ws, kWholeWorkspace);
-    const bool dateFromRestore = ws.urlDate.has_value();
-    std::optional<Json> pending = std::exchange(ws.pendingData, std::nullopt);
+    const bool dateFromRestore = ws._urlDate.has_value();
+    std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
 
-    const bool reloading = std::exchange(ws.loadFailed, false);
+    const bool reloading = std::exchange(ws._loadFailed, false);
     if (!reloading)
         setNotice(ws, WorkspaceNotice::None);
     std::optional<StoredContrat> stored;
@@ -240,10 +240,10 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     const bool recordHadDate = takeContent(ws, pending, stored, carried);
 
     ws.data[workspaceKeys::validationHidden] = false;
-    ws.keepNext = KeepReason::Return;
+    ws._keepNext = KeepReason::Return;
     if (reference.startsWith(QStringLiteral("MOT")))
         ws.motoMode = true;
-    ws.urlDate.reset();
+    ws._urlDate.reset();
     setState(ws, SaveState::Saved);
     if (reloading)
         setNotice(ws, WorkspaceNotice::None);
@@ -271,7 +271,7 @@ void WorkspaceManager::clearReferenceIn(WorkspaceRecord& ws) {
     ws.ref.clear();
     ws.dateEffet.reset();
     ws.data = Json::object();
-    ws.storedVersion.reset();
+    ws._version.reset();
     setState(ws, SaveState::Empty);
     noteContent(ws, kWholeWorkspace);
 }
@@ -281,14 +281,14 @@ void WorkspaceManager::keepUnreadRecordIn(WorkspaceRecord& ws, const QString& pr
     if (carried) {
         // Back to the new case it was: its content stays in the list of open cases.
         ws.ref = previousRef;
-        ws.urlDate.reset();
+        ws._urlDate.reset();
         setState(ws, SaveState::Local);
         writeList();
         return;
     }
     // The case stays on its reference, in "error": what is typed meanwhile is kept (in
     // the list of open cases) and the record is read again at every attempt.
-    ws.loadFailed = true;
+    ws._loadFailed = true;
     ws.data = Json::object();
     ws.data[workspaceKeys::validationHidden] = false;
     setNotice(ws, WorkspaceNotice::Unreadable);
@@ -301,7 +301,7 @@ bool WorkspaceManager::reloadIn(WorkspaceRecord& ws) {
     // What was typed while the record could not be read wins over it, as restored pending
     // content does; the record it replaces is kept among the previous versions.
     if (holdsTypedContent(ws))
-        ws.pendingData = ws.data;
+        ws._pendingData = ws.data;
     const QString reference = std::exchange(ws.ref, QString());
     cancelTimer(ws.id);
     ws.saveState = SaveState::Empty;
@@ -332,8 +332,8 @@ void WorkspaceManager::restoreVersion(WorkspaceRecord* ws, const Json& record) {
     ws->data = std::move(stored->data);
     ws->data[workspaceKeys::validationHidden] = false;
     ws->drafts.clear();
-    ws->loadFailed = false;
-    ws->keepNext = KeepReason::Restore;
+    ws->_loadFailed = false;
+    ws->_keepNext = KeepReason::Restore;
     setNotice(*ws, WorkspaceNotice::None);
     noteContent(*ws, kWholeWorkspace);
     setState(*ws, SaveState::Dirty);
@@ -350,14 +350,14 @@ void WorkspaceManager::checkStoredVersion(WorkspaceRecord* ws) {
 void WorkspaceManager::checkStoredVersionIn(WorkspaceRecord& ws) {
     // Only a case that shows what it saved: unsaved edits find the newer record when they are
     // saved (and say so then).
-    if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws.storedVersion)
+    if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws._version)
         return;
     try {
         const auto record = m_contrats.getContrat(QString::fromLatin1(keys::userId), ws.ref);
         const auto stored = storedContrat(record);
         // A newer record can only come from another save than this case's: the one it replaced,
         // this case's, was kept then.
-        if (stored && stored->version > *ws.storedVersion)
+        if (stored && stored->version > *ws._version)
             setNotice(ws, WorkspaceNotice::ReplacedElsewhere);
     } catch (const StoreError&) {
         // Unreadable now: the next save reads it again and tells.

@@ -65,7 +65,7 @@ void WorkspaceManager::setAsideDoubles() {
     const auto doubles = laterHoldersOfReference(m_workspaces);
     for (auto it = doubles.rbegin(); it != doubles.rend(); ++it) {
         WorkspaceRecord& ws = *m_workspaces[*it];
-        if (!ws.pendingData) {
+        if (!ws._pendingData) {
             // Nothing of its own: the tab that holds the reference shows the same record.
             if (ws.id == m_activeWsId)
                 setActive(workspaceWithReference(ws.ref, &ws)->id);
@@ -75,10 +75,10 @@ void WorkspaceManager::setAsideDoubles() {
         // Unsaved work stays, in a new case whose field holds the reference: committing it asks
         // whether to carry the work into the stored case.
         ws.drafts[QString::fromLatin1(draftKeys::reference)] = std::exchange(ws.ref, QString());
-        ws.data = ws.pendingData->is_object() ? std::move(*ws.pendingData) : Json::object();
+        ws.data = ws._pendingData->is_object() ? std::move(*ws._pendingData) : Json::object();
         ws.data[workspaceKeys::validationHidden] = false;
-        ws.pendingData.reset();
-        ws.urlDate.reset();
+        ws._pendingData.reset();
+        ws._urlDate.reset();
         ws.saveState = SaveState::Local;
     }
 }

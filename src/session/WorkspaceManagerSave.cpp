@@ -99,20 +99,20 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     if (ws.ref.isEmpty())
         return false;
     // Saving over a record that could not be read could replace it by less: read it first.
-    if (ws.loadFailed)
+    if (ws._loadFailed)
         return reloadIn(ws);
     try {
         const SavedContrat saved =
-            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws.storedVersion, ws.keepNext);
-        ws.storedVersion = saved.version;
-        ws.keepNext = KeepReason::None;
+            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version, ws._keepNext);
+        ws._version = saved.version;
+        ws._keepNext = KeepReason::None;
         if (saved.replacedNewer)
             setNotice(ws, WorkspaceNotice::OtherVersionKept);
-        if (ws.failedSaves > 0)
-            diagnostics::saveRecovered(ws.id, std::exchange(ws.failedSaves, 0));
+        if (ws._failedSaves > 0)
+            diagnostics::saveRecovered(ws.id, std::exchange(ws._failedSaves, 0));
     } catch (const StoreError& error) {
         // Retried every few seconds while the fault lasts: told when it begins.
-        if (ws.failedSaves++ == 0)
+        if (ws._failedSaves++ == 0)
             diagnostics::saveError(ws.id, userId(), error);
         setState(ws, SaveState::Error);
         writeList();

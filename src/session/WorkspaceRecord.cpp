@@ -118,7 +118,7 @@ bool isUnsaved(const WorkspaceRecord* ws) {
 }
 
 bool holdsTypedContent(const WorkspaceRecord& ws) {
-    if (!ws.loadFailed)
+    if (!ws._loadFailed)
         return true;
     for (const auto& [member, value] : ws.data.items()) {
         if (member != workspaceKeys::validationHidden)

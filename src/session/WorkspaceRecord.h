@@ -67,17 +67,17 @@ struct WorkspaceRecord {
     std::map<QString, QString> drafts;
 
     // Never written to the list of open cases.
-    std::optional<int> storedVersion; // contract-store version last read or written
-    std::optional<Json> pendingData;  // unsaved content restored, waiting for the load
-    bool loadFailed = false;          // its record could not be read: the next save reads again
+    std::optional<int> _version;      // contract-store version last read or written
+    std::optional<Json> _pendingData; // unsaved content restored, waiting for the load
+    bool _loadFailed = false;         // its record could not be read: the next save reads again
     // Why the next save keeps the record it replaces: the case was opened or come back to, so
     // the stored record is the state it was left in.
-    KeepReason keepNext = KeepReason::Return;
-    int failedSaves = 0;    // saves failed in a row since the last that succeeded
-    rules::DateOpt urlDate; // effect date the restored case had before its load
-    QString sortCol;        // period-table sort column; empty when none
-    QString sortDir;        // period-table sort direction; empty when none
-    QString antecTab;       // "auto" or "moto" history tab; empty when none
+    KeepReason _keepNext = KeepReason::Return;
+    int _failedSaves = 0;    // saves failed in a row since the last that succeeded
+    rules::DateOpt _urlDate; // effect date the restored case had before its load
+    QString _sortCol;        // period-table sort column; empty when none
+    QString _sortDir;        // period-table sort direction; empty when none
+    QString _antecTab;       // "auto" or "moto" history tab; empty when none
     // A reference this case was not given, though its field holds it, because another tab
     // holds it (or the broker opened its stored case there): while that tab holds it, leaving
     // the field again with it untouched does not take the broker there again.

@@ -230,22 +230,22 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
                     .get<std::string>());
         return labels;
     };
-    QVERIFY(ws->sortCol.isEmpty());
+    QVERIFY(ws->_sortCol.isEmpty());
 
     editor.sortPeriodes(*ws, u"debut"_s);
-    QCOMPARE(ws->sortCol, u"debut"_s);
-    QCOMPARE(ws->sortDir, u"asc"_s);
+    QCOMPARE(ws->_sortCol, u"debut"_s);
+    QCOMPARE(ws->_sortDir, u"asc"_s);
     QCOMPARE(order(), (QStringList{u"A"_s, u"B"_s, u"F"_s, QString()}));
     QCOMPARE(f.version(u"AB123"_s), version + 1);
 
     editor.sortPeriodes(*ws, u"debut"_s);
-    QCOMPARE(ws->sortDir, u"desc"_s);
+    QCOMPARE(ws->_sortDir, u"desc"_s);
     QCOMPARE(order(), (QStringList{u"F"_s, u"B"_s, u"A"_s, QString()}));
     QCOMPARE(ws->data[store::workspaceKeys::periodes].size(), std::size_t(20));
 
     editor.sortPeriodes(*ws, u"fin"_s);
-    QCOMPARE(ws->sortCol, u"fin"_s);
-    QCOMPARE(ws->sortDir, u"asc"_s);
+    QCOMPARE(ws->_sortCol, u"fin"_s);
+    QCOMPARE(ws->_sortDir, u"asc"_s);
     QCOMPARE(order(), (QStringList{u"A"_s, u"B"_s, u"F"_s, QString()}));
     QCOMPARE(f.version(u"AB123"_s), version + 3);
     // The sorted order is the stored order.
@@ -258,7 +258,7 @@ void TestPeriodesEditor::sortOfEmptyWorkspaceIsNotSaved() {
     const PeriodesEditor editor(f.manager(), rules::DureesFrise());
     WorkspaceRecord* ws = f.newWorkspace();
     editor.sortPeriodes(*ws, u"mois"_s);
-    QCOMPARE(ws->sortCol, u"mois"_s);
+    QCOMPARE(ws->_sortCol, u"mois"_s);
     QCOMPARE(ws->saveState, SaveState::Empty);
     QVERIFY(f.storedLocalData(ws->id).is_null());
 }
@@ -272,7 +272,7 @@ void TestPeriodesEditor::unknownSortColumnDoesNothing() {
     const Json before = ws->data;
     const int version = f.version(u"AB123"_s);
     editor.sortPeriodes(*ws, u"indicatif"_s);
-    QVERIFY(ws->sortCol.isEmpty());
+    QVERIFY(ws->_sortCol.isEmpty());
     QCOMPARE(text(ws->data), text(before));
     QCOMPARE(f.version(u"AB123"_s), version);
 }

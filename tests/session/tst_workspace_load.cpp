@@ -84,7 +84,7 @@ void TestWorkspaceLoad::storedRecordWinsOverLocalContent() {
                                   {workspaceKeys::validationHidden, false}}));
     // The record has no effect date: the case keeps its own, nothing is written.
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 9, 1}}));
-    QCOMPARE(ws->storedVersion, std::optional<int>(1));
+    QCOMPARE(ws->_version, std::optional<int>(1));
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 1);
     f.manager().markDirty(ws);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["version"], 2);
@@ -101,7 +101,7 @@ void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
     QVERIFY(ws->motoMode);
-    QCOMPARE(ws->storedVersion, std::optional<int>(0));
+    QCOMPARE(ws->_version, std::optional<int>(0));
     QCOMPARE_JSON(ws->data,
                   (Json{{workspaceKeys::corrections, {{rules::correctionKeys::crmDeclare, "0.85"}}},
                         {workspaceKeys::validationHidden, false}}));
@@ -135,7 +135,7 @@ void TestWorkspaceLoad::storedVersion() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE_JSON(ws->data[workspaceKeys::commentaire], "gardé");
-    QCOMPARE(ws->storedVersion, std::optional<int>(loaded));
+    QCOMPARE(ws->_version, std::optional<int>(loaded));
     ws->data[workspaceKeys::commentaire] = "modifié";
     f.manager().markDirty(ws);
     QCOMPARE(ws->saveState, SaveState::Saved);
@@ -306,7 +306,7 @@ void TestWorkspaceLoad::newReferenceStartsVersionsAtZero() {
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     f.manager().markDirty(ws);
     f.manager().markDirty(ws);
-    QCOMPARE(ws->storedVersion, std::optional<int>(1));
+    QCOMPARE(ws->_version, std::optional<int>(1));
     f.manager().loadByRef(ws, QStringLiteral("AB2"));
     f.manager().markDirty(ws);
     QCOMPARE_JSON(f.contrat(QStringLiteral("AB2"))["version"], 0);

@@ -75,7 +75,7 @@ void TestWorkspaceSave::markDirty() {
     if (savedToStore) {
         QCOMPARE_JSON(record["data"][workspaceKeys::commentaire], "note");
         QCOMPARE_JSON(record["version"], 0);
-        QCOMPARE(ws->storedVersion, std::optional<int>(0));
+        QCOMPARE(ws->_version, std::optional<int>(0));
     }
     QCOMPARE(f.timers().pendingCount(), 0);
 }

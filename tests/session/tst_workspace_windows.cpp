@@ -124,7 +124,7 @@ private Q_SLOTS:
 
         QCOMPARE(inB->saveState, SaveState::Saved);
         QCOMPARE(inB->notice, WorkspaceNotice::OtherVersionKept);
-        QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->storedVersion);
+        QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->_version);
         const auto kept = other.manager.keptVersions(inB);
         QVERIFY(!kept.empty());
         QCOMPARE_JSON(kept.front()["data"][workspaceKeys::commentaire], "commentaire de A");

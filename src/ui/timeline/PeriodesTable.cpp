@@ -192,7 +192,7 @@ store::WorkspaceRecord* PeriodesTable::refreshFrame() {
         return nullptr;
     store::PeriodesEditor::ensurePeriodes(*ws);
     m_expand->setExpanded(store::PeriodesEditor::isExpanded(*ws));
-    m_header->setSort(ws->sortCol, ws->sortDir);
+    m_header->setSort(ws->_sortCol, ws->_sortDir);
     m_header->setPlateHidden(ws->motoMode);
     return ws;
 }

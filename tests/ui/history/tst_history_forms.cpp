@@ -442,7 +442,7 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QVERIFY(moto->page(ui::ValidationForm::Moto)->isVisible());
     QVERIFY(moto->page(ui::ValidationForm::Automobile)->isHidden());
     QCOMPARE(moto->tabButton(ui::ValidationForm::Moto)->property("active").toBool(), true);
-    QCOMPARE(ws->antecTab, u"moto"_s);
+    QCOMPARE(ws->_antecTab, u"moto"_s);
     QTRY_COMPARE(moto->highlight()->target(),
                  moto->tabButton(ui::ValidationForm::Moto)->geometry());
     QCOMPARE(f.version(kRef), version);

@@ -124,10 +124,10 @@ void TestCommentCard::quitterLaZoneEnregistreAussitot() {
     QVERIFY(!f.manager().hasPendingTimer(ws->id));
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")), QStringLiteral("dmd RI"));
     // Leaving again with nothing new saves nothing more.
-    const int version = ws->storedVersion.value_or(-1);
+    const int version = ws->_version.value_or(-1);
     zone(f)->setFocus(Qt::TabFocusReason);
     zone(f)->clearFocus();
-    QCOMPARE(ws->storedVersion.value_or(-1), version);
+    QCOMPARE(ws->_version.value_or(-1), version);
 }
 
 void TestCommentCard::workspaceNouveauResteLocal() {
@@ -337,12 +337,12 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
                  "reste enregistré et « Copier le commentaire » le copie en entier."));
     QVERIFY(!f.find<QLabel>("compteurCommentaire")->isVisible());
     // Keys change nothing, leaving writes nothing, and the text stays whole.
-    const int version = ws->storedVersion.value_or(-1);
+    const int version = ws->_version.value_or(-1);
     zone(f)->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(zone(f), QStringLiteral("abc"));
     zone(f)->clearFocus();
     f.timers().advance(store::kSaveDebounceMs);
-    QCOMPARE(ws->storedVersion.value_or(-1), version);
+    QCOMPARE(ws->_version.value_or(-1), version);
     QCOMPARE(ws->data[store::workspaceKeys::commentaire].get<std::string>(), enregistre);
     // Copied whole.
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);

@@ -483,7 +483,7 @@ void TestPeriodesTable::headerSortsAndMarks() {
     QTest::mouseClick(h.sortButton("mois"), Qt::LeftButton);
     QCOMPARE(h.sortButton("debut")->mark(), SortHeaderButton::Mark::None);
     QCOMPARE(h.sortButton("mois")->mark(), SortHeaderButton::Mark::Asc);
-    QCOMPARE(ws->sortCol, u"mois"_s);
+    QCOMPARE(ws->_sortCol, u"mois"_s);
     QCOMPARE(h.column("indicatif").mid(0, 5),
              (QStringList{u"finSeule"_s, QString(), u"B"_s, u"C"_s, u"A"_s}));
 }
