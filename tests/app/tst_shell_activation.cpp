@@ -28,8 +28,7 @@ private Q_SLOTS:
 
         // Another window, which knew the same version, saves over it.
         contrats.saveContrat(QStringLiteral("local"), QStringLiteral("AB1"),
-                             Json{{store::workspaceKeys::commentaire, "d'ailleurs"}},
-                             ws->_version);
+                             Json{{store::workspaceKeys::commentaire, "d'ailleurs"}}, ws->_version);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QEvent activation(QEvent::ActivationChange);
