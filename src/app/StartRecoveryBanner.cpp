@@ -77,14 +77,6 @@ QString StartRecoveryBanner::text() const {
     return isVisibleTo(parentWidget()) ? m_text->text() : QString();
 }
 
-QPushButton* StartRecoveryBanner::reopenButton(const QString& wsId) const {
-    for (auto* button : m_list->findChildren<QPushButton*>()) {
-        if (button->property(kEntryProperty).toString() == wsId)
-            return button;
-    }
-    return nullptr;
-}
-
 void StartRecoveryBanner::refresh() {
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         if (QWidget* widget = item->widget()) {

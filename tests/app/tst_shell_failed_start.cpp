@@ -16,6 +16,17 @@ using testing::ShellFixture;
 
 namespace {
 
+// The "Rouvrir" button of a listed case: the button of that name that carries the case's id;
+// null when the case is not listed.
+QPushButton* reopenButtonOf(const app::StartRecoveryBanner& banner, const QString& wsId) {
+    for (QPushButton* button :
+         banner.findChildren<QPushButton*>(QStringLiteral("demarrageRouvrir"))) {
+        if (button->property("wsId").toString() == wsId)
+            return button;
+    }
+    return nullptr;
+}
+
 const QString kMessage = QStringLiteral(
     "Le dernier démarrage a échoué : les affaires ouvertes n'ont pas été rouvertes.");
 
@@ -110,19 +121,19 @@ void TestShellFailedStart::workspacesComeBackOneByOne() {
     app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
 
     // The new case's content lives only in the list: it comes back from there.
-    QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_2")), Qt::LeftButton);
+    QTest::mouseClick(reopenButtonOf(banner, QStringLiteral("ws_2")), Qt::LeftButton);
     const store::WorkspaceRecord* local = manager.getWs(QStringLiteral("ws_2"));
     QVERIFY(local);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_2"));
     QCOMPARE(local->saveState, store::SaveState::Local);
     QCOMPARE(local->data[store::workspaceKeys::commentaire].get<std::string>(),
              std::string("Rappeler le client"));
-    QVERIFY(!banner.reopenButton(QStringLiteral("ws_2")));
+    QVERIFY(!reopenButtonOf(banner, QStringLiteral("ws_2")));
     QCOMPARE(banner.text(), kMessage);
     // Alone in the list, nothing to reopen all at once.
     QVERIFY(!testing::named<QPushButton>(banner, "demarrageToutRouvrir")->isVisibleTo(&banner));
 
-    QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_1")), Qt::LeftButton);
+    QTest::mouseClick(reopenButtonOf(banner, QStringLiteral("ws_1")), Qt::LeftButton);
     const store::WorkspaceRecord* saved = manager.getWs(QStringLiteral("ws_1"));
     QVERIFY(saved);
     QCOMPARE(saved->ref, QStringLiteral("AB123"));
@@ -205,7 +216,7 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
-    QPushButton* first = banner.reopenButton(QStringLiteral("ws_1"));
+    QPushButton* first = reopenButtonOf(banner, QStringLiteral("ws_1"));
     // Every control of the strip takes the focus from Tab, the active case's among them.
     QWidget* widget = window.focusWidget() ? window.focusWidget() : &window;
     bool reached = false;
@@ -220,7 +231,7 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     QVERIFY(window.manager().getWs(QStringLiteral("ws_1")));
     // The keys go to the case brought back; the next one to reopen is still listed.
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
-    QVERIFY(banner.reopenButton(QStringLiteral("ws_2")));
+    QVERIFY(reopenButtonOf(banner, QStringLiteral("ws_2")));
 }
 
 void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
@@ -242,7 +253,7 @@ void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
         window.grab().save(QDir(dir).filePath(QStringLiteral("failed-start-ten.png")));
     app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     for (int i = 1; i <= 10; ++i) {
-        const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_%1").arg(i));
+        const QPushButton* reopen = reopenButtonOf(banner, QStringLiteral("ws_%1").arg(i));
         QVERIFY(reopen);
         QVERIFY(banner.rect().contains(QRect(reopen->mapTo(&banner, QPoint()), reopen->size())));
     }
@@ -273,7 +284,7 @@ void TestShellFailedStart::bannerLook() {
     // Under the tabs, across the window, the message whole on its line at the least width.
     QVERIFY(banner.isVisible());
     QCOMPARE(banner.width(), window.centralWidget()->width());
-    const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_1"));
+    const QPushButton* reopen = reopenButtonOf(banner, QStringLiteral("ws_1"));
     QVERIFY(reopen->isVisible());
     QVERIFY(banner.rect().contains(QRect(reopen->mapTo(&banner, QPoint()), reopen->size())));
     QVERIFY(banner.closeButton()->isVisible());

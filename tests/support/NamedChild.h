@@ -15,5 +15,8 @@ template <typename T> T* named(const QObject& parent, const char* name) {
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return found;
 }
+template <typename T> T* named(const QObject& parent, const QString& name) {
+    return named<T>(parent, name.toLatin1().constData());
+}
 
 } // namespace ravelune::testing

@@ -56,7 +56,6 @@ public:
     FriseValResult* mois(Histoire histoire) const { return m_mois[histoire]; }
     FriseValResult* interruption(Histoire histoire) const { return m_interruptions[histoire]; }
     ValField* crmRow(Histoire histoire) const { return m_crmRows[histoire]; }
-    SinistreSaisieForm* sinistres(const char* key) const;
 
 protected:
     // The control of a row.
@@ -133,7 +132,6 @@ public:
                    QWidget* parent = nullptr);
 
     QPushButton* tabButton(Histoire histoire) const { return m_tabs[histoire]; }
-    QWidget* page(Histoire histoire) const { return m_pages[histoire]; }
     PillHighlight* highlight() const { return m_highlight; }
     void showTab(Histoire histoire);
 

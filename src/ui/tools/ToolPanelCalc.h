@@ -110,7 +110,6 @@ public:
     bool isHistoryShown() const { return m_historyShown; }
     QPushButton* keyButton(const QString& key) const;
     QList<CalcHistoryEntry*> historyEntries() const;
-    QWidget* historyEmpty() const { return m_empty; }
 
     // The panel's controls in reading order, for the window's Tab chain.
     QList<QWidget*> focusOrder() const;

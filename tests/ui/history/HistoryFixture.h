@@ -70,7 +70,8 @@ public:
 
     ui::CorrInput* input(const char* key) { return m_form->input(key); }
     ui::SinistreSaisieForm* claims(const char* key = "sinistres_saisis") {
-        return m_form->sinistres(key);
+        return testing::named<ui::SinistreSaisieForm>(*m_form, QStringLiteral("sinistres_") +
+                                                                   QString::fromLatin1(key));
     }
 
     // Types as the keyboard would, one key at a time, into the focused field.

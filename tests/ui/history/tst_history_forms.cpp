@@ -435,12 +435,12 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     ui::ValidationMoto* moto = h.moto();
     QVERIFY(moto);
     QCOMPARE(moto->tabButton(ui::ValidationForm::Automobile)->text(), u"Auto"_s);
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isVisible());
-    QVERIFY(moto->page(ui::ValidationForm::Moto)->isHidden());
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isHidden());
 
     QTest::mouseClick(moto->tabButton(ui::ValidationForm::Moto), Qt::LeftButton);
-    QVERIFY(moto->page(ui::ValidationForm::Moto)->isVisible());
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isHidden());
+    QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isHidden());
     QCOMPARE(moto->tabButton(ui::ValidationForm::Moto)->property("active").toBool(), true);
     QCOMPARE(ws->_antecTab, u"moto"_s);
     QTRY_COMPARE(moto->highlight()->target(),
@@ -448,7 +448,7 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QCOMPARE(f.version(kRef), version);
 
     h.build();
-    QVERIFY(h.moto()->page(ui::ValidationForm::Moto)->isVisible());
+    QVERIFY(testing::named<QWidget>(*h.moto(), "pageMoto")->isVisible());
 
     // By the keyboard: from the tabs into the shown tab's rows.
     moto = h.moto();
@@ -456,7 +456,7 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), moto->tabButton(ui::ValidationForm::Automobile));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), h.input("crm_declare"));
@@ -475,7 +475,8 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     QVERIFY(form() && !form()->isMoto());
     typeIn(form()->input("date_permis"), u"01/06/2020"_s);
     typeIn(form()->input("crm_declare"), u"0,5"_s);
-    ui::SinistreSaisieForm* claims = form()->sinistres("sinistres_saisis");
+    ui::SinistreSaisieForm* claims =
+        testing::named<ui::SinistreSaisieForm>(*form(), "sinistres_sinistres_saisis");
     H::choose(testing::named<QComboBox>(*claims, "sinistreType"), u"Vol"_s);
     QTest::mouseClick(claims->addButton(), Qt::LeftButton);
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isVisible());
@@ -484,8 +485,9 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     QVERIFY(ws->motoMode);
     QTRY_VERIFY(form() && form()->isMoto());
     QCOMPARE(form()->input("crm_declare")->text(), u"0.50"_s);
-    QCOMPARE(form()->sinistres("sinistres_saisis")->rowTexts(0),
-             (QStringList{u"Vol"_s, u"—"_s, u"—"_s}));
+    QCOMPARE(
+        testing::named<ui::SinistreSaisieForm>(*form(), "sinistres_sinistres_saisis")->rowTexts(0),
+        (QStringList{u"Vol"_s, u"—"_s, u"—"_s}));
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());

@@ -122,7 +122,8 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QVERIFY(shown.active);
     ui::PeriodesTable* table = shown.table();
     auto* rows = table->findChild<QScrollArea*>(u"periodesCorps"_s);
-    auto* column = shown.panel->body()->scrollArea(ui::WorkspaceBody::Periodes);
+    auto* column = testing::named<QScrollArea>(
+        *shown.panel->body()->column(ui::WorkspaceBody::Periodes), "zoneColonne");
     // The card is as tall as the table asks: neither the rows nor the column scroll.
     QCOMPARE(table->height(), table->heightForWidth(table->width()));
     QVERIFY(!rows->verticalScrollBar()->isVisible());

@@ -32,6 +32,11 @@ using Bareme = rules::CrmControles::Bareme;
 
 namespace {
 
+// The object name of a scale's button in the CRM panel.
+const char* baremeName(Bareme bareme) {
+    return bareme == Bareme::Standard ? "crmBaremeStandard" : "crmBaremeTousDeplacements";
+}
+
 // A window with the tool bar at its top, a case's text field and a plain button below.
 struct Screen {
     Screen() {
@@ -230,11 +235,11 @@ void TestToolsBar::crmScales() {
     ui::ToolPanelCrm& panel = *screen.bar->crmPanel();
     panel.finishOpening();
     QCOMPARE(panel.bareme(), Bareme::Standard);
-    QTest::mouseClick(panel.baremeButton(otherScale), Qt::LeftButton);
-    QTest::mouseClick(panel.baremeButton(shownScale), Qt::LeftButton);
+    QTest::mouseClick(testing::named<QPushButton>(panel, baremeName(otherScale)), Qt::LeftButton);
+    QTest::mouseClick(testing::named<QPushButton>(panel, baremeName(shownScale)), Qt::LeftButton);
     QCOMPARE(panel.bareme(), shownScale);
-    QVERIFY(panel.baremeButton(shownScale)->isChecked());
-    QVERIFY(!panel.baremeButton(otherScale)->isChecked());
+    QVERIFY(testing::named<QPushButton>(panel, baremeName(shownScale))->isChecked());
+    QVERIFY(!testing::named<QPushButton>(panel, baremeName(otherScale))->isChecked());
     QCOMPARE(screen.bar->openTool(), Tool::Crm);
 
     const auto shown = [&panel](const char* name) {
@@ -385,7 +390,7 @@ void TestToolsBar::historyReadAtEachOpening() {
     screen.calc().setHistoryShown(true);
     QCOMPARE(screen.calc().historyEntries().size(), 1);
     QCOMPARE(screen.calc().historyEntries().front()->expression(), u"2 × 3"_s);
-    QVERIFY(!screen.calc().historyEmpty()->isVisible());
+    QVERIFY(!testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->isVisible());
     // A division by zero is not kept.
     for (const QString& key : {u"7"_s, u"÷"_s, u"0"_s, u"="_s})
         screen.calc().press(key);
@@ -398,8 +403,9 @@ void TestToolsBar::historyReadAtEachOpening() {
     screen.openCalc();
     screen.calc().setHistoryShown(true);
     QVERIFY(screen.calc().historyEntries().isEmpty());
-    QVERIFY(screen.calc().historyEmpty()->isVisible());
-    const QList<QLabel*> texts = screen.calc().historyEmpty()->findChildren<QLabel*>();
+    QVERIFY(testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->isVisible());
+    const QList<QLabel*> texts =
+        testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->findChildren<QLabel*>();
     QStringList shown;
     for (QLabel* label : texts)
         shown << label->text();
