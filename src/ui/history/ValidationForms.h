@@ -131,7 +131,6 @@ public:
                    const store::ConfigStore& config, const QString& wsId,
                    QWidget* parent = nullptr);
 
-    QPushButton* tabButton(Histoire histoire) const { return m_tabs[histoire]; }
     PillHighlight* highlight() const { return m_highlight; }
     void showTab(Histoire histoire);
 

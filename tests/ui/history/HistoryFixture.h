@@ -21,6 +21,15 @@
 
 namespace ravelune::testing {
 
+// A tab of the motorcycle form's history: the form names both alike and makes "Auto" first.
+inline QPushButton* historyTab(const ui::ValidationMoto& form, ui::ValidationForm::Histoire h) {
+    const QList<QPushButton*> tabs =
+        form.findChildren<QPushButton*>(QStringLiteral("ongletAntecedents"));
+    if (tabs.size() != 2)
+        qFatal("the history has %d tabs", static_cast<int>(tabs.size()));
+    return tabs[h];
+}
+
 // The history form of one case in a shown, active window styled as the shell styles it, built
 // by the factory the panel uses (car or motorcycle form after the case's mode).
 class HistoryFixture {

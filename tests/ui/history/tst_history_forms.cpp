@@ -434,17 +434,18 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QVERIFY(h.isActive());
     ui::ValidationMoto* moto = h.moto();
     QVERIFY(moto);
-    QCOMPARE(moto->tabButton(ui::ValidationForm::Automobile)->text(), u"Auto"_s);
+    QCOMPARE(testing::historyTab(*moto, ui::ValidationForm::Automobile)->text(), u"Auto"_s);
     QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
     QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isHidden());
 
-    QTest::mouseClick(moto->tabButton(ui::ValidationForm::Moto), Qt::LeftButton);
+    QTest::mouseClick(testing::historyTab(*moto, ui::ValidationForm::Moto), Qt::LeftButton);
     QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isVisible());
     QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isHidden());
-    QCOMPARE(moto->tabButton(ui::ValidationForm::Moto)->property("active").toBool(), true);
+    QCOMPARE(testing::historyTab(*moto, ui::ValidationForm::Moto)->property("active").toBool(),
+             true);
     QCOMPARE(ws->_antecTab, u"moto"_s);
     QTRY_COMPARE(moto->highlight()->target(),
-                 moto->tabButton(ui::ValidationForm::Moto)->geometry());
+                 testing::historyTab(*moto, ui::ValidationForm::Moto)->geometry());
     QCOMPARE(f.version(kRef), version);
 
     h.build();
@@ -452,9 +453,10 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
 
     // By the keyboard: from the tabs into the shown tab's rows.
     moto = h.moto();
-    moto->tabButton(ui::ValidationForm::Moto)->setFocus(Qt::BacktabFocusReason);
+    testing::historyTab(*moto, ui::ValidationForm::Moto)->setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), moto->tabButton(ui::ValidationForm::Automobile));
+    QCOMPARE(QApplication::focusWidget(),
+             testing::historyTab(*moto, ui::ValidationForm::Automobile));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

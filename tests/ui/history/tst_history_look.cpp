@@ -120,13 +120,14 @@ void TestHistoryLook::look() {
     if (!moto)
         return;
     ui::ValidationMoto* formMoto = h.moto();
-    QCOMPARE(formMoto->tabButton(ui::ValidationForm::Automobile)->height(), 26);
-    QCOMPARE(textColour(formMoto->tabButton(ui::ValidationForm::Automobile)),
+    QCOMPARE(testing::historyTab(*formMoto, ui::ValidationForm::Automobile)->height(), 26);
+    QCOMPARE(textColour(testing::historyTab(*formMoto, ui::ValidationForm::Automobile)),
              tokens[ui::Token::Accent]);
-    QCOMPARE(textColour(formMoto->tabButton(ui::ValidationForm::Moto)), tokens[ui::Token::Muted]);
-    QTest::mouseClick(formMoto->tabButton(ui::ValidationForm::Moto), Qt::LeftButton);
+    QCOMPARE(textColour(testing::historyTab(*formMoto, ui::ValidationForm::Moto)),
+             tokens[ui::Token::Muted]);
+    QTest::mouseClick(testing::historyTab(*formMoto, ui::ValidationForm::Moto), Qt::LeftButton);
     QTRY_COMPARE(formMoto->highlight()->geometry(),
-                 formMoto->tabButton(ui::ValidationForm::Moto)->geometry());
+                 testing::historyTab(*formMoto, ui::ValidationForm::Moto)->geometry());
     ui::CorrInput* crmMoto = h.input("crm_declare_moto");
     QCOMPARE(crmMoto->look(), ui::CorrInput::Look::Amber);
     QCOMPARE(crmMoto->placeholderText(), u"⚠ 0.00"_s);
