@@ -53,8 +53,6 @@ public:
     // What the form shows, for who drives it.
     CorrInput* input(const char* key) const;
     ValField* row(const char* key) const;
-    FriseValResult* mois(Histoire histoire) const { return m_mois[histoire]; }
-    FriseValResult* interruption(Histoire histoire) const { return m_interruptions[histoire]; }
     ValField* crmRow(Histoire histoire) const { return m_crmRows[histoire]; }
 
 protected:

@@ -21,6 +21,22 @@
 
 namespace ravelune::testing {
 
+// A computed value of a history (months insured, or the interruption): the boxes are named
+// alike; the motorcycle form holds each history's in a page of its own.
+inline ui::FriseValResult* computedValue(const QWidget& form, ui::ValidationForm::Histoire h,
+                                         bool interruption) {
+    const QWidget* scope =
+        form.findChild<QWidget*>(h == ui::ValidationForm::Automobile ? QStringLiteral("pageAuto")
+                                                                     : QStringLiteral("pageMoto"));
+    if (!scope)
+        scope = &form;
+    for (auto* value : scope->findChildren<ui::FriseValResult*>(QStringLiteral("friseValeur"))) {
+        if (value->isInterrupt() == interruption)
+            return value;
+    }
+    qFatal("no computed value");
+}
+
 // A tab of the motorcycle form's history: the form names both alike and makes "Auto" first.
 inline QPushButton* historyTab(const ui::ValidationMoto& form, ui::ValidationForm::Histoire h) {
     const QList<QPushButton*> tabs =

@@ -340,8 +340,10 @@ void TestHistoryForms::computedRowsFollowEveryChange() {
     WorkspaceRecord* ws = workspace(f, kLignesA, uR"({"crm_declare":"0.64"})"_s, std::nullopt);
     H h(f, ws->id);
     QVERIFY(h.isActive());
-    ui::FriseValResult* mois = h.form().mois(ui::ValidationForm::Automobile);
-    ui::FriseValResult* interruption = h.form().interruption(ui::ValidationForm::Automobile);
+    ui::FriseValResult* mois =
+        testing::computedValue(h.form(), ui::ValidationForm::Automobile, false);
+    ui::FriseValResult* interruption =
+        testing::computedValue(h.form(), ui::ValidationForm::Automobile, true);
     ui::VigilBadge* badge = h.form().crmRow(ui::ValidationForm::Automobile)->badge();
     const auto shown = [&] { return QStringList{mois->text(), interruption->text()}; };
     QCOMPARE(shown(), (QStringList{u"—"_s, u"—"_s}));
@@ -416,14 +418,17 @@ void TestHistoryForms::periodEditOfWorkspaceWithoutReference() {
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     H h(f, ws->id);
     QVERIFY(h.isActive());
-    QCOMPARE(h.form().mois(ui::ValidationForm::Automobile)->text(), u"—"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, false)->text(),
+             u"—"_s);
     const store::PeriodesEditor periodes(f.manager(), rules::DureesFrise());
     Json& lignes = store::PeriodesEditor::ensurePeriodes(*ws);
     lignes[0] = json(uR"({"type":"auto","debut":"01/01/2020","fin":"01/03/2025"})"_s);
     periodes.onPeriodeChange(*ws);
     QCOMPARE(ws->saveState, SaveState::Empty);
-    QCOMPARE(h.form().mois(ui::ValidationForm::Automobile)->text(), u"36 mois"_s);
-    QCOMPARE(h.form().interruption(ui::ValidationForm::Automobile)->text(), u"Aucune"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, false)->text(),
+             u"36 mois"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, true)->text(),
+             u"Aucune"_s);
 }
 
 void TestHistoryForms::motoTabsRememberedNotSaved() {

@@ -100,8 +100,9 @@ void TestHistoryLook::look() {
     QCOMPARE(testing::named<QWidget>(*row, "nom_cg")->height(), 28);
     // A value typed stands out in amber; a computed one in the accent colour.
     QCOMPARE(textColour(h.input("nom_cg")), tokens[ui::Token::Amber]);
-    QCOMPARE(textColour(form.mois(ui::ValidationForm::Automobile)), tokens[ui::Token::Accent]);
-    QCOMPARE(textColour(form.interruption(ui::ValidationForm::Automobile)),
+    QCOMPARE(textColour(testing::computedValue(form, ui::ValidationForm::Automobile, false)),
+             tokens[ui::Token::Accent]);
+    QCOMPARE(textColour(testing::computedValue(form, ui::ValidationForm::Automobile, true)),
              tokens[ui::Token::Amber]);
     QCOMPARE(textColour(h.input("resiliation")), tokens[ui::Token::Text]);
 
