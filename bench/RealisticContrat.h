@@ -1,6 +1,9 @@
 #pragma once
 
+#include "rules/CorrectionsCles.h"
 #include "rules/Json.h"
+#include "rules/PeriodesLignes.h"
+#include "store/WorkspaceData.h"
 
 #include <algorithm>
 #include <string>
@@ -51,22 +54,23 @@ inline Json realisticContratData(int seed) {
             const std::string fin = anniversaire == "01/04" ? "31/03" : "14/06";
             const int vehicule = annee < h.anneeChangementVehicule ? 0 : 1;
             Json row = Json::object();
-            row["type"] = h.type;
-            row["debut"] = anniversaire + '/' + std::to_string(annee);
-            row["fin"] = fin + '/' + std::to_string(annee + 1);
-            row["indicatif"] = coefficientText(centiemes);
-            row["echeance"] = anniversaire;
-            row["immat"] = h.plaques[vehicule][0] +
-                           std::to_string(100 + (seed * 37 + vehicule * 211 + h.annees) % 900) +
-                           h.plaques[vehicule][1];
+            row[rules::periodes::TYPE] = h.type;
+            row[rules::periodes::DEBUT] = anniversaire + '/' + std::to_string(annee);
+            row[rules::periodes::FIN] = fin + '/' + std::to_string(annee + 1);
+            row[rules::periodes::INDICATIF] = coefficientText(centiemes);
+            row[rules::periodes::ECHEANCE] = anniversaire;
+            row[rules::periodes::IMMAT] =
+                h.plaques[vehicule][0] +
+                std::to_string(100 + (seed * 37 + vehicule * 211 + h.annees) % 900) +
+                h.plaques[vehicule][1];
             periodes.push_back(row);
         }
     }
-    data["periodes"] = periodes;
-    data["periodesExpanded"] = true;
+    data[store::workspaceKeys::periodes] = periodes;
+    data[store::workspaceKeys::periodesExpanded] = true;
 
     Json corrections = Json::object();
-    corrections["crm_declare"] = "0.68";
+    corrections[rules::correctionKeys::crmDeclare] = "0.68";
     corrections["crm_auto"] = "0.68";
     corrections["crm_moto"] = "0.64";
     corrections["permis_auto"] = "12/09/2011";
@@ -74,7 +78,7 @@ inline Json realisticContratData(int seed) {
     const char* const autres[][2] = {
         {"nom", "Martin"},
         {"prenom", "Claire"},
-        {"date_naissance", "08/02/1990"},
+        {rules::correctionKeys::dateNaissance, "08/02/1990"},
         {"adresse", "12 rue des Tanneurs"},
         {"code_postal", "69003"},
         {"ville", "Lyon"},
@@ -91,22 +95,34 @@ inline Json realisticContratData(int seed) {
     for (const auto& [cle, valeur] : autres)
         corrections[cle] = valeur;
     // Claims as the claim editor writes them; the rules read type, date, resp and retire.
-    corrections["sinistres_saisis"] = Json::array({
-        {{"type", "Matériel"}, {"date", "14/09/2019"}, {"resp", "100%"}, {"retire", false}},
-        {{"type", "Bris de glace"}, {"date", "03/02/2022"}, {"resp", "0%"}, {"retire", false}},
-        {{"type", "Vol"}, {"date", "27/10/2024"}, {"resp", "0%"}, {"retire", false}},
+    corrections[rules::correctionKeys::sinistresSaisis] = Json::array({
+        {{rules::correctionKeys::sinistre::type, "Matériel"},
+         {rules::correctionKeys::sinistre::date, "14/09/2019"},
+         {rules::correctionKeys::sinistre::resp, "100%"},
+         {rules::correctionKeys::sinistre::retire, false}},
+        {{rules::correctionKeys::sinistre::type, "Bris de glace"},
+         {rules::correctionKeys::sinistre::date, "03/02/2022"},
+         {rules::correctionKeys::sinistre::resp, "0%"},
+         {rules::correctionKeys::sinistre::retire, false}},
+        {{rules::correctionKeys::sinistre::type, "Vol"},
+         {rules::correctionKeys::sinistre::date, "27/10/2024"},
+         {rules::correctionKeys::sinistre::resp, "0%"},
+         {rules::correctionKeys::sinistre::retire, false}},
     });
-    corrections["sinistres_saisis_moto"] = Json::array({
-        {{"type", "Matériel"}, {"date", "02/08/2022"}, {"resp", "0%"}, {"retire", false}},
+    corrections[rules::correctionKeys::sinistresSaisisMoto] = Json::array({
+        {{rules::correctionKeys::sinistre::type, "Matériel"},
+         {rules::correctionKeys::sinistre::date, "02/08/2022"},
+         {rules::correctionKeys::sinistre::resp, "0%"},
+         {rules::correctionKeys::sinistre::retire, false}},
     });
-    data["corrections"] = corrections;
+    data[store::workspaceKeys::corrections] = corrections;
 
     std::string commentaire;
     while (commentaire.size() < 880)
         commentaire +=
             "Relevé d'information reçu, antécédents vérifiés avec l'assureur précédent. ";
-    data["commentaire"] = commentaire + "Dossier " + std::to_string(seed) + '.';
-    data["validationHidden"] = false;
+    data[store::workspaceKeys::commentaire] = commentaire + "Dossier " + std::to_string(seed) + '.';
+    data[store::workspaceKeys::validationHidden] = false;
     return data;
 }
 

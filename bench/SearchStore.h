@@ -5,8 +5,10 @@
 // second after the previous one. Kept in the temporary folder between runs (4.7 GB at a million
 // contracts, some minutes to write).
 #include "RealisticContrat.h"
+#include "rules/CorrectionsCles.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,10 +59,11 @@ inline std::unique_ptr<store::LocalStores> searchStore(int contracts) {
             const std::string ref = reference(i);
             record["ref"] = ref;
             record["updated_at"] = store::isoUtcMs(1'700'000'000'000 + i * 1000LL).toStdString();
-            Json& corrections = record["data"]["corrections"];
-            corrections["nom_souscripteur"] = std::string(kPrenoms[i % 6]) + ' ' +
-                                              kNoms[i / 6 % 15] + ' ' + std::to_string(i % 97);
-            corrections["immatriculation"] = plate(i);
+            Json& corrections = record["data"][store::workspaceKeys::corrections];
+            corrections[rules::correctionKeys::nomSouscripteur] = std::string(kPrenoms[i % 6]) +
+                                                                  ' ' + kNoms[i / 6 % 15] + ' ' +
+                                                                  std::to_string(i % 97);
+            corrections[rules::correctionKeys::immatriculation] = plate(i);
             slot->kv().setMember(store::keys::contrats, ref, dumpCompact(record));
         }
     });

@@ -7,10 +7,12 @@
 // minutes to write): a file holding the expected count of contracts is used as it is.
 #include "RealisticContrat.h"
 #include "SearchStore.h"
+#include "rules/CorrectionsCles.h"
 #include "store/ContratIndexWorker.h"
 #include "store/ContratSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QString>
@@ -101,7 +103,8 @@ void BM_saveContratIndexed(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const int n = (i++ * 7919) % contracts;
-        data["corrections"]["nom_souscripteur"] = "Nouveau Nom " + std::to_string(i);
+        data[store::workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur] =
+            "Nouveau Nom " + std::to_string(i);
         const auto start = std::chrono::steady_clock::now();
         s.contrats().saveContrat(QStringLiteral("local"), QString::fromStdString(reference(n)),
                                  data, std::nullopt);
@@ -122,7 +125,8 @@ void BM_indexUpdateOnly(benchmark::State& state) {
         for (auto _ : state) {
             const std::string ref = reference((i++ * 7919) % contracts);
             record["ref"] = ref;
-            record["data"]["corrections"]["nom_souscripteur"] = "Autre Nom " + std::to_string(i);
+            record["data"][store::workspaceKeys::corrections]
+                  [rules::correctionKeys::nomSouscripteur] = "Autre Nom " + std::to_string(i);
             const auto start = std::chrono::steady_clock::now();
             s.kv().setMemberTerms(store::keys::contrats, ref,
                                   store::contratSearch::termsOf(record));
@@ -152,7 +156,8 @@ void BM_saveDuringIndexRebuild(benchmark::State& state) {
         int i = 0;
         for (auto _ : state) {
             const int n = (i++ * 7919) % contracts;
-            data["corrections"]["nom_souscripteur"] = "Pendant Index " + std::to_string(i);
+            data[store::workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur] =
+                "Pendant Index " + std::to_string(i);
             const auto start = std::chrono::steady_clock::now();
             s.contrats().saveContrat(QStringLiteral("local"), QString::fromStdString(reference(n)),
                                      data, std::nullopt);

@@ -3,11 +3,13 @@
 // rows and claims of the case once per recomputation and hand the typed records to every field
 // (casCompletLuUneFois). Budget: median under 0.5 ms, a small part of the frame in which the edit
 // is also laid out and painted.
+#include "rules/CorrectionsCles.h"
 #include "rules/Couverture.h"
 #include "rules/CrmControles.h"
 #include "rules/DureesFrise.h"
 #include "rules/FormatsFR.h"
 #include "rules/NumericSettings.h"
+#include "rules/PeriodesLignes.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -19,12 +21,14 @@ using namespace ravelune::rules::CrmControles;
 namespace {
 
 Json periode(const char* type, const char* debut, const char* fin, const char* echeance) {
-    return Json{{"type", type},    {"debut", debut},       {"fin", fin},
-                {"indicatif", ""}, {"echeance", echeance}, {"immat", ""}};
+    return Json{{rules::periodes::TYPE, type},         {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},           {rules::periodes::INDICATIF, ""},
+                {rules::periodes::ECHEANCE, echeance}, {rules::periodes::IMMAT, ""}};
 }
 
 Json sinistre(const char* type, const char* date, const char* resp, bool retire = false) {
-    Json entree{{"type", type}, {"date", date}};
+    Json entree{{rules::correctionKeys::sinistre::type, type},
+                {rules::correctionKeys::sinistre::date, date}};
     if (resp)
         entree["resp"] = resp;
     if (retire)

@@ -3,9 +3,11 @@
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
 #include "RealisticContrat.h"
+#include "rules/CorrectionsCles.h"
 #include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/fiche/FicheContent.h"
 #include "ui/fiche/FicheRenderer.h"
 
@@ -30,23 +32,25 @@ store::WorkspaceRecord fullMotoWorkspace() {
     ws.motoMode = true;
     ws.data = bench::realisticContratData(1);
     ws.data["motoMode"] = true;
-    Json& corrections = ws.data["corrections"];
-    corrections["date_permis_auto"] = "12/09/2021";
-    corrections["date_permis_moto"] = "03/05/2024";
-    corrections["crm_declare"] = "0.50";
-    corrections["crm_declare_moto"] = "0.60";
-    corrections["immatriculation"] = "FB-211-RX";
-    corrections["nom_souscripteur"] = "Claire Martin";
+    Json& corrections = ws.data[store::workspaceKeys::corrections];
+    corrections[rules::correctionKeys::datePermisAuto] = "12/09/2021";
+    corrections[rules::correctionKeys::datePermisMoto] = "03/05/2024";
+    corrections[rules::correctionKeys::crmDeclare] = "0.50";
+    corrections[rules::correctionKeys::crmDeclareMoto] = "0.60";
+    corrections[rules::correctionKeys::immatriculation] = "FB-211-RX";
+    corrections[rules::correctionKeys::nomSouscripteur] = "Claire Martin";
     const char* const types[] = {"Matériel", "Bris de glace", "Vol", "Corporel", "Incendie"};
-    for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
+    for (const char* liste : {rules::correctionKeys::sinistresSaisis, "sinistres_saisis_moto"}) {
         Json entrees = Json::array();
         for (int i = 0; i < 10; ++i) {
             const bool resp = i % 5 == 0 || i % 5 == 3;
-            entrees.push_back({{"type", types[i % 5]},
-                               {"date", std::to_string(10 + i) + "/0" + std::to_string(1 + i % 9) +
-                                            "/20" + std::to_string(18 + i % 8)},
-                               {"resp", resp ? Json("50%") : Json(nullptr)},
-                               {"retire", i == 9}});
+            entrees.push_back(
+                {{"type", types[i % 5]},
+                 {rules::correctionKeys::sinistre::date, std::to_string(10 + i) + "/0" +
+                                                             std::to_string(1 + i % 9) + "/20" +
+                                                             std::to_string(18 + i % 8)},
+                 {rules::correctionKeys::sinistre::resp, resp ? Json("50%") : Json(nullptr)},
+                 {rules::correctionKeys::sinistre::retire, i == 9}});
         }
         corrections[liste] = entrees;
     }

@@ -7,9 +7,11 @@
 #include "../tests/support/ManualTimerScheduler.h"
 #include "RealisticContrat.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
@@ -91,7 +93,7 @@ void BM_stripStill(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FriseFonts polices(appearance.font());
+    const ui::FriseFonts fonts(appearance.font());
     const ui::FrisePalette palette = ui::FrisePalette::of(appearance.tokens());
     QImage image;
     std::vector<double> micros;
@@ -102,7 +104,7 @@ void BM_stripStill(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.measure(), kWidth);
+            fonts.measure(), kWidth);
         const QSize pixels(qRound(kWidth * kRatio), qRound(d.H * kRatio));
         if (image.size() != pixels)
             image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -110,7 +112,7 @@ void BM_stripStill(benchmark::State& state) {
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            ui::paintFrise(painter, d, palette, polices, inputs.barColor, 1);
+            ui::paintFrise(painter, d, palette, fonts, inputs.barColor, 1);
         }
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
@@ -131,7 +133,7 @@ void BM_stripLayout(benchmark::State& state) {
     ui::Appearance appearance(stores->kv());
     appearance.init();
     const ui::FriseInputs inputs = crowdedStrip();
-    const ui::FriseFonts polices(appearance.font());
+    const ui::FriseFonts fonts(appearance.font());
     std::vector<double> micros;
     std::vector<double> cpu;
     for (auto _ : state) {
@@ -139,7 +141,7 @@ void BM_stripLayout(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const ui::frise::Drawing d = ui::frise::layOut(
             {*inputs.dateEffet, inputs.totalMonths, {}, {}, inputs.periodes, inputs.sinistres},
-            polices.measure(), kWidth);
+            fonts.measure(), kWidth);
         benchmark::DoNotOptimize(d.H);
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(cpuMicros() - cpuStart);
@@ -181,8 +183,8 @@ void BM_sectionMotoRedraw(benchmark::State& state) {
     std::vector<double> cpu;
     int i = 0;
     for (auto _ : state) {
-        Json& row = ws->data["periodes"][std::size_t(11)];
-        row["echeance"] = i++ % 2 ? "01/04" : "02/04";
+        Json& row = ws->data[store::workspaceKeys::periodes][std::size_t(11)];
+        row[rules::periodes::ECHEANCE] = i++ % 2 ? "01/04" : "02/04";
         const int before = section->canvases()[0]->drawings();
         const double cpuStart = cpuMicros();
         const auto start = std::chrono::steady_clock::now();

@@ -6,8 +6,10 @@
 // case, in memory, shows the form's own share.
 #include "RealisticContrat.h"
 #include "UiBench.h"
+#include "rules/CorrectionsCles.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
+#include "store/WorkspaceData.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/history/CorrInput.h"
@@ -46,13 +48,13 @@ Json historyContrat(const std::string& ref, int seed) {
     Json record = bench::realisticContractRecord(ref, seed);
     Json& data = record["data"];
     data["motoMode"] = true;
-    Json& corrections = data["corrections"];
-    corrections["crm_declare"] = "0.6";
-    corrections["date_permis_auto"] = "12/09/2011";
-    corrections["crm_declare_moto"] = "0.64";
-    corrections["date_permis_moto"] = "03/05/2016";
-    corrections["sinistres_saisis"] = claims(2014, "14/09");
-    corrections["sinistres_saisis_moto"] = claims(2016, "20/05");
+    Json& corrections = data[store::workspaceKeys::corrections];
+    corrections[rules::correctionKeys::crmDeclare] = "0.6";
+    corrections[rules::correctionKeys::datePermisAuto] = "12/09/2011";
+    corrections[rules::correctionKeys::crmDeclareMoto] = "0.64";
+    corrections[rules::correctionKeys::datePermisMoto] = "03/05/2016";
+    corrections[rules::correctionKeys::sinistresSaisis] = claims(2014, "14/09");
+    corrections[rules::correctionKeys::sinistresSaisisMoto] = claims(2016, "20/05");
     return record;
 }
 

@@ -3,9 +3,11 @@
 // stored, 10 cases open (three of them new cases whose content travels in the list), on the real
 // SQLite file. Budget: median under 3 ms.
 #include "RealisticContrat.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
+#include "store/WorkspaceData.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +76,8 @@ void BM_markDirtyWithSave(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // One field typed, as a panel changes the record in place before telling the manager.
-        ws->data["periodes"][i % 20]["fin"] = "31/12/20" + std::to_string(10 + i % 15);
+        ws->data[store::workspaceKeys::periodes][i % 20][rules::periodes::FIN] =
+            "31/12/20" + std::to_string(10 + i % 15);
         ++i;
         const auto start = std::chrono::steady_clock::now();
         s.manager->markDirty(ws);

@@ -58,12 +58,8 @@ public:
     ui::ConfirmStore& confirmStore() { return *m_confirm; }
     ui::WsActionRequests& actionRequests() { return *m_requests; }
     ContentArea& content() { return *m_content; }
-    ShellTabBar& tabBar() { return *m_tabBar; }
-    ui::ToolsBar& tools() { return *m_tools; }
-    StoreBanner& storeBanner() { return *m_storeBanner; }
     // What is told after a start that failed before its first frame, and the cases it lists.
     StartRecovery& startRecovery() { return *m_recovery; }
-    StartRecoveryBanner& startRecoveryBanner() { return *m_recoveryBanner; }
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // The settings dialog, made at its first opening (or now).
     ui::RaveluneParametres& parametres();

@@ -47,6 +47,7 @@ StartRecoveryBanner::StartRecoveryBanner(const ui::Appearance& appearance, Start
     setAttribute(Qt::WA_StyledBackground);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reopenAll->setObjectName(QStringLiteral("demarrageToutRouvrir"));
     m_reopenAll->setCursor(Qt::PointingHandCursor);
     m_close->setCursor(Qt::PointingHandCursor);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -74,14 +75,6 @@ StartRecoveryBanner::StartRecoveryBanner(const ui::Appearance& appearance, Start
 
 QString StartRecoveryBanner::text() const {
     return isVisibleTo(parentWidget()) ? m_text->text() : QString();
-}
-
-QPushButton* StartRecoveryBanner::reopenButton(const QString& wsId) const {
-    for (auto* button : m_list->findChildren<QPushButton*>()) {
-        if (button->property(kEntryProperty).toString() == wsId)
-            return button;
-    }
-    return nullptr;
 }
 
 void StartRecoveryBanner::refresh() {

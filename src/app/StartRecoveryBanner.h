@@ -27,9 +27,6 @@ public:
 
     // The message while the strip is shown; empty otherwise.
     QString text() const;
-    // The "Rouvrir" button of the listed case, or null.
-    QPushButton* reopenButton(const QString& wsId) const;
-    QPushButton* reopenAllButton() const { return m_reopenAll; }
     QPushButton* closeButton() const { return m_close; }
 
 private:

@@ -19,7 +19,7 @@ WorkspaceEditor::ReferenceCommit WorkspaceEditor::commitReference(WorkspaceRecor
                                                                   const QString& typed) const {
     const ReferenceCheck check = m_manager.checkReference(&ws, typed);
     if (check.conflict == ReferenceConflict::None) {
-        ws.declinedReference.clear();
+        ws._declinedReference.clear();
         m_manager.loadByRef(&ws, typed);
         m_manager.dropDraft(&ws, draftKey(Field::Reference));
         return {ReferenceOutcome::Committed, check.reference};
@@ -29,11 +29,11 @@ WorkspaceEditor::ReferenceCommit WorkspaceEditor::commitReference(WorkspaceRecor
     // A field that lost the focus because another tab was chosen decides nothing, nor does one
     // left again, untouched, while the tab it was sent to still holds the reference.
     const bool sentAlready = check.conflict == ReferenceConflict::OpenElsewhere &&
-                             ws.declinedReference == check.reference;
+                             ws._declinedReference == check.reference;
     if (m_manager.activeWsId() != ws.id || sentAlready)
         return {ReferenceOutcome::Left, check.reference};
     if (check.conflict == ReferenceConflict::OpenElsewhere) {
-        ws.declinedReference = check.reference;
+        ws._declinedReference = check.reference;
         m_manager.activate(check.holderId);
         return {ReferenceOutcome::ShownElsewhere, check.reference};
     }
@@ -42,10 +42,10 @@ WorkspaceEditor::ReferenceCommit WorkspaceEditor::commitReference(WorkspaceRecor
 
 bool WorkspaceEditor::openStoredContrat(WorkspaceRecord& ws, const QString& reference) const {
     // The case shown stays open whatever happens: it is never the one a new tab evicts.
-    ws.declinedReference = ContratStore::normalizedReference(reference);
+    ws._declinedReference = ContratStore::normalizedReference(reference);
     if (m_manager.openReference(reference))
         return true;
-    ws.declinedReference.clear();
+    ws._declinedReference.clear();
     return false;
 }
 
@@ -53,7 +53,7 @@ bool WorkspaceEditor::carryIntoStoredContrat(WorkspaceRecord& ws, const QString&
     m_manager.carryIntoStored(&ws, reference);
     if (ws.ref.isEmpty() || ws.ref != ContratStore::normalizedReference(reference))
         return false;
-    ws.declinedReference.clear();
+    ws._declinedReference.clear();
     m_manager.dropDraft(&ws, draftKey(Field::Reference));
     return true;
 }
@@ -72,7 +72,7 @@ WorkspaceEditor::DateCommit WorkspaceEditor::commitDateEffet(WorkspaceRecord& ws
 void WorkspaceEditor::keepDraft(WorkspaceRecord& ws, Field field, const QString& typed) const {
     // A reference typed anew is decided on anew.
     if (field == Field::Reference)
-        ws.declinedReference.clear();
+        ws._declinedReference.clear();
     m_manager.keepDraft(&ws, draftKey(field), typed);
 }
 

@@ -81,7 +81,7 @@ struct WorkspaceRecord {
     // A reference this case was not given, though its field holds it, because another tab
     // holds it (or the broker opened its stored case there): while that tab holds it, leaving
     // the field again with it untouched does not take the broker there again.
-    QString declinedReference;
+    QString _declinedReference;
 };
 
 // True when the case has a reference, an effect date, a comment that is not blank, or a period

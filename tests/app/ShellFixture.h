@@ -1,11 +1,16 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "OpenWorkspaceEntry.h"
 #include "app/MainWindow.h"
+#include "app/ShellTabBar.h"
+#include "app/StartRecoveryBanner.h"
+#include "app/StoreBanner.h"
 #include "rules/Json.h"
 #include "store/StartMarkers.h"
 #include "store/StoreKeys.h"
+#include "ui/tools/ToolsBar.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -70,5 +75,19 @@ public:
     std::unique_ptr<store::StartMarkers> markers;
     std::unique_ptr<app::MainWindow> window;
 };
+
+// Parts of the window, by the names the shell gives them.
+inline ui::ToolsBar& toolsOf(app::MainWindow& window) {
+    return *named<ui::ToolsBar>(window, "toolsBar");
+}
+inline app::ShellTabBar& tabBarOf(app::MainWindow& window) {
+    return *named<app::ShellTabBar>(window, "shellTabBar");
+}
+inline app::StoreBanner& storeBannerOf(app::MainWindow& window) {
+    return *named<app::StoreBanner>(window, "banniereStockage");
+}
+inline app::StartRecoveryBanner& recoveryBannerOf(app::MainWindow& window) {
+    return *named<app::StartRecoveryBanner>(window, "banniereDemarrage");
+}
 
 } // namespace ravelune::testing

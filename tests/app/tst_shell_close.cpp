@@ -1,6 +1,7 @@
 // Closing the window: what is pending is written first, and nothing typed is lost without the
 // broker's say.
 #include "ShellFixture.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/WorkspaceData.h"
@@ -38,12 +39,13 @@ store::WorkspaceRecord* withReference(store::WorkspaceManager& manager, const ch
 // A new case without reference that got a period.
 store::WorkspaceRecord* newWorkspace(store::WorkspaceManager& manager) {
     store::WorkspaceRecord* ws = manager.wsAdd();
-    ws->data[store::workspaceKeys::periodes] = Json::array({Json{{"type", "auto"},
-                                                                 {"debut", "01/03/2021"},
-                                                                 {"fin", "28/02/2023"},
-                                                                 {"indicatif", ""},
-                                                                 {"echeance", ""},
-                                                                 {"immat", ""}}});
+    ws->data[store::workspaceKeys::periodes] =
+        Json::array({Json{{rules::periodes::TYPE, "auto"},
+                          {rules::periodes::DEBUT, "01/03/2021"},
+                          {rules::periodes::FIN, "28/02/2023"},
+                          {rules::periodes::INDICATIF, ""},
+                          {rules::periodes::ECHEANCE, ""},
+                          {rules::periodes::IMMAT, ""}}});
     manager.markDirty(ws);
     return ws;
 }

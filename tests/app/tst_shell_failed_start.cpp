@@ -16,6 +16,17 @@ using testing::ShellFixture;
 
 namespace {
 
+// The "Rouvrir" button of a listed case: the button of that name that carries the case's id;
+// null when the case is not listed.
+QPushButton* reopenButtonOf(const app::StartRecoveryBanner& banner, const QString& wsId) {
+    for (QPushButton* button :
+         banner.findChildren<QPushButton*>(QStringLiteral("demarrageRouvrir"))) {
+        if (button->property("wsId").toString() == wsId)
+            return button;
+    }
+    return nullptr;
+}
+
 const QString kMessage = QStringLiteral(
     "Le dernier démarrage a échoué : les affaires ouvertes n'ont pas été rouvertes.");
 
@@ -74,7 +85,7 @@ void TestShellFailedStart::crashedStartOpensWithoutTheWorkspaces() {
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
 
-    QCOMPARE(window.startRecoveryBanner().text(), kMessage);
+    QCOMPARE(testing::recoveryBannerOf(window).text(), kMessage);
     // One new case, none of the stored ones.
     store::WorkspaceManager& manager = window.manager();
     QCOMPARE(manager.count(), 1);
@@ -107,22 +118,22 @@ void TestShellFailedStart::workspacesComeBackOneByOne() {
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& window = shell.start();
     store::WorkspaceManager& manager = window.manager();
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
 
     // The new case's content lives only in the list: it comes back from there.
-    QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_2")), Qt::LeftButton);
+    QTest::mouseClick(reopenButtonOf(banner, QStringLiteral("ws_2")), Qt::LeftButton);
     const store::WorkspaceRecord* local = manager.getWs(QStringLiteral("ws_2"));
     QVERIFY(local);
     QCOMPARE(manager.activeWsId(), QStringLiteral("ws_2"));
     QCOMPARE(local->saveState, store::SaveState::Local);
     QCOMPARE(local->data[store::workspaceKeys::commentaire].get<std::string>(),
              std::string("Rappeler le client"));
-    QVERIFY(!banner.reopenButton(QStringLiteral("ws_2")));
+    QVERIFY(!reopenButtonOf(banner, QStringLiteral("ws_2")));
     QCOMPARE(banner.text(), kMessage);
     // Alone in the list, nothing to reopen all at once.
-    QVERIFY(!banner.reopenAllButton()->isVisibleTo(&banner));
+    QVERIFY(!testing::named<QPushButton>(banner, "demarrageToutRouvrir")->isVisibleTo(&banner));
 
-    QTest::mouseClick(banner.reopenButton(QStringLiteral("ws_1")), Qt::LeftButton);
+    QTest::mouseClick(reopenButtonOf(banner, QStringLiteral("ws_1")), Qt::LeftButton);
     const store::WorkspaceRecord* saved = manager.getWs(QStringLiteral("ws_1"));
     QVERIFY(saved);
     QCOMPARE(saved->ref, QStringLiteral("AB123"));
@@ -149,7 +160,7 @@ void TestShellFailedStart::reopeningIsGuardedLikeAStart() {
     window.startRecovery().reopenAll();
     QVERIFY(QFile::exists(marker));
     QCOMPARE(window.manager().count(), 3);
-    QCOMPARE(window.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(window).text(), QString());
     QTRY_VERIFY(!QFile::exists(marker));
 }
 
@@ -163,7 +174,7 @@ void TestShellFailedStart::normalStartClearsItsMarkerAndRestores() {
         QVERIFY(QFile::exists(shell.markers->markerPath(QCoreApplication::applicationPid())));
         QTRY_VERIFY(!shell.markers->isArmed());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
-        QCOMPARE(shell.window->startRecoveryBanner().text(), QString());
+        QCOMPARE(testing::recoveryBannerOf(*shell.window).text(), QString());
     }
     // The next start restores as it always did.
     ShellFixture shell;
@@ -172,7 +183,7 @@ void TestShellFailedStart::normalStartClearsItsMarkerAndRestores() {
     app::MainWindow& window = shell.start();
     QCOMPARE(window.manager().count(), 3);
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
-    QCOMPARE(window.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(window).text(), QString());
 }
 
 void TestShellFailedStart::dismissedWorkspacesComeBackAtTheNextStart() {
@@ -182,14 +193,14 @@ void TestShellFailedStart::dismissedWorkspacesComeBackAtTheNextStart() {
     shell.storeOpenWorkspaces(storedList(shell.memory.clock().nowMs()));
     leaveCrashedStart(shell, folder.path());
     app::MainWindow& first = shell.start();
-    QTest::mouseClick(first.startRecoveryBanner().closeButton(), Qt::LeftButton);
-    QCOMPARE(first.startRecoveryBanner().text(), QString());
+    QTest::mouseClick(testing::recoveryBannerOf(first).closeButton(), Qt::LeftButton);
+    QCOMPARE(testing::recoveryBannerOf(first).text(), QString());
     QTRY_VERIFY(!shell.markers->isArmed());
     shell.window.reset();
 
     // A start after the safe one restores the whole list, the new case of that start included.
     app::MainWindow& next = shell.start();
-    QCOMPARE(next.startRecoveryBanner().text(), QString());
+    QCOMPARE(testing::recoveryBannerOf(next).text(), QString());
     QCOMPARE(next.manager().count(), 4);
     QVERIFY(next.manager().getWs(QStringLiteral("ws_2")));
     QCOMPARE(next.manager().getWs(QStringLiteral("ws_1"))->ref, QStringLiteral("AB123"));
@@ -204,8 +215,8 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     app::MainWindow& window = shell.start();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
-    QPushButton* first = banner.reopenButton(QStringLiteral("ws_1"));
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
+    QPushButton* first = reopenButtonOf(banner, QStringLiteral("ws_1"));
     // Every control of the strip takes the focus from Tab, the active case's among them.
     QWidget* widget = window.focusWidget() ? window.focusWidget() : &window;
     bool reached = false;
@@ -220,7 +231,7 @@ void TestShellFailedStart::bannerReachedByTheKeyboard() {
     QVERIFY(window.manager().getWs(QStringLiteral("ws_1")));
     // The keys go to the case brought back; the next one to reopen is still listed.
     QCOMPARE(window.manager().activeWsId(), QStringLiteral("ws_1"));
-    QVERIFY(banner.reopenButton(QStringLiteral("ws_2")));
+    QVERIFY(reopenButtonOf(banner, QStringLiteral("ws_2")));
 }
 
 void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
@@ -240,9 +251,9 @@ void TestShellFailedStart::tenLongReferencesKeepTheLeastWidth() {
     QCOMPARE(window.width(), 1050);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         window.grab().save(QDir(dir).filePath(QStringLiteral("failed-start-ten.png")));
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     for (int i = 1; i <= 10; ++i) {
-        const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_%1").arg(i));
+        const QPushButton* reopen = reopenButtonOf(banner, QStringLiteral("ws_%1").arg(i));
         QVERIFY(reopen);
         QVERIFY(banner.rect().contains(QRect(reopen->mapTo(&banner, QPoint()), reopen->size())));
     }
@@ -266,14 +277,14 @@ void TestShellFailedStart::bannerLook() {
     app::MainWindow& window = shell.start();
     window.resize(1050, 700);
     QCoreApplication::processEvents();
-    app::StartRecoveryBanner& banner = window.startRecoveryBanner();
+    app::StartRecoveryBanner& banner = testing::recoveryBannerOf(window);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         window.grab().save(QDir(dir).filePath(dark ? QStringLiteral("failed-start-dark.png")
                                                    : QStringLiteral("failed-start-light.png")));
     // Under the tabs, across the window, the message whole on its line at the least width.
     QVERIFY(banner.isVisible());
     QCOMPARE(banner.width(), window.centralWidget()->width());
-    const QPushButton* reopen = banner.reopenButton(QStringLiteral("ws_1"));
+    const QPushButton* reopen = reopenButtonOf(banner, QStringLiteral("ws_1"));
     QVERIFY(reopen->isVisible());
     QVERIFY(banner.rect().contains(QRect(reopen->mapTo(&banner, QPoint()), reopen->size())));
     QVERIFY(banner.closeButton()->isVisible());

@@ -20,6 +20,14 @@ using ui::WorkspaceBody;
 
 namespace {
 
+// The scrolling area of a column: the timeline column is one, the others hold one in their card.
+QScrollArea* scrollAreaOf(const WorkspaceBody& body, WorkspaceBody::Column column) {
+    QWidget* frame = body.column(column);
+    if (auto* area = qobject_cast<QScrollArea*>(frame))
+        return area;
+    return testing::named<QScrollArea>(*frame, "zoneColonne");
+}
+
 // A busy case: two plates, a motorcycle row, gaps inside the window (one of them long enough to
 // cost the bonus), claims on both histories, a long label.
 const char kFullWorkspace[] = R"({"periodes":[
@@ -149,7 +157,7 @@ void TestShellFit::fits() {
         QVERIFY(content);
         const QStringList past = pastTheRightEdge(frame, content);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
-        QVERIFY(!corps->scrollArea(column)->horizontalScrollBar()->isVisible());
+        QVERIFY(!scrollAreaOf(*corps, column)->horizontalScrollBar()->isVisible());
     }
 
     // Every tab shows at least the start of its reference, each after the one before, "+" after
@@ -187,7 +195,7 @@ void TestShellFit::fits() {
     QCOMPARE(seen.intersected(row->moisRect()), QRegion(row->moisRect()));
     if (size == QSize(1500, 940))
         QCOMPARE(seen, QRegion(row->rect()));
-    QVERIFY(!corps->scrollArea(WorkspaceBody::Periodes)->horizontalScrollBar()->isVisible());
+    QVERIFY(!scrollAreaOf(*corps, WorkspaceBody::Periodes)->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestShellFit)

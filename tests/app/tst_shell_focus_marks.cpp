@@ -67,10 +67,10 @@ void TestShellFocusMarks::actionsMenuItemsShowTheRingOnly() {
                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         // Without its ring, the item with the focus shows only its background beside its
         // text: the style draws no focus box of its own around its contents.
-        ring.ring()->hide();
+        testing::named<QWidget>(window, "focusRing")->hide();
         const QImage shown =
             window.grab(QRect(item->mapTo(&window, QPoint()), item->size())).toImage();
-        ring.ring()->show();
+        testing::named<QWidget>(window, "focusRing")->show();
         const int middle = shown.height() / 2;
         const QColor background = shown.pixelColor(shown.width() - 2, middle);
         for (int x = shown.width() - 14; x < shown.width(); ++x)

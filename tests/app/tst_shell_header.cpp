@@ -365,7 +365,7 @@ void TestShellHeader::tabWalksTheTable() {
     QWidget* afterRows = QApplication::focusWidget();
     QVERIFY(afterRows && afterRows != lastShown);
 
-    QTest::mouseClick(table->expandButton(), Qt::LeftButton);
+    QTest::mouseClick(testing::named<ui::ExpandButton>(*table, "periodesEtendre"), Qt::LeftButton);
     QCOMPARE(table->shownRows(), 20);
     // From the tenth row's last field: the new rows field by field, then what followed the rows.
     QList<QWidget*> expected;

@@ -60,8 +60,9 @@ void TestShellHover::buttonsRepaintAsThePointerComesAndGoes() {
     QFETCH(QString, button);
     ShellFixture shell;
     app::MainWindow& window = shell.startWithWorkspaces(1, 0);
-    QWidget* target = button.isEmpty() ? static_cast<QWidget*>(window.tools().button(Tool::Calc))
-                                       : window.findChild<QAbstractButton*>(button);
+    QWidget* target = button.isEmpty()
+                          ? static_cast<QWidget*>(testing::toolsOf(window).button(Tool::Calc))
+                          : window.findChild<QAbstractButton*>(button);
     QVERIFY(target && target->isVisible());
     const auto [entering, leaving] = paintsOnHover(window, *target);
     QVERIFY(entering > 0);

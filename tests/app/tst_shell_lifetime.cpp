@@ -2,7 +2,9 @@
 // every service still lives, and nothing touches a service after it is gone (run under the
 // address sanitizer by the test script).
 #include "ShellFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/StoreKeys.h"
@@ -93,14 +95,15 @@ void TestShellLifetime::editedFieldCommitsAsTheWindowGoes() {
     } else if (field == QLatin1String("champDateEffet")) {
         QVERIFY(data.value("dateEffet", Json()).is_string());
     } else if (field == QLatin1String("debut")) {
-        QCOMPARE(QString::fromStdString(
-                     data[store::workspaceKeys::periodes][0]["debut"].get<std::string>()),
-                 typed);
-    } else if (field == QLatin1String("nom_souscripteur")) {
         QCOMPARE(
             QString::fromStdString(
-                data[store::workspaceKeys::corrections]["nom_souscripteur"].get<std::string>()),
+                data[store::workspaceKeys::periodes][0][rules::periodes::DEBUT].get<std::string>()),
             typed);
+    } else if (field == QLatin1String("nom_souscripteur")) {
+        QCOMPARE(QString::fromStdString(
+                     data[store::workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur]
+                         .get<std::string>()),
+                 typed);
     } else {
         QCOMPARE(QString::fromStdString(data[store::workspaceKeys::commentaire].get<std::string>()),
                  typed);

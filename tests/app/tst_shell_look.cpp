@@ -210,8 +210,8 @@ void TestShellLook::focusRingOnlyFromTheKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), moto);
     QCOMPARE(ring.target(), moto);
-    QVERIFY(ring.ring()->isVisible());
-    QCOMPARE(ring.ring()->geometry(), moto->rect());
+    QVERIFY(testing::named<QWidget>(window, "focusRing")->isVisible());
+    QCOMPARE(testing::named<QWidget>(window, "focusRing")->geometry(), moto->rect());
     QImage frame = frameOf(window, dark ? "focus-ring-dark" : "focus-ring-light");
     QCOMPARE(frame.pixelColor(moto->mapTo(&window, QPoint(1, moto->height() / 2))), accent);
 
@@ -219,7 +219,7 @@ void TestShellLook::focusRingOnlyFromTheKeyboard() {
     QTest::mouseClick(moto, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), moto);
     QVERIFY(!ring.target());
-    QVERIFY(!ring.ring()->isVisible());
+    QVERIFY(!testing::named<QWidget>(window, "focusRing")->isVisible());
     frame = frameOf(window, dark ? "focus-clicked-dark" : "focus-clicked-light");
     QVERIFY(frame.pixelColor(moto->mapTo(&window, QPoint(1, moto->height() / 2))) != accent);
 

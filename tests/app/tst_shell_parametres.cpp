@@ -26,6 +26,11 @@ using testing::ShellFixture;
 
 namespace {
 
+// The message strip of the settings dialog, by its name.
+ui::ParametresToast& toastOf(const ui::RaveluneParametres& dialog) {
+    return *testing::named<ui::ParametresToast>(dialog, "parametresToast");
+}
+
 // The window started, the settings open, files chosen by the test.
 struct Settings {
     explicit Settings(const std::function<void(ShellFixture&)>& before = {}) {
@@ -49,7 +54,7 @@ struct Settings {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    QString toast() { return dialog().toast().isVisible() ? dialog().toast().text() : QString(); }
+    QString toast() { return toastOf(dialog()).isVisible() ? toastOf(dialog()).text() : QString(); }
     Json stored(const char* key) { return *parseJson(shell.memory.stored(key)->toStdString()); }
 
     ShellFixture shell;
@@ -316,7 +321,7 @@ private Q_SLOTS:
         QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(window.ouvert());
         QVERIFY(!window.close());
-        QCOMPARE(dialog.toast().text(),
+        QCOMPARE(toastOf(dialog).text(),
                  QStringLiteral("Restauration en cours : patientez jusqu'à la fin."));
 
         int turns = 0;
@@ -356,7 +361,7 @@ private Q_SLOTS:
         s.click("restaurerSauvegarde");
         QVERIFY(!s.window->confirmStore().ouvert());
         QCOMPARE(s.toast(), QStringLiteral("Fichier de sauvegarde invalide"));
-        QVERIFY(s.dialog().toast().isError());
+        QVERIFY(toastOf(s.dialog()).isError());
     }
 
     void retablirKeepsWorkspaces() {

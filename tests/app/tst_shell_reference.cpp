@@ -2,6 +2,7 @@
 // the tab that holds it, and one typed over a new case's work asks what to do with the work.
 #include "ShellFixture.h"
 #include "app/ContentArea.h"
+#include "rules/CorrectionsCles.h"
 #include "session/WorkspaceManager.h"
 #include "store/ContratStore.h"
 #include "store/DateEffetIso.h"
@@ -35,10 +36,11 @@ namespace {
 const QString kRef = QStringLiteral("810MIA4521");
 
 Json storedForm() {
-    return Json{
-        {"dateEffet", "2025-12-31T23:00:00.000Z"},
-        {"motoMode", false},
-        {store::workspaceKeys::corrections, {{"crm_declare", "0.76"}, {"resiliation", "non"}}}};
+    return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
+                {"motoMode", false},
+                {store::workspaceKeys::corrections,
+                 {{rules::correctionKeys::crmDeclare, "0.76"},
+                  {rules::correctionKeys::resiliation, "non"}}}};
 }
 
 void storeContrat(ShellFixture& shell) {
@@ -112,11 +114,12 @@ void TestShellReference::secondTabShowsTheOpenWorkspace() {
     // "CRM déclaré" changed in the case: stored, and no other window reported.
     manager.activate(first);
     store::WorkspaceRecord* ws = manager.getWs(first);
-    ws->data[store::workspaceKeys::corrections]["crm_declare"] = "0.80";
+    ws->data[store::workspaceKeys::corrections][rules::correctionKeys::crmDeclare] = "0.80";
     manager.markDirty(ws, store::WorkspaceSection::Corrections);
     const auto record = shell.memory.stores().contrats().getContrat(QStringLiteral("local"), kRef);
     QVERIFY(record);
-    QCOMPARE((*record)["data"][store::workspaceKeys::corrections]["crm_declare"].get<std::string>(),
+    QCOMPARE((*record)["data"][store::workspaceKeys::corrections][rules::correctionKeys::crmDeclare]
+                 .get<std::string>(),
              std::string("0.80"));
     QCOMPARE(ws->notice, store::WorkspaceNotice::None);
 }
@@ -146,14 +149,15 @@ void TestShellReference::typedWorkAsksFirst() {
     typeReference(window, QStringLiteral("810mia4521"));
     ui::ReferenceChoiceDialog* dialog = question(window);
     QVERIFY(dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->openButton());
+    QCOMPARE(QApplication::focusWidget(), testing::named<QPushButton>(*dialog, "referenceOpen"));
     QVERIFY(manager.getWs(typed)->ref.isEmpty());
 
     if (answer == QLatin1String("open")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else if (answer == QLatin1String("carry")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dialog->carryButton());
+        QCOMPARE(QApplication::focusWidget(),
+                 testing::named<QPushButton>(*dialog, "referenceCarry"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     } else {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -219,8 +223,9 @@ void TestShellReference::questionKeepsTheKeys() {
     typeReference(window, kRef);
     ui::ReferenceChoiceDialog* dialog = question(window);
     QVERIFY(dialog);
-    const QList<QWidget*> round{dialog->openButton(), dialog->carryButton(),
-                                dialog->cancelButton()};
+    const QList<QWidget*> round{testing::named<QPushButton>(*dialog, "referenceOpen"),
+                                testing::named<QPushButton>(*dialog, "referenceCarry"),
+                                testing::named<QPushButton>(*dialog, "referenceCancel")};
     // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at: as it opens, then with
     // the focus on the second choice.
     const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
@@ -243,9 +248,12 @@ void TestShellReference::questionKeepsTheKeys() {
              card);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
              QStringLiteral("Affaire déjà enregistrée"));
-    QCOMPARE(dialog->openButton()->text(), QStringLiteral("Ouvrir l'affaire enregistrée"));
-    QCOMPARE(dialog->carryButton()->text(), QStringLiteral("Y reporter la saisie"));
-    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Annuler"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceOpen")->text(),
+             QStringLiteral("Ouvrir l'affaire enregistrée"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceCarry")->text(),
+             QStringLiteral("Y reporter la saisie"));
+    QCOMPARE(testing::named<QPushButton>(*dialog, "referenceCancel")->text(),
+             QStringLiteral("Annuler"));
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().contains(kRef));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -137,10 +137,10 @@ void TestShellShadows::noWidgetCarriesADropShadowEffect() {
     app::MainWindow& window = startWithWorkspace(shell, dark);
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);
+    QTest::mouseClick(testing::toolsOf(window).button(Tool::Calc), Qt::LeftButton);
     shell.memory.timers().advance(2000);
-    QVERIFY(window.tools().calcPanel()->isVisible());
-    window.tools().calcPanel()->finishOpening();
+    QVERIFY(testing::toolsOf(window).calcPanel()->isVisible());
+    testing::toolsOf(window).calcPanel()->finishOpening();
     frameOf(window, QStringLiteral("shadows-calc-") + look);
     QVERIFY2(dropShadows(window).isEmpty(), qPrintable(dropShadows(window).join(u',')));
     window.confirmStore().demander(ui::cleanupConfirmation(2, 1), [](bool) {});

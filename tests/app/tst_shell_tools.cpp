@@ -61,7 +61,7 @@ private Q_SLOTS:
 void TestShellTools::toolsBeforeTheTabs() {
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
-    ui::ToolsBar& tools = window.tools();
+    ui::ToolsBar& tools = testing::toolsOf(window);
     auto* rule = tools.findChild<QWidget*>(QStringLiteral("toolsRule"));
     QVERIFY(rule);
     const ui::WorkspaceTab* tab = shell.find<ui::WorkspaceTab>("workspaceTab");
@@ -73,8 +73,8 @@ void TestShellTools::toolsBeforeTheTabs() {
 void TestShellTools::workspaceFieldKeysNeverReachTheCalculator() {
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
-    QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);
-    ui::ToolPanelCalc& calc = *window.tools().calcPanel();
+    QTest::mouseClick(testing::toolsOf(window).button(Tool::Calc), Qt::LeftButton);
+    ui::ToolPanelCalc& calc = *testing::toolsOf(window).calcPanel();
     QVERIFY(calc.isActive());
     auto* reference = shell.find<QLineEdit>("champReference");
     // The shortcut's way in: the click would close the calculator.
@@ -82,19 +82,19 @@ void TestShellTools::workspaceFieldKeysNeverReachTheCalculator() {
     QTest::keyClicks(reference, QStringLiteral("12"));
     QCOMPARE(reference->text(), QStringLiteral("12"));
     QCOMPARE(calc.displayText(), QStringLiteral("0"));
-    QCOMPARE(window.tools().openTool(), Tool::Calc);
+    QCOMPARE(testing::toolsOf(window).openTool(), Tool::Calc);
     // Elsewhere the calculator has them; a click in the case closes it.
-    window.tools().button(Tool::Calc)->setFocus(Qt::TabFocusReason);
+    testing::toolsOf(window).button(Tool::Calc)->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7*6="));
     QCOMPARE(calc.displayText(), QStringLiteral("42"));
     QTest::mouseClick(reference, Qt::LeftButton);
-    QCOMPARE(window.tools().openTool(), Tool::None);
+    QCOMPARE(testing::toolsOf(window).openTool(), Tool::None);
 }
 
 void TestShellTools::reachedByTheKeyboard() {
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
-    ui::ToolsBar& tools = window.tools();
+    ui::ToolsBar& tools = testing::toolsOf(window);
     shell.find<QWidget>("settingsButton")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -104,8 +104,10 @@ void TestShellTools::reachedByTheKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(tools.openTool(), Tool::Calc);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), tools.calcPanel()->historyButton());
-    QCOMPARE(window.focusRing().target(), tools.calcPanel()->historyButton());
+    QCOMPARE(QApplication::focusWidget(),
+             testing::named<ui::CalcHistoryButton>(*tools.calcPanel(), "calcHistorique"));
+    QCOMPARE(window.focusRing().target(),
+             testing::named<ui::CalcHistoryButton>(*tools.calcPanel(), "calcHistorique"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(tools.calcPanel()->isHistoryShown());
     // Escape: the keypad again, then the panel closes and its button has the focus back.
@@ -132,11 +134,12 @@ void TestShellTools::firstOpeningJoinsTheTabChain() {
     QFETCH(int, tool);
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
-    ui::ToolsBar& tools = window.tools();
+    ui::ToolsBar& tools = testing::toolsOf(window);
     ui::ToolButton* button = tools.button(Tool(tool));
     QTest::mouseClick(button, Qt::LeftButton);
     QWidget* first = Tool(tool) == Tool::Calc
-                         ? static_cast<QWidget*>(tools.calcPanel()->historyButton())
+                         ? static_cast<QWidget*>(testing::named<ui::CalcHistoryButton>(
+                               *tools.calcPanel(), "calcHistorique"))
                          : tools.hamonPanel()->field();
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -148,7 +151,7 @@ void TestShellTools::firstOpeningJoinsTheTabChain() {
 void TestShellTools::questionOnScreenKeepsItsKeys() {
     ShellFixture shell;
     app::MainWindow& window = startActive(shell);
-    QTest::mouseClick(window.tools().button(Tool::Calc), Qt::LeftButton);
+    QTest::mouseClick(testing::toolsOf(window).button(Tool::Calc), Qt::LeftButton);
     bool answered = false;
     // A question that comes without a click (a shortcut): the calculator stays open under it.
     window.confirmStore().demander(QStringLiteral("Fermer ?"),
@@ -156,8 +159,8 @@ void TestShellTools::questionOnScreenKeepsItsKeys() {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(answered);
-    QCOMPARE(window.tools().calcPanel()->displayText(), QStringLiteral("0"));
-    QCOMPARE(window.tools().openTool(), Tool::Calc);
+    QCOMPARE(testing::toolsOf(window).calcPanel()->displayText(), QStringLiteral("0"));
+    QCOMPARE(testing::toolsOf(window).openTool(), Tool::Calc);
 }
 
 void TestShellTools::panelsDrawnFromTheTokens_data() {
@@ -179,7 +182,7 @@ void TestShellTools::panelsDrawnFromTheTokens() {
     app::MainWindow& window = startActive(shell);
     if (dark)
         window.appearance().toggle();
-    ui::ToolsBar& tools = window.tools();
+    ui::ToolsBar& tools = testing::toolsOf(window);
     const bool history = tool >= 10;
     const Tool opened = Tool(tool % 10);
     QTest::mouseClick(tools.button(opened), Qt::LeftButton);

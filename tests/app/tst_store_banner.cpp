@@ -100,7 +100,7 @@ private Q_SLOTS:
     void followsTheStoreInTheWindow() {
         testing::ShellFixture shell;
         app::MainWindow& window = shell.start();
-        app::StoreBanner& banner = window.storeBanner();
+        app::StoreBanner& banner = testing::storeBannerOf(window);
         store::StoreHealth& health = shell.memory.stores().health();
         QVERIFY(!banner.isVisible());
 
@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!banner.isVisible());
         // The content below takes the room back.
-        QTRY_VERIFY(window.content().geometry().top() <= window.tabBar().geometry().bottom() + 1);
+        QTRY_VERIFY(window.content().geometry().top() <=
+                    testing::tabBarOf(window).geometry().bottom() + 1);
     }
 };
 

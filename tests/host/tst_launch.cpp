@@ -1,4 +1,5 @@
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "ProgramRun.h"
 #include "app/MainWindow.h"
 #include "host/Launcher.h"
@@ -205,8 +206,9 @@ void TestLaunch::builtInFontWeightsReachTheWidgets() {
     }
     QVERIFY(boldLabel);
     // The quick tools keep the system font whatever the interface's.
-    window.tools().open(ui::ToolsBar::Tool::Crm);
-    const QLabel* floor = window.tools().crmPanel()->findChild<QLabel*>(QStringLiteral("crmVar"));
+    ui::ToolsBar& tools = *named<ui::ToolsBar>(window, "toolsBar");
+    tools.open(ui::ToolsBar::Tool::Crm);
+    const QLabel* floor = tools.crmPanel()->findChild<QLabel*>(QStringLiteral("crmVar"));
     QVERIFY(floor);
     QVERIFY(QFontInfo(floor->font()).family() != QStringLiteral("Plus Jakarta Sans"));
 }

@@ -2,6 +2,7 @@
 // row covers, the uncovered runs between them, and the month counts of the covered runs. The
 // model uses QDate only, so a fault shared with the rules' own date code cannot hide.
 #include "rules/Couverture.h"
+#include "rules/PeriodesLignes.h"
 
 #include <QDate>
 #include <QStringList>
@@ -228,12 +229,12 @@ private:
         LigneModele ligne;
         ligne.type = entre(0, 2) == 0 ? QStringLiteral("moto") : QStringLiteral("auto");
         if (entre(0, 25) != 0)
-            objet["type"] = ligne.type.toStdString();
+            objet[rules::periodes::TYPE] = ligne.type.toStdString();
         else
             ligne.type.clear();
         ligne.debut = placeDate(objet, "debut", debut);
         ligne.fin = placeDate(objet, "fin", fin);
-        objet["echeance"] = "";
+        objet[rules::periodes::ECHEANCE] = "";
         c.lignes.push_back(objet);
         c.modele.push_back(ligne);
         if (fin > precedente || entre(0, 1) == 0)

@@ -1,3 +1,4 @@
+#include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
 #include "rules/LireNombre.h"
 #include "rules/PeriodesLignes.h"
@@ -305,19 +306,19 @@ void TestNormalisation::marqueDOrdreLueCommeTexte() {
     // Typed (UTF-16) and stored (UTF-8, case data) texts read the same.
     QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(texte)), date);
     QCOMPARE(FormatsFR::formatDateFR(FormatsFR::parseDateFR(std::string_view(utf8))), date);
-    const Periode periode =
-        readPeriode(Json{{"debut", stocke}, {"echeance", stocke}, {"indicatif", stocke}});
+    const Periode periode = readPeriode(Json{
+        {periodes::DEBUT, stocke}, {periodes::ECHEANCE, stocke}, {periodes::INDICATIF, stocke}});
     QCOMPARE(FormatsFR::formatDateFR(periode.debut), date);
     QCOMPARE(periode.echeance.jourMois().has_value(),
              CrmControles::readEcheance(texte).has_value());
-    QCOMPARE(periodes::champ(Json{{"indicatif", stocke}}, periodes::INDICATIF), texte);
+    QCOMPARE(periodes::champ(Json{{periodes::INDICATIF, stocke}}, periodes::INDICATIF), texte);
 
     QCOMPARE(lu(lireNombre(texte)), nombre);
     QCOMPARE(lu(lireNombre(std::string_view(utf8))), nombre);
     QCOMPARE(lu(lireNombreJson(stocke)), nombre);
 
-    const std::optional<std::vector<Sinistre>> sinistres =
-        readSinistres(Json::array({Json{{"date", stocke}, {"resp", stocke}}}));
+    const std::optional<std::vector<Sinistre>> sinistres = readSinistres(Json::array({Json{
+        {correctionKeys::sinistre::date, stocke}, {correctionKeys::sinistre::resp, stocke}}}));
     QVERIFY(sinistres && sinistres->size() == 1);
     QCOMPARE(FormatsFR::formatDateFR(sinistres->front().date), date);
     QCOMPARE(sinistres->front().resp.texte(), texte);

@@ -11,8 +11,9 @@ namespace {
 
 Json row(const char* debut, const char* fin, const char* indicatif = "", const char* echeance = "",
          const char* immat = "") {
-    return Json{{"type", "auto"},         {"debut", debut},       {"fin", fin},
-                {"indicatif", indicatif}, {"echeance", echeance}, {"immat", immat}};
+    return Json{{rules::periodes::TYPE, "auto"},       {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},           {rules::periodes::INDICATIF, indicatif},
+                {rules::periodes::ECHEANCE, echeance}, {rules::periodes::IMMAT, immat}};
 }
 
 QString text(const Json& value) {
@@ -88,7 +89,10 @@ void TestPeriodesLignes::reparationGardeLesLignes() {
     Json lignes = Json::array();
     for (int i = 0; i < 12; ++i)
         lignes.push_back(row("01/01/2020", "01/01/2021", "", "01/01", "AB-123-CD"));
-    lignes[3] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", ""}, {"indicatif", "x"}};
+    lignes[3] = Json{{rules::periodes::TYPE, "moto"},
+                     {rules::periodes::DEBUT, "05/05/2015"},
+                     {rules::periodes::FIN, ""},
+                     {rules::periodes::INDICATIF, "x"}};
     lignes[7] = nullptr;
     Json data{{rules::periodes::PERIODES, lignes}, {"commentaire", "gardé"}};
     rules::periodes::reparerPeriodes(data);
@@ -163,7 +167,7 @@ void TestPeriodesLignes::videEtContenu_data() {
     QTest::addColumn<bool>("contenu");
 
     QTest::newRow("ligne par défaut") << rules::periodes::ligneParDefaut() << true << false;
-    QTest::newRow("moto vide") << Json{{"type", "moto"}} << true << false;
+    QTest::newRow("moto vide") << Json{{rules::periodes::TYPE, "moto"}} << true << false;
     QTest::newRow("début seul") << row("01/01/2020", "") << false << true;
     QTest::newRow("fin seule") << row("", "01/01/2020") << false << true;
     QTest::newRow("indicatif seul") << row("", "", "x") << false << true;
@@ -186,10 +190,10 @@ void TestPeriodesLignes::typeBascule_data() {
     QTest::addColumn<bool>("moto");
     QTest::addColumn<QString>("bascule");
 
-    QTest::newRow("auto") << Json{{"type", "auto"}} << false << u"moto"_s;
-    QTest::newRow("moto") << Json{{"type", "moto"}} << true << u"auto"_s;
+    QTest::newRow("auto") << Json{{rules::periodes::TYPE, "auto"}} << false << u"moto"_s;
+    QTest::newRow("moto") << Json{{rules::periodes::TYPE, "moto"}} << true << u"auto"_s;
     QTest::newRow("type absent") << Json::object() << false << u"moto"_s;
-    QTest::newRow("type inconnu") << Json{{"type", "MOTO"}} << false << u"moto"_s;
+    QTest::newRow("type inconnu") << Json{{rules::periodes::TYPE, "MOTO"}} << false << u"moto"_s;
 }
 
 void TestPeriodesLignes::typeBascule() {

@@ -12,13 +12,18 @@ namespace {
 // A row named by its label; blank rows (no dates, no label) are named by their plate.
 Json row(const char* nom, const char* debut, const char* fin, const char* echeance = "",
          const char* type = "auto", const char* immat = "") {
-    return Json{{"type", type},     {"debut", debut},       {"fin", fin},
-                {"indicatif", nom}, {"echeance", echeance}, {"immat", immat}};
+    return Json{{rules::periodes::TYPE, type},         {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},           {rules::periodes::INDICATIF, nom},
+                {rules::periodes::ECHEANCE, echeance}, {rules::periodes::IMMAT, immat}};
 }
 
 Json blank(const char* nom, const char* echeance = "") {
-    return Json{{"type", "auto"},  {"debut", ""},          {"fin", ""},
-                {"indicatif", ""}, {"echeance", echeance}, {"immat", nom}};
+    return Json{{rules::periodes::TYPE, "auto"},
+                {rules::periodes::DEBUT, ""},
+                {rules::periodes::FIN, ""},
+                {rules::periodes::INDICATIF, ""},
+                {rules::periodes::ECHEANCE, echeance},
+                {rules::periodes::IMMAT, nom}};
 }
 
 QStringList noms(const Json& lignes) {

@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
 #include "RefusingStore.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/StoreError.h"
@@ -220,8 +221,9 @@ inline QString jsonText(const Json& value) {
 
 // A period row as the period table writes it.
 inline Json periode(const char* debut, const char* fin, const char* indicatif = "") {
-    return Json{{"type", "auto"},         {"debut", debut}, {"fin", fin},
-                {"indicatif", indicatif}, {"echeance", ""}, {"immat", ""}};
+    return Json{{rules::periodes::TYPE, "auto"}, {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},     {rules::periodes::INDICATIF, indicatif},
+                {rules::periodes::ECHEANCE, ""}, {rules::periodes::IMMAT, ""}};
 }
 
 } // namespace ravelune::testing

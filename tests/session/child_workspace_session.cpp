@@ -15,6 +15,8 @@
 // change may wait.
 #include "ManualClock.h"
 #include "ManualTimerScheduler.h"
+#include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/WorkspaceData.h"
@@ -51,17 +53,17 @@ void editContent(WorkspaceRecord& ws, const QString& workspaceName, int n, std::
     Json& rows = data[workspaceKeys::periodes];
     const int row = static_cast<int>(rng() % 20);
     while (static_cast<int>(rows.size()) <= row)
-        rows.push_back(Json{{"type", "auto"},
-                            {"debut", ""},
-                            {"fin", ""},
-                            {"indicatif", ""},
-                            {"echeance", ""},
-                            {"immat", ""}});
-    rows[row]["debut"] = "01/0" + std::to_string(1 + n % 9) + "/2021";
+        rows.push_back(Json{{rules::periodes::TYPE, "auto"},
+                            {rules::periodes::DEBUT, ""},
+                            {rules::periodes::FIN, ""},
+                            {rules::periodes::INDICATIF, ""},
+                            {rules::periodes::ECHEANCE, ""},
+                            {rules::periodes::IMMAT, ""}});
+    rows[row][rules::periodes::DEBUT] = "01/0" + std::to_string(1 + n % 9) + "/2021";
     Json& corrections = data[workspaceKeys::corrections];
     if (!corrections.is_object())
         corrections = Json::object();
-    corrections["crm_declare"] = "0." + std::to_string(50 + n % 50);
+    corrections[rules::correctionKeys::crmDeclare] = "0." + std::to_string(50 + n % 50);
     corrections["case"] = workspaceName.toStdString();
     corrections["n"] = n;
     data[workspaceKeys::commentaire] =

@@ -1,4 +1,5 @@
 #include "PeriodesFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "session/CorrectionsEditor.h"
 #include "store/ConfigStore.h"
 #include "store/WorkspaceData.h"
@@ -190,7 +191,9 @@ void TestCorrectionsEditor::workspaceStates() {
     QCOMPARE(ws->saveState, after);
     QCOMPARE(changes.size(), 1);
     const Json local = f.storedLocalData(ws->id);
-    QCOMPARE(local.is_object() && local[store::workspaceKeys::corrections]["crm_declare"] == "0.7",
+    QCOMPARE(local.is_object() &&
+                 local[store::workspaceKeys::corrections][rules::correctionKeys::crmDeclare] ==
+                     "0.7",
              inList);
 }
 

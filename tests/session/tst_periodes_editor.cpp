@@ -1,4 +1,5 @@
 #include "PeriodesFixture.h"
+#include "rules/PeriodesLignes.h"
 #include "session/PeriodesEditor.h"
 #include "store/WorkspaceData.h"
 
@@ -82,7 +83,10 @@ WorkspaceRecord* TestPeriodesEditor::make(PeriodesFixture& f, Setup setup) {
 void TestPeriodesEditor::ensureRepairsWithoutSaving() {
     PeriodesFixture f;
     Json rows = rowsOf(12);
-    rows[4] = Json{{"type", "moto"}, {"debut", "01/02/2020"}, {"fin", ""}, {"indicatif", ""}};
+    rows[4] = Json{{rules::periodes::TYPE, "moto"},
+                   {rules::periodes::DEBUT, "01/02/2020"},
+                   {rules::periodes::FIN, ""},
+                   {rules::periodes::INDICATIF, ""}};
     WorkspaceRecord* ws =
         f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});
     QCOMPARE(ws->saveState, SaveState::Saved);
@@ -124,18 +128,19 @@ void TestPeriodesEditor::onPeriodeChange() {
     WorkspaceRecord* ws = make(f, setup);
     const int version = f.version(u"AB123"_s);
 
-    PeriodesEditor::ensurePeriodes(*ws)[0]["indicatif"] = "modifié";
+    PeriodesEditor::ensurePeriodes(*ws)[0][rules::periodes::INDICATIF] = "modifié";
     editor.onPeriodeChange(*ws);
 
     QCOMPARE(ws->saveState, after);
     QCOMPARE(f.version(u"AB123"_s), contractSaved ? version + 1 : version);
     if (contractSaved)
         QCOMPARE(
-            text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["indicatif"]),
+            text(f.contrat(
+                u"AB123"_s)["data"][store::workspaceKeys::periodes][0][rules::periodes::INDICATIF]),
             u"\"modifié\""_s);
     const Json local = f.storedLocalData(ws->id);
     QCOMPARE(local.is_object() &&
-                 local[store::workspaceKeys::periodes][0]["indicatif"] == "modifié",
+                 local[store::workspaceKeys::periodes][0][rules::periodes::INDICATIF] == "modifié",
              listHoldsRow);
 }
 
@@ -154,7 +159,8 @@ void TestPeriodesEditor::clearRowGivesFreshAutoRow() {
     QCOMPARE(text(ws->data[store::workspaceKeys::periodes][2]), text(rows[2]));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QCOMPARE(f.version(u"AB123"_s), version + 1);
-    QCOMPARE(text(f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][3]["type"]),
+    QCOMPARE(text(f.contrat(
+                 u"AB123"_s)["data"][store::workspaceKeys::periodes][3][rules::periodes::TYPE]),
              u"\"auto\""_s);
 }
 
@@ -220,7 +226,8 @@ void TestPeriodesEditor::sortDirectionsAndSaves() {
         QStringList labels;
         for (std::size_t i = 0; i < 4; ++i)
             labels << QString::fromStdString(
-                ws->data[store::workspaceKeys::periodes][i]["indicatif"].get<std::string>());
+                ws->data[store::workspaceKeys::periodes][i][rules::periodes::INDICATIF]
+                    .get<std::string>());
         return labels;
     };
     QVERIFY(ws->_sortCol.isEmpty());
@@ -321,17 +328,20 @@ void TestPeriodesEditor::toggleTypeSaves() {
         f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rowsOf(20)}});
     const int version = f.version(u"AB123"_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]["type"]), u"\"moto\""_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5][rules::periodes::TYPE]),
+             u"\"moto\""_s);
     editor.toggleType(*ws, 5);
-    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]["type"]), u"\"auto\""_s);
+    QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5][rules::periodes::TYPE]),
+             u"\"auto\""_s);
     QCOMPARE(f.version(u"AB123"_s), version + 2);
 }
 
 void TestPeriodesEditor::plateGroupsOfWorkspace() {
     PeriodesFixture f;
     Json rows = rowsOf(20);
-    rows[1]["immat"] = "AB-123-CD";
-    rows[14]["immat"] = "EF-456-GH"; // beyond the ten rows of a collapsed table: still a group
+    rows[1][rules::periodes::IMMAT] = "AB-123-CD";
+    rows[14][rules::periodes::IMMAT] =
+        "EF-456-GH"; // beyond the ten rows of a collapsed table: still a group
     rows[16] = ligne("01/01/2020", "", "", "", "XX-000-XX");
     WorkspaceRecord* ws =
         f.workspaceWithRef(u"AB123"_s, Json{{store::workspaceKeys::periodes, rows}});

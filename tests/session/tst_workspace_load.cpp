@@ -1,5 +1,6 @@
 // loadByRef: stored records, carried content, motorcycle references, resets and failed reads.
 #include "WorkspaceFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "store/WorkspaceData.h"
 
 #include <QTest>
@@ -94,15 +95,16 @@ void TestWorkspaceLoad::storedRecordIsSplitIntoFields() {
     f.saveContrat(QStringLiteral("AB1"),
                   Json{{"dateEffet", "2026-01-31T23:00:00.000Z"},
                        {"motoMode", true},
-                       {workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
+                       {workspaceKeys::corrections, {{rules::correctionKeys::crmDeclare, "0.85"}}},
                        {workspaceKeys::validationHidden, true}});
     WorkspaceRecord* ws = f.manager().wsAdd();
     f.manager().loadByRef(ws, QStringLiteral("AB1"));
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 2, 1}}));
     QVERIFY(ws->motoMode);
     QCOMPARE(ws->_version, std::optional<int>(0));
-    QCOMPARE_JSON(ws->data, (Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}},
-                                  {workspaceKeys::validationHidden, false}}));
+    QCOMPARE_JSON(ws->data,
+                  (Json{{workspaceKeys::corrections, {{rules::correctionKeys::crmDeclare, "0.85"}}},
+                        {workspaceKeys::validationHidden, false}}));
 }
 
 void TestWorkspaceLoad::storedVersion_data() {

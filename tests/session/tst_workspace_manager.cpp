@@ -1,5 +1,7 @@
 // Opening, activating, closing, clearing and cleaning open cases; the list of open cases.
 #include "WorkspaceFixture.h"
+#include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "store/WorkspaceData.h"
 
 #include <QSignalSpy>
@@ -116,11 +118,12 @@ void TestWorkspaceManager::hasAnyInput_data() {
     QTest::newRow("row with indicatif")
         << QString() << false << Json{{workspaceKeys::periodes, {periode("", "", "RI")}}} << true;
     Json immat = periode("", "");
-    immat["immat"] = "AA-123-BB";
+    immat[rules::periodes::IMMAT] = "AA-123-BB";
     QTest::newRow("row with plate only")
         << QString() << false << Json{{workspaceKeys::periodes, {immat}}} << false;
     QTest::newRow("form values only")
-        << QString() << false << Json{{workspaceKeys::corrections, {{"crm_declare", "0.85"}}}}
+        << QString() << false
+        << Json{{workspaceKeys::corrections, {{rules::correctionKeys::crmDeclare, "0.85"}}}}
         << false;
 }
 
@@ -267,7 +270,7 @@ void TestWorkspaceManager::doClearKeepsTheStoredRecord() {
 
     f.manager().loadByRef(ws, QStringLiteral("ab1"));
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE_JSON(ws->data[workspaceKeys::periodes][0]["debut"], "01/01/2020");
+    QCOMPARE_JSON(ws->data[workspaceKeys::periodes][0][rules::periodes::DEBUT], "01/01/2020");
     QCOMPARE(ws->dateEffet, (rules::DateOpt{{2026, 5, 1}}));
 }
 

@@ -2,6 +2,8 @@
 // typed over the work of a new case asks before the work is put aside or carried in.
 #include "OpenWorkspaceEntry.h"
 #include "WorkspaceFixture.h"
+#include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceEditor.h"
 #include "store/ContratStore.h"
 #include "store/WorkspaceData.h"
@@ -40,7 +42,9 @@ const QString kRef = QStringLiteral("810MIA4521");
 Json storedForm(const char* crm, const char* resiliation) {
     return Json{{"dateEffet", "2025-12-31T23:00:00.000Z"},
                 {"motoMode", false},
-                {workspaceKeys::corrections, {{"crm_declare", crm}, {"resiliation", resiliation}}},
+                {workspaceKeys::corrections,
+                 {{rules::correctionKeys::crmDeclare, crm},
+                  {rules::correctionKeys::resiliation, resiliation}}},
                 {workspaceKeys::commentaire, "stocké"}};
 }
 
@@ -129,17 +133,18 @@ void TestWorkspaceReference::staleTabCannotUndoAnEdit() {
     // "CRM déclaré" changed in the first tab...
     WorkspaceRecord* shown = f.manager().activeWs();
     QCOMPARE(shown, first);
-    shown->data[workspaceKeys::corrections]["crm_declare"] = "0.80";
+    shown->data[workspaceKeys::corrections][rules::correctionKeys::crmDeclare] = "0.80";
     f.manager().markDirty(shown, WorkspaceSection::Corrections);
     // ... then "Résiliation" in the tab that shows the case: the same one.
     shown = f.manager().workspaceWithReference(QStringLiteral("810mia4521"));
     QCOMPARE(shown, first);
-    shown->data[workspaceKeys::corrections]["resiliation"] = "non X";
+    shown->data[workspaceKeys::corrections][rules::correctionKeys::resiliation] = "non X";
     f.manager().markDirty(shown, WorkspaceSection::Corrections);
 
     const Json record = f.contrat(kRef);
     QCOMPARE_JSON(record["data"][workspaceKeys::corrections],
-                  (Json{{"crm_declare", "0.80"}, {"resiliation", "non X"}}));
+                  (Json{{rules::correctionKeys::crmDeclare, "0.80"},
+                        {rules::correctionKeys::resiliation, "non X"}}));
     QCOMPARE_JSON(record["version"], 2);
     QCOMPARE(first->notice, WorkspaceNotice::None);
     QVERIFY(second->ref.isEmpty());
@@ -171,7 +176,7 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
     QTest::addColumn<bool>("asks");
     const Json emptyRow = periode("", "");
     Json anniversary = emptyRow;
-    anniversary["echeance"] = "01/03";
+    anniversary[rules::periodes::ECHEANCE] = "01/03";
     QTest::newRow("an effect date") << Json::object() << true << true;
     QTest::newRow("a comment") << Json{{workspaceKeys::commentaire, "client rappelé"}} << false
                                << true;
@@ -179,17 +184,20 @@ void TestWorkspaceReference::typedWorkAsksFirst_data() {
                               << false << true;
     QTest::newRow("an anniversary only")
         << Json{{workspaceKeys::periodes, {emptyRow, anniversary}}} << false << true;
-    QTest::newRow("a form value") << Json{{workspaceKeys::corrections, {{"crm_declare", "0.80"}}}}
+    QTest::newRow("a form value") << Json{{workspaceKeys::corrections,
+                                           {{rules::correctionKeys::crmDeclare, "0.80"}}}}
                                   << false << true;
     QTest::newRow("a claim") << Json{{workspaceKeys::corrections,
-                                      {{"sinistres_saisis", {{{"type", "materiel"}}}}}}}
+                                      {{rules::correctionKeys::sinistresSaisis,
+                                        {{{rules::correctionKeys::sinistre::type, "materiel"}}}}}}}
                              << false << true;
     QTest::newRow("empty rows and flags")
         << Json{{workspaceKeys::periodes, {emptyRow, emptyRow}},
                 {workspaceKeys::periodesExpanded, false},
                 {workspaceKeys::commentaire, "  "},
                 {workspaceKeys::corrections,
-                 {{"crm_declare", ""}, {"sinistres_saisis", Json::array()}}}}
+                 {{rules::correctionKeys::crmDeclare, ""},
+                  {rules::correctionKeys::sinistresSaisis, Json::array()}}}}
         << false << false;
 }
 
@@ -310,7 +318,7 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     f.saveContrat(kRef, storedForm("0.90", "non"));
     f.saveContrat(kRef, storedForm("0.76", "non"));
     const Json work{{workspaceKeys::commentaire, "saisie du matin"},
-                    {workspaceKeys::corrections, {{"crm_declare", "0.80"}}},
+                    {workspaceKeys::corrections, {{rules::correctionKeys::crmDeclare, "0.80"}}},
                     {workspaceKeys::periodes, {periode("01/09/2023", "31/08/2026", "RI")}}};
     WorkspaceRecord* ws =
         newWorkspaceWith(f, work, dated ? rules::DateOpt{{2026, 9, 1}} : std::nullopt);
@@ -330,7 +338,8 @@ void TestWorkspaceReference::carryingKeepsBothVersions() {
     QCOMPARE_JSON(record["version"], 2);
     QCOMPARE_JSON(record["data"]["dateEffet"], dateEffet.toStdString());
     QCOMPARE_JSON(record["data"][workspaceKeys::commentaire], "saisie du matin");
-    QCOMPARE_JSON(record["data"][workspaceKeys::corrections], (Json{{"crm_declare", "0.80"}}));
+    QCOMPARE_JSON(record["data"][workspaceKeys::corrections],
+                  (Json{{rules::correctionKeys::crmDeclare, "0.80"}}));
     QCOMPARE_JSON(record["data"][workspaceKeys::periodes], work[workspaceKeys::periodes]);
     // The stored case it replaced is among the kept versions, as replaced by outside content
     // (the 0.90 before it was replaced within the same pause, so it is not).

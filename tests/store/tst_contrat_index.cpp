@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 #include "MemoryStores.h"
 #include "SqliteRows.h"
+#include "rules/CorrectionsCles.h"
 #include "store/ContratIndexWorker.h"
 #include "store/ContratSearch.h"
 #include "store/ContratStore.h"
@@ -46,7 +47,8 @@ constexpr int kContrats = 120;
 Json contratData(const QString& nom, const QString& immat) {
     Json data = Json::object();
     data[workspaceKeys::corrections] =
-        Json{{"nom_souscripteur", nom.toStdString()}, {"immatriculation", immat.toStdString()}};
+        Json{{rules::correctionKeys::nomSouscripteur, nom.toStdString()},
+             {rules::correctionKeys::immatriculation, immat.toStdString()}};
     return data;
 }
 

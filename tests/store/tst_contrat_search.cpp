@@ -2,6 +2,8 @@
 // the contract records through saves, whole-map writes and an older store opened.
 #include "ManualClock.h"
 #include "SqliteRows.h"
+#include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "store/ContratSearch.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
@@ -38,9 +40,10 @@ namespace {
 Json contratData(const QString& nom, const QString& immat, const QString& immatPeriode = {}) {
     Json data = Json::object();
     data[workspaceKeys::corrections] =
-        Json{{"nom_souscripteur", nom.toStdString()}, {"immatriculation", immat.toStdString()}};
-    data[workspaceKeys::periodes] =
-        Json::array({Json{{"type", "auto"}, {"immat", immatPeriode.toStdString()}}});
+        Json{{rules::correctionKeys::nomSouscripteur, nom.toStdString()},
+             {rules::correctionKeys::immatriculation, immat.toStdString()}};
+    data[workspaceKeys::periodes] = Json::array({Json{
+        {rules::periodes::TYPE, "auto"}, {rules::periodes::IMMAT, immatPeriode.toStdString()}}});
     return data;
 }
 
@@ -294,7 +297,7 @@ void TestContratSearch::rebuildWritesWhatSavesWrote() {
                                              QStringLiteral(" xy-1 "), QStringLiteral("XY-1")));
     Json odd = contratData(QStringLiteral("Anne"), {}, QStringLiteral("GH-1"));
     odd[workspaceKeys::periodes].push_back("pas une ligne");
-    odd[workspaceKeys::periodes].push_back(Json{{"immat", 12}});
+    odd[workspaceKeys::periodes].push_back(Json{{rules::periodes::IMMAT, 12}});
     odd["dateEffet"] = "2026-03-31T22:00:00.000Z";
     s.save(QStringLiteral("C3"), odd);
     s.save(QStringLiteral("D4"), Json::array());

@@ -2,6 +2,7 @@
 
 #include "MemoryStores.h"
 #include "rules/Json.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
 
@@ -79,8 +80,9 @@ private:
 // A period row with the given texts.
 inline Json ligne(const char* debut, const char* fin, const char* indicatif = "",
                   const char* echeance = "", const char* immat = "", const char* type = "auto") {
-    return Json{{"type", type},           {"debut", debut},       {"fin", fin},
-                {"indicatif", indicatif}, {"echeance", echeance}, {"immat", immat}};
+    return Json{{rules::periodes::TYPE, type},         {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},           {rules::periodes::INDICATIF, indicatif},
+                {rules::periodes::ECHEANCE, echeance}, {rules::periodes::IMMAT, immat}};
 }
 
 } // namespace ravelune::testing

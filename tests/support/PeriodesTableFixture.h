@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedChild.h"
 #include "PeriodesFixture.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/HoverTip.h"

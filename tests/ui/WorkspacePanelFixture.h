@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "session/WorkspaceManager.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/StyleSheet.h"
@@ -104,7 +105,7 @@ public:
     QString texteEtat() const { return find<QLabel>("etatSauvegardeTexte")->text(); }
 
     // A case saved under a reference typed in its panel, its body shown.
-    store::WorkspaceRecord* workspaceAvecReference(const QString& reference) {
+    store::WorkspaceRecord* workspaceWithRef(const QString& reference) {
         ui::WorkspacePanel* panel = openPanel();
         typeIn(find<QLineEdit>("champReference"), reference);
         return m_manager->getWs(panel->wsId());

@@ -89,10 +89,6 @@ FocusRing::~FocusRing() {
     delete m_overlay;
 }
 
-QWidget* FocusRing::ring() const {
-    return m_overlay;
-}
-
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -34,8 +34,6 @@ public:
 
     // The control the ring is drawn around; null when none.
     QWidget* target() const { return m_target; }
-    // The ring itself (a child of the target while shown); null before the first one.
-    QWidget* ring() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -105,9 +105,9 @@ const std::vector<Plan>& planMoto() {
 
 void fillTotalFigures(FriseBlock& bloc, const Json& lignes, rules::DateCivile dateEffet,
                       const QString& filtre, int mois, const store::FriseConfig& cfg) {
-    bloc.totaux = frise::calcTotalFigures(lignes, dateEffet, filtre, mois, cfg.reliquatJours,
-                                          cfg.interruptionMois);
-    const frise::TotalFigures& t = bloc.totaux;
+    bloc.figures = frise::calcTotalFigures(lignes, dateEffet, filtre, mois, cfg.reliquatJours,
+                                           cfg.interruptionMois);
+    const frise::TotalFigures& t = bloc.figures;
     bloc.couverture = QStringLiteral("Couverture : ") + QString::number(t.couverture.total) +
                       QStringLiteral(" mois");
     if (!t.reliquat.isEmpty())
@@ -123,7 +123,7 @@ void fillTotalFigures(FriseBlock& bloc, const Json& lignes, rules::DateCivile da
 std::vector<FriseBlock> blocsFrise(const store::WorkspaceRecord& ws,
                                    const store::ConfigStore& config, int mois) {
     const rules::DateCivile dateEffet = *ws.dateEffet;
-    const Json& lignes = frise::membre(ws.data, periodes::PERIODES);
+    const Json& lignes = frise::memberOf(ws.data, periodes::PERIODES);
     const Json liste = lignes.is_array() ? lignes : Json::array();
     const std::vector<frise::FriseRow> lues = frise::readRows(liste);
     const store::FriseConfig cfg = config.cfgFrise();

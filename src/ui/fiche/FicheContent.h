@@ -34,7 +34,7 @@ struct FriseBlock {
     std::vector<Bande> bandes;
     QString debut;
     QString fin;
-    frise::TotalFigures totaux;
+    frise::TotalFigures figures;
     QString couverture;   // "Couverture : …"
     QString interruption; // "Interruption : …"
     QStringList trous;    // one text per gap

@@ -42,12 +42,12 @@ constexpr double kOpaciteDuree = 0.75;
 // The lines of a text wrapped at a width; an empty line of the text stays an empty line.
 QStringList wrapText(const QFont& font, const QString& texte, double largeur) {
     QStringList lignes;
-    for (const QString& paragraphe : texte.split(u'\n')) {
-        if (paragraphe.trimmed().isEmpty()) {
+    for (const QString& paragraph : texte.split(u'\n')) {
+        if (paragraph.trimmed().isEmpty()) {
             lignes << QString();
             continue;
         }
-        QTextLayout layout(paragraphe, font);
+        QTextLayout layout(paragraph, font);
         // A word longer than the line (a pasted address) is cut rather than drawn past the edge.
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -55,7 +55,7 @@ QStringList wrapText(const QFont& font, const QString& texte, double largeur) {
         layout.beginLayout();
         for (QTextLine ligne = layout.createLine(); ligne.isValid(); ligne = layout.createLine()) {
             ligne.setLineWidth(largeur);
-            lignes << paragraphe.mid(ligne.textStart(), ligne.textLength()).trimmed();
+            lignes << paragraph.mid(ligne.textStart(), ligne.textLength()).trimmed();
         }
         layout.endLayout();
     }
@@ -91,22 +91,21 @@ double largeurTexte(const QFont& font, const QString& texte) {
 
 } // namespace
 
-std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage) {
-    std::vector<int> pages(morceaux.size(), 0);
+std::vector<int> paginate(std::span<const Piece> pieces, double hauteurPage) {
+    std::vector<int> pages(pieces.size(), 0);
     int page = 0;
     double y = 0;
-    for (std::size_t i = 0; i < morceaux.size(); ++i) {
-        const Morceau& m = morceaux[i];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& m = pieces[i];
         // A chain that starts here goes whole to the next page when it fits on one; a longer
         // one is cut, but never right after its first piece.
-        const bool debutChaine = i == 0 || !morceaux[i - 1].avecSuivant;
+        const bool debutChaine = i == 0 || !pieces[i - 1].avecSuivant;
         double chaine = m.espaceAvant + m.hauteur;
-        for (std::size_t j = i; debutChaine && morceaux[j].avecSuivant && j + 1 < morceaux.size();
-             ++j)
-            chaine += morceaux[j + 1].espaceAvant + morceaux[j + 1].hauteur;
+        for (std::size_t j = i; debutChaine && pieces[j].avecSuivant && j + 1 < pieces.size(); ++j)
+            chaine += pieces[j + 1].espaceAvant + pieces[j + 1].hauteur;
         double besoin = m.espaceAvant + m.hauteur;
-        if (debutChaine && m.avecSuivant && i + 1 < morceaux.size())
-            besoin += morceaux[i + 1].espaceAvant + morceaux[i + 1].hauteur;
+        if (debutChaine && m.avecSuivant && i + 1 < pieces.size())
+            besoin += pieces[i + 1].espaceAvant + pieces[i + 1].hauteur;
         if (debutChaine && chaine <= hauteurPage)
             besoin = chaine;
         if (y > 0 && y + besoin > hauteurPage) {
@@ -122,7 +121,7 @@ std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage) 
 FicheRenderer::FicheRenderer(Content contenu, const QFont& base)
     : m_contenu(std::move(contenu)), m_base(sansLigatures(base)),
       m_tokens(resolveTokens(TokenInputs{})), m_palette(FrisePalette::of(m_tokens)),
-      m_polices(m_base) {
+      m_fonts(m_base) {
     build();
 }
 
@@ -135,7 +134,7 @@ QFont FicheRenderer::police(int pixels, bool gras) const {
 }
 
 void FicheRenderer::add(double hauteur, double espaceAvant, bool avecSuivant, Drawer dessin) {
-    m_morceaux.push_back({hauteur, espaceAvant, avecSuivant});
+    m_pieces.push_back({hauteur, espaceAvant, avecSuivant});
     m_dessins.push_back(std::move(dessin));
 }
 
@@ -146,19 +145,19 @@ void FicheRenderer::build() {
     buildAvertissements();
     buildCommentaire();
 
-    m_pageDe = paginer(m_morceaux, kHauteurUtile);
-    m_hautDe.assign(m_morceaux.size(), 0);
+    m_pageDe = paginate(m_pieces, kHauteurUtile);
+    m_hautDe.assign(m_pieces.size(), 0);
     double y = 0;
     int page = 0;
-    for (std::size_t i = 0; i < m_morceaux.size(); ++i) {
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         if (m_pageDe[i] != page) {
             page = m_pageDe[i];
             y = 0;
         }
         if (y > 0)
-            y += m_morceaux[i].espaceAvant;
+            y += m_pieces[i].espaceAvant;
         m_hautDe[i] = y;
-        y += m_morceaux[i].hauteur;
+        y += m_pieces[i].hauteur;
     }
     m_pages = m_pageDe.empty() ? 1 : m_pageDe.back() + 1;
 }
@@ -208,8 +207,8 @@ void FicheRenderer::titreSection(const QString& titre) {
     });
 }
 
-void FicheRenderer::paragraphe(const QString& texte, const QFont& font, const QColor& couleur,
-                               double retrait, double espaceAvant) {
+void FicheRenderer::paragraph(const QString& texte, const QFont& font, const QColor& couleur,
+                              double retrait, double espaceAvant) {
     const QStringList lignes = wrapText(font, texte, kLargeur - retrait);
     const double pas = interligne(font);
     bool premiere = true;
@@ -234,7 +233,7 @@ void FicheRenderer::buildFrise() {
             const FriseInputs& in = bande.inputs;
             const frise::LayoutInputs entrees{*in.dateEffet,  in.totalMonths, in.filterType,
                                               in.immatFilter, in.periodes,    in.sinistres};
-            const frise::Drawing d = frise::layOut(entrees, m_polices.measure(), largeur);
+            const frise::Drawing d = frise::layOut(entrees, m_fonts.measure(), largeur);
             const bool derniere = i + 1 == bloc.bandes.size();
             const double hPlaque = bande.plaque.isEmpty() ? 0 : interligne(plaque) + 2;
             const double hBornes = derniere ? interligne(bornes) : 0;
@@ -246,7 +245,7 @@ void FicheRenderer::buildFrise() {
                                QStringLiteral("● ") + bande.plaque);
                     p.save();
                     p.translate(0, y + hPlaque);
-                    paintFrise(p, d, m_palette, m_polices, couleur, 1);
+                    paintFrise(p, d, m_palette, m_fonts, couleur, 1);
                     p.restore();
                     if (derniere) {
                         const double h = y + hPlaque + d.H - 2;
@@ -258,7 +257,7 @@ void FicheRenderer::buildFrise() {
         }
 
         // Totals: coverage, interruption, gaps, bonus loss.
-        const frise::TotalFigures& t = bloc.totaux;
+        const frise::TotalFigures& t = bloc.figures;
         const QString prefixeCouverture = QStringLiteral("Couverture : ");
         const QString prefixeInterruption = QStringLiteral("Interruption : ");
         add(interligne(fort) * 2 + 2, kEspaceBloc, false, [=, this, &bloc](QPainter& p, double y) {
@@ -408,7 +407,7 @@ void FicheRenderer::buildCommentaire() {
     if (m_contenu.commentaire.isEmpty())
         return;
     titreSection(QStringLiteral("Commentaire"));
-    paragraphe(m_contenu.commentaire, police(kTextePx, false), m_tokens[Token::Text], 0, 2);
+    paragraph(m_contenu.commentaire, police(kTextePx, false), m_tokens[Token::Text], 0, 2);
 }
 
 void FicheRenderer::paintFooter(QPainter& painter, int page) const {
@@ -434,7 +433,7 @@ void FicheRenderer::paint(QPainter& painter, const std::function<void()>& pageSu
         paintFooter(painter, page);
         painter.save();
         painter.translate(kMarge, kMarge);
-        for (std::size_t i = 0; i < m_morceaux.size(); ++i) {
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             if (m_pageDe[i] == page)
                 m_dessins[i](painter, m_hautDe[i]);
         }

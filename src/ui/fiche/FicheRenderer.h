@@ -23,7 +23,7 @@ inline constexpr double kMarge = 40;
 inline constexpr double kPied = 22; // footer band inside the bottom margin
 
 // A piece of the sheet that is never cut across two pages.
-struct Morceau {
+struct Piece {
     double hauteur = 0;
     double espaceAvant = 0;   // dropped at the top of a page
     bool avecSuivant = false; // kept on the page of the piece that follows
@@ -33,7 +33,7 @@ struct Morceau {
 // one. Pieces kept with the following ones form a chain (a title and its first row, a table, a
 // warning) that starts a page whole when it fits on one; a longer chain is cut, its first piece
 // staying with the second. A piece taller than a page gets a page of its own.
-std::vector<int> paginer(std::span<const Morceau> morceaux, double hauteurPage);
+std::vector<int> paginate(std::span<const Piece> pieces, double hauteurPage);
 
 // The sheet laid out on its pages: every piece measured at the page width, then drawn on any
 // device whose painter counts in points from the paper's top-left corner. Colours are the light
@@ -45,10 +45,10 @@ public:
     explicit FicheRenderer(Content contenu, const QFont& base = QFont());
 
     int pages() const { return m_pages; }
-    const std::vector<Morceau>& morceaux() const { return m_morceaux; }
+    const std::vector<Piece>& pieces() const { return m_pieces; }
     // The page and top of each piece.
     const std::vector<int>& pageDe() const { return m_pageDe; }
-    const std::vector<double>& hautDe() const { return m_hautDe; }
+    const std::vector<double>& pieceTops() const { return m_hautDe; }
     const Content& contenu() const { return m_contenu; }
 
     // Draws every page; `pageSuivante` is called between two pages.
@@ -65,8 +65,8 @@ private:
     void buildAvertissements();
     void buildCommentaire();
     void titreSection(const QString& titre);
-    void paragraphe(const QString& texte, const QFont& font, const QColor& couleur, double retrait,
-                    double espaceAvant);
+    void paragraph(const QString& texte, const QFont& font, const QColor& couleur, double retrait,
+                   double espaceAvant);
     void paintFooter(QPainter& painter, int page) const;
     QFont police(int pixels, bool gras) const;
 
@@ -74,8 +74,8 @@ private:
     QFont m_base;
     TokenSet m_tokens;
     FrisePalette m_palette;
-    FriseFonts m_polices;
-    std::vector<Morceau> m_morceaux;
+    FriseFonts m_fonts;
+    std::vector<Piece> m_pieces;
     std::vector<Drawer> m_dessins;
     std::vector<int> m_pageDe;
     std::vector<double> m_hautDe;

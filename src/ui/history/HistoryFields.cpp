@@ -290,6 +290,7 @@ void ChoiceList::wheelEvent(QWheelEvent* event) {
 CorrSelect::CorrSelect(CorrBinding binding, const QStringList& opts, QWidget* parent)
     : ChoiceList(parent), m_binding(std::move(binding)),
       m_optionCount(static_cast<int>(opts.size())) {
+    setObjectName(QString::fromLatin1(m_binding.key));
     addItem(QStringLiteral("—"));
     addItems(opts);
     connect(this, &QComboBox::activated, this, [this](int index) {

@@ -59,7 +59,6 @@ public:
     // Where the label's text is drawn, as wide as the text.
     QRect labelRect() const;
     VigilBadge* badge();
-    QWidget* control() const { return m_control; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -32,19 +32,14 @@ public:
     // Shows the stored list again when it changed.
     void refresh(const store::WorkspaceRecord& ws);
 
-    // The table (hidden while the list is empty) and its shown texts, row by row:
+    // The shown texts of the table, row by row:
     // type (with " à retirer" for a withdrawn entry), date, responsibility.
-    QWidget* table() const { return m_table; }
     QStringList rowTexts(int row) const;
     bool rowWithdrawn(int row) const;
     QPushButton* removeButton(int row) const;
     int rowCount() const { return static_cast<int>(m_shown.size()); }
 
-    QComboBox* typeInput() const { return m_type; }
-    CommitField* dateInput() const { return m_date; }
-    QComboBox* respInput() const { return m_resp; }
     QPushButton* addButton() const { return m_add; }
-    QPushButton* withdrawButton() const { return m_withdraw; }
 
 private:
     struct Row {

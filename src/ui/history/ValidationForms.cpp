@@ -144,14 +144,6 @@ ValField* ValidationForm::row(const char* key) const {
     return findChild<ValField*>(QStringLiteral("ligne_") + QString::fromLatin1(key));
 }
 
-SinistreSaisieForm* ValidationForm::sinistres(const char* key) const {
-    for (SinistreSaisieForm* claims : m_claims) {
-        if (qstrcmp(claims->sinKey(), key) == 0)
-            return claims;
-    }
-    return nullptr;
-}
-
 void ValidationForm::onWorkspaceChanged(const QString& wsId, store::WorkspaceSections sections) {
     if (wsId != m_wsId ||
         !(sections & ~store::WorkspaceSections(store::WorkspaceSection::Commentaire)))

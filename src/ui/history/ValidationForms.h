@@ -53,10 +53,7 @@ public:
     // What the form shows, for who drives it.
     CorrInput* input(const char* key) const;
     ValField* row(const char* key) const;
-    FriseValResult* mois(Histoire histoire) const { return m_mois[histoire]; }
-    FriseValResult* interruption(Histoire histoire) const { return m_interruptions[histoire]; }
     ValField* crmRow(Histoire histoire) const { return m_crmRows[histoire]; }
-    SinistreSaisieForm* sinistres(const char* key) const;
 
 protected:
     // The control of a row.
@@ -132,8 +129,6 @@ public:
                    const store::ConfigStore& config, const QString& wsId,
                    QWidget* parent = nullptr);
 
-    QPushButton* tabButton(Histoire histoire) const { return m_tabs[histoire]; }
-    QWidget* page(Histoire histoire) const { return m_pages[histoire]; }
     PillHighlight* highlight() const { return m_highlight; }
     void showTab(Histoire histoire);
 

@@ -67,7 +67,6 @@ public:
 
     Section section() const { return m_section; }
     void setSection(Section section);
-    ParametresToast& toast() const { return *m_toast; }
 
     void exportBackup();
     void restoreBackup();

@@ -82,7 +82,7 @@ frise::Measure FriseFonts::measure() const {
     return [this](FontRole police, const QString& texte) { return largeur(police, texte); };
 }
 
-bool memeForme(const FriseInputs& a, const FriseInputs& b) {
+bool sameShape(const FriseInputs& a, const FriseInputs& b) {
     if (a.dateEffet != b.dateEffet || a.totalMonths != b.totalMonths ||
         a.filterType != b.filterType || a.immatFilter != b.immatFilter ||
         a.barColor != b.barColor || a.periodes.size() != b.periodes.size())
@@ -96,7 +96,7 @@ bool memeForme(const FriseInputs& a, const FriseInputs& b) {
     return true;
 }
 
-bool memeDecor(const FriseInputs& a, const FriseInputs& b) {
+bool sameDecoration(const FriseInputs& a, const FriseInputs& b) {
     if (a.periodes.size() != b.periodes.size() || !memesSinistres(a.sinistres, b.sinistres))
         return false;
     for (std::size_t i = 0; i < a.periodes.size(); ++i) {
@@ -111,7 +111,7 @@ bool memeDecor(const FriseInputs& a, const FriseInputs& b) {
 FriseCanvas::FriseCanvas(const Appearance& appearance, store::TimerScheduler& timers,
                          FrameClock clock, QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_timers(timers), m_clock(std::move(clock)),
-      m_polices(appearance.font()), m_dark(appearance.isDark()) {
+      m_fonts(appearance.font()), m_dark(appearance.isDark()) {
     setObjectName(QStringLiteral("friseCanvas"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(frise::kHauteurMin);
@@ -142,8 +142,8 @@ QSize FriseCanvas::minimumSizeHint() const {
 }
 
 void FriseCanvas::setInputs(FriseInputs inputs) {
-    const bool forme = memeForme(m_inputs, inputs);
-    const bool decor = memeDecor(m_inputs, inputs);
+    const bool forme = sameShape(m_inputs, inputs);
+    const bool decor = sameDecoration(m_inputs, inputs);
     m_inputs = std::move(inputs);
     if (forme && decor)
         return;
@@ -218,7 +218,7 @@ void FriseCanvas::draw(double p) {
     }
     m_drawing = frise::layOut({*m_inputs.dateEffet, m_inputs.totalMonths, m_inputs.filterType,
                                m_inputs.immatFilter, m_inputs.periodes, m_inputs.sinistres},
-                              m_polices.measure(), largeur);
+                              m_fonts.measure(), largeur);
     const qreal q = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
     const QSize pixels(static_cast<int>(std::lround(largeur * q)),
                        static_cast<int>(std::lround(m_drawing.H * q)));
@@ -228,7 +228,7 @@ void FriseCanvas::draw(double p) {
     m_image.fill(Qt::transparent);
     {
         QPainter painter(&m_image);
-        paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_polices,
+        paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_fonts,
                    m_inputs.barColor, p);
     }
     if (height() != m_drawing.H)
@@ -288,8 +288,8 @@ bool FriseCanvas::eventFilter(QObject* watched, QEvent* event) {
 
 void FriseCanvas::onAppearance() {
     const bool dark = m_appearance.isDark();
-    if (m_appearance.font() != m_polices.base())
-        m_polices = FriseFonts(m_appearance.font());
+    if (m_appearance.font() != m_fonts.base())
+        m_fonts = FriseFonts(m_appearance.font());
     if (!m_shown)
         return;
     if (dark != m_dark) {

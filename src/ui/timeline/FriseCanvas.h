@@ -66,8 +66,8 @@ struct FriseInputs {
 
 // Whether two inputs draw the same bars (dates, filters, colour) and the same decorations
 // (anniversaries, period labels, claims).
-bool memeForme(const FriseInputs& a, const FriseInputs& b);
-bool memeDecor(const FriseInputs& a, const FriseInputs& b);
+bool sameShape(const FriseInputs& a, const FriseInputs& b);
+bool sameDecoration(const FriseInputs& a, const FriseInputs& b);
 
 // One timeline strip, drawn into a picture of the display's pixel density as wide as the strip
 // and as high as its labels need. It has no input of its own: it follows its inputs, its
@@ -118,7 +118,7 @@ private:
     const Appearance& m_appearance;
     store::TimerScheduler& m_timers;
     FrameClock m_clock;
-    FriseFonts m_polices;
+    FriseFonts m_fonts;
     FriseInputs m_inputs;
     frise::Drawing m_drawing;
     QImage m_image;

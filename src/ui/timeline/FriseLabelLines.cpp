@@ -13,7 +13,7 @@ bool insecable(QChar c) {
 
 // The pieces of a label that stay on one line when they fit: split at breaking white space,
 // runs of it counting once, white space at either end of a piece dropped.
-QStringList morceaux(const QString& texte) {
+QStringList pieces(const QString& texte) {
     QStringList trouves;
     QString morceau;
     const auto keep = [&] {
@@ -34,7 +34,7 @@ QStringList morceaux(const QString& texte) {
 } // namespace
 
 QStringList cutLines(const QString& texte, const std::function<double(const QString&)>& measure) {
-    const QStringList mots = morceaux(texte);
+    const QStringList mots = pieces(texte);
     QStringList lignes;
     QString courante;
     for (const QString& mot : mots) {

@@ -70,9 +70,9 @@ void ligneVerticale(QPainter& painter, double x, double y1, double y2) {
     painter.setRenderHint(QPainter::Antialiasing);
 }
 
-void texteCentre(QPainter& painter, const FriseFonts& polices, FontRole police, double centre,
+void texteCentre(QPainter& painter, const FriseFonts& fonts, FontRole police, double centre,
                  double base, const QString& texte) {
-    polices.draw(painter, police, centre, base, texte);
+    fonts.draw(painter, police, centre, base, texte);
 }
 
 QColor couleurNiveau(const FrisePalette& palette, rules::CrmControles::NiveauResp niveau) {
@@ -148,39 +148,38 @@ void paintConnecteurs(QPainter& painter, const frise::Drawing& d, const FrisePal
 }
 
 void paintAnnees(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
-                 const FriseFonts& polices) {
+                 const FriseFonts& fonts) {
     painter.setPen(palette.annee);
     for (const frise::Graduation& g : d.graduations) {
         if (g.janvier)
-            texteCentre(painter, polices, FontRole::Annee, g.x, d.baseAnnees,
+            texteCentre(painter, fonts, FontRole::Annee, g.x, d.baseAnnees,
                         QString::number(g.annee));
     }
 }
 
 // The dates, anniversaries, period labels and claim captions placed.
 void paintTextes(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
-                 const FriseFonts& polices) {
+                 const FriseFonts& fonts) {
     painter.setPen(palette.date);
     for (const frise::DatePeriode& date : d.dates)
-        texteCentre(painter, polices, FontRole::Date, date.centre, d.baseDates, date.texte);
+        texteCentre(painter, fonts, FontRole::Date, date.centre, d.baseDates, date.texte);
     painter.setPen(palette.echeance);
     for (const frise::MarqueEcheance& marque : d.echeances) {
         if (marque.centre)
-            texteCentre(painter, polices, FontRole::Date, *marque.centre, d.baseEcheances,
+            texteCentre(painter, fonts, FontRole::Date, *marque.centre, d.baseEcheances,
                         marque.texte);
     }
     painter.setPen(palette.label);
     for (const frise::LabelPeriode& label : d.labels) {
         for (qsizetype i = 0; i < label.lignes.size(); ++i)
-            texteCentre(painter, polices, FontRole::Indicatif, label.centre,
+            texteCentre(painter, fonts, FontRole::Indicatif, label.centre,
                         label.bases[static_cast<std::size_t>(i)], label.lignes[i]);
     }
     for (const frise::MarqueSinistre& marque : d.sinistres) {
         if (!marque.centre)
             continue;
         painter.setPen(couleurNiveau(palette, marque.niveau));
-        texteCentre(painter, polices, FontRole::Sinistre, *marque.centre, marque.base,
-                    marque.texte);
+        texteCentre(painter, fonts, FontRole::Sinistre, *marque.centre, marque.base, marque.texte);
     }
 }
 
@@ -190,9 +189,9 @@ void paintPoints(QPainter& painter, const frise::Drawing& d, const FrisePalette&
     for (const frise::LabelPeriode& label : d.labels) {
         const QPointF centre(label.point, d.M);
         painter.setBrush(palette.pointBord);
-        painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint + kTraitPoint / 2));
+        painter.drawPolygon(frise::circle(centre, frise::kRayonPoint + kTraitPoint / 2));
         painter.setBrush(palette.pointFond);
-        painter.drawPolygon(frise::cercle(centre, frise::kRayonPoint - kTraitPoint / 2));
+        painter.drawPolygon(frise::circle(centre, frise::kRayonPoint - kTraitPoint / 2));
     }
 }
 
@@ -203,8 +202,10 @@ void paintCroix(QPainter& painter, const frise::Drawing& d, const FrisePalette& 
     const auto croix = [&](double x, double largeur) {
         QPainterPath traits;
         traits.setFillRule(Qt::WindingFill);
-        traits.addPolygon(frise::stade(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
-        traits.addPolygon(frise::stade(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
+        traits.addPolygon(
+            frise::stadium(QPointF(x - b, d.M - b), QPointF(x + b, d.M + b), largeur));
+        traits.addPolygon(
+            frise::stadium(QPointF(x + b, d.M - b), QPointF(x - b, d.M + b), largeur));
         painter.drawPath(traits);
     };
     for (const frise::MarqueSinistre& marque : d.sinistres) {
@@ -228,7 +229,7 @@ void paintBordsFenetre(QPainter& painter, const frise::Drawing& d, const FrisePa
 // Bars over the ticks; year labels at every frame of the growing animation, the other marks
 // and texts once the bars are grown.
 void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
-                const FriseFonts& polices, const QColor& barColor, double p) {
+                const FriseFonts& fonts, const QColor& barColor, double p) {
     if (d.vide)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -237,9 +238,9 @@ void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& 
     paintBarres(painter, d, barColor, p);
     if (p >= 1)
         paintConnecteurs(painter, d, palette);
-    paintAnnees(painter, d, palette, polices);
+    paintAnnees(painter, d, palette, fonts);
     if (p >= 1)
-        paintTextes(painter, d, palette, polices);
+        paintTextes(painter, d, palette, fonts);
     painter.setPen(Qt::NoPen);
     if (p > 0)
         paintPoints(painter, d, palette);

@@ -12,6 +12,6 @@ class FriseFonts;
 
 // Draws a laid-out strip with the growing animation's progress `p` (1: still).
 void paintFrise(QPainter& painter, const frise::Drawing& d, const FrisePalette& palette,
-                const FriseFonts& polices, const QColor& barColor, double p);
+                const FriseFonts& fonts, const QColor& barColor, double p);
 
 } // namespace ravelune::ui

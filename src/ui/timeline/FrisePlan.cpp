@@ -61,7 +61,7 @@ bool lignesSansPlaque(const Json& lignes) {
     });
 }
 
-const Json& membre(const Json& objet, const char* cle) {
+const Json& memberOf(const Json& objet, const char* cle) {
     static const Json kAbsent;
     if (!objet.is_object())
         return kAbsent;
@@ -71,7 +71,8 @@ const Json& membre(const Json& objet, const char* cle) {
 
 std::vector<rules::Sinistre> workspaceSinistres(const store::WorkspaceRecord& ws,
                                                 const char* liste) {
-    return rules::readSinistres(membre(membre(ws.data, store::workspaceKeys::corrections), liste))
+    return rules::readSinistres(
+               memberOf(memberOf(ws.data, store::workspaceKeys::corrections), liste))
         .value_or(std::vector<rules::Sinistre>{});
 }
 

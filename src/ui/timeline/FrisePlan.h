@@ -46,7 +46,7 @@ std::vector<PlanBloc> planFrise(bool moto, int mois,
 bool lignesSansPlaque(const Json& lignes);
 
 // A member of a case's data; null when absent or when `objet` is not an object.
-const Json& membre(const Json& objet, const char* cle);
+const Json& memberOf(const Json& objet, const char* cle);
 // A claim list of the corrections record; absent or not a list: no claims.
 std::vector<rules::Sinistre> workspaceSinistres(const store::WorkspaceRecord& ws,
                                                 const char* liste);

@@ -115,7 +115,7 @@ FriseSection::Forme FriseSection::formeDe(const store::WorkspaceRecord& ws) cons
     if (!ws.motoMode) {
         forme.groupes = store::PeriodesEditor::getImmatGroups(ws);
         if (!forme.groupes.empty())
-            forme.autres = frise::lignesSansPlaque(frise::membre(ws.data, periodes::PERIODES));
+            forme.autres = frise::lignesSansPlaque(frise::memberOf(ws.data, periodes::PERIODES));
     }
     return forme;
 }
@@ -253,7 +253,7 @@ void FriseSection::refresh() {
     if (!forme.dateEffet)
         return;
 
-    const Json& lignes = frise::membre(ws->data, periodes::PERIODES);
+    const Json& lignes = frise::memberOf(ws->data, periodes::PERIODES);
     const std::vector<frise::FriseRow> lues = frise::readRows(lignes);
     const std::vector<rules::Sinistre> sinistresAuto =
         frise::workspaceSinistres(*ws, rules::correctionKeys::sinistresSaisis);

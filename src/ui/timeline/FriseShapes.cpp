@@ -41,7 +41,7 @@ void quart(QPolygonF& points, QPointF c, double rayon, int quartier) {
 
 } // namespace
 
-QPolygonF cercle(QPointF centre, double rayon) {
+QPolygonF circle(QPointF centre, double rayon) {
     QPolygonF points;
     points.reserve(4 * kPieces);
     for (const Direction& u : tour())
@@ -60,7 +60,7 @@ QPolygonF rectangleArrondi(const QRectF& rect, double rayon) {
     return points;
 }
 
-QPolygonF stade(QPointF a, QPointF b, double largeur) {
+QPolygonF stadium(QPointF a, QPointF b, double largeur) {
     const double r = largeur / 2;
     const QPointF ab = b - a;
     const double longueur = std::hypot(ab.x(), ab.y());

@@ -9,9 +9,9 @@
 // rounded rectangle or round-capped line go through at every drawing.
 namespace ravelune::ui::frise {
 
-QPolygonF cercle(QPointF centre, double rayon);
+QPolygonF circle(QPointF centre, double rayon);
 QPolygonF rectangleArrondi(const QRectF& rect, double rayon);
 // The area a line of this width with round ends covers.
-QPolygonF stade(QPointF a, QPointF b, double largeur);
+QPolygonF stadium(QPointF a, QPointF b, double largeur);
 
 } // namespace ravelune::ui::frise

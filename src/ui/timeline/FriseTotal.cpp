@@ -106,20 +106,20 @@ void FriseTotal::applyStyle() {
 
 void FriseTotal::setInputs(FriseTotalInputs inputs) {
     m_inputs = std::move(inputs);
-    const std::vector<frise::Badge> avant = std::move(m_totaux.badges);
-    const QString aideAvant = m_totaux.aideFinale;
-    m_totaux = frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
-                                       m_inputs.totalMonths, m_inputs.reliquatJours,
-                                       m_inputs.interruptionMois);
+    const std::vector<frise::Badge> avant = std::move(m_figures.badges);
+    const QString aideAvant = m_figures.aideFinale;
+    m_figures = frise::calcTotalFigures(m_inputs.periodes, m_inputs.dateEffet, m_inputs.filterType,
+                                        m_inputs.totalMonths, m_inputs.reliquatJours,
+                                        m_inputs.interruptionMois);
     QString cle = cleCouverture(m_inputs);
     if (cle != m_cle) {
         m_cle = std::move(cle);
         restartClimb();
     } else {
-        m_shown = std::min(m_shown, m_totaux.couverture.total);
+        m_shown = std::min(m_shown, m_figures.couverture.total);
     }
     // Most edits leave the gaps as they were: their badges stay.
-    if (m_totaux.badges != avant || m_totaux.aideFinale != aideAvant)
+    if (m_figures.badges != avant || m_figures.aideFinale != aideAvant)
         rebuildBadges();
     refresh();
 }
@@ -143,7 +143,7 @@ void FriseTotal::cancelClimb() {
 void FriseTotal::restartClimb() {
     cancelClimb();
     m_shown = 0;
-    if (m_totaux.couverture.total <= 0)
+    if (m_figures.couverture.total <= 0)
         return;
     const quint64 token = m_token;
     m_timer = m_timers.start(kFrameMs, [this, token] { step(token); });
@@ -153,7 +153,7 @@ void FriseTotal::step(quint64 token) {
     m_timer = 0;
     if (token != m_token)
         return;
-    const int total = m_totaux.couverture.total;
+    const int total = m_figures.couverture.total;
     m_shown = std::min(total, m_shown + frise::countStep(total));
     refresh();
     if (m_shown < total)
@@ -161,7 +161,7 @@ void FriseTotal::step(quint64 token) {
 }
 
 void FriseTotal::rebuildBadges() {
-    const frise::TotalFigures& t = m_totaux;
+    const frise::TotalFigures& t = m_figures;
     const TokenSet& tokens = m_appearance.tokens();
     while (QLayoutItem* item = m_badgeRow->takeAt(0)) {
         delete item->widget();
@@ -185,7 +185,7 @@ void FriseTotal::rebuildBadges() {
 }
 
 void FriseTotal::refresh() {
-    const frise::TotalFigures& t = m_totaux;
+    const frise::TotalFigures& t = m_figures;
     const TokenSet& tokens = m_appearance.tokens();
     // A panel over nothing covered would only say so: it is not shown at all.
     setVisible(t.couverture.total > 0);

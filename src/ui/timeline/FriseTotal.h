@@ -41,9 +41,9 @@ public:
     // rows, window, filter, threshold); other changes only refresh the texts.
     void setInputs(FriseTotalInputs inputs);
 
-    const frise::TotalFigures& totaux() const { return m_totaux; }
+    const frise::TotalFigures& figures() const { return m_figures; }
     int shownCount() const { return m_shown; }
-    bool complete() const { return m_shown == m_totaux.couverture.total; }
+    bool complete() const { return m_shown == m_figures.couverture.total; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,7 +60,7 @@ private:
     store::TimerScheduler& m_timers;
     FriseTotalInputs m_inputs;
     QString m_cle; // what the coverage depends on
-    frise::TotalFigures m_totaux;
+    frise::TotalFigures m_figures;
     int m_shown = 0;
     quint64 m_token = 0;
     store::TimerScheduler::TimerId m_timer = 0;

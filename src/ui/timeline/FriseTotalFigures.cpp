@@ -24,32 +24,33 @@ int countStep(int total) {
 TotalFigures calcTotalFigures(const Json& periodes, rules::DateCivile dateEffet,
                               const QString& filterType, int totalMonths, int reliquatJours,
                               int interruptionMois) {
-    TotalFigures totaux;
-    totaux.couverture =
+    TotalFigures figures;
+    figures.couverture =
         rules::calcTotalFrise(periodes, dateEffet, filterType, totalMonths, reliquatJours);
-    const rules::Couverture& c = totaux.couverture;
-    totaux.manquants = std::max(0, totalMonths - c.total);
-    totaux.reliquat = reliquatText(c, reliquatJours);
+    const rules::Couverture& c = figures.couverture;
+    figures.manquants = std::max(0, totalMonths - c.total);
+    figures.reliquat = reliquatText(c, reliquatJours);
 
     const std::optional<rules::Gap> finale = rules::interruptionFinale(c.gaps, dateEffet);
-    totaux.perteBonus = finale && rules::ajouterMois(finale->debut, interruptionMois) < finale->fin;
+    figures.perteBonus =
+        finale && rules::ajouterMois(finale->debut, interruptionMois) < finale->fin;
     const QString mois = QString::number(interruptionMois);
-    if (totaux.perteBonus) {
-        totaux.alerte =
+    if (figures.perteBonus) {
+        figures.alerte =
             QStringLiteral("Interruption de plus de ") + mois +
             QStringLiteral(" mois jusqu'à la date d'effet — perte du bonus (CRM à 1,00)");
-        totaux.aideFinale =
+        figures.aideFinale =
             QStringLiteral("Interruption de plus de ") + mois +
             QStringLiteral(" mois courant jusqu'à la date d'effet → perte du bonus (coefficient "
                            "ramené à 1,00). Sans effet sur un malus.");
     }
     for (const rules::Gap& gap : c.gaps) {
-        totaux.badges.push_back({rules::FormatsFR::formatDateFR(gap.debut) + QStringLiteral(" → ") +
-                                     rules::FormatsFR::formatDateFR(gap.fin),
-                                 rules::formatGapDur(gap.debut, gap.fin),
-                                 totaux.perteBonus && gap == *finale});
+        figures.badges.push_back(
+            {rules::FormatsFR::formatDateFR(gap.debut) + QStringLiteral(" → ") +
+                 rules::FormatsFR::formatDateFR(gap.fin),
+             rules::formatGapDur(gap.debut, gap.fin), figures.perteBonus && gap == *finale});
     }
-    return totaux;
+    return figures;
 }
 
 } // namespace ravelune::ui::frise

@@ -93,11 +93,6 @@ void PeriodesHeader::setPlateHidden(bool hidden) {
     m_buttons.at(QString::fromLatin1(periodes::kColImmat))->setHidden(hidden);
 }
 
-SortHeaderButton* PeriodesHeader::sortButton(const QString& column) const {
-    const auto it = m_buttons.find(column);
-    return it == m_buttons.end() ? nullptr : it->second;
-}
-
 void PeriodesHeader::paintEvent(QPaintEvent*) {
     const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);

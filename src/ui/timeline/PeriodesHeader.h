@@ -23,8 +23,6 @@ public:
     // Marks the sorted column ("asc" or "desc"); an empty column marks none.
     void setSort(const QString& column, const QString& direction);
     void setPlateHidden(bool hidden);
-    // The header of a sortable column ("type", "debut", "fin", "mois", "echeance", "immat").
-    SortHeaderButton* sortButton(const QString& column) const;
 
     QSize sizeHint() const override;
 

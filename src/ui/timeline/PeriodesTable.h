@@ -34,7 +34,6 @@ public:
     const QString& wsId() const { return m_wsId; }
     const store::PeriodesEditor& editor() const { return m_editor; }
     PeriodesHeader* header() const { return m_header; }
-    ExpandButton* expandButton() const { return m_expand; }
     // The row widget at a position (0 to 19), built with those before it if it was not yet, or
     // null.
     PeriodeRow* row(int index);

@@ -29,7 +29,6 @@ public:
     int cardWidth() const;
     // The card in the window's coordinates (where it ends once open).
     QRect cardGeometry() const;
-    QLabel* titleLabel() const { return m_title; }
 
     // Shows the card with its top-left corner at `at` (window coordinates).
     void openAt(const QPoint& at);

@@ -108,11 +108,8 @@ public:
 
     void setHistoryShown(bool shown);
     bool isHistoryShown() const { return m_historyShown; }
-    CalcHistoryButton* historyButton() const { return m_historyButton; }
     QPushButton* keyButton(const QString& key) const;
     QList<CalcHistoryEntry*> historyEntries() const;
-    QPushButton* clearHistoryButton() const { return m_clearHistory; }
-    QWidget* historyEmpty() const { return m_empty; }
 
     // The panel's controls in reading order, for the window's Tab chain.
     QList<QWidget*> focusOrder() const;

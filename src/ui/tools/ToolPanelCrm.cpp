@@ -277,14 +277,6 @@ void ToolPanelCrm::showBareme(Bareme bareme) {
     }
 }
 
-QPushButton* ToolPanelCrm::baremeButton(Bareme bareme) const {
-    for (std::size_t i = 0; i < m_baremeButtons.size(); ++i) {
-        if (kBaremeChoices[i].bareme == bareme)
-            return m_baremeButtons[i];
-    }
-    return nullptr;
-}
-
 void ToolPanelCrm::refreshStyle() {
     setStyleSheet(fillStyleSheet(QLatin1String(kSheet), appearance().tokens()));
 }

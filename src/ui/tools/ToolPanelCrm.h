@@ -28,7 +28,6 @@ public:
 
     Bareme bareme() const { return m_bareme; }
     void showBareme(Bareme bareme);
-    QPushButton* baremeButton(Bareme bareme) const;
 
 private:
     struct StepCells {

@@ -27,9 +27,6 @@ public:
 
     CommitField* field() const { return m_field; }
     QWidget* result() const { return m_result; }
-    QLabel* dateLabel() const { return m_date; }
-    QLabel* delayLabel() const { return m_delay; }
-    QLabel* promptLabel() const { return m_prompt; }
 
 private:
     void refreshState();

@@ -25,9 +25,6 @@ public:
     ReferenceChoiceDialog(const Appearance& appearance, const StoredReferenceTexts& texts,
                           QWidget* window);
 
-    QPushButton* openButton() const { return m_open; }
-    QPushButton* carryButton() const { return m_carry; }
-    QPushButton* cancelButton() const { return m_cancel; }
     // Shows the question, the focus on its first choice. Once answered, the focus goes back to
     // `focusBack` (when still shown) before the choice is told.
     void ask(QWidget* focusBack);

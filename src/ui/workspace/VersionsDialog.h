@@ -47,11 +47,7 @@ public:
     VersionsDialog(const Appearance& appearance, store::WorkspaceManager& manager,
                    const QString& wsId, QWidget* window);
 
-    QListWidget* list() const { return m_list; }
-    QPushButton* restoreButton() const { return m_restore; }
     QLabel* message() const { return m_message; }
-    // The question asked before a restore (hidden when none is asked).
-    ConfirmDialog* confirmation() const { return m_confirmation; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -128,10 +128,6 @@ QWidget* WorkspaceBody::contentParent(Column column) const {
     return m_scrollAreas[column]->viewport();
 }
 
-ColumnSeparator* WorkspaceBody::separator(SeparatorKey key) const {
-    return m_separators[key == SeparatorKey::History ? 0 : 1];
-}
-
 double WorkspaceBody::pixelsPerUnit() const {
     int sum = 0;
     for (const QWidget* column : m_columns)

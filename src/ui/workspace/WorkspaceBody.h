@@ -35,9 +35,6 @@ public:
     QWidget* contentParent(Column column) const;
     // A column as laid out (the card, or the scrolling area of the timeline column).
     QWidget* column(Column column) const { return m_columns[column]; }
-    // The scrolling area inside a column.
-    QScrollArea* scrollArea(Column column) const { return m_scrollAreas[column]; }
-    ColumnSeparator* separator(SeparatorKey key) const;
     // The columns' rendered widths summed, divided by 10.
     double pixelsPerUnit() const;
 

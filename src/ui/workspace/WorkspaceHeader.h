@@ -42,7 +42,6 @@ public:
 
     bool dateError() const { return m_dateError; }
     bool isMenuOpen() const;
-    ActionsMenu* menu() const { return m_menu; }
 
 private:
     void buildFields();

@@ -30,7 +30,6 @@ public:
     WorkspaceHeader* header() const { return m_header; }
     // Built the first time the case has content; null before.
     WorkspaceBody* body() const { return m_body; }
-    CommentCard* commentaire() const { return m_commentaire; }
     // Whether the body (rather than the text telling how to start) is shown.
     bool isBodyShown() const;
 

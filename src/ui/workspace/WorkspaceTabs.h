@@ -40,7 +40,6 @@ public:
     WorkspaceTab* tab(const QString& wsId) const;
     bool isNew(const QString& wsId) const { return m_new.contains(wsId); }
     IconButton* addButton() const { return m_add; }
-    IconButton* cleanButton() const { return m_clean; }
     PillHighlight* highlight() const { return m_highlight; }
     // The tabs in the cases' order, then "+" and the clean-up button: the Tab chain's order.
     QList<QWidget*> focusOrder() const;

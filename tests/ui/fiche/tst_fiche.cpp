@@ -1,5 +1,7 @@
 #include "WorkspacePanelFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceEditor.h"
 #include "store/WorkspaceData.h"
 #include "ui/fiche/FicheContent.h"
@@ -34,38 +36,48 @@ const QDateTime kMaintenant(QDate(2026, 12, 15), QTime(9, 5));
 // A car case insured until 20/03/2022 (a final interruption that costs the bonus), a declared
 // coefficient the licence cannot reach, claims of which one is to withdraw.
 Json donneesAuto(bool sinistres) {
-    Json corrections = {{"immatriculation", "EZ-123-PT"},
-                        {"nom_souscripteur", "Claire Martin"},
-                        {"date_permis", "01/06/2020"},
-                        {"crm_declare", "0.50"}};
+    Json corrections = {{rules::correctionKeys::immatriculation, "EZ-123-PT"},
+                        {rules::correctionKeys::nomSouscripteur, "Claire Martin"},
+                        {rules::correctionKeys::datePermis, "01/06/2020"},
+                        {rules::correctionKeys::crmDeclare, "0.50"}};
     if (sinistres)
-        corrections["sinistres_saisis"] = Json::array(
-            {{{"type", "Matériel"}, {"date", "14/09/2021"}, {"resp", "100%"}, {"retire", false}},
-             {{"type", "Vol"}, {"date", ""}, {"resp", nullptr}, {"retire", true}}});
-    return {{store::workspaceKeys::periodes, Json::array({{{"type", "auto"},
-                                                           {"debut", "01/01/2020"},
-                                                           {"fin", "20/03/2022"},
-                                                           {"indicatif", "0.85"},
-                                                           {"echeance", "01/01"}}})},
+        corrections[rules::correctionKeys::sinistresSaisis] =
+            Json::array({{{rules::correctionKeys::sinistre::type, "Matériel"},
+                          {rules::correctionKeys::sinistre::date, "14/09/2021"},
+                          {rules::correctionKeys::sinistre::resp, "100%"},
+                          {rules::correctionKeys::sinistre::retire, false}},
+                         {{rules::correctionKeys::sinistre::type, "Vol"},
+                          {rules::correctionKeys::sinistre::date, ""},
+                          {rules::correctionKeys::sinistre::resp, nullptr},
+                          {rules::correctionKeys::sinistre::retire, true}}});
+    return {{store::workspaceKeys::periodes, Json::array({{{rules::periodes::TYPE, "auto"},
+                                                           {rules::periodes::DEBUT, "01/01/2020"},
+                                                           {rules::periodes::FIN, "20/03/2022"},
+                                                           {rules::periodes::INDICATIF, "0.85"},
+                                                           {rules::periodes::ECHEANCE, "01/01"}}})},
             {store::workspaceKeys::corrections, corrections},
             {store::workspaceKeys::commentaire, "Relevé d'information reçu le 02/12/2026."}};
 }
 
 Json donneesMoto() {
     Json donnees = {
-        {store::workspaceKeys::periodes,
-         Json::array({{{"type", "auto"}, {"debut", "01/03/2023"}, {"fin", "28/02/2025"}},
-                      {{"type", "moto"}, {"debut", "01/06/2023"}, {"fin", "31/12/2024"}}})},
+        {store::workspaceKeys::periodes, Json::array({{{rules::periodes::TYPE, "auto"},
+                                                       {rules::periodes::DEBUT, "01/03/2023"},
+                                                       {rules::periodes::FIN, "28/02/2025"}},
+                                                      {{rules::periodes::TYPE, "moto"},
+                                                       {rules::periodes::DEBUT, "01/06/2023"},
+                                                       {rules::periodes::FIN, "31/12/2024"}}})},
         {store::workspaceKeys::corrections,
-         {{"immatriculation", "FB-456-RX"},
-          {"date_permis_auto", "01/06/2020"},
-          {"date_permis_moto", "02/03/2024"},
-          {"crm_declare", "0.50"},
-          {"crm_declare_moto", "0.90"},
-          {"sinistres_saisis_moto", Json::array({{{"type", "Matériel"},
-                                                  {"date", "02/08/2024"},
-                                                  {"resp", "0%"},
-                                                  {"retire", false}}})}}}};
+         {{rules::correctionKeys::immatriculation, "FB-456-RX"},
+          {rules::correctionKeys::datePermisAuto, "01/06/2020"},
+          {rules::correctionKeys::datePermisMoto, "02/03/2024"},
+          {rules::correctionKeys::crmDeclare, "0.50"},
+          {rules::correctionKeys::crmDeclareMoto, "0.90"},
+          {rules::correctionKeys::sinistresSaisisMoto,
+           Json::array({{{rules::correctionKeys::sinistre::type, "Matériel"},
+                         {rules::correctionKeys::sinistre::date, "02/08/2024"},
+                         {rules::correctionKeys::sinistre::resp, "0%"},
+                         {rules::correctionKeys::sinistre::retire, false}}})}}}};
     return donnees;
 }
 
@@ -117,18 +129,18 @@ QStringList avertissements(const Content& c) {
 }
 
 // Many claims and two long warnings: more than one page.
-store::WorkspaceRecord workspaceCharge() {
+store::WorkspaceRecord heavyWorkspace() {
     store::WorkspaceRecord ws = workspace(u"moto"_s);
     Json& corrections = ws.data[store::workspaceKeys::corrections];
-    for (const char* liste : {"sinistres_saisis", "sinistres_saisis_moto"}) {
+    for (const char* liste : {rules::correctionKeys::sinistresSaisis, "sinistres_saisis_moto"}) {
         Json entrees = Json::array();
         for (int i = 0; i < 30; ++i)
             entrees.push_back(
-                {{"type", "Bris de glace"},
-                 {"date",
+                {{rules::correctionKeys::sinistre::type, "Bris de glace"},
+                 {rules::correctionKeys::sinistre::date,
                   QStringLiteral("%1/01/2024").arg(i % 28 + 1, 2, 10, QChar(u'0')).toStdString()},
-                 {"resp", "0%"},
-                 {"retire", false}});
+                 {rules::correctionKeys::sinistre::resp, "0%"},
+                 {rules::correctionKeys::sinistre::retire, false}});
         corrections[liste] = entrees;
     }
     return ws;
@@ -240,10 +252,10 @@ void TestFiche::pagination() {
     QFETCH(QList<double>, hauteurs);
     QFETCH(QList<bool>, titres);
     QFETCH(QList<int>, pages);
-    std::vector<Morceau> morceaux;
+    std::vector<Piece> pieces;
     for (qsizetype i = 0; i < hauteurs.size(); ++i)
-        morceaux.push_back({hauteurs[i], 10, titres[i]});
-    const std::vector<int> obtenues = paginer(morceaux, 100);
+        pieces.push_back({hauteurs[i], 10, titres[i]});
+    const std::vector<int> obtenues = paginate(pieces, 100);
     QCOMPARE(QList<int>(obtenues.begin(), obtenues.end()), pages);
 }
 
@@ -254,12 +266,12 @@ void TestFiche::manyClaimsBreakPages() {
     QCOMPARE(court.pages(), 1);
 
     const FicheRenderer long_(
-        *buildFiche(workspaceCharge(), memoire.stores().config(), kMaintenant));
+        *buildFiche(heavyWorkspace(), memoire.stores().config(), kMaintenant));
     QVERIFY(long_.pages() > 1);
     // Every piece lies inside the writable part of its page.
     const double utile = kHauteurPage - 2 * kMarge - kPied;
-    for (std::size_t i = 0; i < long_.morceaux().size(); ++i)
-        QVERIFY(long_.hautDe()[i] + long_.morceaux()[i].hauteur <= utile + 0.01);
+    for (std::size_t i = 0; i < long_.pieces().size(); ++i)
+        QVERIFY(long_.pieceTops()[i] + long_.pieces()[i].hauteur <= utile + 0.01);
 }
 
 void TestFiche::pdfHoldsTheAnalysis_data() {
@@ -278,8 +290,8 @@ void TestFiche::pdfHoldsTheAnalysis() {
     const Content contenu =
         *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant);
     const FicheRenderer rendu(contenu);
-    QTemporaryDir workspaceSortie;
-    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
+    QTemporaryDir outputFolder;
+    const QString chemin = outputFolder.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -289,7 +301,7 @@ void TestFiche::pdfHoldsTheAnalysis() {
         QString erreur;
         QVERIFY2(exportPdf(rendu, chemin, &erreur), qPrintable(erreur));
         // Only the finished file is there: the temporary one was renamed.
-        QCOMPARE(QDir(workspaceSortie.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
+        QCOMPARE(QDir(outputFolder.path()).entryList(QDir::Files), QStringList{u"fiche.pdf"_s});
     }
 
     QProcess process;
@@ -300,11 +312,11 @@ void TestFiche::pdfHoldsTheAnalysis() {
     QVERIFY(texte.contains(QString::fromUtf16(kTitre)));
     QVERIFY(texte.contains(u"Référence : AB123"_s));
     QVERIFY2(texte.contains(contenu.blocs.front().couverture), qPrintable(texte));
-    QVERIFY(texte.contains(contenu.blocs.front().totaux.alerte.simplified()));
+    QVERIFY(texte.contains(contenu.blocs.front().figures.alerte.simplified()));
     QVERIFY(!contenu.avertissements.empty());
     for (const Avertissement& a : contenu.avertissements) {
-        for (const QString& paragraphe : a.texte.split(u"\n\n"_s))
-            QVERIFY2(texte.contains(paragraphe.simplified()), qPrintable(paragraphe));
+        for (const QString& paragraph : a.texte.split(u"\n\n"_s))
+            QVERIFY2(texte.contains(paragraph.simplified()), qPrintable(paragraph));
     }
 }
 
@@ -324,8 +336,8 @@ void TestFiche::pdfIsTheOwnersOnly() {
     testing::MemoryStores memoire;
     const FicheRenderer rendu(
         *buildFiche(workspace(u"auto"_s), memoire.stores().config(), kMaintenant));
-    QTemporaryDir workspaceSortie;
-    const QString chemin = workspaceSortie.filePath(u"fiche.pdf"_s);
+    QTemporaryDir outputFolder;
+    const QString chemin = outputFolder.filePath(u"fiche.pdf"_s);
     if (parImpression) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -350,7 +362,7 @@ void TestFiche::menuEntriesFollowEffectDate() {
     QVERIFY(!buildFiche(workspace(u"sans date d'effet"_s), f.stores().config(), kMaintenant));
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->header()->menu();
+    ui::ActionsMenu* menu = f.find<ui::ActionsMenu>("coucheMenuActions");
     QVERIFY(menu && menu->isOpen());
     QCOMPARE(menu->exportButton()->text(), u"Exporter la fiche (PDF)"_s);
     QCOMPARE(menu->printButton()->text(), u"Imprimer…"_s);

@@ -1,6 +1,7 @@
 // The search of saved cases as the broker uses it from the keyboard: typing lists the matches,
 // Up and Down choose, Enter opens (or activates an open case), Escape closes.
 #include "MemoryStores.h"
+#include "rules/CorrectionsCles.h"
 #include "session/WorkspaceManager.h"
 #include "store/ContratIndexWorker.h"
 #include "store/ContratSearch.h"
@@ -28,8 +29,8 @@ namespace {
 
 Json contratData(const char* nom, const char* immat) {
     Json data = Json::object();
-    data[store::workspaceKeys::corrections] =
-        Json{{"nom_souscripteur", nom}, {"immatriculation", immat}};
+    data[store::workspaceKeys::corrections] = Json{{rules::correctionKeys::nomSouscripteur, nom},
+                                                   {rules::correctionKeys::immatriculation, immat}};
     data["dateEffet"] = "2026-03-14T23:00:00.000Z";
     return data;
 }
@@ -194,9 +195,9 @@ void TestContratFinder::enterOpensTheChosenContrat() {
     QVERIFY(!screen.finder->results()->isVisible());
     QCOMPARE(screen.manager.workspaces().size(), 1U);
     QCOMPARE(screen.manager.activeWs()->ref, u"B2"_s);
-    QVERIFY(
-        screen.manager.activeWs()->data[store::workspaceKeys::corrections]["nom_souscripteur"] ==
-        "Martine Petit");
+    QVERIFY(screen.manager.activeWs()
+                ->data[store::workspaceKeys::corrections][rules::correctionKeys::nomSouscripteur] ==
+            "Martine Petit");
 }
 
 void TestContratFinder::enterActivatesAnOpenWorkspace() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedChild.h"
 #include "PeriodesFixture.h"
 #include "store/ConfigStore.h"
 #include "store/StoreKeys.h"
@@ -19,6 +20,31 @@
 #include <QVBoxLayout>
 
 namespace ravelune::testing {
+
+// A computed value of a history (months insured, or the interruption): the boxes are named
+// alike; the motorcycle form holds each history's in a page of its own.
+inline ui::FriseValResult* computedValue(const QWidget& form, ui::ValidationForm::Histoire h,
+                                         bool interruption) {
+    const QWidget* scope =
+        form.findChild<QWidget*>(h == ui::ValidationForm::Automobile ? QStringLiteral("pageAuto")
+                                                                     : QStringLiteral("pageMoto"));
+    if (!scope)
+        scope = &form;
+    for (auto* value : scope->findChildren<ui::FriseValResult*>(QStringLiteral("friseValeur"))) {
+        if (value->isInterrupt() == interruption)
+            return value;
+    }
+    qFatal("no computed value");
+}
+
+// A tab of the motorcycle form's history: the form names both alike and makes "Auto" first.
+inline QPushButton* historyTab(const ui::ValidationMoto& form, ui::ValidationForm::Histoire h) {
+    const QList<QPushButton*> tabs =
+        form.findChildren<QPushButton*>(QStringLiteral("ongletAntecedents"));
+    if (tabs.size() != 2)
+        qFatal("the history has %d tabs", static_cast<int>(tabs.size()));
+    return tabs[h];
+}
 
 // The history form of one case in a shown, active window styled as the shell styles it, built
 // by the factory the panel uses (car or motorcycle form after the case's mode).
@@ -69,7 +95,8 @@ public:
 
     ui::CorrInput* input(const char* key) { return m_form->input(key); }
     ui::SinistreSaisieForm* claims(const char* key = "sinistres_saisis") {
-        return m_form->sinistres(key);
+        return testing::named<ui::SinistreSaisieForm>(*m_form, QStringLiteral("sinistres_") +
+                                                                   QString::fromLatin1(key));
     }
 
     // Types as the keyboard would, one key at a time, into the focused field.

@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 #include "WorkspacePanelFixture.h"
+#include "rules/CorrectionsCles.h"
 #include "session/PeriodesEditor.h"
 #include "store/WorkspaceData.h"
 
@@ -209,11 +210,13 @@ void TestHistoryForms::choiceStoredAndCleared() {
     QCOMPARE(origine->property("rempli").toBool(), true);
 
     H::choose(usage, u"Professionnel"_s);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
-             uR"("Professionnel")"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::usageVehicule]),
+        uR"("Professionnel")"_s);
     QCOMPARE(usage->property("rempli").toBool(), true);
     H::choose(usage, u"—"_s);
-    QVERIFY(!ws->data[store::workspaceKeys::corrections].contains("usage_vehicule"));
+    QVERIFY(!ws->data[store::workspaceKeys::corrections].contains(
+        rules::correctionKeys::usageVehicule));
     QCOMPARE(usage->property("rempli").toBool(), false);
 }
 
@@ -271,39 +274,44 @@ void TestHistoryForms::claims() {
     H h(f, ws->id);
     QVERIFY(h.isActive());
     ui::SinistreSaisieForm* claims = h.claims();
-    QVERIFY(claims->table()->isHidden());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
 
     if (!entry[0].isEmpty())
-        H::choose(claims->typeInput(), entry[0]);
-    QCOMPARE(claims->respInput()->isVisible(), entry[0] == u"Matériel" || entry[0] == u"Corporel");
+        H::choose(testing::named<QComboBox>(*claims, "sinistreType"), entry[0]);
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreResp")->isVisible(),
+             entry[0] == u"Matériel" || entry[0] == u"Corporel");
     if (!entry[1].isEmpty()) {
-        H::typeInto(claims->dateInput(), entry[1]);
-        H::leave(claims->dateInput());
+        H::typeInto(testing::named<ui::CommitField>(*claims, "sinistreDate"), entry[1]);
+        H::leave(testing::named<ui::CommitField>(*claims, "sinistreDate"));
     }
     if (!entry[2].isEmpty())
-        H::choose(claims->respInput(), entry[2]);
+        H::choose(testing::named<QComboBox>(*claims, "sinistreResp"), entry[2]);
     if (entry.size() > 3) {
-        H::choose(claims->typeInput(), entry[3]);
-        QVERIFY(claims->respInput()->isHidden());
+        H::choose(testing::named<QComboBox>(*claims, "sinistreType"), entry[3]);
+        QVERIFY(testing::named<QComboBox>(*claims, "sinistreResp")->isHidden());
     }
-    QTest::mouseClick(button == u"+" ? claims->addButton() : claims->withdrawButton(),
+    QTest::mouseClick(button == u"+" ? claims->addButton()
+                                     : testing::named<QPushButton>(*claims, "sinistreDeclarer"),
                       Qt::LeftButton);
 
     const Json& c = ws->data[store::workspaceKeys::corrections];
-    QCOMPARE(c.contains("sinistres_saisis") ? text(c["sinistres_saisis"]) : u"absent"_s, stored);
+    QCOMPARE(c.contains(rules::correctionKeys::sinistresSaisis)
+                 ? text(c[rules::correctionKeys::sinistresSaisis])
+                 : u"absent"_s,
+             stored);
     if (row.isEmpty()) {
-        QVERIFY(claims->table()->isHidden());
-        QCOMPARE(claims->dateInput()->text(), entry[1]);
+        QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
+        QCOMPARE(testing::named<ui::CommitField>(*claims, "sinistreDate")->text(), entry[1]);
         return;
     }
-    QVERIFY(claims->table()->isVisible());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isVisible());
     QCOMPARE(claims->rowTexts(0), row);
     QCOMPARE(claims->rowWithdrawn(0), withdrawn);
     // The entry row is emptied, and nothing of it is saved.
-    QCOMPARE(claims->typeInput()->currentIndex(), 0);
-    QCOMPARE(claims->dateInput()->text(), QString());
-    QCOMPARE(claims->respInput()->currentIndex(), 0);
-    QVERIFY(claims->respInput()->isHidden());
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreType")->currentIndex(), 0);
+    QCOMPARE(testing::named<ui::CommitField>(*claims, "sinistreDate")->text(), QString());
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreResp")->currentIndex(), 0);
+    QVERIFY(testing::named<QComboBox>(*claims, "sinistreResp")->isHidden());
 }
 
 void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
@@ -317,13 +325,14 @@ void TestHistoryForms::removeClaimKeepsKeyboardInTable() {
 
     claims->removeButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["sinistres_saisis"]),
-             uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::sinistresSaisis]),
+        uR"([{"type":"Incendie","date":"02/02/2022"}])"_s);
     QCOMPARE(claims->rowTexts(0), (QStringList{u"Incendie"_s, u"02/02/2022"_s, u"—"_s}));
     QVERIFY(claims->removeButton(0)->hasFocus());
     QTest::keyClick(claims->removeButton(0), Qt::Key_Space);
-    QVERIFY(claims->table()->isHidden());
-    QVERIFY(claims->typeInput()->hasFocus());
+    QVERIFY(testing::named<QWidget>(*claims, "tableSinistres")->isHidden());
+    QVERIFY(testing::named<QComboBox>(*claims, "sinistreType")->hasFocus());
 }
 
 void TestHistoryForms::computedRowsFollowEveryChange() {
@@ -331,8 +340,10 @@ void TestHistoryForms::computedRowsFollowEveryChange() {
     WorkspaceRecord* ws = workspace(f, kLignesA, uR"({"crm_declare":"0.64"})"_s, std::nullopt);
     H h(f, ws->id);
     QVERIFY(h.isActive());
-    ui::FriseValResult* mois = h.form().mois(ui::ValidationForm::Automobile);
-    ui::FriseValResult* interruption = h.form().interruption(ui::ValidationForm::Automobile);
+    ui::FriseValResult* mois =
+        testing::computedValue(h.form(), ui::ValidationForm::Automobile, false);
+    ui::FriseValResult* interruption =
+        testing::computedValue(h.form(), ui::ValidationForm::Automobile, true);
     ui::VigilBadge* badge = h.form().crmRow(ui::ValidationForm::Automobile)->badge();
     const auto shown = [&] { return QStringList{mois->text(), interruption->text()}; };
     QCOMPARE(shown(), (QStringList{u"—"_s, u"—"_s}));
@@ -396,8 +407,9 @@ void TestHistoryForms::choiceFromOpenedList() {
     QTest::keyClick(view, Qt::Key_Return);
     QVERIFY(!view->isVisible());
     QCOMPARE(QApplication::focusWidget(), usage);
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["usage_vehicule"]),
-             uR"("Professionnel")"_s);
+    QCOMPARE(
+        text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::usageVehicule]),
+        uR"("Professionnel")"_s);
 }
 
 void TestHistoryForms::periodEditOfWorkspaceWithoutReference() {
@@ -406,14 +418,17 @@ void TestHistoryForms::periodEditOfWorkspaceWithoutReference() {
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     H h(f, ws->id);
     QVERIFY(h.isActive());
-    QCOMPARE(h.form().mois(ui::ValidationForm::Automobile)->text(), u"—"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, false)->text(),
+             u"—"_s);
     const store::PeriodesEditor periodes(f.manager(), rules::DureesFrise());
     Json& lignes = store::PeriodesEditor::ensurePeriodes(*ws);
     lignes[0] = json(uR"({"type":"auto","debut":"01/01/2020","fin":"01/03/2025"})"_s);
     periodes.onPeriodeChange(*ws);
     QCOMPARE(ws->saveState, SaveState::Empty);
-    QCOMPARE(h.form().mois(ui::ValidationForm::Automobile)->text(), u"36 mois"_s);
-    QCOMPARE(h.form().interruption(ui::ValidationForm::Automobile)->text(), u"Aucune"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, false)->text(),
+             u"36 mois"_s);
+    QCOMPARE(testing::computedValue(h.form(), ui::ValidationForm::Automobile, true)->text(),
+             u"Aucune"_s);
 }
 
 void TestHistoryForms::motoTabsRememberedNotSaved() {
@@ -424,29 +439,31 @@ void TestHistoryForms::motoTabsRememberedNotSaved() {
     QVERIFY(h.isActive());
     ui::ValidationMoto* moto = h.moto();
     QVERIFY(moto);
-    QCOMPARE(moto->tabButton(ui::ValidationForm::Automobile)->text(), u"Auto"_s);
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isVisible());
-    QVERIFY(moto->page(ui::ValidationForm::Moto)->isHidden());
+    QCOMPARE(testing::historyTab(*moto, ui::ValidationForm::Automobile)->text(), u"Auto"_s);
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isHidden());
 
-    QTest::mouseClick(moto->tabButton(ui::ValidationForm::Moto), Qt::LeftButton);
-    QVERIFY(moto->page(ui::ValidationForm::Moto)->isVisible());
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isHidden());
-    QCOMPARE(moto->tabButton(ui::ValidationForm::Moto)->property("active").toBool(), true);
+    QTest::mouseClick(testing::historyTab(*moto, ui::ValidationForm::Moto), Qt::LeftButton);
+    QVERIFY(testing::named<QWidget>(*moto, "pageMoto")->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isHidden());
+    QCOMPARE(testing::historyTab(*moto, ui::ValidationForm::Moto)->property("active").toBool(),
+             true);
     QCOMPARE(ws->_antecTab, u"moto"_s);
     QTRY_COMPARE(moto->highlight()->target(),
-                 moto->tabButton(ui::ValidationForm::Moto)->geometry());
+                 testing::historyTab(*moto, ui::ValidationForm::Moto)->geometry());
     QCOMPARE(f.version(kRef), version);
 
     h.build();
-    QVERIFY(h.moto()->page(ui::ValidationForm::Moto)->isVisible());
+    QVERIFY(testing::named<QWidget>(*h.moto(), "pageMoto")->isVisible());
 
     // By the keyboard: from the tabs into the shown tab's rows.
     moto = h.moto();
-    moto->tabButton(ui::ValidationForm::Moto)->setFocus(Qt::BacktabFocusReason);
+    testing::historyTab(*moto, ui::ValidationForm::Moto)->setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), moto->tabButton(ui::ValidationForm::Automobile));
+    QCOMPARE(QApplication::focusWidget(),
+             testing::historyTab(*moto, ui::ValidationForm::Automobile));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(moto->page(ui::ValidationForm::Automobile)->isVisible());
+    QVERIFY(testing::named<QWidget>(*moto, "pageAuto")->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), h.input("crm_declare"));
@@ -456,7 +473,7 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     // In the case panel, whose header switches the mode and which builds the form again.
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(kRef);
+    WorkspaceRecord* ws = f.workspaceWithRef(kRef);
     ws->dateEffet = rules::DateCivile{2025, 3, 1};
     f.showPanel(*ws);
     const auto form = [&] {
@@ -465,8 +482,9 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     QVERIFY(form() && !form()->isMoto());
     typeIn(form()->input("date_permis"), u"01/06/2020"_s);
     typeIn(form()->input("crm_declare"), u"0,5"_s);
-    ui::SinistreSaisieForm* claims = form()->sinistres("sinistres_saisis");
-    H::choose(claims->typeInput(), u"Vol"_s);
+    ui::SinistreSaisieForm* claims =
+        testing::named<ui::SinistreSaisieForm>(*form(), "sinistres_sinistres_saisis");
+    H::choose(testing::named<QComboBox>(*claims, "sinistreType"), u"Vol"_s);
     QTest::mouseClick(claims->addButton(), Qt::LeftButton);
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isVisible());
 
@@ -474,12 +492,13 @@ void TestHistoryForms::switchingToMotoKeepsValues() {
     QVERIFY(ws->motoMode);
     QTRY_VERIFY(form() && form()->isMoto());
     QCOMPARE(form()->input("crm_declare")->text(), u"0.50"_s);
-    QCOMPARE(form()->sinistres("sinistres_saisis")->rowTexts(0),
-             (QStringList{u"Vol"_s, u"—"_s, u"—"_s}));
+    QCOMPARE(
+        testing::named<ui::SinistreSaisieForm>(*form(), "sinistres_sinistres_saisis")->rowTexts(0),
+        (QStringList{u"Vol"_s, u"—"_s, u"—"_s}));
     // The car licence of the car form is not the motorcycle form's "Permis auto".
     QCOMPARE(form()->input("date_permis_auto")->text(), QString());
     QVERIFY(form()->crmRow(ui::ValidationForm::Automobile)->badge()->isHidden());
-    QCOMPARE(text(ws->data[store::workspaceKeys::corrections]["date_permis"]),
+    QCOMPARE(text(ws->data[store::workspaceKeys::corrections][rules::correctionKeys::datePermis]),
              uR"("01/06/2020")"_s);
     QCOMPARE(text(f.stores()
                       .contrats()

@@ -93,15 +93,16 @@ void TestHistoryLook::look() {
     ui::ValidationForm& form = h.form();
 
     ui::ValField* row = form.row("nom_cg");
-    QCOMPARE(row->control()->x(), 96);
+    QCOMPARE(testing::named<QWidget>(*row, "nom_cg")->x(), 96);
     // The label the row paints names its control for a screen reader.
-    QCOMPARE(row->control()->accessibleName(), u"Nom carte grise"_s);
+    QCOMPARE(testing::named<QWidget>(*row, "nom_cg")->accessibleName(), u"Nom carte grise"_s);
     QCOMPARE(row->height(), 28);
-    QCOMPARE(row->control()->height(), 28);
+    QCOMPARE(testing::named<QWidget>(*row, "nom_cg")->height(), 28);
     // A value typed stands out in amber; a computed one in the accent colour.
     QCOMPARE(textColour(h.input("nom_cg")), tokens[ui::Token::Amber]);
-    QCOMPARE(textColour(form.mois(ui::ValidationForm::Automobile)), tokens[ui::Token::Accent]);
-    QCOMPARE(textColour(form.interruption(ui::ValidationForm::Automobile)),
+    QCOMPARE(textColour(testing::computedValue(form, ui::ValidationForm::Automobile, false)),
+             tokens[ui::Token::Accent]);
+    QCOMPARE(textColour(testing::computedValue(form, ui::ValidationForm::Automobile, true)),
              tokens[ui::Token::Amber]);
     QCOMPARE(textColour(h.input("resiliation")), tokens[ui::Token::Text]);
 
@@ -120,13 +121,14 @@ void TestHistoryLook::look() {
     if (!moto)
         return;
     ui::ValidationMoto* formMoto = h.moto();
-    QCOMPARE(formMoto->tabButton(ui::ValidationForm::Automobile)->height(), 26);
-    QCOMPARE(textColour(formMoto->tabButton(ui::ValidationForm::Automobile)),
+    QCOMPARE(testing::historyTab(*formMoto, ui::ValidationForm::Automobile)->height(), 26);
+    QCOMPARE(textColour(testing::historyTab(*formMoto, ui::ValidationForm::Automobile)),
              tokens[ui::Token::Accent]);
-    QCOMPARE(textColour(formMoto->tabButton(ui::ValidationForm::Moto)), tokens[ui::Token::Muted]);
-    QTest::mouseClick(formMoto->tabButton(ui::ValidationForm::Moto), Qt::LeftButton);
+    QCOMPARE(textColour(testing::historyTab(*formMoto, ui::ValidationForm::Moto)),
+             tokens[ui::Token::Muted]);
+    QTest::mouseClick(testing::historyTab(*formMoto, ui::ValidationForm::Moto), Qt::LeftButton);
     QTRY_COMPARE(formMoto->highlight()->geometry(),
-                 formMoto->tabButton(ui::ValidationForm::Moto)->geometry());
+                 testing::historyTab(*formMoto, ui::ValidationForm::Moto)->geometry());
     ui::CorrInput* crmMoto = h.input("crm_declare_moto");
     QCOMPARE(crmMoto->look(), ui::CorrInput::Look::Amber);
     QCOMPARE(crmMoto->placeholderText(), u"⚠ 0.00"_s);
@@ -148,7 +150,7 @@ void TestHistoryLook::onlyTheStoredChoiceIsAmber() {
     H h(f, ws->id, dark);
     QVERIFY(h.isActive());
     const QColor amber = h.appearance().tokens()[ui::Token::Amber];
-    auto* usage = qobject_cast<QComboBox*>(h.form().row("usage_vehicule")->control());
+    auto* usage = testing::named<QComboBox>(*h.form().row("usage_vehicule"), "usage_vehicule");
     QVERIFY(usage);
     QCOMPARE(usage->currentText(), u"Professionnel"_s);
     usage->showPopup();
@@ -182,7 +184,7 @@ void TestHistoryLook::inPanel() {
     // The form in its column of the case panel, beside the stand-ins of the other columns.
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
@@ -191,7 +193,7 @@ void TestHistoryLook::inPanel() {
     QVERIFY(form && form->isVisible());
     // The whole form fits its column at the window's size.
     QVERIFY(form->width() <= history->width());
-    QVERIFY(form->row("nom_cg")->control()->width() > 100);
+    QVERIFY(testing::named<QWidget>(*form->row("nom_cg"), "nom_cg")->width() > 100);
     grab(f.window(), u"panneau_auto_clair"_s);
 }
 
@@ -244,7 +246,7 @@ void TestHistoryLook::sinistreEntryFits() {
     QFETCH(bool, withResp);
     WorkspacePanelFixture f;
     f.colonnes.history = ui::historyFormFactory(f.appearance(), f.manager(), f.stores().config());
-    WorkspaceRecord* ws = f.workspaceAvecReference(u"AB123"_s);
+    WorkspaceRecord* ws = f.workspaceWithRef(u"AB123"_s);
     ws->data = parseJson(kData).value_or(Json());
     ws->dateEffet = rules::DateCivile{2025, 9, 1};
     ui::WorkspacePanel* panel = f.showPanel(*ws);
@@ -257,9 +259,11 @@ void TestHistoryLook::sinistreEntryFits() {
     auto* claims = f.find<ui::SinistreSaisieForm>("sinistres_sinistres_saisis");
     QVERIFY(claims && claims->isVisible());
     if (withResp)
-        claims->typeInput()->setCurrentIndex(claims->typeInput()->findText(u"Matériel"_s));
+        testing::named<QComboBox>(*claims, "sinistreType")
+            ->setCurrentIndex(
+                testing::named<QComboBox>(*claims, "sinistreType")->findText(u"Matériel"_s));
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(claims->respInput()->isVisible(), withResp);
+    QCOMPARE(testing::named<QComboBox>(*claims, "sinistreResp")->isVisible(), withResp);
     grab(*panel->body()->column(ui::WorkspaceBody::History),
          u"sinistres_%1pas%2"_s.arg(steps).arg(withResp ? u"_resp"_s : QString()));
     // What the column can show: its content, scrolled sideways when wider than the column.
@@ -271,9 +275,11 @@ void TestHistoryLook::sinistreEntryFits() {
     const QRect seen = content->rect();
     QList<QRect> taken;
     for (QWidget* control :
-         {static_cast<QWidget*>(claims->typeInput()), static_cast<QWidget*>(claims->dateInput()),
-          static_cast<QWidget*>(claims->respInput()), static_cast<QWidget*>(claims->addButton()),
-          static_cast<QWidget*>(claims->withdrawButton())}) {
+         {static_cast<QWidget*>(testing::named<QComboBox>(*claims, "sinistreType")),
+          static_cast<QWidget*>(testing::named<ui::CommitField>(*claims, "sinistreDate")),
+          static_cast<QWidget*>(testing::named<QComboBox>(*claims, "sinistreResp")),
+          static_cast<QWidget*>(claims->addButton()),
+          static_cast<QWidget*>(testing::named<QPushButton>(*claims, "sinistreDeclarer"))}) {
         if (!control->isVisible())
             continue;
         const QRect place(control->mapTo(content, QPoint(0, 0)), control->size());

@@ -555,11 +555,11 @@ void TestFriseLayout::roundedShapes_data() {
                            << QRectF(10, 32, 100, 20);
     QTest::newRow("a bar narrower than its corners")
         << rectangleArrondi(QRectF(10, 32, 1, 20), 2) << QRectF(10, 32, 1, 20);
-    QTest::newRow("a dot") << cercle(QPointF(50, 42), 4.25) << QRectF(45.75, 37.75, 8.5, 8.5);
+    QTest::newRow("a dot") << circle(QPointF(50, 42), 4.25) << QRectF(45.75, 37.75, 8.5, 8.5);
     QTest::newRow("a round-ended stroke")
-        << stade(QPointF(0, 0), QPointF(10, 0), 4) << QRectF(-2, -2, 14, 4);
+        << stadium(QPointF(0, 0), QPointF(10, 0), 4) << QRectF(-2, -2, 14, 4);
     QTest::newRow("a diagonal stroke reaches its end circles")
-        << stade(QPointF(10, 10), QPointF(0, 0), 2) << QRectF(-1, -1, 12, 12);
+        << stadium(QPointF(10, 10), QPointF(0, 0), 2) << QRectF(-1, -1, 12, 12);
 }
 
 void TestFriseLayout::roundedShapes() {

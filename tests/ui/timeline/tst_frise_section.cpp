@@ -1,5 +1,7 @@
 #include "MemoryStores.h"
+#include "rules/CorrectionsCles.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceEditor.h"
 #include "session/WorkspaceManager.h"
 #include "store/ConfigStore.h"
@@ -29,8 +31,9 @@ namespace {
 
 Json row(const char* debut, const char* fin, const char* immat = "", const char* type = "auto",
          const char* indicatif = "", const char* echeance = "") {
-    return {{"type", type},           {"debut", debut},       {"fin", fin},
-            {"indicatif", indicatif}, {"echeance", echeance}, {"immat", immat}};
+    return {{rules::periodes::TYPE, type},         {rules::periodes::DEBUT, debut},
+            {rules::periodes::FIN, fin},           {rules::periodes::INDICATIF, indicatif},
+            {rules::periodes::ECHEANCE, echeance}, {rules::periodes::IMMAT, immat}};
 }
 
 // The height of a font in pixels on the widget's screen, whether it was given in points or pixels.
@@ -178,9 +181,13 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     SectionFixture f;
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2023", "01/01/2024", "", "moto")});
-    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
-    f.setSinistres("sinistres_saisis_moto",
-                   Json::array({{{"type", "Matériel"}, {"date", "01/03/2023"}, {"resp", "50%"}}}));
+    f.setSinistres(rules::correctionKeys::sinistresSaisis,
+                   Json::array({{{rules::correctionKeys::sinistre::type, "Vol"},
+                                 {rules::correctionKeys::sinistre::date, "01/02/2023"}}}));
+    f.setSinistres(rules::correctionKeys::sinistresSaisisMoto,
+                   Json::array({{{rules::correctionKeys::sinistre::type, "Matériel"},
+                                 {rules::correctionKeys::sinistre::date, "01/03/2023"},
+                                 {rules::correctionKeys::sinistre::resp, "50%"}}}));
     f.manager().toggleMoto(f.ws);
     f.show();
     f.settle();
@@ -194,7 +201,7 @@ void TestFriseSection::motorcycleModeTwoBlocks() {
     // Both blocks measure over the motorcycle window.
     QCOMPARE(canvases[0]->drawing().debutFenetre, (rules::DateCivile{2022, 6, 15}));
     QCOMPARE(f.section->totals()[0]->isVisibleTo(f.section), false);
-    QCOMPARE(f.section->totals()[1]->totaux().couverture.total, 12);
+    QCOMPARE(f.section->totals()[1]->figures().couverture.total, 12);
 }
 
 void TestFriseSection::plateGroups() {
@@ -202,7 +209,9 @@ void TestFriseSection::plateGroups() {
     f.setDateEffet("15/06/2024");
     f.setRows({row("01/01/2022", "01/01/2023", "AB-123-CD"),
                row("01/01/2023", "01/01/2024", "EF-456-GH"), row("01/02/2024", "01/06/2024")});
-    f.setSinistres("sinistres_saisis", Json::array({{{"type", "Vol"}, {"date", "01/02/2023"}}}));
+    f.setSinistres(rules::correctionKeys::sinistresSaisis,
+                   Json::array({{{rules::correctionKeys::sinistre::type, "Vol"},
+                                 {rules::correctionKeys::sinistre::date, "01/02/2023"}}}));
     f.show();
     f.settle();
     QCOMPARE(f.texts("titreFrise"), QStringList{u"Frise antécédents — 36 mois"_s});

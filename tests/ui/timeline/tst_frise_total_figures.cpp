@@ -1,5 +1,6 @@
 #include "rules/CrmVigils.h"
 #include "rules/FormatsFR.h"
+#include "rules/PeriodesLignes.h"
 #include "ui/timeline/FriseTotalFigures.h"
 
 #include <QTest>
@@ -17,7 +18,9 @@ rules::DateCivile jour(const char* texte) {
 Json lignes(std::initializer_list<std::pair<const char*, const char*>> periodes) {
     Json rows = Json::array();
     for (const auto& [debut, fin] : periodes)
-        rows.push_back({{"type", "auto"}, {"debut", debut}, {"fin", fin}});
+        rows.push_back({{rules::periodes::TYPE, "auto"},
+                        {rules::periodes::DEBUT, debut},
+                        {rules::periodes::FIN, fin}});
     return rows;
 }
 
@@ -61,12 +64,12 @@ void TestFriseTotalFigures::remainder() {
 }
 
 void TestFriseTotalFigures::fullWindow() {
-    const TotalFigures totaux = calcTotalFigures(lignes({{"01/01/2020", "31/12/2024"}}),
-                                                 jour("15/06/2024"), {}, 36, 15, 24);
-    QCOMPARE(totaux.couverture.total, 36);
-    QCOMPARE(totaux.manquants, 0);
-    QVERIFY(totaux.badges.empty());
-    QVERIFY(!totaux.perteBonus);
+    const TotalFigures figures = calcTotalFigures(lignes({{"01/01/2020", "31/12/2024"}}),
+                                                  jour("15/06/2024"), {}, 36, 15, 24);
+    QCOMPARE(figures.couverture.total, 36);
+    QCOMPARE(figures.manquants, 0);
+    QVERIFY(figures.badges.empty());
+    QVERIFY(!figures.perteBonus);
 }
 
 void TestFriseTotalFigures::finalGap_data() {
@@ -87,21 +90,21 @@ void TestFriseTotalFigures::finalGap() {
     QFETCH(QString, badge);
     QFETCH(QString, duree);
     const Json rows = lignes({{"01/01/2019", finCouverture.toLatin1().constData()}});
-    const TotalFigures totaux = calcTotalFigures(rows, jour("15/06/2024"), u"auto"_s, 36, 15, 24);
-    QCOMPARE(totaux.badges.size(), std::size_t(1));
-    QCOMPARE(totaux.badges.back().dates, badge);
-    QCOMPARE(totaux.badges.back().duree, duree);
-    QCOMPARE(totaux.badges.back().finale, perte);
-    QCOMPARE(totaux.perteBonus, perte);
-    QCOMPARE(totaux.alerte,
+    const TotalFigures figures = calcTotalFigures(rows, jour("15/06/2024"), u"auto"_s, 36, 15, 24);
+    QCOMPARE(figures.badges.size(), std::size_t(1));
+    QCOMPARE(figures.badges.back().dates, badge);
+    QCOMPARE(figures.badges.back().duree, duree);
+    QCOMPARE(figures.badges.back().finale, perte);
+    QCOMPARE(figures.perteBonus, perte);
+    QCOMPARE(figures.alerte,
              perte ? u"Interruption de plus de 24 mois jusqu'à la date d'effet — perte du bonus "
                      u"(CRM à 1,00)"_s
                    : QString());
-    QCOMPARE(totaux.aideFinale,
+    QCOMPARE(figures.aideFinale,
              perte ? u"Interruption de plus de 24 mois courant jusqu'à la date d'effet → perte "
                      u"du bonus (coefficient ramené à 1,00). Sans effet sur un malus."_s
                    : QString());
-    QCOMPARE(totaux.manquants, 36 - totaux.couverture.total);
+    QCOMPARE(figures.manquants, 36 - figures.couverture.total);
 }
 
 // The badge and the bonus-loss warning of one final gap give it the same length, in calendar
@@ -128,11 +131,11 @@ void TestFriseTotalFigures::gapLengthAgreesWithWarning() {
     QFETCH(QString, warning);
     const Json rows = lignes({{"01/01/2015", finCouverture.toLatin1().constData()}});
     const rules::DateCivile effet = jour(dateEffet.toLatin1().constData());
-    const TotalFigures totaux = calcTotalFigures(rows, effet, u"auto"_s, 120, 15, 24);
-    QVERIFY(totaux.perteBonus);
-    QCOMPARE(totaux.badges.back().duree, badge);
+    const TotalFigures figures = calcTotalFigures(rows, effet, u"auto"_s, 120, 15, 24);
+    QVERIFY(figures.perteBonus);
+    QCOMPARE(figures.badges.back().duree, badge);
     const std::optional<rules::Vigil> vigil = rules::CrmControles::perteBonusVigil(
-        u"0.50", totaux.couverture.gaps, effet, 24, u"CRM déclaré"_s);
+        u"0.50", figures.couverture.gaps, effet, 24, u"CRM déclaré"_s);
     QVERIFY(vigil);
     QVERIFY2(vigil->title.contains(u'(' + warning + u')'), qPrintable(vigil->title));
 }

@@ -1,4 +1,5 @@
 #include "PeriodesTableFixture.h"
+#include "rules/PeriodesLignes.h"
 #include "store/WorkspaceData.h"
 
 #include <QApplication>
@@ -43,8 +44,9 @@ void pressOn(QWidget& window, QKeyCombination key) {
 
 // A row with every cell filled, stored as a moto.
 Json filledMotoRow() {
-    return Json{{"type", "moto"},        {"debut", "01/01/2020"}, {"fin", "31/12/2021"},
-                {"indicatif", "Relevé"}, {"echeance", "01/04"},   {"immat", "AB-123-CD"}};
+    return Json{{rules::periodes::TYPE, "moto"},      {rules::periodes::DEBUT, "01/01/2020"},
+                {rules::periodes::FIN, "31/12/2021"}, {rules::periodes::INDICATIF, "Relevé"},
+                {rules::periodes::ECHEANCE, "01/04"}, {rules::periodes::IMMAT, "AB-123-CD"}};
 }
 
 } // namespace
@@ -221,7 +223,9 @@ void TestPeriodesClavier::typingSurvivesRefreshOfWorkspace() {
 
 void TestPeriodesClavier::rowKeysFromEveryField_data() {
     QTest::addColumn<QString>("from");
-    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
+    for (const char* name :
+         {rules::periodes::DEBUT, rules::periodes::FIN, rules::periodes::ECHEANCE,
+          rules::periodes::IMMAT, rules::periodes::INDICATIF})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -236,9 +240,9 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"moto"_s);
     QVERIFY(h.typeButton(1)->isMoto());
-    QCOMPARE(
-        QString::fromStdString(f.contrat(kRef)["data"][store::workspaceKeys::periodes][1]["type"]),
-        u"moto"_s);
+    QCOMPARE(QString::fromStdString(
+                 f.contrat(kRef)["data"][store::workspaceKeys::periodes][1][rules::periodes::TYPE]),
+             u"moto"_s);
     pressOn(h.window(), ui::PeriodeRow::kToggleType);
     QCOMPARE(stored(ws, 1, "type"), u"auto"_s);
     // Only its own row; the focus stays where it was.
@@ -253,7 +257,9 @@ void TestPeriodesClavier::rowKeysFromEveryField() {
              QString::fromStdString(dumpCompact(rules::periodes::ligneParDefaut())));
     QVERIFY(!h.typeButton(1)->isMoto());
     QVERIFY(!h.deleteButton(1)->isVisibleTo(h.row(1)));
-    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"})
+    for (const char* name :
+         {rules::periodes::DEBUT, rules::periodes::FIN, rules::periodes::ECHEANCE,
+          rules::periodes::IMMAT, rules::periodes::INDICATIF})
         QCOMPARE(h.field(1, name)->text(), QString());
     QCOMPARE(focusName(), u"1:"_s + from);
     QCOMPARE(QString::fromStdString(

@@ -1,4 +1,5 @@
 #include "PeriodesTableFixture.h"
+#include "rules/PeriodesLignes.h"
 #include "store/WorkspaceData.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
@@ -96,10 +97,11 @@ void TestPeriodesPanel::tableFillsMiddleColumn() {
     ui::PeriodeField* fin = table->row(0)->field(rules::periodes::Champ::Fin);
     PeriodesTableFixture::typeAndLeave(fin, u"010224"_s);
     QCOMPARE(ws->saveState, SaveState::Saved);
-    QCOMPARE(QString::fromStdString(
-                 f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0]["fin"]
-                     .get<std::string>()),
-             u"01/02/2024"_s);
+    QCOMPARE(
+        QString::fromStdString(
+            f.contrat(u"AB123"_s)["data"][store::workspaceKeys::periodes][0][rules::periodes::FIN]
+                .get<std::string>()),
+        u"01/02/2024"_s);
     QCOMPARE(row->moisText(), u"1"_s);
 }
 
@@ -120,7 +122,8 @@ void TestPeriodesPanel::noScrollBarAtNaturalHeight() {
     QVERIFY(shown.active);
     ui::PeriodesTable* table = shown.table();
     auto* rows = table->findChild<QScrollArea*>(u"periodesCorps"_s);
-    auto* column = shown.panel->body()->scrollArea(ui::WorkspaceBody::Periodes);
+    auto* column = testing::named<QScrollArea>(
+        *shown.panel->body()->column(ui::WorkspaceBody::Periodes), "zoneColonne");
     // The card is as tall as the table asks: neither the rows nor the column scroll.
     QCOMPARE(table->height(), table->heightForWidth(table->width()));
     QVERIFY(!rows->verticalScrollBar()->isVisible());
@@ -147,7 +150,7 @@ void TestPeriodesPanel::expandTextFitsNarrowestColumn() {
     largeurs.endResize();
     QCOMPARE(body->column(ui::WorkspaceBody::Periodes)->width(), 230);
 
-    ui::ExpandButton* expand = shown.table()->expandButton();
+    ui::ExpandButton* expand = testing::named<ui::ExpandButton>(*shown.table(), "periodesEtendre");
     QCOMPARE(expand->text(), u"Étendre (10 → 20 lignes)"_s);
     // The whole text and its chevron inside the button, the button inside what the card shows.
     QVERIFY(expand->width() >= expand->sizeHint().width());

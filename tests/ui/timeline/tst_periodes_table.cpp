@@ -1,5 +1,6 @@
 #include "PeriodesTableFixture.h"
 #include "rules/Couverture.h"
+#include "rules/PeriodesLignes.h"
 #include "store/WorkspaceData.h"
 #include "ui/timeline/PeriodeRowLayout.h"
 
@@ -83,7 +84,9 @@ private Q_SLOTS:
 void TestPeriodesTable::twelveStoredRowsOpenAsTwenty() {
     PeriodesFixture f;
     Json rows = dated(12);
-    rows[2] = Json{{"type", "moto"}, {"debut", "05/05/2015"}, {"fin", "04/05/2016"}};
+    rows[2] = Json{{rules::periodes::TYPE, "moto"},
+                   {rules::periodes::DEBUT, "05/05/2015"},
+                   {rules::periodes::FIN, "04/05/2016"}};
     WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     const int version = f.version(kRef);
     PeriodesTableFixture h(f, ws->id);
@@ -340,7 +343,9 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QCOMPARE(text(ws->data[store::workspaceKeys::periodes][5]),
              text(rules::periodes::ligneParDefaut()));
     QCOMPARE(h.typeButton(5)->text(), u"Auto"_s);
-    for (const char* name : {"debut", "fin", "echeance", "immat", "indicatif"}) {
+    for (const char* name :
+         {rules::periodes::DEBUT, rules::periodes::FIN, rules::periodes::ECHEANCE,
+          rules::periodes::IMMAT, rules::periodes::INDICATIF}) {
         QCOMPARE(h.field(5, name)->text(), QString());
         QCOMPARE(h.field(5, name)->state(), State::Normal);
     }
@@ -348,8 +353,9 @@ void TestPeriodesTable::clearingMotoRowGivesAutoRow() {
     QVERIFY(!h.deleteButton(5)->isVisible());
     QCOMPARE(h.field(4, "indicatif")->text(), u"L4"_s);
     QCOMPARE(f.version(kRef), version + 1);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][5]["type"]),
-             u"\"auto\""_s);
+    QCOMPARE(
+        text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][5][rules::periodes::TYPE]),
+        u"\"auto\""_s);
 }
 
 void TestPeriodesTable::typeButtonFlips() {
@@ -519,7 +525,7 @@ void TestPeriodesTable::sortCoversAllTwentyRows() {
 void TestPeriodesTable::motoModeHidesPlates() {
     PeriodesFixture f;
     Json rows = dated(20);
-    rows[0]["immat"] = "AB-123-CD";
+    rows[0][rules::periodes::IMMAT] = "AB-123-CD";
     WorkspaceRecord* ws = f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, rows}});
     PeriodesTableFixture h(f, ws->id);
     QVERIFY(h.isActive());
@@ -534,8 +540,9 @@ void TestPeriodesTable::motoModeHidesPlates() {
     for (int i = 0; i < 20; ++i)
         QVERIFY(!h.field(i, "immat")->isVisible());
     QCOMPARE(stored(ws, 0, "immat"), u"AB-123-CD"_s);
-    QCOMPARE(text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][0]["immat"]),
-             u"\"AB-123-CD\""_s);
+    QCOMPARE(
+        text(f.contrat(kRef)["data"][store::workspaceKeys::periodes][0][rules::periodes::IMMAT]),
+        u"\"AB-123-CD\""_s);
 
     f.manager().toggleMoto(ws);
     QVERIFY(h.field(0, "immat")->isVisible());
@@ -550,8 +557,9 @@ void TestPeriodesTable::workspaceWithoutReferenceKeepsRowsInList() {
     QVERIFY(h.isActive());
     PeriodesTableFixture::typeAndLeave(h.field(0, "debut"), u"1/2/24"_s);
     QCOMPARE(ws->saveState, SaveState::Local);
-    QCOMPARE(text(f.storedLocalData(ws->id)[store::workspaceKeys::periodes][0]["debut"]),
-             u"\"01/02/2024\""_s);
+    QCOMPARE(
+        text(f.storedLocalData(ws->id)[store::workspaceKeys::periodes][0][rules::periodes::DEBUT]),
+        u"\"01/02/2024\""_s);
 }
 
 // What is typed in a cell is kept on the case before the cell is left, and a table built for a
@@ -653,17 +661,19 @@ void TestPeriodesTable::drawnRowMatchesItsFields_data() {
     QTest::addColumn<bool>("moto");
     QTest::addColumn<bool>("dark");
 
-    const Json full{{"type", "auto"},      {"debut", "01/04/2014"}, {"fin", "31/03/2015"},
-                    {"echeance", "01/04"}, {"immat", "AB-123-CD"},  {"indicatif", "Relevé MAA"}};
+    const Json full{
+        {rules::periodes::TYPE, "auto"},       {rules::periodes::DEBUT, "01/04/2014"},
+        {rules::periodes::FIN, "31/03/2015"},  {rules::periodes::ECHEANCE, "01/04"},
+        {rules::periodes::IMMAT, "AB-123-CD"}, {rules::periodes::INDICATIF, "Relevé MAA"}};
     QTest::newRow("vide: les indications")
         << rules::periodes::ligneParDefaut() << QString() << false << false;
     QTest::newRow("remplie") << full << QString() << false << false;
     QTest::newRow("remplie, sombre") << full << QString() << false << true;
     QTest::newRow("moto: sans plaque") << full << QString() << true << false;
     // The plate is wider than its cell: the cell shows its end, as the field does.
-    QTest::newRow("libellé seul") << Json{{"type", "moto"},
-                                          {"immat", "WW-888-WW"},
-                                          {"indicatif", "Relevé 2019-2020"}}
+    QTest::newRow("libellé seul") << Json{{rules::periodes::TYPE, "moto"},
+                                          {rules::periodes::IMMAT, "WW-888-WW"},
+                                          {rules::periodes::INDICATIF, "Relevé 2019-2020"}}
                                   << QString() << false << false;
     QTest::newRow("saisie non validée")
         << rules::periodes::ligneParDefaut() << u"3/4/2"_s << false << false;

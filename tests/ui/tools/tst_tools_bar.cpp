@@ -1,4 +1,5 @@
 #include "MemoryStores.h"
+#include "NamedChild.h"
 #include "rules/CrmBareme.h"
 #include "rules/CrmVigils.h"
 #include "store/CalcHistory.h"
@@ -30,6 +31,11 @@ using Tool = ToolsBar::Tool;
 using Bareme = rules::CrmControles::Bareme;
 
 namespace {
+
+// The object name of a scale's button in the CRM panel.
+const char* baremeName(Bareme bareme) {
+    return bareme == Bareme::Standard ? "crmBaremeStandard" : "crmBaremeTousDeplacements";
+}
 
 // A window with the tool bar at its top, a case's text field and a plain button below.
 struct Screen {
@@ -194,7 +200,7 @@ void TestToolsBar::panels() {
     ui::ToolPanel* panel = screen.bar->panel(Tool(tool));
     panel->finishOpening();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->titleLabel()->text(), panelTitle);
+    QCOMPARE(testing::named<QLabel>(*panel, "toolTitle")->text(), panelTitle);
     QCOMPARE(panel->cardWidth(), width);
     // Under its button, left edges aligned, 6 px lower.
     const QRect buttonRect(button->mapTo(&screen.window, QPoint()), button->size());
@@ -229,11 +235,11 @@ void TestToolsBar::crmScales() {
     ui::ToolPanelCrm& panel = *screen.bar->crmPanel();
     panel.finishOpening();
     QCOMPARE(panel.bareme(), Bareme::Standard);
-    QTest::mouseClick(panel.baremeButton(otherScale), Qt::LeftButton);
-    QTest::mouseClick(panel.baremeButton(shownScale), Qt::LeftButton);
+    QTest::mouseClick(testing::named<QPushButton>(panel, baremeName(otherScale)), Qt::LeftButton);
+    QTest::mouseClick(testing::named<QPushButton>(panel, baremeName(shownScale)), Qt::LeftButton);
     QCOMPARE(panel.bareme(), shownScale);
-    QVERIFY(panel.baremeButton(shownScale)->isChecked());
-    QVERIFY(!panel.baremeButton(otherScale)->isChecked());
+    QVERIFY(testing::named<QPushButton>(panel, baremeName(shownScale))->isChecked());
+    QVERIFY(!testing::named<QPushButton>(panel, baremeName(otherScale))->isChecked());
     QCOMPARE(screen.bar->openTool(), Tool::Crm);
 
     const auto shown = [&panel](const char* name) {
@@ -345,13 +351,16 @@ void TestToolsBar::calculatorTakesTheWindowsKeys() {
 void TestToolsBar::keyClosesTheHistoryView() {
     Screen screen;
     screen.openCalc();
-    QTest::mouseClick(screen.calc().historyButton(), Qt::LeftButton);
+    QTest::mouseClick(testing::named<ui::CalcHistoryButton>(screen.calc(), "calcHistorique"),
+                      Qt::LeftButton);
     QVERIFY(screen.calc().isHistoryShown());
-    QCOMPARE(screen.calc().historyButton()->toolTip(), u"Revenir au clavier"_s);
+    QCOMPARE(testing::named<ui::CalcHistoryButton>(screen.calc(), "calcHistorique")->toolTip(),
+             u"Revenir au clavier"_s);
     screen.other->setFocus();
     screen.type(u"5"_s);
     QVERIFY(!screen.calc().isHistoryShown());
-    QCOMPARE(screen.calc().historyButton()->toolTip(), u"Historique"_s);
+    QCOMPARE(testing::named<ui::CalcHistoryButton>(screen.calc(), "calcHistorique")->toolTip(),
+             u"Historique"_s);
     QCOMPARE(screen.calc().displayText(), u"5"_s);
 }
 
@@ -381,7 +390,7 @@ void TestToolsBar::historyReadAtEachOpening() {
     screen.calc().setHistoryShown(true);
     QCOMPARE(screen.calc().historyEntries().size(), 1);
     QCOMPARE(screen.calc().historyEntries().front()->expression(), u"2 × 3"_s);
-    QVERIFY(!screen.calc().historyEmpty()->isVisible());
+    QVERIFY(!testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->isVisible());
     // A division by zero is not kept.
     for (const QString& key : {u"7"_s, u"÷"_s, u"0"_s, u"="_s})
         screen.calc().press(key);
@@ -394,8 +403,9 @@ void TestToolsBar::historyReadAtEachOpening() {
     screen.openCalc();
     screen.calc().setHistoryShown(true);
     QVERIFY(screen.calc().historyEntries().isEmpty());
-    QVERIFY(screen.calc().historyEmpty()->isVisible());
-    const QList<QLabel*> texts = screen.calc().historyEmpty()->findChildren<QLabel*>();
+    QVERIFY(testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->isVisible());
+    const QList<QLabel*> texts =
+        testing::named<QWidget>(screen.calc(), "calcHistoriqueAucun")->findChildren<QLabel*>();
     QStringList shown;
     for (QLabel* label : texts)
         shown << label->text();
@@ -418,8 +428,10 @@ void TestToolsBar::historyEntryTakenBack() {
     QCOMPARE(screen.calc().displayText(), u"7"_s);
 
     screen.calc().setHistoryShown(true);
-    QCOMPARE(screen.calc().clearHistoryButton()->text(), u"Effacer l'historique"_s);
-    QTest::mouseClick(screen.calc().clearHistoryButton(), Qt::LeftButton);
+    QCOMPARE(testing::named<QPushButton>(screen.calc(), "calcEffacerHistorique")->text(),
+             u"Effacer l'historique"_s);
+    QTest::mouseClick(testing::named<QPushButton>(screen.calc(), "calcEffacerHistorique"),
+                      Qt::LeftButton);
     QVERIFY(screen.calc().historyEntries().isEmpty());
     QCOMPARE(screen.memory.stored(store::keys::calcHistorique), std::optional(u"[]"_s));
 }
@@ -435,7 +447,7 @@ void TestToolsBar::panelsKeepTheSystemFamily() {
         screen.calc().press(key);
     const QStringList system = ui::interfaceFont(QLatin1String(ui::kSystemFontKey)).families();
     QCOMPARE(screen.calc().historyEntries().front()->font().families(), system);
-    QCOMPARE(screen.calc().titleLabel()->font().families(), system);
+    QCOMPARE(testing::named<QLabel>(screen.calc(), "toolTitle")->font().families(), system);
     QApplication::setFont(before);
 }
 
@@ -465,12 +477,13 @@ void TestToolsBar::hamonEstimate() {
     QTest::keyClicks(hamon.field(), typed);
     QCOMPARE(hamon.field()->property(ui::ToolPanelHamon::kStateProperty).toString(), state);
     QCOMPARE(hamon.result()->isVisible(), !effect.isEmpty());
-    QCOMPARE(hamon.promptLabel()->isVisible(), effect.isEmpty());
+    QCOMPARE(testing::named<QLabel>(hamon, "hamonSaisir")->isVisible(), effect.isEmpty());
     if (!effect.isEmpty()) {
-        QCOMPARE(hamon.dateLabel()->text(), effect);
-        QCOMPARE(hamon.delayLabel()->text(), u"= envoi + 33 jours"_s);
+        QCOMPARE(testing::named<QLabel>(hamon, "hamonDateEffet")->text(), effect);
+        QCOMPARE(testing::named<QLabel>(hamon, "hamonDelai")->text(), u"= envoi + 33 jours"_s);
     } else {
-        QCOMPARE(hamon.promptLabel()->text(), u"Saisir une date d'envoi"_s);
+        QCOMPARE(testing::named<QLabel>(hamon, "hamonSaisir")->text(),
+                 u"Saisir une date d'envoi"_s);
     }
     // Enter leaves the field.
     QTest::keyClick(hamon.field(), Qt::Key_Return);
@@ -500,8 +513,8 @@ void TestToolsBar::hamonFollowsTheConfiguration() {
     QTest::keyClicks(screen.hamon().field(), u"31/01/2025"_s);
     if (!changedBeforeOpening)
         change();
-    QCOMPARE(screen.hamon().dateLabel()->text(), u"01/02/2025"_s);
-    QCOMPARE(screen.hamon().delayLabel()->text(), u"= envoi + 1 jour"_s);
+    QCOMPARE(testing::named<QLabel>(screen.hamon(), "hamonDateEffet")->text(), u"01/02/2025"_s);
+    QCOMPARE(testing::named<QLabel>(screen.hamon(), "hamonDelai")->text(), u"= envoi + 1 jour"_s);
 }
 
 QTEST_MAIN(TestToolsBar)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MemoryStores.h"
+#include "NamedChild.h"
+#include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceData.h"
@@ -52,12 +54,13 @@ public:
     // A new case without reference that got a period: "local".
     store::WorkspaceRecord* localWorkspace() {
         store::WorkspaceRecord* ws = manager.wsAdd();
-        ws->data[store::workspaceKeys::periodes] = Json::array({Json{{"type", "auto"},
-                                                                     {"debut", "01/03/2021"},
-                                                                     {"fin", "28/02/2023"},
-                                                                     {"indicatif", ""},
-                                                                     {"echeance", ""},
-                                                                     {"immat", ""}}});
+        ws->data[store::workspaceKeys::periodes] =
+            Json::array({Json{{rules::periodes::TYPE, "auto"},
+                              {rules::periodes::DEBUT, "01/03/2021"},
+                              {rules::periodes::FIN, "28/02/2023"},
+                              {rules::periodes::INDICATIF, ""},
+                              {rules::periodes::ECHEANCE, ""},
+                              {rules::periodes::IMMAT, ""}}});
         manager.markDirty(ws);
         return ws;
     }

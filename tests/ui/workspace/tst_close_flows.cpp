@@ -279,7 +279,7 @@ void TestCloseFlows::cleanUpKeepsWorkspacesWhoseSaveFails() {
         screen.dirtyWorkspace(QStringLiteral("AB-123-CD"), QStringLiteral("à garder"))->id;
     const QString active = screen.manager.wsAdd()->id;
     screen.memory.setRefusing(true);
-    screen.pointerClick(screen.tabs->cleanButton());
+    screen.pointerClick(testing::named<ui::IconButton>(*screen.tabs, "cleanWorkspaces"));
     QCOMPARE(screen.button("confirmAccept")->text(), QStringLiteral("Sauvegarder et fermer"));
 
     screen.pointerClick(screen.button("confirmAccept"));

@@ -241,7 +241,7 @@ void TestColonnesLayout::largeursDesOnglets() {
 }
 
 void TestColonnesLayout::lireColonnes_data() {
-    QTest::addColumn<QString>("membre");
+    QTest::addColumn<QString>("memberOf");
     QTest::addColumn<std::optional<ColumnWidths>>("attendu");
     const std::optional<ColumnWidths> defaut = ColumnWidths{2, 2, 6};
     const std::optional<ColumnWidths> aucune;
@@ -270,9 +270,9 @@ void TestColonnesLayout::lireColonnes_data() {
 }
 
 void TestColonnesLayout::lireColonnes() {
-    QFETCH(QString, membre);
+    QFETCH(QString, memberOf);
     QFETCH(std::optional<ColumnWidths>, attendu);
-    const std::optional<Json> json = parseJson(membre.toStdString());
+    const std::optional<Json> json = parseJson(memberOf.toStdString());
     QVERIFY(json.has_value());
     const std::optional<ColumnWidths> lues = ui::readColumns(*json);
     QCOMPARE(lues.has_value(), attendu.has_value());

@@ -17,6 +17,12 @@ using ui::WorkspaceBody;
 
 namespace {
 
+// The separator after a column, by the name the body gives it.
+ui::ColumnSeparator* separatorOf(const WorkspaceBody& body, SeparatorKey key) {
+    return testing::named<ui::ColumnSeparator>(body, QStringLiteral("separateur_") +
+                                                         ui::separatorName(key));
+}
+
 // A window whose body is 1,428 px wide: two 14-px separators and 1,400 px of columns, so one
 // weight unit is 140 px.
 constexpr int kFenetre = 1428 + 2 * 16;
@@ -143,14 +149,14 @@ void TestLargeursColonnes::flechesDeplacent16PxEtEnregistrent() {
     WorkspacePanelFixture f;
     stocker(f, R"({"autre":"gardé"})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Right);
     QCOMPARE(colonnes(*panel), QStringLiteral("296 / 572 / 532"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("296 / 572 / 532"));
     QVERIFY(f.memoire().stored(store::keys::preferences)->contains(QStringLiteral("gardé")));
 
-    ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
+    ui::ColumnSeparator* second = separatorOf(*panel->body(), SeparatorKey::Table);
     second->setFocus(Qt::TabFocusReason);
     QTest::keyClick(second, Qt::Key_Left);
     QTest::keyClick(second, Qt::Key_Left);
@@ -163,7 +169,7 @@ void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
     stocker(f, R"({"colonnes":{"validation":330,"table":230,"frise":840}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("330 / 230 / 840"));
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QSignalSpy change(&f.largeurs(), &ui::LargeursColonnes::largeursChanged);
     QTest::keyClick(premier, Qt::Key_Right);
@@ -177,7 +183,7 @@ void TestLargeursColonnes::flecheSansEffetAuMinimumDuTableau() {
 void TestLargeursColonnes::autresTouchesLaisseesAuWidget() {
     WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Up);
     QTest::keyClick(premier, Qt::Key_A);
@@ -190,7 +196,7 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
     // A user's widths of 2 / 2 / 6.
     stocker(f, R"({"colonnes":{"validation":2,"table":2,"frise":6}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     const QPoint depart(7, 200);
     // The separator moves with the columns: the pointer is followed on the screen.
     const QPoint ecranDepart = premier->mapToGlobal(depart);
@@ -223,7 +229,7 @@ void TestLargeursColonnes::glisserPartDuDepartEtEnregistreAuRelachement() {
 void TestLargeursColonnes::boutonSecondaireNeGlissePas() {
     WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* second = panel->body()->separator(SeparatorKey::Table);
+    ui::ColumnSeparator* second = separatorOf(*panel->body(), SeparatorKey::Table);
     QTest::mousePress(second, Qt::RightButton, {}, QPoint(7, 50));
     QCOMPARE(f.largeurs().redimEnCours(), std::nullopt);
     QTest::mouseMove(second, QPoint(300, 50));
@@ -237,7 +243,7 @@ void TestLargeursColonnes::doubleClicRetablitPourTousLesWorkspaces() {
     stocker(f, R"({"colonnes":{"validation":1,"table":2,"frise":2}})");
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 560 / 560"));
-    QTest::mouseDClick(panel->body()->separator(SeparatorKey::Table), Qt::LeftButton, {},
+    QTest::mouseDClick(separatorOf(*panel->body(), SeparatorKey::Table), Qt::LeftButton, {},
                        QPoint(7, 30));
     QCOMPARE(colonnes(*panel), QStringLiteral("280 / 588 / 532"));
     QCOMPARE(colonnesStockees(f), QStringLiteral("280 / 588 / 532"));
@@ -253,7 +259,7 @@ void TestLargeursColonnes::ecritureRefuseeGardeLesLargeurs() {
     WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
     f.memoire().setRefusing(true);
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     premier->setFocus(Qt::TabFocusReason);
     QTest::keyClick(premier, Qt::Key_Left);
     QCOMPARE(colonnes(*panel), QStringLiteral("264 / 604 / 532"));
@@ -273,7 +279,7 @@ void TestLargeursColonnes::separateursNommesEtTitres() {
     } attendus[] = {{SeparatorKey::History, "Largeur de la colonne de saisie"},
                     {SeparatorKey::Table, "Largeur du tableau des périodes"}};
     for (const auto& attendu : attendus) {
-        ui::ColumnSeparator* separateur = panel->body()->separator(attendu.cle);
+        ui::ColumnSeparator* separateur = separatorOf(*panel->body(), attendu.cle);
         QCOMPARE(separateur->width(), 14);
         QCOMPARE(separateur->height(), panel->body()->height());
         QCOMPARE(separateur->toolTip(),
@@ -289,7 +295,7 @@ void TestLargeursColonnes::separateursNommesEtTitres() {
 void TestLargeursColonnes::ligneVisibleAuFocusEtAnneauAuClavier() {
     WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = panelAvecCorps(f);
-    ui::ColumnSeparator* premier = panel->body()->separator(SeparatorKey::History);
+    ui::ColumnSeparator* premier = separatorOf(*panel->body(), SeparatorKey::History);
     QVERIFY(!premier->lineVisible());
     premier->setFocus(Qt::MouseFocusReason);
     QVERIFY(premier->lineVisible());

@@ -57,7 +57,7 @@ private Q_SLOTS:
 
 void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* affichage = f.window().findChild<ui::SaveStatusDelay*>();
     QVERIFY(affichage);
     QList<SaveState> montres;
@@ -81,7 +81,7 @@ void TestPanelEtat::sauvegardeAvantLeDelaiNeMontrePasNonSauvegarde() {
 
 void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* zone = f.find<QTextEdit>("zoneCommentaire");
     zone->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(zone, QStringLiteral("MV"));
@@ -100,7 +100,7 @@ void TestPanelEtat::nonSauvegardeApresLeDelaiEtBoutonSauvegarder() {
 
 void TestPanelEtat::echecAfficheAussitotEtPulse() {
     WorkspacePanelFixture f;
-    f.workspaceAvecReference(QStringLiteral("AB123"));
+    f.workspaceWithRef(QStringLiteral("AB123"));
     f.memoire().setRefusing(true);
     const QRegularExpression listeRefusee(QStringLiteral("^persist failed:"));
     // The save is tried first; its failure puts the content in the list, refused as well.
@@ -123,13 +123,13 @@ void TestPanelEtat::echecAfficheAussitotEtPulse() {
 
 void TestPanelEtat::effacerGriseSansSaisie() {
     WorkspacePanelFixture f;
-    ui::WorkspacePanel* panel = f.openPanel();
+    QVERIFY(f.openPanel());
     auto* actions = f.find<QPushButton>("boutonActions");
     QCOMPARE(actions->size(), QSize(30, 30));
     QCOMPARE(actions->toolTip(), QStringLiteral("Actions"));
     QCOMPARE(actions->accessibleName(), QStringLiteral("Actions"));
     QTest::mouseClick(actions, Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->header()->menu();
+    ui::ActionsMenu* menu = f.find<ui::ActionsMenu>("coucheMenuActions");
     QVERIFY(menu && menu->isOpen());
     QCOMPARE(menu->clearButton()->text(), QStringLiteral("Effacer"));
     QVERIFY(!menu->clearButton()->isEnabled());
@@ -150,7 +150,7 @@ void TestPanelEtat::effacerDemandeConfirmationPourLeWorkspace() {
     ui::WorkspacePanel* panel = f.openPanel();
     testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->header()->menu();
+    ui::ActionsMenu* menu = f.find<ui::ActionsMenu>("coucheMenuActions");
     QVERIFY(menu->clearButton()->isEnabled());
     QTest::mouseClick(menu->clearButton(), Qt::LeftButton);
     QVERIFY(!menu->isOpen());
@@ -215,7 +215,7 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     WorkspacePanelFixture f;
     ui::WorkspacePanel* panel = f.openPanel();
     QTest::mouseClick(f.find<QPushButton>("boutonActions"), Qt::LeftButton);
-    ui::ActionsMenu* menu = panel->header()->menu();
+    ui::ActionsMenu* menu = f.find<ui::ActionsMenu>("coucheMenuActions");
     QCOMPARE(menu->versionsButton()->text(), QStringLiteral("Versions précédentes…"));
     QVERIFY(!menu->versionsButton()->isEnabled());
     menu->close();
@@ -234,9 +234,11 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
     auto* dialog = f.window().findChild<ui::VersionsDialog*>();
     QVERIFY(dialog && dialog->isVisible());
     // Replaced by the later saves: "deuxième" (version 1), then "premier" (version 0).
-    QCOMPARE(dialog->list()->count(), 2);
+    QCOMPARE(testing::named<QListWidget>(*dialog, "versionsList")->count(), 2);
     auto line = [&](int row, const char* name) {
-        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+        QWidget* entry =
+            testing::named<QListWidget>(*dialog, "versionsList")
+                ->itemWidget(testing::named<QListWidget>(*dialog, "versionsList")->item(row));
         return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
     };
     QVERIFY2(line(0, "versionTitle").endsWith(QStringLiteral(" · version 1")),
@@ -245,14 +247,14 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
              QStringLiteral("Sans nom · aucune période · aucun sinistre"));
     QCOMPARE(line(0, "versionChanges"), QStringLiteral("Depuis la précédente : Commentaire"));
     QCOMPARE(line(1, "versionChanges"), QStringLiteral("Plus ancienne version gardée"));
-    dialog->list()->setCurrentRow(1);
-    QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
+    testing::named<QListWidget>(*dialog, "versionsList")->setCurrentRow(1);
+    QTest::mouseClick(testing::named<QPushButton>(*dialog, "versionsRestore"), Qt::LeftButton);
     // Asked first; nothing is restored until it is confirmed.
-    QVERIFY(dialog->confirmation()->isVisible());
+    QVERIFY(f.find<ui::ConfirmDialog>("versionsConfirmation")->isVisible());
     QVERIFY(ws->data[store::workspaceKeys::commentaire] == Json("troisième"));
-    QTest::mouseClick(
-        dialog->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmAccept")),
-        Qt::LeftButton);
+    QTest::mouseClick(f.find<ui::ConfirmDialog>("versionsConfirmation")
+                          ->findChild<QPushButton*>(QStringLiteral("confirmAccept")),
+                      Qt::LeftButton);
     QVERIFY(ws->data[store::workspaceKeys::commentaire] == Json("premier"));
     QCOMPARE(ws->saveState, SaveState::Saved);
     QVERIFY((*f.stores().contrats().getContrat(
@@ -264,7 +266,7 @@ void TestPanelEtat::previousVersionsRestoredFromTheMenu() {
 
 void TestPanelEtat::noticeFollowsTheState() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     QVERIFY(status);
     ws->data[store::workspaceKeys::commentaire] = "d'abord";
@@ -283,7 +285,7 @@ void TestPanelEtat::noticeFollowsTheState() {
 // its own version is.
 void TestPanelEtat::aReplacedRecordIsTold() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("AB123"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("AB123"));
     auto* status = f.window().findChild<ui::SaveStatusView*>();
     ws->data[store::workspaceKeys::commentaire] = "note de cette fenêtre";
     f.manager().markDirty(ws);

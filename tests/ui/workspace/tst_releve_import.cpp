@@ -106,7 +106,7 @@ QByteArray statementLine() {
 class ImportFixture {
 public:
     ImportFixture() {
-        ws = f.workspaceAvecReference(QStringLiteral("AB123CD"));
+        ws = f.workspaceWithRef(QStringLiteral("AB123CD"));
         ws->dateEffet = rules::FormatsFR::parseDateFR(QStringLiteral("01/06/2026"));
         store::CorrectionsEditor(f.manager()).setInput(*ws, k::crmDeclare, QStringLiteral("0.50"));
         // The state before the import is at rest: the import, not a pause, keeps it.

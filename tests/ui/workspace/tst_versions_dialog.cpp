@@ -1,6 +1,7 @@
 // "Versions précédentes…" from the keyboard, and its look in light and dark mode.
 #include "WorkspacePanelFixture.h"
 #include "rules/CorrectionsCles.h"
+#include "rules/PeriodesLignes.h"
 #include "store/VersionKeeping.h"
 #include "store/WorkspaceData.h"
 #include "ui/common/ConfirmDialog.h"
@@ -22,8 +23,9 @@ namespace {
 namespace k = rules::correctionKeys;
 
 Json periode(const char* debut, const char* fin) {
-    return Json{{"type", "auto"},  {"debut", debut}, {"fin", fin},
-                {"indicatif", ""}, {"echeance", ""}, {"immat", ""}};
+    return Json{{rules::periodes::TYPE, "auto"}, {rules::periodes::DEBUT, debut},
+                {rules::periodes::FIN, fin},     {rules::periodes::INDICATIF, ""},
+                {rules::periodes::ECHEANCE, ""}, {rules::periodes::IMMAT, ""}};
 }
 
 // Saved under $RAVELUNE_GRAB_DIR when it is set, to be looked at.
@@ -35,7 +37,7 @@ void grab(QWidget& widget, const QString& name) {
 
 // A case edited in three pauses: a name, then periods and a claim, then a coefficient.
 store::WorkspaceRecord* editedWorkspace(WorkspacePanelFixture& f) {
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("810MIA4521"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("810MIA4521"));
     auto edit = [&](const std::function<void(Json&)>& change) {
         f.timers().advance(store::versionKeeping::kPauseMs);
         change(ws->data);
@@ -48,7 +50,8 @@ store::WorkspaceRecord* editedWorkspace(WorkspacePanelFixture& f) {
         data[store::workspaceKeys::periodes] =
             Json::array({periode("01/01/2020", "31/12/2021"), periode("01/01/2022", "31/12/2023")});
         data[store::workspaceKeys::corrections][k::sinistresSaisis] =
-            Json::array({Json{{"type", "Bris de glace"}, {"date", "10/06/2023"}}});
+            Json::array({Json{{rules::correctionKeys::sinistre::type, "Bris de glace"},
+                              {rules::correctionKeys::sinistre::date, "10/06/2023"}}});
     });
     edit([](Json& data) { data[store::workspaceKeys::corrections][k::crmDeclare] = "0.85"; });
     edit([](Json& data) { data[store::workspaceKeys::commentaire] = "Relevé reçu"; });
@@ -62,7 +65,9 @@ ui::VersionsDialog* openVersions(WorkspacePanelFixture& f, store::WorkspaceRecor
 }
 
 QString line(ui::VersionsDialog* dialog, int row, const char* name) {
-    QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(row));
+    QWidget* entry =
+        testing::named<QListWidget>(*dialog, "versionsList")
+            ->itemWidget(testing::named<QListWidget>(*dialog, "versionsList")->item(row));
     return entry->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
@@ -79,7 +84,7 @@ private Q_SLOTS:
         WorkspacePanelFixture f;
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QCOMPARE(dialog->list()->count(), 3);
+        QCOMPARE(testing::named<QListWidget>(*dialog, "versionsList")->count(), 3);
         QCOMPARE(line(dialog, 0, "versionContent"),
                  QStringLiteral("Dupont-Lefèvre Hélène · 2 périodes · 1 sinistre · CRM 0,85"));
         QCOMPARE(line(dialog, 0, "versionChanges"), QStringLiteral("Depuis la précédente : CRM"));
@@ -110,7 +115,7 @@ private Q_SLOTS:
         WorkspacePanelFixture f;
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QListWidget* list = dialog->list();
+        QListWidget* list = testing::named<QListWidget>(*dialog, "versionsList");
         QCOMPARE(QApplication::focusWidget(), list);
         QCOMPARE(list->currentRow(), 0);
         QTest::keyClick(list, Qt::Key_Down);
@@ -119,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 1);
 
         QTest::keyClick(list, Qt::Key_Return);
-        ui::ConfirmDialog* question = dialog->confirmation();
+        ui::ConfirmDialog* question = f.find<ui::ConfirmDialog>("versionsConfirmation");
         QVERIFY(question->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("confirmAccept"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -138,14 +143,15 @@ private Q_SLOTS:
         QCOMPARE(int(ws->data[store::workspaceKeys::periodes].size()), 2);
 
         dialog = openVersions(f, ws);
-        QTest::keyClick(dialog->list(), Qt::Key_Tab);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("versionsClose"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dialog->restoreButton());
+        QCOMPARE(QApplication::focusWidget(),
+                 testing::named<QPushButton>(*dialog, "versionsRestore"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), dialog->list());
-        QTest::keyClick(dialog->list(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), testing::named<QListWidget>(*dialog, "versionsList"));
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Escape);
         QTRY_VERIFY(!f.window().findChild<ui::VersionsDialog*>());
     }
 
@@ -161,9 +167,11 @@ private Q_SLOTS:
             f.appearance().toggle();
         store::WorkspaceRecord* ws = editedWorkspace(f);
         ui::VersionsDialog* dialog = openVersions(f, ws);
-        QTest::keyClick(dialog->list(), Qt::Key_Down);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Down);
         // Every line of an entry shows whole.
-        QWidget* entry = dialog->list()->itemWidget(dialog->list()->item(1));
+        QWidget* entry =
+            testing::named<QListWidget>(*dialog, "versionsList")
+                ->itemWidget(testing::named<QListWidget>(*dialog, "versionsList")->item(1));
         QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
                  qPrintable(QStringLiteral("%1 < %2 at %3")
                                 .arg(entry->height())
@@ -172,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(entry->width() > 300);
         grab(f.window(),
              dark ? QStringLiteral("versions_sombre") : QStringLiteral("versions_clair"));
-        QTest::keyClick(dialog->list(), Qt::Key_Return);
+        QTest::keyClick(testing::named<QListWidget>(*dialog, "versionsList"), Qt::Key_Return);
         grab(f.window(), dark ? QStringLiteral("versions_question_sombre")
                               : QStringLiteral("versions_question_clair"));
     }

@@ -116,7 +116,7 @@ void TestWorkspacePanel::dateVideSurWorkspaceNouveauMontreLeCorps() {
             label->isVisible() &&
             label->text() == QStringLiteral("Renseignez la date d'effet pour afficher la frise.");
     QVERIFY(texteFrise);
-    QVERIFY(panel->commentaire()->isVisible());
+    QVERIFY(testing::named<ui::CommentCard>(*panel, "carteCommentaire")->isVisible());
 }
 
 void TestWorkspacePanel::entreeRetireSeulementLeFocus() {
@@ -243,7 +243,7 @@ void TestWorkspacePanel::saisieNonValideeGardeeEtRemontree() {
 
 void TestWorkspacePanel::referenceEffaceeRemetLeWorkspaceAZero() {
     WorkspacePanelFixture f;
-    store::WorkspaceRecord* ws = f.workspaceAvecReference(QStringLiteral("zz42"));
+    store::WorkspaceRecord* ws = f.workspaceWithRef(QStringLiteral("zz42"));
     testing::typeIn(f.find<QLineEdit>("champDateEffet"), QStringLiteral("01/09/2025"));
     QCOMPARE(ws->ref, QStringLiteral("ZZ42"));
     auto* reference = f.find<ui::CommitField>("champReference");

@@ -210,7 +210,7 @@ void TestWorkspaceTabs::plusIsDimmedAtTenWorkspaces() {
 
 void TestWorkspaceTabs::cleanButtonOnlyWithSeveralWorkspaces() {
     WorkspaceScreenFixture screen;
-    ui::IconButton* clean = screen.tabs->cleanButton();
+    ui::IconButton* clean = testing::named<ui::IconButton>(*screen.tabs, "cleanWorkspaces");
     QVERIFY(clean->isHidden());
     screen.manager.wsAdd();
     QVERIFY(clean->isVisible());
@@ -229,7 +229,7 @@ void TestWorkspaceTabs::cleanUpClosesSafeWorkspacesThenAsks() {
     // The first, empty "Nouveau" goes as well: four cases, the active one among them.
     QCOMPARE(screen.manager.count(), 4);
 
-    screen.pointerClick(screen.tabs->cleanButton());
+    screen.pointerClick(testing::named<ui::IconButton>(*screen.tabs, "cleanWorkspaces"));
     QCOMPARE(screen.manager.getWs(saved), nullptr);
     QVERIFY(screen.manager.getWs(local));
     QCOMPARE(screen.manager.count(), 2);
@@ -244,7 +244,7 @@ void TestWorkspaceTabs::cleanUpClosesSafeWorkspacesThenAsks() {
     QCOMPARE(screen.manager.getWs(local), nullptr);
     QCOMPARE(screen.manager.count(), 1);
     QCOMPARE(screen.manager.activeWsId(), active);
-    QVERIFY(screen.tabs->cleanButton()->isHidden());
+    QVERIFY(testing::named<ui::IconButton>(*screen.tabs, "cleanWorkspaces")->isHidden());
 }
 
 void TestWorkspaceTabs::cleanUpWithNothingUnsavedAsksNothing() {
@@ -280,7 +280,8 @@ void TestWorkspaceTabs::narrowBarKeepsTheStartOfEachText() {
         right = tab->geometry().right();
     }
     QVERIFY(screen.tabs->addButton()->x() > right);
-    QVERIFY(screen.tabs->cleanButton()->geometry().right() < screen.tabs->width());
+    QVERIFY(testing::named<ui::IconButton>(*screen.tabs, "cleanWorkspaces")->geometry().right() <
+            screen.tabs->width());
 
     // Under the pointer, a tab shows its cross over the end of its text.
     ui::WorkspaceTab* other = screen.tabs->tab(screen.manager.workspaces().front()->id);
