@@ -171,6 +171,16 @@ void AgencyLinkStore::writing(const Write& work) {
     settle();
 }
 
+void AgencyLinkStore::transaction(const std::function<void()>& work) {
+    if (m_depth == 0)
+        settle();
+    if (!m_store) {
+        work();
+        return;
+    }
+    ForwardingKeyValueStore::transaction(work);
+}
+
 store::KeyValueStore::Connect AgencyLinkStore::otherConnection() {
     if (!m_settings)
         return {};

@@ -48,6 +48,10 @@ public:
     bool isUp() const;
 
     Connect otherConnection() override;
+    // Without the server, a unit runs all the same: what it asks of the server fails on its own
+    // (and the unit with it), while a unit of the workstation's keys only (the list of open
+    // cases) is written.
+    void transaction(const std::function<void()>& work) override;
 
 protected:
     store::KeyValueStore* reading() override;
