@@ -22,7 +22,7 @@ QString agencyBannerText(AgencyStatus::State state, const QString& reason) {
         return QStringLiteral("Le serveur d'agence est injoignable : vos modifications sont "
                               "conservées sur ce poste et seront envoyées à son retour.");
     case AgencyStatus::State::Refused:
-        return QStringLiteral("Le serveur d'agence refuse la connexion : ") + reason +
+        return QStringLiteral("Le partage d'agence ne fonctionne pas : ") + reason +
                QStringLiteral(" Vos modifications sont conservées sur ce poste ; vérifiez le "
                               "partage d'agence dans les paramètres.");
     }

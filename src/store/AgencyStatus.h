@@ -16,13 +16,13 @@ public:
         Connecting,  // not answered yet since the start
         Up,          // the last call reached the server
         Unreachable, // no server answers: edits wait on this workstation
-        Refused,     // a server answers but refuses the connection; `reason` says why
+        Refused,     // it cannot be used as set (refused certificate, login, no password)
     };
 
     explicit AgencyStatus(QObject* parent = nullptr) : QObject(parent) {}
 
     State state() const { return m_state; }
-    // The French reason of a refusal; empty otherwise.
+    // The French reason of a refusal, a whole sentence; empty otherwise.
     const QString& reason() const { return m_reason; }
     // The server's or the library's own words for the last failure (diagnostics, tooltip).
     const QString& detail() const { return m_detail; }

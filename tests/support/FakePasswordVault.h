@@ -11,10 +11,13 @@ namespace ravelune::testing {
 // or missing keyring does.
 class FakePasswordVault final : public store::PasswordVault {
 public:
+    static inline const QString kAbsent =
+        QStringLiteral("Aucun mot de passe n'est enregistré dans le trousseau pour ce compte.");
+
     void read(const QString& account, Done done) override {
         ++reads;
         const auto it = secrets.find(account);
-        done(it == secrets.end() ? store::VaultResult{false, {}, QStringLiteral("absent")}
+        done(it == secrets.end() ? store::VaultResult{false, {}, kAbsent}
                                  : store::VaultResult{true, it->second, {}});
     }
     void write(const QString& account, const QString& password, Done done) override {
