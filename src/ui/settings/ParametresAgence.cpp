@@ -74,7 +74,8 @@ QWidget* RaveluneParametres::buildAgence() {
     auto* enabled = new QCheckBox(QStringLiteral("Activer le partage d'agence"), connexion);
     enabled->setObjectName(QStringLiteral("agenceActive"));
     enabled->setChecked(m_agenceForm.enabled);
-    connexion->body()->addWidget(enabled);
+    // As wide as its text: the focus ring goes round the control, not the row.
+    connexion->body()->addWidget(enabled, 0, Qt::AlignLeft);
     connect(enabled, &QCheckBox::toggled, this, [this](bool on) { m_agenceForm.enabled = on; });
 
     auto* grid = new QGridLayout;
