@@ -11,6 +11,7 @@
 #include "app/WindowTitle.h"
 #include "app/WorkspaceFocus.h"
 #include "ravelune/Identity.h"
+#include "session/AgencyReturn.h"
 #include "session/WorkspaceManager.h"
 #include "store/IntegrityCheck.h"
 #include "store/LocalStores.h"
@@ -69,6 +70,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     buildPanels();
     buildOverlays(root);
     connectShell();
+    if (store::AgencyStatus* agency = stores.agencyStatus())
+        store::saveWaitingCasesOnReturn(*agency, *m_manager);
 }
 
 void MainWindow::setUpFrame() {

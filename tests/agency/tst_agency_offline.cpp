@@ -8,6 +8,7 @@
 #include "agency/AgencyLinkStore.h"
 #include "agency/PgKeyValueStore.h"
 #include "rules/Json.h"
+#include "session/AgencyReturn.h"
 #include "session/WorkspaceManager.h"
 #include "store/AgencyStatus.h"
 #include "store/LocalStores.h"
@@ -51,6 +52,7 @@ struct Workstation {
             std::move(manual));
         timers = std::make_unique<testing::ManualTimerScheduler>(*this->clock);
         manager = std::make_unique<store::WorkspaceManager>(*stores, *timers);
+        store::saveWaitingCasesOnReturn(status, *manager);
         settings = fixture.programSettings("poste-coupe");
         settings.port = relay.port();
         settings.connectTimeoutMs = 1000;
@@ -179,7 +181,7 @@ private Q_SLOTS:
         relay.setMode(ServerRelay::Mode::Forward);
         QTRY_VERIFY_WITH_TIMEOUT(w.link->isUp(), kReachedWithinMs);
         QCOMPARE(w.status.state(), AgencyStatus::State::Up);
-        w.timed([&] { w.timers->advance(5000); });
+        // Written as soon as the server is back, not at the next retry.
         QCOMPARE(ws->saveState, SaveState::Saved);
         QVERIFY(!w.pendingOf(ws->id.toUtf8().constData()));
         QCOMPARE(QString::fromStdString(storedComment(fixture, "AB-123-CD")), typed);
