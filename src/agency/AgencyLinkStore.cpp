@@ -26,6 +26,9 @@ bool isAbsence(AgencyFailure failure) {
     }
 }
 
+// How often a server that refused the connection is tried again.
+constexpr int kRefusedRetryMs = 30'000;
+
 AgencyError downError() {
     return AgencyError(AgencyFailure::Unreachable, "no connection to the agency server yet");
 }
@@ -82,14 +85,18 @@ void AgencyLinkStore::startOpening() {
             std::unique_lock lock(m_mutex);
             if (m_stop)
                 return;
+            // A server that is there and refuses (its certificate, the login, the tables' layout)
+            // is not asked again every moment: that takes someone's action first.
+            const int waitMs = failure && !isAbsence(failure->failure())
+                                   ? std::max(settings.reconnectEveryMs, kRefusedRetryMs)
+                                   : settings.reconnectEveryMs;
             m_opened = std::move(store);
             m_failure = std::move(failure);
             QMetaObject::invokeMethod(
                 m_context, [this] { takeOpened(); }, Qt::QueuedConnection);
             if (m_opened)
                 return;
-            m_wake.wait_for(lock, std::chrono::milliseconds(settings.reconnectEveryMs),
-                            [this] { return m_stop; });
+            m_wake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_stop; });
             if (m_stop)
                 return;
         }

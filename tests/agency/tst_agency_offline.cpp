@@ -14,6 +14,7 @@
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
 #include "store/SharedKeysStore.h"
+#include "store/StoreError.h"
 #include "store/StoreKeys.h"
 #include "store/WorkspaceData.h"
 
@@ -223,6 +224,28 @@ private Q_SLOTS:
                  typed);
         QCOMPARE(w.status.state(), AgencyStatus::State::Unreachable);
         QVERIFY(!w.link->isUp());
+    }
+
+    // A server whose certificate the agency's authority did not sign is said plainly, as the
+    // reason the sharing does not work, and nothing goes to it.
+    void aRefusedCertificateIsSaidPlainly() {
+        AgencyFixture fixture;
+        fixture.migrate();
+        ServerRelay relay(std::stoi(testing::environment("RAVELUNE_PG_PORT")));
+        Workstation w(fixture, relay);
+        w.settings.authorityFile = testing::environment("RAVELUNE_PG_OTHER_CA");
+        w.link->start(w.settings);
+        QTRY_COMPARE_WITH_TIMEOUT(w.status.state(), AgencyStatus::State::Refused, kReachedWithinMs);
+        QCOMPARE(w.status.reason(),
+                 QStringLiteral("Le certificat du serveur d'agence n'est pas reconnu par "
+                                "l'autorité de l'agence : connexion refusée, rien n'a été "
+                                "envoyé."));
+        QVERIFY(store::agencyBannerText(w.status.state(), w.status.reason())
+                    .startsWith(QStringLiteral("Le partage d'agence ne fonctionne pas : Le "
+                                               "certificat du serveur d'agence")));
+        QVERIFY(!w.link->isUp());
+        QVERIFY_THROWS_EXCEPTION(store::StoreError,
+                                 w.stores->kv().getMember(store::keys::contrats, "AB1"));
     }
 
     // A server that stops answering in the middle of a statement holds that one call for the
