@@ -83,6 +83,8 @@ public:
                                                                   const std::string& member);
 
     const AgencySettings& settings() const { return m_connection.settings(); }
+    // Whether the connection is there: a call that lost it or gave up on it closes it.
+    bool connected() const { return m_connection.isOpen(); }
 
 private:
     enum class Head { Absent, Text, Split };

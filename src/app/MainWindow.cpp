@@ -11,6 +11,7 @@
 #include "app/WindowTitle.h"
 #include "app/WorkspaceFocus.h"
 #include "ravelune/Identity.h"
+#include "session/AgencyReturn.h"
 #include "session/WorkspaceManager.h"
 #include "store/IntegrityCheck.h"
 #include "store/LocalStores.h"
@@ -69,6 +70,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
     buildPanels();
     buildOverlays(root);
     connectShell();
+    if (store::AgencyStatus* agency = stores.agencyStatus())
+        store::saveWaitingWorkspacesOnReturn(*agency, *m_manager);
 }
 
 void MainWindow::setUpFrame() {
@@ -105,7 +108,8 @@ QWidget& MainWindow::buildShell() {
     m_tools = new ui::ToolsBar(*m_appearance, m_stores, *root);
     m_tabBar->addTools(m_tools);
     m_content = new ContentArea(*m_manager, root);
-    m_storeBanner = new StoreBanner(*m_appearance, m_stores.health(), root);
+    m_storeBanner =
+        new StoreBanner(*m_appearance, m_stores.health(), root, m_stores.agencyStatus());
     m_integrity = std::make_unique<store::IntegrityCheck>(m_stores.kv(), m_stores.health());
     m_recoveryBanner = new StartRecoveryBanner(*m_appearance, *m_recovery, root);
     auto* column = new QVBoxLayout(root);
@@ -204,6 +208,8 @@ ui::RaveluneParametres& MainWindow::parametres() {
     m_settings = new ui::RaveluneParametres(
         *m_appearance, {m_stores.config(), m_stores.kv(), *m_confirm, m_stores.clock(), m_timers},
         centralWidget());
+    if (m_agency.editor)
+        m_settings->setAgency(m_agency);
     connect(m_settings, &ui::RaveluneParametres::closeRequested, this,
             [this] { setOuvert(false); });
     connect(m_settings, &ui::RaveluneParametres::restored, this, [this] {
@@ -211,6 +217,14 @@ ui::RaveluneParametres& MainWindow::parametres() {
         Q_EMIT restartRequested();
     });
     return *m_settings;
+}
+
+void MainWindow::setAgency(store::PasswordVault& vault, ui::AgencyServices::Test test,
+                           ui::AgencyServices::Upload upload) {
+    m_agencyEditor = std::make_unique<store::AgencySharingEditor>(m_stores.preferences(), vault);
+    m_agency = {m_agencyEditor.get(), std::move(test), std::move(upload)};
+    if (m_settings)
+        m_settings->setAgency(m_agency);
 }
 
 bool MainWindow::settingsBusy() const {

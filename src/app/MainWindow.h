@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ContentArea.h"
+#include "ui/settings/AgencyServices.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -9,6 +10,7 @@
 namespace ravelune::store {
 class IntegrityCheck;
 class LocalStores;
+class PasswordVault;
 class StartMarkers;
 class TimerScheduler;
 class WorkspaceManager;
@@ -63,6 +65,10 @@ public:
     ui::HoverTip& hoverTip() { return *m_hoverTip; }
     // The settings dialog, made at its first opening (or now).
     ui::RaveluneParametres& parametres();
+    // The settings' agency sharing: the keyring holding the server's password, the connection
+    // test and the sending of the cases, which reach the server where the window cannot.
+    void setAgency(store::PasswordVault& vault, ui::AgencyServices::Test test,
+                   ui::AgencyServices::Upload upload);
     // The ring around the control the keyboard brought the focus to.
     ui::FocusRing& focusRing() { return *m_focusRing; }
     // What every case panel shares (column widths, column contents).
@@ -142,6 +148,8 @@ private:
     ui::HoverTip* m_hoverTip = nullptr;
     store::TimerScheduler* m_timers;
     ui::RaveluneParametres* m_settings = nullptr;
+    std::unique_ptr<store::AgencySharingEditor> m_agencyEditor;
+    ui::AgencyServices m_agency;
     ui::FocusRing* m_focusRing = nullptr;
     ShellKeyboard* m_keyboard = nullptr;
     std::function<void()> m_updateCheck;

@@ -89,9 +89,9 @@ StoreBannerText storeBannerText(Problem problem, const QString& setAsidePath,
 }
 
 StoreBanner::StoreBanner(const ui::Appearance& appearance, const store::StoreHealth& health,
-                         QWidget* parent)
-    : QFrame(parent), m_appearance(appearance), m_health(health), m_text(new QLabel(this)),
-      m_close(new QPushButton(QStringLiteral("Fermer"), this)) {
+                         QWidget* parent, const store::AgencyStatus* agency)
+    : QFrame(parent), m_appearance(appearance), m_health(health), m_agency(agency),
+      m_text(new QLabel(this)), m_close(new QPushButton(QStringLiteral("Fermer"), this)) {
     setObjectName(QStringLiteral("banniereStockage"));
     setAttribute(Qt::WA_StyledBackground);
     m_text->setWordWrap(true);
@@ -107,6 +107,8 @@ StoreBanner::StoreBanner(const ui::Appearance& appearance, const store::StoreHea
         refresh();
     });
     connect(&health, &store::StoreHealth::changed, this, &StoreBanner::refresh);
+    if (agency)
+        connect(agency, &store::AgencyStatus::changed, this, &StoreBanner::refresh);
     connect(&appearance, &ui::Appearance::changed, this, &StoreBanner::applyLook);
     applyLook();
     refresh();
@@ -121,10 +123,20 @@ void StoreBanner::refresh() {
                                             m_health.setAsideJournalPath(), m_health.damaged());
     if (shown.closable && shown.text == m_dismissed)
         shown = {};
+    // The file's own problem comes first: without it nothing is kept at all.
+    const QString agencyText =
+        m_agency ? store::agencyBannerText(m_agency->state(), m_agency->reason()) : QString();
+    const bool agencyShown = !agencyText.isEmpty() && !shown.problem;
+    if (agencyShown)
+        shown = {shown.text.isEmpty() ? agencyText : agencyText + QLatin1Char(' ') + shown.text,
+                 m_agency->state() == store::AgencyStatus::State::Refused, false};
     m_text->setText(shown.text);
-    m_text->setToolTip(m_health.detail().isEmpty()
-                           ? m_health.path()
-                           : m_health.path() + QStringLiteral(" — ") + m_health.detail());
+    if (agencyShown)
+        m_text->setToolTip(m_agency->detail());
+    else
+        m_text->setToolTip(m_health.detail().isEmpty()
+                               ? m_health.path()
+                               : m_health.path() + QStringLiteral(" — ") + m_health.detail());
     m_close->setVisible(shown.closable);
     setAccessibleName(shown.text);
     if (shown.problem != m_problem) {

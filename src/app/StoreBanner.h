@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/AgencyStatus.h"
 #include "store/StoreHealth.h"
 
 #include <QFrame>
@@ -28,14 +29,15 @@ StoreBannerText storeBannerText(store::StoreHealth::Problem problem, const QStri
 
 // A strip across the window under the tabs, shown while the store cannot save (why, and that
 // the edits are kept and retried), after a damaged file or a foreign journal was set aside at
-// opening, and while the file is found damaged.
+// opening, and while the file is found damaged; with an agency server, while the server does not
+// take the saves (the edits wait on this workstation).
 class StoreBanner final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StoreBanner)
 
 public:
     StoreBanner(const ui::Appearance& appearance, const store::StoreHealth& health,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const store::AgencyStatus* agency = nullptr);
 
     QString text() const;
 
@@ -45,6 +47,7 @@ private:
 
     const ui::Appearance& m_appearance;
     const store::StoreHealth& m_health;
+    const store::AgencyStatus* m_agency;
     QLabel* m_text;
     QPushButton* m_close;
     bool m_problem = false;

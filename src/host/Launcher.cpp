@@ -1,11 +1,13 @@
 #include "host/Launcher.h"
 
 #include "app/MainWindow.h"
+#include "host/AgencySetup.h"
 #include "host/Logging.h"
 #include "host/ProcessControl.h"
 #include "host/QtTranslations.h"
 #include "host/StartupProbe.h"
 #include "host/UpdateSetup.h"
+#include "keyring/SystemPasswordVault.h"
 #include "ravelune/Identity.h"
 #include "store/LocalStores.h"
 #include "store/StartMarkers.h"
@@ -75,26 +77,33 @@ int launch(int argc, char* argv[]) {
     const store::SystemClock clock;
     store::StartMarkers markers(store::StartMarkers::userFolder(), clock,
                                 QCoreApplication::applicationPid());
+    // Holds the agency server's password; outlives every store and window of the run.
+    keyring::SystemPasswordVault vault;
+    const QString storePath = store::LocalStores::userStorePath();
+    const QString workstation = workstationName();
     std::unique_ptr<store::LocalStores> stores;
     std::unique_ptr<app::MainWindow> window;
     try {
         // No single-instance guard: a second start opens a second window over the same store.
-        stores = store::LocalStores::openUserStore();
+        stores = openStores(storePath, vault, workstation);
         window = std::make_unique<app::MainWindow>(*stores);
         window->setStartMarkers(&markers);
         attachUpdate(*window, process);
+        attachAgency(*window, vault, storePath);
     } catch (const std::exception& error) {
         // Last resort: whatever stops the start (a store that cannot be opened, a refused
         // allocation, a bug) is told to the user instead of ending in std::terminate.
         return reportStartupFailure(QString::fromUtf8(error.what()));
     }
     StartupProbe probe(*window);
-    restartOnRequest(stores, window,
-                     {[] { return store::LocalStores::openUserStore(); },
-                      [&process, &markers](app::MainWindow& newWindow) {
-                          newWindow.setStartMarkers(&markers);
-                          attachUpdate(newWindow, process);
-                      }});
+    restartOnRequest(
+        stores, window,
+        {[&vault, storePath, workstation] { return openStores(storePath, vault, workstation); },
+         [&process, &markers, &vault, storePath](app::MainWindow& newWindow) {
+             newWindow.setStartMarkers(&markers);
+             attachUpdate(newWindow, process);
+             attachAgency(newWindow, vault, storePath);
+         }});
     window->show();
     guard.release();
     const int status = application.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/AgencyStatus.h"
 #include "store/Clock.h"
 #include "store/ConfigStore.h"
 #include "store/ContratStore.h"
@@ -43,6 +44,13 @@ public:
     // Opens a SQLite store with the contract map kept one record per row.
     static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
 
+    // Whether the agency's server takes the saves; none when this workstation shares nothing.
+    AgencyStatus* agencyStatus() { return m_agencyStatus.get(); }
+    // Given by whoever built the shared store, which reports to it until its last call.
+    void setAgencyStatus(std::unique_ptr<AgencyStatus> status) {
+        m_agencyStatus = std::move(status);
+    }
+
     KeyValueStore& kv() { return *m_backend; }
     StoreHealth& health() { return *m_health; }
     const Clock& clock() const { return *m_clock; }
@@ -54,6 +62,7 @@ public:
 private:
     // Declared first: the backend reports to it until its last write.
     std::unique_ptr<StoreHealth> m_health;
+    std::unique_ptr<AgencyStatus> m_agencyStatus;
     std::unique_ptr<KeyValueStore> m_backend;
     std::unique_ptr<Clock> m_clock;
     LegacyKeyMigration m_migration;

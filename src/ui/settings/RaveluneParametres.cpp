@@ -38,6 +38,9 @@ QLabel#parametresSousTitre, QLabel#blocIntroduction, QLabel#produitsVide { color
 QLabel#parametresToast { background: @card@; color: @text@; border: 1px solid @border@;
   border-radius: 10px; padding: 10px 14px; font-weight: 600; }
 QLabel#parametresToast[error="true"] { color: @red@; border-color: @red@; }
+QLabel#agenceResultat { font-weight: 600; }
+QLabel#agenceResultat[error="true"] { color: @red@; }
+QLabel#agenceResultat[ok="true"] { color: @green@; }
 QLabel[produitsTete="true"] { color: @muted@; font-size: 11px; font-weight: 700; }
 QScrollArea#parametresContenu { background: transparent; border: none; }
 QWidget#parametresPage { background: transparent; }
@@ -69,9 +72,11 @@ const char* sectionName(RaveluneParametres::Section section) {
     case RaveluneParametres::Section::Produits:
         return "produits";
     case RaveluneParametres::Section::Donnees:
+        return "donnees";
+    case RaveluneParametres::Section::Agence:
         break;
     }
-    return "donnees";
+    return "agence";
 }
 
 BackupFiles platformFiles() {
@@ -152,7 +157,8 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
         const char* name;
     } navButtons[] = {{Section::Regles, "Règles de calcul", "navRegles"},
                       {Section::Produits, "Produits distribués", "navProduits"},
-                      {Section::Donnees, "Données locales", "navDonnees"}};
+                      {Section::Donnees, "Données locales", "navDonnees"},
+                      {Section::Agence, "Partage d'agence", "navAgence"}};
     for (std::size_t i = 0; i < std::size(navButtons); ++i) {
         m_nav[i] = makeDialogButton(QString::fromUtf8(navButtons[i].text), ButtonRole::Secondary,
                                     QLatin1String(navButtons[i].name), nav);
@@ -203,6 +209,9 @@ void RaveluneParametres::openParametres() {
     // Each opening shows the blocks in their default state.
     m_blocsOuverts.clear();
     refill();
+    if (m_agency.editor)
+        m_agenceForm = m_agency.editor->load();
+    m_agenceOutcome.clear();
     rebuild();
     open();
     m_toast->setVisible(m_toast->isUp());
@@ -227,6 +236,9 @@ void RaveluneParametres::rebuild() {
     m_emptyText = nullptr;
     m_compagnies = nullptr;
     m_progress = nullptr;
+    m_agenceResult = nullptr;
+    m_agenceTest = nullptr;
+    m_agencePassword = nullptr;
     QWidget* page = nullptr;
     switch (m_section) {
     case Section::Regles:
@@ -237,6 +249,9 @@ void RaveluneParametres::rebuild() {
         break;
     case Section::Donnees:
         page = buildDonnees();
+        break;
+    case Section::Agence:
+        page = buildAgence();
         break;
     }
     page->setObjectName(QStringLiteral("parametresPage"));

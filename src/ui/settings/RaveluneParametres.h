@@ -3,13 +3,17 @@
 #include "session/ParametresEditor.h"
 #include "store/BackupFile.h"
 #include "ui/common/ModalLayer.h"
+#include "ui/settings/AgencyServices.h"
 
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -47,7 +51,7 @@ class RaveluneParametres final : public ModalLayer {
     Q_DISABLE_COPY_MOVE(RaveluneParametres)
 
 public:
-    enum class Section { Regles, Produits, Donnees };
+    enum class Section { Regles, Produits, Donnees, Agence };
 
     struct Services {
         store::ConfigStore& config;
@@ -64,6 +68,11 @@ public:
     // Reloads the configuration, refills the working copies and shows the dialog.
     void openParametres();
     void setFiles(BackupFiles files) { m_files = std::move(files); }
+    void setAgency(AgencyServices agency) { m_agency = std::move(agency); }
+    // How the authority's file is chosen: the platform's open dialog by default.
+    void setAuthorityChooser(std::function<QString(QWidget* parent)> choose) {
+        m_chooseAuthority = std::move(choose);
+    }
 
     Section section() const { return m_section; }
     void setSection(Section section);
@@ -71,6 +80,9 @@ public:
     void exportBackup();
     void restoreBackup();
     void resetSettings();
+    void testAgency();
+    void saveAgency();
+    void uploadToAgency();
 
     // An export, a check or a restore is running: its actions are disabled and the dialog stays.
     bool busy() const;
@@ -93,6 +105,10 @@ private:
     QWidget* buildRegles();
     QWidget* buildProduits();
     QWidget* buildDonnees();
+    QWidget* buildAgence();
+    void showAgencyOutcome(const QString& text, bool ok);
+    // The password typed, else the saved account's, then `use`.
+    void withAgencyPassword(std::function<void(const QString& password)> use);
     // A block open or closed as the broker left it since the dialog was opened, else as its
     // default.
     VelmarBloc* makeBloc(const QString& title, const QString& introduction, bool openByDefault,
@@ -130,7 +146,18 @@ private:
     // save or a reset builds the section again and must not fold them up.
     std::map<QString, bool> m_blocsOuverts;
 
-    std::array<QPushButton*, 3> m_nav{};
+    AgencyServices m_agency;
+    std::function<QString(QWidget* parent)> m_chooseAuthority;
+    store::AgencySharingEditor::Form m_agenceForm;
+    // The last test's outcome, shown again when the section is built again.
+    QString m_agenceOutcome;
+    bool m_agenceOk = false;
+    bool m_agenceTesting = false;
+    QLabel* m_agenceResult = nullptr;
+    QPushButton* m_agenceTest = nullptr;
+    QLineEdit* m_agencePassword = nullptr;
+
+    std::array<QPushButton*, 4> m_nav{};
     QScrollArea* m_scroll;
     ParametresToast* m_toast;
     IconButton* m_cross;
