@@ -21,6 +21,9 @@ pg_test_server_start() {
         "$PG_TEST_USER"
     run_as=(runuser -u "$PG_TEST_USER" --)
   fi
+  # What the stop needs, known before anything can fail half-way.
+  PG_TEST_BIN=$bin
+  PG_TEST_RUN_AS=("${run_as[@]}")
 
   # In the first temporary folder the server's user may enter (a private /tmp is not one).
   local base
@@ -63,6 +66,7 @@ pg_test_server_start() {
     cat "$dir/initdb.log" >&2
     return 1
   }
+  rm -f "$dir/admin-password"
   # TLS only over TCP: a connection without it finds no rule and is refused.
   cat >"$dir/data/pg_hba.conf" <<EOF
 local    all  all                scram-sha-256
@@ -101,8 +105,6 @@ EOF
   # For the tests' own listeners: a certificate of the agency and one of another authority.
   export RAVELUNE_PG_SERVER_CERT=$tls/server.crt RAVELUNE_PG_SERVER_KEY=$tls/server.key
   export RAVELUNE_PG_OTHER_CERT=$tls/other.crt RAVELUNE_PG_OTHER_KEY=$tls/other.key
-  PG_TEST_BIN=$bin
-  PG_TEST_RUN_AS=("${run_as[@]}")
   echo "Serveur PostgreSQL de test sur 127.0.0.1:$port"
 }
 

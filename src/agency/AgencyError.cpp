@@ -50,7 +50,7 @@ AgencyFailure connectionFailureOf(const std::string& message) {
         {"root certificate", AgencyFailure::CertificateRefused},
         {"tlsv1 alert", AgencyFailure::CertificateRefused},
         {"does not support SSL", AgencyFailure::NotEncrypted},
-        {"no encryption", AgencyFailure::NotEncrypted},
+        {"closed the connection", AgencyFailure::Unreachable},
         {"invalid response to SSL negotiation", AgencyFailure::Garbled},
         {"SSL", AgencyFailure::Garbled},
         {"expected authentication request", AgencyFailure::Garbled},

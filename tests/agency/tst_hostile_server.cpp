@@ -27,6 +27,7 @@ namespace {
 // What a listener does with the connection it accepts, after the client's request for TLS.
 enum class Conduct {
     Silent,            // never answers anything
+    Closes,            // hangs up at once
     PlainText,         // says it has no TLS
     Garbage,           // answers bytes of another protocol
     WrongCertificate,  // speaks TLS with a certificate of another authority
@@ -108,6 +109,8 @@ private:
         switch (m_conduct) {
         case Conduct::Silent:
             m_sessionBytes += drain(client);
+            return;
+        case Conduct::Closes:
             return;
         case Conduct::PlainText:
             if (write(client, "N", 1) == 1)
@@ -210,6 +213,7 @@ private Q_SLOTS:
         // certificate.
         QTest::addColumn<bool>("sessionMaySend");
         QTest::newRow("never answers") << Conduct::Silent << AgencyFailure::TimedOut << false;
+        QTest::newRow("hangs up") << Conduct::Closes << AgencyFailure::Unreachable << false;
         QTest::newRow("plain text") << Conduct::PlainText << AgencyFailure::NotEncrypted << false;
         QTest::newRow("garbage") << Conduct::Garbage << AgencyFailure::Garbled << false;
         QTest::newRow("wrong certificate")
