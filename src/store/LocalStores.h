@@ -31,7 +31,8 @@ public:
     static std::unique_ptr<LocalStores> openUserStore(const QString& path);
     // Path of the user's database: <application data>/fr.velmar.ostrel/ravelune.sqlite3.
     static QString userStorePath();
-    // Opens a SQLite store with the contract map kept one record per row.
+    // Opens a SQLite store with the contract map kept one record per row, as the interface
+    // thread's connection: its commits are synced on a thread of their own.
     static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
 
     KeyValueStore& kv() { return *m_backend; }
