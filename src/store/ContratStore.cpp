@@ -98,18 +98,30 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
     SavedContrat saved;
     // One unit: another window must not slip a save between reading the version and writing.
     m_store.transaction([&] {
-        const auto currentText = m_store.getMember(keys::contrats, key);
-        std::optional<Json> current = currentText ? parseJson(*currentText) : std::nullopt;
-        const int stored = storedVersion(current);
+        // The stored record's version and time come from its stamp: the record itself is read
+        // only when it must be kept, or when it was saved without a stamp.
+        std::optional<Json> current;
+        std::optional<ContratStamp> stamp;
+        if (const auto stampText = m_store.memberStamp(keys::contrats, key))
+            stamp = readContratStamp(*stampText);
+        if (!stamp) {
+            if (const auto currentText = m_store.getMember(keys::contrats, key)) {
+                current = parseJson(*currentText);
+                stamp =
+                    ContratStamp{storedVersion(current), current && current->is_object()
+                                                             ? timeMember(*current, "updated_at")
+                                                             : std::nullopt};
+            }
+        }
+        const int stored = stamp ? stamp->version.value_or(-1) : -1;
         const qint64 now = m_clock.nowMs();
         saved.replacedNewer = knownVersion && *knownVersion < stored;
         saved.version = knownVersion && !saved.replacedNewer ? *knownVersion + 1 : stored + 1;
-        if (current) {
+        if (stamp) {
             // Keystrokes of one pause replace one another unkept: only the state before the
             // pause, the state the case was left in and another window's work are worth going
             // back to.
-            const auto savedAt =
-                current->is_object() ? timeMember(*current, "updated_at") : std::nullopt;
+            const std::optional<qint64> savedAt = stamp->savedAtMs;
             const char* because = nullptr;
             if (saved.replacedNewer)
                 because = "other_window";
@@ -117,7 +129,11 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
                 because = keptBecause(reason);
             else if (!savedAt || now - *savedAt >= versionKeeping::kPauseMs)
                 because = "pause";
-            if (because) {
+            if (because && !current) {
+                if (const auto currentText = m_store.getMember(keys::contrats, key))
+                    current = parseJson(*currentText);
+            }
+            if (because && current) {
                 keep(key, std::move(*current), because);
                 saved.keptReplaced = true;
             }
@@ -128,7 +144,8 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
         record["data"] = data;
         record["version"] = saved.version;
         record["updated_at"] = isoUtcMs(now).toStdString();
-        m_store.setMember(keys::contrats, key, dumpCompact(record));
+        m_store.setStampedMember(keys::contrats, key, dumpCompact(record),
+                                 contratStampText(saved.version, now));
         m_store.setMemberTerms(keys::contrats, key, caseSearch::termsOf(record));
     });
     return saved;

@@ -80,6 +80,10 @@ public:
                                               const std::string& member) override;
     void removePreviousValues(const std::string& key, const std::string& member,
                               const std::vector<std::int64_t>& seqs) override;
+    void setStampedMember(const std::string& key, const std::string& member,
+                          const std::string& compactJson, const std::string& stamp) override;
+    std::optional<std::string> memberStamp(const std::string& key,
+                                           const std::string& member) override;
     bool forEachMember(const std::string& key, const MemberVisitor& member) override;
     std::size_t memberCount(const std::string& key) override;
     void setObject(const std::string& key,

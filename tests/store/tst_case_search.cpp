@@ -263,6 +263,7 @@ void TestCaseSearch::olderStoreIsIndexedAgain() {
         QCOMPARE(sqlite3_exec(db,
                               "DROP TABLE kv_search; DROP TABLE kv_search_term; "
                               "DROP TABLE kv_search_layout; DROP TABLE kv_search_rebuild; "
+                              "ALTER TABLE kv_member DROP COLUMN stamp; "
                               "PRAGMA user_version = 2;",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
