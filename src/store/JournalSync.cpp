@@ -96,6 +96,11 @@ void JournalSync::noteCommit(int frames, std::optional<WalSalts> salts) {
             m_unsyncedSince = std::chrono::steady_clock::now();
         m_unsynced = true;
     }
+    if (frames >= kWaitFrames) {
+        wake();
+        waitIdle();
+        return;
+    }
     if (!m_timers) {
         m_changed.notify_all();
         return;

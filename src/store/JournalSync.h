@@ -28,6 +28,10 @@ class JournalSync final {
 public:
     static constexpr int kDelayMs = 200;
     static constexpr int kCheckpointFrames = 1000;
+    // Past this many frames the committing thread waits for a sync and its checkpoint: writes
+    // that never pause (a bulk fill) would otherwise outrun every checkpoint and grow the
+    // journal without end. A broker's edits never come near it.
+    static constexpr int kWaitFrames = 8 * kCheckpointFrames;
 
     // `timers`: where the delay is counted (a test's manual timers); none: the sync thread
     // counts it with the system's clock.
@@ -36,7 +40,8 @@ public:
     ~JournalSync();
 
     // Told after each commit, on the committing connection's thread: how many frames the journal
-    // holds and the salts of its header (none when unreadable).
+    // holds and the salts of its header (none when unreadable). Waits for the sync past
+    // kWaitFrames only.
     void noteCommit(int frames, std::optional<WalSalts> salts);
     // The salts the seal names already (written at opening).
     void noteSealed(std::optional<WalSalts> salts);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +136,21 @@ private Q_SLOTS:
         QCOMPARE(sync.checkpointsDone(), 1);
         QCOMPARE(inFileAlone(path, copy, last),
                  std::optional<std::string>(pageSizedValue(values - 1)));
+    }
+
+    // Writes that never pause, with no timer firing, still leave a journal of bounded size: past
+    // kWaitFrames the writer waits for a checkpoint, and the journal starts again.
+    void writesWithoutPauseKeepTheJournalBounded() {
+        ManualClock clock;
+        ManualTimerScheduler timers(clock);
+        const QString path = freshPath("bounded");
+        auto store = openAtRest(path, timers);
+        for (int i = 0; i < 2 * JournalSync::kWaitFrames; ++i)
+            store->set("k" + std::to_string(i % 500), pageSizedValue(i));
+        QVERIFY(store->journalSync()->checkpointsDone() >= 1);
+        constexpr qint64 kFrameBytes = 4096 + 24;
+        QVERIFY(QFileInfo(walPath(path)).size() <=
+                (JournalSync::kWaitFrames + JournalSync::kCheckpointFrames) * kFrameBytes);
     }
 
     // After a checkpoint the next write starts the journal again with new salts: the sync writes
