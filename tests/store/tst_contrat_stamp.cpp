@@ -3,6 +3,7 @@
 // are read as before.
 #include "ManualClock.h"
 #include "store/ContratStore.h"
+#include "store/KeptVersionStore.h"
 #include "store/LegacyKeyMigration.h"
 #include "store/MemoryKeyValueStore.h"
 #include "store/SqliteKeyValueStore.h"
@@ -45,6 +46,14 @@ struct Saved {
     friend bool operator==(const Saved&, const Saved&) = default;
 };
 
+// The record and the versions it kept, as texts.
+std::vector<std::string> storedTexts(KeyValueStore& kv) {
+    std::vector<std::string> texts{*kv.getMember(keys::contrats, "AB123")};
+    for (const PreviousValue& kept : kv.previousValues(keys::contrats, "AB123"))
+        texts.push_back(kept.value);
+    return texts;
+}
+
 // The same steps of a broker's day over a store: saves spaced by `gapsMs`, each with the known
 // version when `withKnown`, a restore of the record without its stamp in the middle.
 std::vector<Saved> day(KeyValueStore& kv, const std::vector<qint64>& gapsMs, bool withKnown) {
@@ -80,8 +89,9 @@ class TestContratStamp : public QObject {
     QString freshPath() { return m_dir.filePath(QStringLiteral("%1.sqlite3").arg(++m_case)); }
 
 private Q_SLOTS:
-    // Versions, the other window's record followed and the versions kept come out the same
-    // from the stamps as from reading every record (a store without stamps).
+    // Versions, the other window's record followed, the versions kept and their texts come out
+    // the same from the stamps and the records' texts as from reading every record (a store
+    // without stamps).
     void stampsGiveWhatTheRecordsSay_data() {
         QTest::addColumn<bool>("withKnown");
         QTest::newRow("versions known") << true;
@@ -90,12 +100,15 @@ private Q_SLOTS:
     void stampsGiveWhatTheRecordsSay() {
         QFETCH(bool, withKnown);
         const qint64 pause = versionKeeping::kPauseMs;
-        const std::vector<qint64> gaps{0, 100, 100, pause, 100, 100, pause + 1, 50};
+        const qint64 oneDay = 24 * 3600 * 1000;
+        const std::vector<qint64> gaps{0,  100,    100, pause,  100, 100,        pause + 1,
+                                       50, oneDay, 100, oneDay, 100, 7 * oneDay, 100};
         MemoryKeyValueStore memory;
         SqliteKeyValueStore sqlite(freshPath(), {keys::contrats});
-        const std::vector<Saved> fromRecords = day(memory, gaps, withKnown);
-        QCOMPARE(day(sqlite, gaps, withKnown), fromRecords);
+        const std::vector<Saved> fromRecords = ::day(memory, gaps, withKnown);
+        QCOMPARE(::day(sqlite, gaps, withKnown), fromRecords);
         QVERIFY(sqlite.memberStamp(keys::contrats, "AB123"));
+        QCOMPARE(storedTexts(sqlite), storedTexts(memory));
     }
 
     // A file from before stamps is brought up to date at opening, in its transaction; its
