@@ -198,9 +198,12 @@ void SqliteKeyValueStore::openOnce() {
     // of the journal. The database file itself is written by checkpoints only, which sync it,
     // so a power cut may lose the last unsynced commits but never damages the file.
     exec(m_journalSync ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL");
-    // The search index is written at random places of large tables: the default page cache
-    // would read most of its pages back from the file at every save.
-    exec("PRAGMA cache_size=-65536");
+    // A worker rewrites the search index at random places of large tables: a small page cache
+    // would read most of its pages back from the file at every step. The interface's saves touch
+    // a few dozen pages each, spread over the whole file: a cache of the program's whole day
+    // would only grow the process (by the cache's size) without making a save quicker, the
+    // system keeping the file's pages anyway.
+    exec(m_journalSync ? "PRAGMA cache_size=-4096" : "PRAGMA cache_size=-65536");
     if (m_access == Access::ReadWrite) {
         migrate();
         startSealedJournal();
