@@ -5,6 +5,7 @@
 // record. Budget at 1,000,000: first and repeated save median <= 0.3 ms, p99 <= 1 ms; read
 // median <= 0.3 ms. Anchor: the whole-map rewrite of earlier designs, at only 1,000 contracts.
 // The stores are kept under the temporary folder for the next run: --delete-stores deletes them.
+#include "BenchMain.h"
 #include "FilledStore.h"
 #include "RealisticCase.h"
 #include "store/LocalStores.h"
@@ -143,10 +144,5 @@ BENCHMARK(BM_databaseSize)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(1);
 int main(int argc, char** argv) {
     if (bench::takeStoreFlags(argc, argv, {kSizes[0], kSizes[1]}))
         return 0;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

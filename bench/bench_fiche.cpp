@@ -2,6 +2,7 @@
 // rows, 10 car and 10 motorcycle claims, a warning on both coefficients, a comment — built,
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
+#include "BenchMain.h"
 #include "RealisticCase.h"
 #include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"
@@ -105,8 +106,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         grab(dir);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

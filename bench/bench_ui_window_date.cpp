@@ -4,6 +4,7 @@
 // field has painted the date as stored, the case saved at once. With --disk-load another process
 // writes to the same disk without a pause meanwhile (see DiskLoad.h). Budget: p99 <= 8 ms with
 // --disk-load, at both sizes. The stores are kept for the next run: --delete-stores deletes them.
+#include "BenchMain.h"
 #include "DiskLoad.h"
 #include "FilledStore.h"
 #include "UiBench.h"
@@ -25,10 +26,8 @@ namespace {
 
 constexpr int kOpenCases = 10;
 bool gDiskLoad = false;
-bool gFailed = false;
 
 void fail(benchmark::State& state, const char* why) {
-    gFailed = true;
     state.SkipWithError(why);
 }
 
@@ -117,13 +116,7 @@ int main(int argc, char** argv) {
     if (bench::takeStoreFlags(argc, argv, {100'000, 1'000'000}))
         return 0;
     gDiskLoad = bench::takeDiskLoadFlag(argc, argv);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessDisplayed();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return gFailed ? 1 : 0;
+    return bench::runBenchmarks(argc, argv);
 }
