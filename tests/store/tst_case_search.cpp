@@ -308,6 +308,13 @@ void TestCaseSearch::rebuildWritesWhatSavesWrote() {
     QCOMPARE(s.found(QStringLiteral("gros")), QStringList{});
     QCOMPARE(s.found(QStringLiteral("paul")), refs("B2"));
     QCOMPARE(s.found(QStringLiteral("gh1")), refs("C3"));
+    // Writing only the terms that changed leaves what a rebuild writes.
+    s.save(QStringLiteral("AX-2024-117"),
+           caseData(QStringLiteral("Hélène Le Bœuf"), QStringLiteral("ab-123-cd"),
+                    QStringLiteral("IJ 789 KL")));
+    const QStringList resaved = indexRows(path);
+    s.stores->contrats().rebuildIndex();
+    QCOMPARE(indexRows(path), resaved);
 }
 
 void TestCaseSearch::plansUseTheirIndex_data() {
