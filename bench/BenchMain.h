@@ -4,12 +4,16 @@
 // reported an error, so that a run that measured nothing never passes for one that did.
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ravelune::bench {
 
 class ErrorNotingReporter final : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, as the library's own reporter.
+    ErrorNotingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             m_failed = m_failed || run.error_occurred;

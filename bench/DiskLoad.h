@@ -3,13 +3,22 @@
 // Another process writing heavily to the disk of the user's file, as a backup, a browser or an
 // indexer does on a broker's machine: fio writing 1 MB blocks past the system's cache
 // (direct), without a pause, into a 512 MB file beside the benchmark's stores. Started by a
-// benchmark's --disk-load option; the file is deleted when the load stops.
+// benchmark's --disk-load option, which measures once the load is on; the file is deleted when
+// the load stops.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 
 namespace ravelune::bench {
 
@@ -30,12 +39,27 @@ public:
             QStringLiteral("/ravelune-bench-disk-load-%1").arg(QCoreApplication::applicationPid());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
+#ifdef Q_OS_LINUX
+        // Ends with the benchmark, even a killed one.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+        // One process (its job a thread): killing it ends the load.
         m_process.start(fio, {QStringLiteral("--name=ravelune-disk-load"),
-                              QStringLiteral("--filename=") + m_file, QStringLiteral("--rw=write"),
-                              QStringLiteral("--bs=1M"), QStringLiteral("--size=512M"),
-                              QStringLiteral("--direct=1"), QStringLiteral("--time_based"),
-                              QStringLiteral("--runtime=86400")});
-        return m_process.waitForStarted();
+                              QStringLiteral("--thread"), QStringLiteral("--filename=") + m_file,
+                              QStringLiteral("--rw=write"), QStringLiteral("--bs=1M"),
+                              QStringLiteral("--size=512M"), QStringLiteral("--direct=1"),
+                              QStringLiteral("--time_based"), QStringLiteral("--runtime=86400")});
+        if (!m_process.waitForStarted())
+            return false;
+        // fio first lays its file out, then writes it over and over: the load is on once the
+        // file is whole and a second of writes went by.
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(m_file).size() < kFileBytes && waited.elapsed() < 30'000 &&
+               m_process.state() == QProcess::Running)
+            QThread::msleep(50);
+        QThread::msleep(1000);
+        return m_process.state() == QProcess::Running;
     }
 
     void stop() {
@@ -49,6 +73,7 @@ public:
     }
 
 private:
+    static constexpr qint64 kFileBytes = 512LL << 20;
     QProcess m_process;
     QString m_file;
 };

@@ -109,7 +109,7 @@ void BM_typeDateInWindow(benchmark::State& state) {
 BENCHMARK(BM_typeDateInWindow)
     ->Arg(100'000)
     ->Arg(1'000'000)
-    ->Iterations(300)
+    ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
