@@ -179,8 +179,16 @@ void JournalSync::run() {
 
 void JournalSync::syncNow(int frames, std::optional<WalSalts> seal) {
     // The seal first: a journal on the disk must be one the next opening takes as the file's.
-    if (seal && !writeWalSeal(m_path, WalSeal{false, *seal}))
-        qCWarning(lcStore) << "the journal's seal could not be written";
+    // The salts are read again now: a worker's connection may have restarted the journal since
+    // the commit that noted them, and sealed it itself.
+    if (seal) {
+        QFile wal(walPath(m_path));
+        if (wal.open(QIODevice::ReadOnly))
+            if (const std::optional<WalSalts> now = walSaltsOfHeader(wal.read(kWalHeadBytes)))
+                seal = now;
+        if (!writeWalSeal(m_path, WalSeal{false, *seal}))
+            qCWarning(lcStore) << "the journal's seal could not be written";
+    }
     const bool synced = syncFile(walPath(m_path));
     // The journal's name in its folder, once: a new journal is otherwise only in the system's
     // memory until the system writes the folder.
