@@ -3,6 +3,7 @@
 // What the widget benchmarks share: key presses as the keyboard sends them, a shown and active
 // window, the user's file grown to many contracts, the case alone in memory, and the timings
 // reported as median, p99 and maximum.
+#include "BenchMain.h"
 #include "rules/Json.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
@@ -86,14 +87,12 @@ inline void reportMicros(benchmark::State& state, std::vector<double> micros) {
     state.counters["max_us"] = micros.back();
 }
 
-// main() of a widget benchmark: headless, with an application object.
+// main() of a widget benchmark: headless, with an application object; fails when a benchmark
+// reported an error.
 inline int runWidgetBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace ravelune::bench

@@ -2,9 +2,19 @@
 // their durable settings, run in place and as the settings run them (on the backup worker, over
 // a connection of its own, progress queued to the main thread). Budget: each under 10 s,
 // resident memory growing by less than 100 MB (streamed, never the whole file or map in memory).
+// The restore a broker meets replaces a store already holding 100,000 contracts (filled through
+// the real save path, see FilledStore.h) and is timed to the window being usable again: the
+// restore on the worker, the store closed and opened again as the restart does (closing
+// checkpoints what the restore wrote), a case opened and saved. Budget for that whole path: under
+// 20 s. The index rebuild that follows runs in the background while the window is used; its
+// time is reported beside it.
+#include "BenchMain.h"
+#include "FilledStore.h"
 #include "RealisticContrat.h"
+#include "session/WorkspaceManager.h"
 #include "store/BackupFile.h"
 #include "store/BackupWorker.h"
+#include "store/ContratIndexWorker.h"
 #include "store/LocalStores.h"
 #include "store/StoreKeys.h"
 
@@ -155,18 +165,77 @@ void BM_restore(benchmark::State& state) {
     }
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Over a copy of the filled store, as the settings run it, until the window is usable again.
+void BM_restoreOverFilledStore(benchmark::State& state) {
+    const QString path = kDir + QStringLiteral("/target-filled.sqlite3");
+    // Filled once, then closed: its file holds everything, without a journal.
+    bench::filledStores(kContrats).reset();
+    if (!QFileInfo::exists(kBackup))
+        state.SkipWithError("run BM_export first: the backup file is missing");
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::removeStoreFiles(path);
+        QFile::copy(bench::filledStorePath(kContrats), path);
+        auto stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
+        state.ResumeTiming();
+        const long before = startPeak();
+        const auto start = std::chrono::steady_clock::now();
+        QFile file(kBackup);
+        file.open(QIODevice::ReadOnly);
+        const bool restored = runJob(
+            stores->kv(),
+            [&](store::KeyValueStore& own, const store::BackupProgressFn& progress) {
+                const auto check = store::checkBackup(file, progress);
+                return check && store::restoreBackup(own, file, *check, progress);
+            },
+            true, state);
+        if (!restored) {
+            state.SkipWithError("restore failed");
+            break;
+        }
+        state.counters["restore_s"] = secondsSince(start);
+        // The restart: the store closed, then opened again, a case opened and saved.
+        stores.reset();
+        stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(path));
+        {
+            store::WorkspaceManager manager(*stores);
+            store::WorkspaceRecord* ws = manager.wsAdd();
+            manager.loadByRef(ws, QStringLiteral("REF7"));
+            manager.saveNow(ws);
+            if (ws->saveState != store::SaveState::Saved)
+                state.SkipWithError("the first case could not be opened and saved");
+        }
+        state.counters["usable_s"] = secondsSince(start);
+        state.counters["peak_rss_growth_MB"] = double(statusKiB("VmHWM") - before) / 1024.0;
+        state.PauseTiming();
+        const auto indexing = std::chrono::steady_clock::now();
+        store::ContratIndexWorker indexer(stores->kv());
+        QEventLoop loop;
+        QObject::connect(&indexer, &store::ContratIndexWorker::finished, &loop, &QEventLoop::quit);
+        indexer.start();
+        if (indexer.busy())
+            loop.exec();
+        state.counters["index_rebuild_s"] = secondsSince(indexing);
+        stores.reset();
+        bench::removeStoreFiles(path);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_export)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_restore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_restoreOverFilledStore)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The worker reports its end through the event loop.
 int main(int argc, char** argv) {
+    if (bench::takeStoreFlags(argc, argv, {kContrats}))
+        return 0;
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,98 +1,148 @@
-// Saving and reading one contract with 1,000, 10,000 and 100,000 contracts stored, on the real
-// SQLite file with its durable settings. Budget at 100,000: median save <= 2 ms, read <= 1 ms.
+// Saving and reading one contract in a store of 100,000 and 1,000,000 contracts filled through
+// the real save path (records, stamps, search terms, kept versions; see FilledStore.h), on the
+// real SQLite file with the interface's settings. A case's first edit (the record it replaces is
+// kept) and a repeated edit (a keystroke later) are timed apart, each changing the length of the
+// record. Budget at 1,000,000: first and repeated save median <= 0.3 ms, p99 <= 1 ms; read
+// median <= 0.3 ms. Anchor: the whole-map rewrite of earlier designs, at only 1,000 contracts.
+// The stores are kept under the temporary folder for the next run: --delete-stores deletes them.
+#include "BenchMain.h"
+#include "FilledStore.h"
 #include "RealisticContrat.h"
 #include "store/LocalStores.h"
+#include "store/SqliteKeyValueStore.h"
 #include "store/StoreKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
+#include <map>
 
 using namespace ravelune;
 
 namespace {
 
-const QString kPath = QDir::tempPath() + QStringLiteral("/ravelune-bench-contrats.sqlite3");
+constexpr int kSizes[] = {100'000, 1'000'000};
 
-// One shared database grown to the size each benchmark asks for.
-store::LocalStores& storesWith(int contracts) {
-    static std::unique_ptr<store::LocalStores> stores;
-    static int filled = 0;
-    if (!stores) {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(kPath + QLatin1String(suffix));
-        stores = std::make_unique<store::LocalStores>(store::LocalStores::openSqlite(kPath));
-    }
-    if (filled < contracts) {
-        const std::string record = dumpCompact(bench::realisticContratData(0));
-        stores->kv().transaction([&] {
-            for (int i = filled; i < contracts; ++i)
-                stores->kv().setMember(store::keys::contrats, "REF" + std::to_string(i), record);
-        });
-        filled = contracts;
-    }
-    return *stores;
+store::LocalStores& storesWith(int contrats) {
+    static std::map<int, std::unique_ptr<store::LocalStores>> stores;
+    auto& slot = stores[contrats];
+    if (!slot)
+        slot = bench::filledStores(contrats);
+    return *slot;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+double microsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void reportPercentiles(benchmark::State& state, const char* name, std::vector<double> micros) {
     std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters[std::string(name) + "_median_us"] = micros[micros.size() / 2];
+    state.counters[std::string(name) + "_p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters[std::string(name) + "_max_us"] = micros.back();
 }
 
+// Each iteration opens another contract spread over the store, as the broker does: its first
+// edit keeps the record it replaces, its repeated edit follows it at once.
 void BM_saveContrat(benchmark::State& state) {
-    auto& stores = storesWith(int(state.range(0)));
-    const Json data = bench::realisticContratData(7);
-    std::vector<double> micros;
+    const int contrats = int(state.range(0));
+    auto& stores = storesWith(contrats);
+    const QString user = QStringLiteral("local");
+    // Another part of the store at every run: a first edit finds a record no run edited yet.
+    const int offset = int(QRandomGenerator::global()->bounded(contrats));
+    std::vector<double> first;
+    std::vector<double> repeated;
     int i = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        stores.contrats().saveContrat(QStringLiteral("local"),
-                                      QStringLiteral("REF%1").arg((i++ * 7919) % state.range(0)),
-                                      data, std::nullopt);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
+        const int n = int((offset + qint64(i++) * 7919) % contrats);
+        const QString ref = QString::fromStdString(bench::filledReference(n));
+        // Read when the case was opened, before the edit.
+        const auto record = stores.contrats().getContrat(user, ref);
+        const std::optional<int> version =
+            record ? std::optional<int>((*record)["version"].get<int>()) : std::nullopt;
+        auto start = std::chrono::steady_clock::now();
+        const auto saved = stores.contrats().saveContrat(
+            user, ref, bench::workspaceDataOfLength(n, 2), version, store::KeepReason::Return);
+        first.push_back(microsSince(start));
+        start = std::chrono::steady_clock::now();
+        stores.contrats().saveContrat(user, ref, bench::workspaceDataOfLength(n, 3), saved.version);
+        repeated.push_back(microsSince(start));
     }
-    reportPercentiles(state, micros);
+    reportPercentiles(state, "first", first);
+    reportPercentiles(state, "repeated", repeated);
 }
 
 void BM_getContrat(benchmark::State& state) {
-    auto& stores = storesWith(int(state.range(0)));
+    const int contrats = int(state.range(0));
+    auto& stores = storesWith(contrats);
+    const int offset = int(QRandomGenerator::global()->bounded(contrats));
+    std::vector<double> micros;
+    int i = 0;
+    for (auto _ : state) {
+        const int n = int((offset + qint64(i++) * 104729) % contrats);
+        const auto start = std::chrono::steady_clock::now();
+        auto record = stores.contrats().getContrat(
+            QStringLiteral("local"), QString::fromStdString(bench::filledReference(n)));
+        benchmark::DoNotOptimize(record);
+        micros.push_back(microsSince(start));
+    }
+    reportPercentiles(state, "read", micros);
+}
+
+void BM_databaseSize(benchmark::State& state) {
+    const int contrats = int(state.range(0));
+    storesWith(contrats);
+    for (auto _ : state) {
+    }
+    state.counters["db_MB"] = double(QFileInfo(bench::filledStorePath(contrats)).size()) / 1e6;
+}
+
+// The anchor: the whole contract map read, edited and written back as one JSON text at every
+// save, as a plain key-value store without members would, at 1,000 contracts.
+void BM_wholeMapRewrite(benchmark::State& state) {
+    const QString path = QDir::tempPath() + QStringLiteral("/ravelune-bench-whole-map.sqlite3");
+    bench::removeStoreFiles(path);
+    constexpr char kKey[] = "contrats_entiers";
+    {
+        auto kv = store::LocalStores::openSqlite(path);
+        Json map = Json::object();
+        for (int i = 0; i < int(state.range(0)); ++i)
+            map[bench::filledReference(i)] =
+                bench::realisticContractRecord(bench::filledReference(i), i);
+        kv->set(kKey, dumpCompact(map));
+    }
+    auto kv = store::LocalStores::openSqlite(path);
     std::vector<double> micros;
     int i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto record = stores.contrats().getContrat(
-            QStringLiteral("local"), QStringLiteral("REF%1").arg((i++ * 7919) % state.range(0)));
-        benchmark::DoNotOptimize(record);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
+        Json map = *parseJson(*kv->get(kKey));
+        const std::string ref = bench::filledReference((i * 7919) % int(state.range(0)));
+        map[ref]["data"] = bench::workspaceDataOfLength(i++, 2);
+        kv->set(kKey, dumpCompact(map));
+        micros.push_back(microsSince(start));
     }
-    reportPercentiles(state, micros);
-}
-
-void BM_databaseSize(benchmark::State& state) {
-    storesWith(int(state.range(0)));
-    for (auto _ : state) {
-    }
-    state.counters["db_MB"] = double(QFileInfo(kPath).size()) / 1e6;
+    reportPercentiles(state, "rewrite", micros);
+    kv.reset();
+    bench::removeStoreFiles(path);
 }
 
 } // namespace
 
-// Smallest store first: the database only grows between benchmarks.
-BENCHMARK(BM_saveContrat)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_getContrat)->Arg(1000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_saveContrat)->Arg(10000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_getContrat)->Arg(10000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_saveContrat)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_getContrat)->Arg(100000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_databaseSize)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_wholeMapRewrite)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_saveContrat)->Arg(kSizes[0])->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_getContrat)->Arg(kSizes[0])->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_saveContrat)->Arg(kSizes[1])->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_getContrat)->Arg(kSizes[1])->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_databaseSize)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (bench::takeStoreFlags(argc, argv, {kSizes[0], kSizes[1]}))
+        return 0;
+    return bench::runBenchmarks(argc, argv);
+}

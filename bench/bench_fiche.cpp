@@ -2,6 +2,7 @@
 // rows, 10 car and 10 motorcycle claims, a warning on both coefficients, a comment — built,
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
+#include "BenchMain.h"
 #include "RealisticContrat.h"
 #include "rules/CorrectionsCles.h"
 #include "session/WorkspaceRecord.h"
@@ -107,8 +108,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         grab(dir);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

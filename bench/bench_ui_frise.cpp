@@ -5,6 +5,7 @@
 // One frame of the growing animation costs one still drawing, so the first budget is also what
 // keeps the animation at the display's frame rate.
 #include "../tests/support/ManualTimerScheduler.h"
+#include "BenchMain.h"
 #include "RealisticContrat.h"
 #include "rules/FormatsFR.h"
 #include "rules/PeriodesLignes.h"
@@ -215,8 +216,5 @@ int main(int argc, char** argv) {
     // Drawn for a high-density screen, as the budget says.
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -183,11 +183,16 @@ std::string stringAt(const Json& object, const char* key) {
 } // namespace
 
 MemberTerms termsOf(const Json& record) {
-    RecordFields fields;
-    fields.ref = stringAt(record, "ref");
-    fields.savedAt = stringAt(record, "updated_at");
     static const Json none;
-    const Json& data = record.is_object() && record.contains("data") ? record["data"] : none;
+    return termsOf(stringAt(record, "ref"), stringAt(record, "updated_at"),
+                   record.is_object() && record.contains("data") ? record["data"] : none);
+}
+
+MemberTerms termsOf(const std::string& ref, const std::string& savedAt, const Json& data) {
+    RecordFields fields;
+    fields.ref = ref;
+    fields.savedAt = savedAt;
+    static const Json none;
     const Json& corrections = data.is_object() && data.contains(workspaceKeys::corrections)
                                   ? data[workspaceKeys::corrections]
                                   : none;

@@ -44,6 +44,8 @@ std::vector<ContratMatch> mergeMatches(std::vector<ContratMatch> first,
 
 // The terms, summary and rank of a contract record { ref, data, updated_at, … }.
 MemberTerms termsOf(const Json& record);
+// The same for a record given by its members, without building it.
+MemberTerms termsOf(const std::string& ref, const std::string& savedAt, const Json& data);
 // The same from the record's text, read in the given zone (the machine's, asked once for many
 // records); none when the text is not an object.
 std::optional<MemberTerms> termsOfText(std::string_view recordText, const QTimeZone& zone);

@@ -37,8 +37,34 @@ std::optional<qint64> timeMember(const Json& record, const char* member) {
     return at.isValid() ? std::optional(at.toMSecsSinceEpoch()) : std::nullopt;
 }
 
+// The time and reason of a kept version as keeping appends them, read from the end of its text;
+// none when the text does not end so.
+std::optional<versionKeeping::KeptVersionTime> appendedKeptTime(std::string_view text) {
+    // Written by keptTextAppended; the names are kReplacedAt and kKeptBecause.
+    constexpr std::string_view at = ",\"replaced_at\":\"";
+    constexpr std::string_view between = "\",\"kept_because\":\"";
+    const std::size_t start = text.rfind(at);
+    if (start == std::string_view::npos || !text.ends_with("\"}"))
+        return std::nullopt;
+    const std::string_view tail = text.substr(start + at.size());
+    const std::size_t split = tail.find(between);
+    if (split == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view because =
+        tail.substr(split + between.size(), tail.size() - split - between.size() - 2);
+    if (because.find('"') != std::string_view::npos)
+        return std::nullopt;
+    const QDateTime replaced = QDateTime::fromString(
+        QString::fromLatin1(tail.data(), qsizetype(split)), Qt::ISODateWithMs);
+    if (!replaced.isValid())
+        return std::nullopt;
+    return versionKeeping::KeptVersionTime{replaced.toMSecsSinceEpoch(), because == "other_window"};
+}
+
 // A version that cannot be dated counts as just replaced: it is never dropped by mistake.
 versionKeeping::KeptVersionTime keptTime(const std::string& text, qint64 nowMs) {
+    if (const auto appended = appendedKeptTime(text))
+        return *appended;
     const auto record = parseJson(text);
     if (!record || !record->is_object())
         return {nowMs, false};
@@ -60,6 +86,24 @@ const char* keptBecause(KeepReason reason) {
         return "import";
     }
     return "pause";
+}
+
+// The record as a save writes it, member for member as it always was, without copying the case
+// into a record first.
+std::string recordText(const std::string& userId, const std::string& ref, const Json& data,
+                       int version, const std::string& savedAt) {
+    return "{\"user_id\":" + dumpCompact(Json(userId)) + ",\"ref\":" + dumpCompact(Json(ref)) +
+           ",\"data\":" + dumpCompact(data) + ",\"version\":" + std::to_string(version) +
+           ",\"updated_at\":" + dumpCompact(Json(savedAt)) + '}';
+}
+
+// A stored record that a save wrote: a JSON object, without the members a kept version adds.
+// The kept form is then the text with those members appended, read by no parser.
+bool appendableRecord(const std::string& text) {
+    return text.size() > 2 && text.front() == '{' && text.back() == '}' &&
+           text.find(std::string("\"") + kReplacedAt + '"') == std::string::npos &&
+           text.find(std::string("\"") + kKeptBecause + '"') == std::string::npos &&
+           acceptsJson(text);
 }
 
 // Of an index rebuild, what reading the records takes; writing the index takes the rest.
@@ -98,18 +142,30 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
     SavedContrat saved;
     // One unit: another window must not slip a save between reading the version and writing.
     m_store.transaction([&] {
-        const auto currentText = m_store.getMember(keys::contrats, key);
-        std::optional<Json> current = currentText ? parseJson(*currentText) : std::nullopt;
-        const int stored = storedVersion(current);
+        // The stored record's version and time come from its stamp: the record itself is read
+        // only when it must be kept, or when it was saved without a stamp.
+        std::optional<Json> current;
+        std::optional<ContratStamp> stamp;
+        if (const auto stampText = m_store.memberStamp(keys::contrats, key))
+            stamp = readContratStamp(*stampText);
+        if (!stamp) {
+            if (const auto currentText = m_store.getMember(keys::contrats, key)) {
+                current = parseJson(*currentText);
+                stamp =
+                    ContratStamp{storedVersion(current), current && current->is_object()
+                                                             ? timeMember(*current, "updated_at")
+                                                             : std::nullopt};
+            }
+        }
+        const int stored = stamp ? stamp->version.value_or(-1) : -1;
         const qint64 now = m_clock.nowMs();
         saved.replacedNewer = knownVersion && *knownVersion < stored;
         saved.version = knownVersion && !saved.replacedNewer ? *knownVersion + 1 : stored + 1;
-        if (current) {
+        if (stamp) {
             // Keystrokes of one pause replace one another unkept: only the state before the
             // pause, the state the case was left in and another window's work are worth going
             // back to.
-            const auto savedAt =
-                current->is_object() ? timeMember(*current, "updated_at") : std::nullopt;
+            const std::optional<qint64> savedAt = stamp->savedAtMs;
             const char* because = nullptr;
             if (saved.replacedNewer)
                 because = "other_window";
@@ -117,31 +173,52 @@ SavedContrat ContratStore::saveContrat(const QString& userId, const QString& ref
                 because = keptBecause(reason);
             else if (!savedAt || now - *savedAt >= versionKeeping::kPauseMs)
                 because = "pause";
-            if (because) {
-                keep(key, std::move(*current), because);
+            if (because && !current) {
+                // A record as saves write it is kept as its text, never parsed.
+                if (auto currentText = m_store.getMember(keys::contrats, key);
+                    currentText && appendableRecord(*currentText)) {
+                    keep(key, keptTextAppended(std::move(*currentText), because), because);
+                    saved.keptReplaced = true;
+                    because = nullptr;
+                } else if (currentText) {
+                    current = parseJson(*currentText);
+                }
+            }
+            if (because && current) {
+                keep(key, keptText(std::move(*current), because), because);
                 saved.keptReplaced = true;
             }
         }
-        Json record = Json::object();
-        record["user_id"] = userId.toStdString();
-        record["ref"] = key;
-        record["data"] = data;
-        record["version"] = saved.version;
-        record["updated_at"] = isoUtcMs(now).toStdString();
-        m_store.setMember(keys::contrats, key, dumpCompact(record));
-        m_store.setMemberTerms(keys::contrats, key, contratSearch::termsOf(record));
+        const std::string savedAt = isoUtcMs(now).toStdString();
+        m_store.setStampedMember(
+            keys::contrats, key,
+            recordText(userId.toStdString(), key, data, saved.version, savedAt),
+            contratStampText(saved.version, now));
+        m_store.setMemberTerms(keys::contrats, key, contratSearch::termsOf(key, savedAt, data));
     });
     return saved;
 }
 
-void ContratStore::keep(const std::string& key, Json current, const char* because) {
-    const qint64 now = m_clock.nowMs();
-    const std::vector<PreviousValue> kept = m_store.previousValues(keys::contrats, key);
+std::string ContratStore::keptText(Json current, const char* because) const {
     if (current.is_object()) {
-        current[kReplacedAt] = isoUtcMs(now).toStdString();
+        current[kReplacedAt] = isoUtcMs(m_clock.nowMs()).toStdString();
         current[kKeptBecause] = because;
     }
-    m_store.addPreviousValue(keys::contrats, key, dumpCompact(current));
+    return dumpCompact(current);
+}
+
+std::string ContratStore::keptTextAppended(std::string current, const char* because) const {
+    current.pop_back();
+    current += ",\"" + std::string(kReplacedAt) + "\":\"" +
+               isoUtcMs(m_clock.nowMs()).toStdString() + "\",\"" + kKeptBecause + "\":\"" +
+               because + "\"}";
+    return current;
+}
+
+void ContratStore::keep(const std::string& key, const std::string& keptText, const char* because) {
+    const qint64 now = m_clock.nowMs();
+    const std::vector<PreviousValue> kept = m_store.previousValues(keys::contrats, key);
+    m_store.addPreviousValue(keys::contrats, key, keptText);
 
     std::vector<versionKeeping::KeptVersionTime> times{
         {now, std::string_view(because) == "other_window"}};

@@ -82,9 +82,13 @@ public:
     static QString normalizedReference(const QString& reference);
 
 private:
-    // Keeps the stored record `current` among the previous versions and lets those that are too
-    // old go.
-    void keep(const std::string& key, Json current, const char* because);
+    // Keeps the stored record, in its kept form, among the previous versions and lets those that
+    // are too old go.
+    void keep(const std::string& key, const std::string& keptText, const char* because);
+    // The kept form of a stored record: `replaced_at` and `kept_because` appended, for a parsed
+    // record or for the text of one as saves write it (see appendableRecord).
+    std::string keptText(Json current, const char* because) const;
+    std::string keptTextAppended(std::string current, const char* because) const;
 
     KeyValueStore& m_store;
     LegacyKeyMigration& m_migration;

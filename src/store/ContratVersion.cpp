@@ -1,5 +1,6 @@
 #include "store/ContratVersion.h"
 
+#include <QtGlobal>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,21 @@ std::optional<int> contratVersion(const Json& record) {
             return int(value);
     }
     return std::nullopt;
+}
+
+std::string contratStampText(int version, qint64 savedAtMs) {
+    return "{\"version\":" + std::to_string(version) +
+           ",\"saved_at_ms\":" + std::to_string(savedAtMs) + '}';
+}
+
+std::optional<ContratStamp> readContratStamp(const std::string& text) {
+    const std::optional<Json> stamp = parseJson(text);
+    if (!stamp || !stamp->is_object())
+        return std::nullopt;
+    ContratStamp read{contratVersion(*stamp), std::nullopt};
+    if (const auto at = stamp->find("saved_at_ms"); at != stamp->end() && at->is_number_integer())
+        read.savedAtMs = at->get<qint64>();
+    return read;
 }
 
 } // namespace ravelune::store

@@ -36,6 +36,18 @@ void ForwardingKeyValueStore::setMember(const std::string& key, const std::strin
     writing([&](KeyValueStore& store) { store.setMember(key, member, jsonValue); });
 }
 
+void ForwardingKeyValueStore::setStampedMember(const std::string& key, const std::string& member,
+                                               const std::string& compactJson,
+                                               const std::string& stamp) {
+    writing([&](KeyValueStore& store) { store.setStampedMember(key, member, compactJson, stamp); });
+}
+
+std::optional<std::string> ForwardingKeyValueStore::memberStamp(const std::string& key,
+                                                                const std::string& member) {
+    KeyValueStore* store = reading();
+    return store ? store->memberStamp(key, member) : std::nullopt;
+}
+
 bool ForwardingKeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     KeyValueStore* store = reading();
     return store && store->forEachMember(key, member);

@@ -24,7 +24,9 @@ QString LocalStores::userStorePath() {
 }
 
 std::unique_ptr<KeyValueStore> LocalStores::openSqlite(const QString& path) {
-    return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{keys::contrats});
+    return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{keys::contrats},
+                                                 SqliteKeyValueStore::Access::ReadWrite,
+                                                 SqliteKeyValueStore::Sync::Deferred);
 }
 
 std::unique_ptr<LocalStores> LocalStores::openUserStore() {

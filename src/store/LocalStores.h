@@ -41,7 +41,8 @@ public:
                                                       std::unique_ptr<KeyValueStore> shared);
     // The keys an agency shares: the contract store and the configuration (rules and products).
     static const std::set<std::string>& sharedKeys();
-    // Opens a SQLite store with the contract map kept one record per row.
+    // Opens a SQLite store with the contract map kept one record per row, as the interface
+    // thread's connection: its commits are synced on a thread of their own.
     static std::unique_ptr<KeyValueStore> openSqlite(const QString& path);
 
     // Whether the agency's server takes the saves; none when this workstation shares nothing.

@@ -1,4 +1,5 @@
 // Opening, closing and transactions of the SQLite store's connection.
+#include "store/JournalSync.h"
 #include "store/Logging.h"
 #include "store/PrivateFiles.h"
 #include "store/SqliteKeyValueStore.h"
@@ -62,13 +63,24 @@ qint64 monotonicMs() {
 } // namespace
 
 SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys,
-                                         Access access)
+                                         Access access, Sync sync, TimerScheduler* syncTimers)
     : m_path(path), m_access(access), m_waitBudgetMs(kOpenWaitMs),
       m_splitKeys(std::move(splitKeys)), m_statements(sqliteSchema::kStatementCount) {
     if (const QString folder = QFileInfo(path).absolutePath();
         access == Access::ReadWrite && !QFileInfo::exists(folder))
         makePrivateFolder(folder);
-    open();
+    if (access == Access::ReadWrite && sync == Sync::Deferred)
+        m_journalSync = std::make_unique<JournalSync>(path, syncTimers);
+    m_opening = true;
+    try {
+        open();
+    } catch (...) {
+        m_journalSync.reset();
+        throw;
+    }
+    m_opening = false;
+    if (m_journalSync)
+        m_journalSync->noteSealed(m_sealedSalts);
     m_waitBudgetMs = kWriteWaitMs;
 }
 
@@ -87,6 +99,9 @@ int SqliteKeyValueStore::onBusy(void* self, int attempt) {
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    // Its last sync ends before the connection closes: the closing checkpoint is then the
+    // last connection's, and the journal's last commits are on the disk.
+    m_journalSync.reset();
     close();
 }
 
@@ -178,11 +193,17 @@ void SqliteKeyValueStore::openOnce() {
         if (mode != "wal")
             exec("PRAGMA journal_mode=WAL");
     }
-    // "Sauvegardé" means on the disk: a power cut may otherwise roll back the last commits.
-    exec("PRAGMA synchronous=FULL");
-    // The search index is written at random places of large tables: the default page cache
-    // would read most of its pages back from the file at every save.
-    exec("PRAGMA cache_size=-65536");
+    // Deferred: a commit is handed to the system and the JournalSync puts it on the disk. Not
+    // even NORMAL, which would sync the journal's header on the interface thread at each restart
+    // of the journal. The database file itself is written by checkpoints only, which sync it,
+    // so a power cut may lose the last unsynced commits but never damages the file.
+    exec(m_journalSync ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL");
+    // A worker rewrites the search index at random places of large tables: a small page cache
+    // would read most of its pages back from the file at every step. The interface's saves touch
+    // a few dozen pages each, spread over the whole file: a cache of the program's whole day
+    // would only grow the process (by the cache's size) without making a save quicker, the
+    // system keeping the file's pages anyway.
+    exec(m_journalSync ? "PRAGMA cache_size=-4096" : "PRAGMA cache_size=-65536");
     if (m_access == Access::ReadWrite) {
         migrate();
         startSealedJournal();
@@ -221,6 +242,9 @@ void SqliteKeyValueStore::makeSideFilesWritable() const {
 void SqliteKeyValueStore::close() {
     for (auto& statement : m_statements)
         statement.reset();
+    // The checkpoint of the last connection to close syncs the file before the journal goes.
+    if (m_db && m_journalSync)
+        sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;

@@ -1,4 +1,5 @@
 // The seal of the SQLite store's journal: which journal belongs to the file.
+#include "store/JournalSync.h"
 #include "store/Logging.h"
 #include "store/SqliteKeyValueStore.h"
 #include "store/SqliteSchema.h"
@@ -45,15 +46,19 @@ void SqliteKeyValueStore::startSealedJournal() {
     sealJournal();
 }
 
-void SqliteKeyValueStore::sealJournal() {
+std::optional<WalSalts> SqliteKeyValueStore::journalSalts() {
     sqlite3_file* wal = nullptr;
     if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK ||
         !wal || !wal->pMethods)
-        return;
+        return std::nullopt;
     QByteArray head(kWalHeadBytes, '\0');
     if (wal->pMethods->xRead(wal, head.data(), int(head.size()), 0) != SQLITE_OK)
-        return;
-    const std::optional<WalSalts> salts = walSaltsOfHeader(head);
+        return std::nullopt;
+    return walSaltsOfHeader(head);
+}
+
+void SqliteKeyValueStore::sealJournal() {
+    const std::optional<WalSalts> salts = journalSalts();
     if (!salts || salts == m_sealedSalts)
         return;
     if (writeWalSeal(m_path, WalSeal{false, *salts}))
@@ -63,10 +68,19 @@ void SqliteKeyValueStore::sealJournal() {
 }
 
 int SqliteKeyValueStore::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
-    // A hook of one's own replaces SQLite's automatic checkpoint: it is run here instead.
+    auto* store = static_cast<SqliteKeyValueStore*>(self);
+    // A hook of one's own replaces SQLite's automatic checkpoint (which is therefore never set:
+    // setting it would remove this hook). A deferred connection leaves the checkpoint, the sync
+    // and the seal of a restarted journal to its JournalSync.
+    if (store->m_journalSync) {
+        if (store->m_opening)
+            store->sealJournal();
+        store->m_journalSync->noteCommit(frames, store->journalSalts());
+        return SQLITE_OK;
+    }
     if (frames >= kAutoCheckpointFrames)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    static_cast<SqliteKeyValueStore*>(self)->sealJournal();
+    store->sealJournal();
     return SQLITE_OK;
 }
 

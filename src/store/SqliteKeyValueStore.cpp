@@ -123,6 +123,28 @@ void SqliteKeyValueStore::setMember(const std::string& key, const std::string& m
     });
 }
 
+void SqliteKeyValueStore::setStampedMember(const std::string& key, const std::string& member,
+                                           const std::string& compactJson,
+                                           const std::string& stamp) {
+    transaction([&] {
+        if (!m_splitKeys.count(key) || readHead(key, nullptr) != Head::Split) {
+            setMember(key, member, compactJson);
+            return;
+        }
+        run(StatementId::UpsertStampedMember, key, member, compactJson, stamp);
+    });
+}
+
+std::optional<std::string> SqliteKeyValueStore::memberStamp(const std::string& key,
+                                                            const std::string& member) {
+    if (!m_splitKeys.count(key))
+        return std::nullopt;
+    auto st = use(StatementId::SelectMemberStamp, key, member);
+    if (!st->stepRow())
+        return std::nullopt;
+    return st->column(0);
+}
+
 bool SqliteKeyValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     std::string text;
     switch (readHead(key, &text)) {

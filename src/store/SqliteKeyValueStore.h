@@ -16,13 +16,19 @@ struct sqlite3_stmt;
 
 namespace ravelune::store {
 
+class JournalSync;
+class TimerScheduler;
+
 // Code of the StoreError refusing a file written by a newer program (an extended "cannot open").
 inline constexpr int kStoreFromNewerProgram = 14 | (99 << 8);
 
 // The key-value store in one SQLite file.
 //
-// WAL journal with full sync: a write that returned is on the disk (it survives a killed process
-// and a power cut), and the file is never left damaged.
+// WAL journal, never left damaged. With `Sync::OnCommit` a write that returned is on the disk (it
+// survives a killed process and a power cut). With `Sync::Deferred` (the interface's connection)
+// a write that returned survives a killed process, and a power cut once its JournalSync synced
+// the journal, within JournalSync::kDelayMs plus one sync of the disk; the connection's thread
+// never waits for the disk, nor for a checkpoint.
 // Several processes may share the file (a second window). Opening waits for the others for a
 // few seconds; afterwards a write waits for another writer only briefly, so that the window
 // never freezes behind a lock: it fails instead, and the caller retries later.
@@ -40,16 +46,25 @@ public:
         Frozen,
     };
 
+    enum class Sync {
+        OnCommit, // every commit waits for the disk
+        Deferred, // commits are synced by a JournalSync, on a thread of its own
+    };
+
     // Opens or creates the database. A file that is not a usable database is moved aside next to
     // itself and a new one is started. Throws StoreError when no database can be opened at all,
     // when the file is newer than this program or when bringing it up to date failed.
+    // `syncTimers`: with Sync::Deferred, where the sync's delay is counted (none: the system's
+    // clock on the sync thread).
     explicit SqliteKeyValueStore(const QString& path, std::set<std::string> splitKeys = {},
-                                 Access access = Access::ReadWrite);
+                                 Access access = Access::ReadWrite, Sync sync = Sync::OnCommit,
+                                 TimerScheduler* syncTimers = nullptr);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-    // Another connection to the file, with the same split keys and access.
+    // Another connection to the file, with the same split keys and access, syncing on commit
+    // (connections of workers, which may wait).
     Connect otherConnection() override;
     bool contains(const std::string& key) override;
     std::optional<std::string> get(const std::string& key) override;
@@ -65,6 +80,10 @@ public:
                                               const std::string& member) override;
     void removePreviousValues(const std::string& key, const std::string& member,
                               const std::vector<std::int64_t>& seqs) override;
+    void setStampedMember(const std::string& key, const std::string& member,
+                          const std::string& compactJson, const std::string& stamp) override;
+    std::optional<std::string> memberStamp(const std::string& key,
+                                           const std::string& member) override;
     bool forEachMember(const std::string& key, const MemberVisitor& member) override;
     std::size_t memberCount(const std::string& key) override;
     void setObject(const std::string& key,
@@ -92,6 +111,8 @@ public:
 
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
+    // What syncs this connection's commits, with Sync::Deferred; none otherwise.
+    JournalSync* journalSync() const { return m_journalSync.get(); }
     // Where a damaged file was moved at opening; empty when none was.
     const QString& setAsidePath() const { return m_setAsidePath; }
     // Where a journal that did not belong to the file was moved at opening; empty when none was.
@@ -117,6 +138,7 @@ private:
     void setForeignJournalAside();
     void startSealedJournal();
     void sealJournal();
+    std::optional<WalSalts> journalSalts();
 
     void open();
     void openOrThrow();
@@ -155,6 +177,10 @@ private:
     bool m_countedWriter = false;
     // The journal salts this connection last found in the seal or wrote there.
     std::optional<WalSalts> m_sealedSalts;
+    std::unique_ptr<JournalSync> m_journalSync;
+    // While opening, the journal is sealed at once even with a deferred sync: a journal started
+    // by this opening must be named before any edit of the user reaches it.
+    bool m_opening = false;
     // How long a lock held by another connection is waited for, and since when it is.
     int m_waitBudgetMs;
     qint64 m_busySinceMs = 0;

@@ -33,7 +33,7 @@ constexpr StatementText kStatements[] = {
     {StatementId::UpsertMember,
      "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, "
      "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3) "
-     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value, stamp = NULL"},
     {StatementId::KeepPrevious,
      "INSERT INTO kv_previous (key, member, seq, value) VALUES (?1, ?2, "
      "(SELECT coalesce(max(seq), 0) + 1 FROM kv_previous WHERE key = ?1 AND member = ?2), ?3)"},
@@ -47,7 +47,7 @@ constexpr StatementText kStatements[] = {
     {StatementId::CountMembers, "SELECT count(*) FROM kv_member WHERE key = ?1"},
     {StatementId::InsertMemberAt,
      "INSERT INTO kv_member (key, member, seq, value) VALUES (?1, ?2, ?3, ?4) "
-     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value"},
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value, stamp = NULL"},
     {StatementId::UpsertSearch,
      "INSERT INTO kv_search (key, member, rank, summary) VALUES (?1, ?2, ?3, ?4) "
      "ON CONFLICT (key, member) DO UPDATE SET rank = excluded.rank, summary = excluded.summary"},
@@ -77,6 +77,16 @@ constexpr StatementText kStatements[] = {
      "done = excluded.done"},
     {StatementId::DeleteRebuild, "DELETE FROM kv_search_rebuild WHERE key = ?1"},
     {StatementId::DeleteMemberSearch, "DELETE FROM kv_search WHERE key = ?1 AND member = ?2"},
+    {StatementId::UpsertStampedMember,
+     "INSERT INTO kv_member (key, member, seq, value, stamp) VALUES (?1, ?2, "
+     "(SELECT coalesce(max(seq), 0) + 1 FROM kv_member WHERE key = ?1), ?3, ?4) "
+     "ON CONFLICT (key, member) DO UPDATE SET value = excluded.value, stamp = excluded.stamp"},
+    {StatementId::SelectMemberStamp,
+     "SELECT stamp FROM kv_member WHERE key = ?1 AND member = ?2 AND stamp IS NOT NULL"},
+    {StatementId::SelectMemberTerms,
+     "SELECT term FROM kv_search_term WHERE key = ?1 AND member = ?2 ORDER BY term"},
+    {StatementId::DeleteTerm,
+     "DELETE FROM kv_search_term WHERE key = ?1 AND term = ?2 AND member = ?3"},
 };
 
 constexpr bool idsAreIndexes() {
@@ -149,6 +159,11 @@ CREATE TABLE kv_search_rebuild (
   after_seq INTEGER NOT NULL,
   done INTEGER NOT NULL
 );
+)sql",
+    // A member's stamp (see setStampedMember), read without its value. Members written before
+    // have none: adding the column rewrites no row, however large the file.
+    R"sql(
+ALTER TABLE kv_member ADD COLUMN stamp TEXT;
 )sql",
 };
 

@@ -39,17 +39,21 @@ enum class SqliteKeyValueStore::StatementId : int {
     UpsertRebuild,
     DeleteRebuild,
     DeleteMemberSearch,
+    UpsertStampedMember,
+    SelectMemberStamp,
+    SelectMemberTerms,
+    DeleteTerm,
 };
 
 namespace sqliteSchema {
 
 inline constexpr std::size_t kStatementCount =
-    static_cast<std::size_t>(SqliteKeyValueStore::StatementId::DeleteMemberSearch) + 1;
+    static_cast<std::size_t>(SqliteKeyValueStore::StatementId::DeleteTerm) + 1;
 // The text of a statement, prepared once per connection on first use.
 const char* statementSql(SqliteKeyValueStore::StatementId id);
 
 // The version of the table layout this program writes: the count of its migration steps.
-inline constexpr int kLayoutVersion = 4;
+inline constexpr int kLayoutVersion = 5;
 
 // The secondary indexes of the search tables, as the layout has them. A rebuild of all the terms
 // of a key drops them and creates them again at the end: one sort of all the rows instead of a

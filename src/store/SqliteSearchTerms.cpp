@@ -5,6 +5,7 @@
 #include "store/TermsQuery.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace ravelune::store {
@@ -23,10 +24,29 @@ constexpr char kAfterPrefix[] = "\xF4\x8F\xBF\xBF";
 
 void SqliteKeyValueStore::setMemberTerms(const std::string& key, const std::string& member,
                                          const MemberTerms& terms) {
+    // Most saves change no indexed field: only the terms that changed are written, each a
+    // random place of a large tree.
+    std::vector<std::string> wanted = terms.terms;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     transaction([&] {
         run(StatementId::UpsertSearch, key, member, terms.rank, terms.summary);
-        run(StatementId::DeleteMemberTerms, key, member);
-        for (const std::string& term : terms.terms)
+        std::vector<std::string> stored;
+        {
+            auto st = use(StatementId::SelectMemberTerms, key, member);
+            while (st->stepRow())
+                stored.push_back(st->column(0));
+        }
+        std::sort(stored.begin(), stored.end());
+        std::vector<std::string> going;
+        std::set_difference(stored.begin(), stored.end(), wanted.begin(), wanted.end(),
+                            std::back_inserter(going));
+        std::vector<std::string> coming;
+        std::set_difference(wanted.begin(), wanted.end(), stored.begin(), stored.end(),
+                            std::back_inserter(coming));
+        for (const std::string& term : going)
+            run(StatementId::DeleteTerm, key, term, member);
+        for (const std::string& term : coming)
             run(StatementId::InsertTerm, key, term, member);
     });
 }

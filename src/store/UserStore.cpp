@@ -60,7 +60,9 @@ void UserStore::openReadable() {
 bool UserStore::openWritable() {
     m_sinceReopen.start();
     try {
-        auto store = std::make_unique<SqliteKeyValueStore>(m_path, m_splitKeys, Access::ReadWrite);
+        // The interface's connection: it never waits for the disk (see JournalSync).
+        auto store = std::make_unique<SqliteKeyValueStore>(m_path, m_splitKeys, Access::ReadWrite,
+                                                           SqliteKeyValueStore::Sync::Deferred);
         m_health.setSetAsidePath(store->setAsidePath());
         // Kept once told: a later reopening finds nothing more to set aside.
         if (!store->setAsideJournalPath().isEmpty())

@@ -8,6 +8,15 @@
 
 namespace ravelune::store {
 
+void ValueStore::setStampedMember(const std::string& key, const std::string& member,
+                                  const std::string& compactJson, const std::string&) {
+    setMember(key, member, compactJson);
+}
+
+std::optional<std::string> ValueStore::memberStamp(const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
 bool ValueStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     const std::optional<std::string> text = get(key);
     if (!text)

@@ -34,6 +34,16 @@ public:
     // Sets one member (value given as JSON text) of the object stored under the key.
     virtual void setMember(const std::string& key, const std::string& member,
                            const std::string& jsonValue) = 0;
+    // Sets one member with its stamp: a short text about the value (its version, when it was
+    // written) that memberStamp reads without reading the value. `compactJson` must be compact
+    // JSON as dumpCompact writes it: it is stored as given. A backend without stamps sets the
+    // member alone.
+    virtual void setStampedMember(const std::string& key, const std::string& member,
+                                  const std::string& compactJson, const std::string& stamp);
+    // The stamp the member was last written with; none when it is absent or was last written
+    // without one (setMember, a whole-value write, an older program).
+    virtual std::optional<std::string> memberStamp(const std::string& key,
+                                                   const std::string& member);
 
     // Calls `member` with the name and compact JSON text of each member of the object stored
     // under the key, in order, without holding the whole object. Returns false, calling nothing,

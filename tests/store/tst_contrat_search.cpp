@@ -269,6 +269,7 @@ void TestContratSearch::olderStoreIsIndexedAgain() {
         QCOMPARE(sqlite3_exec(db,
                               "DROP TABLE kv_search; DROP TABLE kv_search_term; "
                               "DROP TABLE kv_search_layout; DROP TABLE kv_search_rebuild; "
+                              "ALTER TABLE kv_member DROP COLUMN stamp; "
                               "PRAGMA user_version = 2;",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
@@ -313,6 +314,13 @@ void TestContratSearch::rebuildWritesWhatSavesWrote() {
     QCOMPARE(s.found(QStringLiteral("gros")), QStringList{});
     QCOMPARE(s.found(QStringLiteral("paul")), refs("B2"));
     QCOMPARE(s.found(QStringLiteral("gh1")), refs("C3"));
+    // Writing only the terms that changed leaves what a rebuild writes.
+    s.save(QStringLiteral("AX-2024-117"),
+           contratData(QStringLiteral("Hélène Le Bœuf"), QStringLiteral("ab-123-cd"),
+                       QStringLiteral("IJ 789 KL")));
+    const QStringList resaved = indexRows(path);
+    s.stores->contrats().rebuildIndex();
+    QCOMPARE(indexRows(path), resaved);
 }
 
 void TestContratSearch::plansUseTheirIndex_data() {

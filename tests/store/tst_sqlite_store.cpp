@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kMap[] = "ravelune_portable_contrats_v1";
 // The table layout this build writes.
-constexpr int kLayoutVersion = 4;
+constexpr int kLayoutVersion = 5;
 
 std::unique_ptr<SqliteKeyValueStore> openStore(const QString& path) {
     return std::make_unique<SqliteKeyValueStore>(path, std::set<std::string>{kMap});
@@ -381,7 +381,7 @@ private Q_SLOTS:
     void fileThatCannotBeBroughtUpToDateIsLeftAsItWas_data() {
         QTest::addColumn<QByteArray>("setup");
         QTest::newRow("newer layout")
-            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 5;");
+            << QByteArray(kEarlierLayout).append("PRAGMA user_version = 6;");
         QTest::newRow("negative version")
             << QByteArray(kEarlierLayout).append("PRAGMA user_version = -1;");
         // Bringing this one up to date creates a table, then fails on the index.
