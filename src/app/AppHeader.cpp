@@ -121,9 +121,14 @@ void AppHeader::startSearch() {
         m_finder->start();
 }
 
+void AppHeader::setSharedWithAgency(bool shared) {
+    m_shared = shared;
+    refreshStatus();
+}
+
 void AppHeader::refreshStatus() {
-    const HeaderStatus status =
-        headerStatus(m_update.etat(), m_update.versionDisponible(), m_update.progression());
+    const HeaderStatus status = headerStatus(m_update.etat(), m_update.versionDisponible(),
+                                             m_update.progression(), m_shared);
     m_statusIsUsual = status.usual;
     m_status->setText(status.text);
     ui::setStyleProperty(m_status, "tone",

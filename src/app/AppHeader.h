@@ -35,6 +35,8 @@ public:
     // The search of saved cases, after the brand.
     void setSearch(ui::ContratFinder* finder);
     void startSearch();
+    // The cases live on the agency's server this run: the status says so.
+    void setSharedWithAgency(bool shared);
 
 Q_SIGNALS:
     void settingsRequested();
@@ -55,6 +57,7 @@ private:
     ui::IconButton* m_settings;
     ui::ContratFinder* m_finder = nullptr;
     bool m_statusIsUsual = true;
+    bool m_shared = false;
 };
 
 } // namespace ravelune::app

@@ -102,6 +102,7 @@ QWidget& MainWindow::buildShell() {
     m_header = new AppHeader(*m_appearance, *m_update, root);
     m_finder = new ui::ContratFinder(*m_appearance, m_stores, m_header);
     m_header->setSearch(m_finder);
+    m_header->setSharedWithAgency(m_stores.agencyStatus() != nullptr);
     m_tabs = new ui::WorkspaceTabs(*m_appearance, *m_manager, *m_confirm);
     m_tabBar = new ShellTabBar(m_tabs, root);
     // The quick tools before the tabs; their panels float over the whole window.
@@ -222,7 +223,8 @@ ui::RaveluneParametres& MainWindow::parametres() {
 void MainWindow::setAgency(store::PasswordVault& vault, ui::AgencyServices::Test test,
                            ui::AgencyServices::Upload upload) {
     m_agencyEditor = std::make_unique<store::AgencySharingEditor>(m_stores.preferences(), vault);
-    m_agency = {m_agencyEditor.get(), std::move(test), std::move(upload)};
+    m_agency = {m_agencyEditor.get(), m_stores.agencyStatus() != nullptr, std::move(test),
+                std::move(upload)};
     if (m_settings)
         m_settings->setAgency(m_agency);
 }

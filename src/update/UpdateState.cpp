@@ -26,7 +26,8 @@ void UpdateState::setProgression(int percent) {
     Q_EMIT changed();
 }
 
-HeaderStatus headerStatus(const QString& etat, const QString& versionDisponible, int progression) {
+HeaderStatus headerStatus(const QString& etat, const QString& versionDisponible, int progression,
+                          bool shared) {
     if (etat == QLatin1String(UpdateState::kTelechargement)) {
         return {QStringLiteral(" Téléchargement de la version ") + versionDisponible +
                     QStringLiteral("… ") + QString::number(progression) + QStringLiteral(" % "),
@@ -37,6 +38,8 @@ HeaderStatus headerStatus(const QString& etat, const QString& versionDisponible,
                     QStringLiteral(", l'application va redémarrer… "),
                 true, false};
     }
+    if (shared)
+        return {QStringLiteral("Données partagées avec l'agence"), false, true};
     return {QStringLiteral("Données enregistrées localement"), false, true};
 }
 

@@ -47,6 +47,8 @@ struct HeaderStatus {
     // The usual text, which a narrow window leaves out.
     bool usual = true;
 };
-HeaderStatus headerStatus(const QString& etat, const QString& versionDisponible, int progression);
+// `shared`: the cases and the agency's settings are on the agency's server this run.
+HeaderStatus headerStatus(const QString& etat, const QString& versionDisponible, int progression,
+                          bool shared = false);
 
 } // namespace ravelune::app

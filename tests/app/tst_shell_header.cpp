@@ -80,22 +80,32 @@ void TestShellHeader::statusText_data() {
     QTest::addColumn<QString>("etat");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("emphasised");
+    QTest::addColumn<bool>("shared");
     QTest::newRow("download") << QStringLiteral("telechargement")
                               << QStringLiteral(" Téléchargement de la version 1.0.4… 37 % ")
-                              << true;
+                              << true << false;
     QTest::newRow("install")
         << QStringLiteral("installation")
         << QStringLiteral(" Installation de la version 1.0.4, l'application va redémarrer… ")
-        << true;
+        << true << false;
     for (const char* etat : {"inactif", "controle", "aucune", "echec"})
-        QTest::newRow(etat) << QString::fromLatin1(etat) << QString::fromUtf8(kUsual) << false;
+        QTest::newRow(etat) << QString::fromLatin1(etat) << QString::fromUtf8(kUsual) << false
+                            << false;
+    // With the cases on the agency's server the resting text says so; an update still shows.
+    QTest::newRow("shared at rest")
+        << QStringLiteral("inactif") << QStringLiteral("Données partagées avec l'agence") << false
+        << true;
+    QTest::newRow("shared, downloading")
+        << QStringLiteral("telechargement")
+        << QStringLiteral(" Téléchargement de la version 1.0.4… 37 % ") << true << true;
 }
 
 void TestShellHeader::statusText() {
     QFETCH(QString, etat);
     QFETCH(QString, text);
     QFETCH(bool, emphasised);
-    const app::HeaderStatus status = app::headerStatus(etat, QStringLiteral("1.0.4"), 37);
+    QFETCH(bool, shared);
+    const app::HeaderStatus status = app::headerStatus(etat, QStringLiteral("1.0.4"), 37, shared);
     QCOMPARE(status.text, text);
     QCOMPARE(status.emphasised, emphasised);
     QCOMPARE(status.usual, !emphasised);

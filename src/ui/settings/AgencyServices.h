@@ -25,6 +25,8 @@ struct AgencyServices {
 
     // None: the section says that this copy of the program cannot share.
     store::AgencySharingEditor* editor = nullptr;
+    // The rules and products are the agency's, on its server, this run.
+    bool shared = false;
     Test test;
     Upload upload;
 };

@@ -27,6 +27,14 @@ namespace ravelune::ui {
 
 namespace {
 
+// Where the settings live: on this workstation, or, for the rules and products, on the agency's
+// server while the cases are shared.
+QString scopeText(bool shared) {
+    return shared ? QStringLiteral("Les règles et les produits sont ceux de l'agence ; le reste "
+                                   "est conservé sur ce poste.")
+                  : QStringLiteral("Ces réglages sont conservés uniquement sur ce poste.");
+}
+
 constexpr ModalLayer::Look kLook{Token::OverlayStrong, 1120, 0, 0, 14};
 constexpr int kNavWidth = 210;
 
@@ -120,8 +128,8 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
     titles->setSpacing(2);
     QLabel* title = makeDialogTitle(header);
     title->setText(QStringLiteral("Paramètres Ravelune"));
-    auto* subtitle =
-        new QLabel(QStringLiteral("Ces réglages sont conservés uniquement sur ce poste."), header);
+    auto* subtitle = new QLabel(scopeText(false), header);
+    m_scope = subtitle;
     subtitle->setObjectName(QStringLiteral("parametresSousTitre"));
     setPixelSize(subtitle, 13);
     titles->addWidget(title);
@@ -182,6 +190,11 @@ RaveluneParametres::RaveluneParametres(const Appearance& appearance, const Servi
             &RaveluneParametres::showProgress);
     connect(&appearance, &Appearance::changed, this, &RaveluneParametres::refreshStyle);
     refreshStyle();
+}
+
+void RaveluneParametres::setAgency(AgencyServices agency) {
+    m_agency = std::move(agency);
+    m_scope->setText(scopeText(m_agency.shared));
 }
 
 RaveluneParametres::~RaveluneParametres() {

@@ -68,7 +68,7 @@ public:
     // Reloads the configuration, refills the working copies and shows the dialog.
     void openParametres();
     void setFiles(BackupFiles files) { m_files = std::move(files); }
-    void setAgency(AgencyServices agency) { m_agency = std::move(agency); }
+    void setAgency(AgencyServices agency);
     // How the authority's file is chosen: the platform's open dialog by default.
     void setAuthorityChooser(std::function<QString(QWidget* parent)> choose) {
         m_chooseAuthority = std::move(choose);
@@ -147,6 +147,7 @@ private:
     std::map<QString, bool> m_blocsOuverts;
 
     AgencyServices m_agency;
+    QLabel* m_scope = nullptr;
     std::function<QString(QWidget* parent)> m_chooseAuthority;
     store::AgencySharingEditor::Form m_agenceForm;
     // The last test's outcome, shown again when the section is built again.
