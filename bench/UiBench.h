@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -67,6 +68,12 @@ inline std::unique_ptr<store::LocalStores> filledSqlite(const QString& fileName,
     return stores;
 }
 
+// Deletes a benchmark's SQLite file and what lies beside it.
+inline void removeStore(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-walseal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 // Only the case under `ref`, in memory: what is left to measure is the widgets' own work.
 inline std::unique_ptr<store::LocalStores> caseInMemory(const std::string& ref,
                                                         const RecordMaker& makeRecord) {
@@ -86,14 +93,54 @@ inline void reportMicros(benchmark::State& state, std::vector<double> micros) {
     state.counters["max_us"] = micros.back();
 }
 
-// main() of a widget benchmark: headless, with an application object.
-inline int runWidgetBenchmarks(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+// The anchor of the window figures: a bare window of the program's size with one label, what any
+// Qt program pays for its first window (the font database, the platform, the backing store).
+class BareWindow final : public QWidget {
+public:
+    BareWindow() : m_label(QStringLiteral("Ravelune"), this) {
+        resize(1500, 940);
+        m_label.move(20, 20);
+    }
+
+private:
+    QLabel m_label;
+};
+
+// A window needs a platform: the one of the environment (`xvfb-run -a` gives a real X server),
+// else the offscreen one, so that a run without a display measures rather than fails.
+inline void chooseWindowPlatform() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The console's report, counting the lines that ended in an error: a run where one did exits
+// with a failure instead of reporting success under its error.
+class FailureCountingReporter final : public benchmark::ConsoleReporter {
+public:
+    int failures = 0;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            failures += run.error_occurred ? 1 : 0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Runs the benchmarks that the command line selects; 1 when one of them failed.
+inline int runAndReport(int& argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failures == 0 ? 0 : 1;
+}
+
+// main() of a widget benchmark: with an application object, on the platform chosen above.
+inline int runWidgetBenchmarks(int argc, char** argv) {
+    chooseWindowPlatform();
+    QApplication app(argc, argv);
+    return runAndReport(argc, argv);
 }
 
 } // namespace ravelune::bench

@@ -3,6 +3,7 @@
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
 #include "RealisticCase.h"
+#include "UiBench.h"
 #include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
@@ -105,8 +106,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR"); !dir.isEmpty())
         grab(dir);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAndReport(argc, argv);
 }

@@ -6,6 +6,7 @@
 // keeps the animation at the display's frame rate.
 #include "../tests/support/ManualTimerScheduler.h"
 #include "RealisticCase.h"
+#include "UiBench.h"
 #include "rules/FormatsFR.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
@@ -213,8 +214,5 @@ int main(int argc, char** argv) {
     // Drawn for a high-density screen, as the budget says.
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAndReport(argc, argv);
 }
