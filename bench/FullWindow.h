@@ -32,7 +32,7 @@ inline QString openCaseReference(int i) {
 }
 
 // The user's file at `path` grown to kContracts realistic contracts, the open cases' references
-// among them (made by `makeRecord`, the realistic case by default).
+// among them (made by `makeRecord`, the realistic case by default), its search index built.
 inline std::unique_ptr<store::LocalStores>
 openCasesSqlite(const QString& path, const RecordMaker& makeRecord = realisticContractRecord) {
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -45,6 +45,8 @@ openCasesSqlite(const QString& path, const RecordMaker& makeRecord = realisticCo
             stores->kv().setMember(store::keys::contrats, ref, dumpCompact(makeRecord(ref, i)));
         }
     });
+    // As the broker's file is: its search index current, so that no start rebuilds it meanwhile.
+    stores->contrats().rebuildIndex();
     return stores;
 }
 
