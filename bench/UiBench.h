@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -68,6 +69,12 @@ inline std::unique_ptr<store::LocalStores> filledSqlite(const QString& fileName,
     return stores;
 }
 
+// Deletes a benchmark's SQLite file and what lies beside it.
+inline void removeStore(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-walseal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 // Only the case under `ref`, in memory: what is left to measure is the widgets' own work.
 inline std::unique_ptr<store::LocalStores> contratInMemory(const std::string& ref,
                                                            const RecordMaker& makeRecord) {
@@ -87,10 +94,23 @@ inline void reportMicros(benchmark::State& state, std::vector<double> micros) {
     state.counters["max_us"] = micros.back();
 }
 
-// main() of a widget benchmark: headless, with an application object; fails when a benchmark
-// reported an error.
+// The anchor of the window figures: a bare window of the program's size with one label, what any
+// Qt program pays for its first window (the font database, the platform, the backing store).
+class BareWindow final : public QWidget {
+public:
+    BareWindow() : m_label(QStringLiteral("Ravelune"), this) {
+        resize(1500, 940);
+        m_label.move(20, 20);
+    }
+
+private:
+    QLabel m_label;
+};
+
+// main() of a widget benchmark: offscreen unless a display is given, with an application object;
+// fails when a benchmark reported an error.
 inline int runWidgetBenchmarks(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessDisplayed();
     QApplication app(argc, argv);
     return runBenchmarks(argc, argv);
 }

@@ -2,8 +2,8 @@
 // rows, 10 car and 10 motorcycle claims, a warning on both coefficients, a comment — built,
 // laid out and written as a PDF under 300 ms, the file under 300 KB.
 #include "../tests/support/ManualClock.h"
-#include "BenchMain.h"
 #include "RealisticContrat.h"
+#include "UiBench.h"
 #include "rules/CorrectionsCles.h"
 #include "session/WorkspaceRecord.h"
 #include "store/LocalStores.h"

@@ -5,8 +5,8 @@
 // One frame of the growing animation costs one still drawing, so the first budget is also what
 // keeps the animation at the display's frame rate.
 #include "../tests/support/ManualTimerScheduler.h"
-#include "BenchMain.h"
 #include "RealisticContrat.h"
+#include "UiBench.h"
 #include "rules/FormatsFR.h"
 #include "rules/PeriodesLignes.h"
 #include "session/WorkspaceManager.h"

@@ -2,8 +2,10 @@
 // rows, 10 car and 10 motorcycle claims, both coefficient warnings computed), the case saved at
 // every keystroke into a SQLite contract store of 100,000 contracts. Measured from the key press
 // until the stored value, the computed rows, the warnings and the badge are up to date and the
-// window has been repainted. Budget: under 16 ms median (one frame). The same with only the
-// case, in memory, shows the form's own share.
+// window has been repainted. Budget: under 16 ms median (one frame), in the whole window with its
+// 10 open cases (`_window`, what a broker meets). The form alone in a small window over the same
+// store, and with only the case in memory, show the form's own share.
+#include "FullWindow.h"
 #include "RealisticContrat.h"
 #include "UiBench.h"
 #include "rules/CorrectionsCles.h"
@@ -27,6 +29,8 @@ using namespace ravelune;
 namespace {
 
 const QString kRef = QStringLiteral("REF42");
+const QString kWindowPath =
+    QDir::tempPath() + QStringLiteral("/ravelune-bench-history-window.sqlite3");
 
 // Ten claims a year apart from `annee`, engaging ones among them, as the claims form writes them.
 Json claims(int annee, const char* jourMois) {
@@ -58,29 +62,13 @@ Json historyContrat(const std::string& ref, int seed) {
     return record;
 }
 
-void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
-    store::WorkspaceManager manager(*stores);
-    ui::Appearance appearance(stores->kv());
-    appearance.init();
-    store::WorkspaceRecord* ws = manager.wsAdd();
-    manager.loadByRef(ws, kRef);
-    if (ws->saveState != store::SaveState::Saved || !ws->motoMode || !ws->dateEffet) {
-        state.SkipWithError("the case did not load");
-        return;
-    }
-
-    QWidget window;
-    window.setObjectName(QStringLiteral("shellRoot"));
-    window.setStyleSheet(ui::buildStyleSheet(appearance.tokens()));
-    window.resize(400, 1000);
-    auto* layout = new QVBoxLayout(&window);
-    auto* form = static_cast<ui::ValidationForm*>(
-        ui::historyFormFactory(appearance, manager, stores->config())(*ws, &window));
-    layout->addWidget(form);
-    if (!bench::activate(window)) {
-        state.SkipWithError("no active window");
-        return;
-    }
+// Types one digit of the car coefficient, as many times as the state asks: the time from the
+// key press until the value, the warnings and the badge are up to date.
+void measureCrmKeystroke(benchmark::State& state, ui::ValidationForm& formRef,
+                         store::WorkspaceRecord& wsRef, store::LocalStores& storesRef) {
+    ui::ValidationForm* form = &formRef;
+    store::WorkspaceRecord* ws = &wsRef;
+    store::LocalStores* stores = &storesRef;
     ui::CorrInput* crm = form->input("crm_declare");
     ui::VigilBadge* badge = form->crmRow(ui::ValidationForm::Automobile)->badge();
     crm->setFocus(Qt::TabFocusReason);
@@ -118,6 +106,32 @@ void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
     state.counters["version"] = ws->_version.value_or(-1);
 }
 
+void typeInCrm(benchmark::State& state, store::LocalStores* stores) {
+    store::WorkspaceManager manager(*stores);
+    ui::Appearance appearance(stores->kv());
+    appearance.init();
+    store::WorkspaceRecord* ws = manager.wsAdd();
+    manager.loadByRef(ws, kRef);
+    if (ws->saveState != store::SaveState::Saved || !ws->motoMode || !ws->dateEffet) {
+        state.SkipWithError("the case did not load");
+        return;
+    }
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("shellRoot"));
+    window.setStyleSheet(ui::buildStyleSheet(appearance.tokens()));
+    window.resize(400, 1000);
+    auto* layout = new QVBoxLayout(&window);
+    auto* form = static_cast<ui::ValidationForm*>(
+        ui::historyFormFactory(appearance, manager, stores->config())(*ws, &window));
+    layout->addWidget(form);
+    if (!bench::activate(window)) {
+        state.SkipWithError("no active window");
+        return;
+    }
+    measureCrmKeystroke(state, *form, *ws, *stores);
+}
+
 void BM_typeInCrm_sqlite(benchmark::State& state) {
     static const std::unique_ptr<store::LocalStores> stores =
         bench::filledSqlite(QStringLiteral("ravelune-bench-history.sqlite3"), historyContrat);
@@ -130,11 +144,30 @@ void BM_typeInCrm_memory(benchmark::State& state) {
     typeInCrm(state, stores.get());
 }
 
+// The same in the whole window with its 10 open cases (each the same motorcycle-mode case), every
+// one visited, over the same store.
+void BM_typeInCrm_window(benchmark::State& state) {
+    static const std::unique_ptr<store::LocalStores> stores =
+        bench::openWorkspacesSqlite(kWindowPath, historyContrat);
+    bench::FullWindow full(*stores);
+    auto* form = full.panel(0)->findChild<ui::ValidationForm*>();
+    store::WorkspaceRecord* ws = full.ws(0);
+    if (!form || !ws || ws->saveState != store::SaveState::Saved || !ws->motoMode) {
+        state.SkipWithError("the case did not load in the window");
+        return;
+    }
+    measureCrmKeystroke(state, *form, *ws, *stores);
+}
+
 } // namespace
 
+BENCHMARK(BM_typeInCrm_window)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_typeInCrm_sqlite)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_typeInCrm_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    return bench::runWidgetBenchmarks(argc, argv);
+    const int failed = bench::runWidgetBenchmarks(argc, argv);
+    bench::removeStore(kWindowPath);
+    bench::removeStore(QDir::tempPath() + QStringLiteral("/ravelune-bench-history.sqlite3"));
+    return failed;
 }

@@ -1,9 +1,12 @@
 // From the start of the process to the first painted window, with 10 open cases to restore (7
 // with a reference and a realistic saved content, 3 new ones whose content is in the list), on
-// the real SQLite file. Also reports the resident memory at that moment. The same run times a
-// bare window of the same size started the same way, each bare start followed by a program
-// start; the program's median divided by the bare one is the `ratio` counter of the program's
-// line. Budgets: under 400 ms, under 120 MB, ratio at most 2.
+// the real SQLite file. The same run times a bare window of the same size with one label started
+// the same way (the anchor: what any Qt program pays for its first window, the font database
+// included), each bare start followed by a program start; the program's median divided by the
+// bare one is the `ratio` counter of the program's line. Budgets: under 400 ms, ratio at most 1.5.
+// The resident memory is read once every open case has been shown, as a broker going through
+// the tabs leaves the window (`visitedWorkspacesMemory`, budget: at most 64 MB), beside the bare
+// window's at its first frame (`bare_rss_mb`).
 // Each line also gives the processor time of the process up to its first frame (`cpu_ms`, all
 // threads) and the program's line the ratio of those (`cpu_ratio`): on a busy machine the clock
 // times stretch with the load, these hardly move.
@@ -15,6 +18,7 @@
 // QT_QPA_PLATFORM=offscreen otherwise.
 #include "RealisticContrat.h"
 #include "SearchStore.h"
+#include "UiBench.h"
 #include "host/Launcher.h"
 #include "host/StartupProbe.h"
 #include "session/WorkspaceManager.h"
@@ -47,7 +51,7 @@ constexpr QSize kWindowSize(1500, 940);
 
 int runBareWindow(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QWidget window;
+    bench::BareWindow window;
     window.resize(kWindowSize);
     host::StartupProbe probe(window);
     window.show();
@@ -122,6 +126,26 @@ std::optional<FirstFrame> startOnce(const char* kind, const QTemporaryDir& home 
 
 constexpr int kStarts = 10;
 
+// One start of the program that shows every open case once its first frame is painted: the
+// resident memory, in MB, once the last case has painted; nothing when it did not report it.
+std::optional<double> visitedOnce() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kChildVariable), QStringLiteral("program"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), seededHome().path());
+    env.insert(QStringLiteral("RAVELUNE_STARTUP_PROBE"), QStringLiteral("visit"));
+    static const QRegularExpression visited(
+        QStringLiteral("ravelune-visited cases=(\\d+) rss-kb=(\\d+)"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    program.waitForFinished(60000);
+    const QRegularExpressionMatch match =
+        visited.match(QString::fromLocal8Bit(program.readAllStandardError()));
+    if (!match.hasMatch() || match.captured(1).toInt() != 10)
+        return std::nullopt;
+    return match.captured(2).toDouble() / 1024.0;
+}
+
 // Bare and program starts taken in turn, so that both kinds meet the same load of the machine
 // (a busy spell would otherwise fall on one kind only and move the ratio); made once, read by
 // both lines.
@@ -153,7 +177,7 @@ bool report(benchmark::State& state, const FirstFrames& frames) {
     std::size_t i = 0;
     for (auto _ : state)
         state.SetIterationTime(frames.ms[i++] / 1000.0);
-    state.counters["rss_mb_max"] = frames.rssMb;
+    state.counters["first_frame_rss_mb_max"] = frames.rssMb;
     return true;
 }
 
@@ -240,6 +264,24 @@ void startupToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(startupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kStarts);
 
+void visitedWorkspacesMemory(benchmark::State& state) {
+    std::vector<double> rss;
+    for (auto _ : state) {
+        const std::optional<double> mb = visitedOnce();
+        if (!mb) {
+            state.SkipWithError("the window did not report its memory after the visits");
+            return;
+        }
+        rss.push_back(*mb);
+    }
+    std::sort(rss.begin(), rss.end());
+    state.counters["rss_mb"] = median(rss);
+    state.counters["rss_mb_max"] = rss.back();
+    const FirstFrames& bare = alternateStarts().first;
+    state.counters["bare_rss_mb"] = bare.rssMb;
+}
+BENCHMARK(visitedWorkspacesMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void largeStoreToFirstPaint(benchmark::State& state) {
     const FirstFrames& indexed = largeStoreStarts().first;
     if (report(state, indexed))
@@ -270,9 +312,8 @@ int main(int argc, char* argv[]) {
         return runBareWindow(argc, argv);
     if (!child.isEmpty())
         return host::launch(argc, argv);
+    // The starts inherit the platform: without a display, the offscreen one.
+    bench::useOffscreenUnlessDisplayed();
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

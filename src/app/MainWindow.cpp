@@ -19,6 +19,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/appearance/FocusRing.h"
 #include "ui/appearance/HoverTip.h"
+#include "ui/appearance/LaidOutTextStyle.h"
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/ConfirmDialog.h"
 #include "ui/common/ConfirmStore.h"
@@ -65,6 +66,8 @@ MainWindow::MainWindow(store::LocalStores& stores, store::TimerScheduler* timers
       m_confirm(std::make_unique<ui::ConfirmStore>()),
       m_requests(std::make_unique<ui::WsActionRequests>(*m_manager)),
       m_recovery(std::make_unique<StartRecovery>(*m_manager)), m_timers(timers) {
+    // Before any widget: they are all drawn through it.
+    ui::LaidOutTextStyle::install();
     setUpFrame();
     QWidget& root = buildShell();
     buildPanels();

@@ -1,6 +1,8 @@
 #include "host/StartupProbe.h"
 
 #include "app/FirstFrame.h"
+#include "app/MainWindow.h"
+#include "session/WorkspaceManager.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,6 +23,7 @@ StartupProbe::StartupProbe(QWidget& window) : m_window(&window) {
     if (!qEnvironmentVariableIsSet(kVariable))
         return;
     m_closeAfter = qEnvironmentVariable(kVariable) == QLatin1String("close");
+    m_visit = qEnvironmentVariable(kVariable) == QLatin1String("visit");
     // Reported once the painting of the first frame and its flush to the screen are done.
     m_frame = new app::FirstFrame(window, this);
     m_frame->arm([this] { report(); });
@@ -31,7 +34,38 @@ void StartupProbe::report() {
                  static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), residentKiB(),
                  processorMs());
     std::fflush(stderr);
-    if (m_closeAfter && m_window)
+    if (m_visit) {
+        if (auto* main = qobject_cast<app::MainWindow*>(m_window.data())) {
+            for (const store::WorkspaceRecord* ws : main->manager().workspaces())
+                m_toVisit << ws->id;
+        }
+        visitNext();
+        return;
+    }
+    if (m_closeAfter)
+        close();
+}
+
+void StartupProbe::visitNext() {
+    auto* main = qobject_cast<app::MainWindow*>(m_window.data());
+    if (main && m_visited < m_toVisit.size()) {
+        const QString wsId = m_toVisit[m_visited++];
+        if (main->manager().activeWsId() != wsId) {
+            m_frame->arm([this] { visitNext(); });
+            main->manager().activate(wsId);
+            return;
+        }
+        visitNext();
+        return;
+    }
+    std::fprintf(stderr, "ravelune-visited cases=%lld rss-kb=%ld\n",
+                 static_cast<long long>(m_toVisit.size()), residentKiB());
+    std::fflush(stderr);
+    close();
+}
+
+void StartupProbe::close() {
+    if (m_window)
         m_window->close();
 }
 

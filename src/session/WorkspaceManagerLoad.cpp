@@ -3,6 +3,7 @@
 #include "store/ContratStore.h"
 #include "store/ContratVersion.h"
 #include "store/DateEffetIso.h"
+#include "store/RecordVersionReader.h"
 #include "store/StoreError.h"
 #include "store/StoreKeys.h"
 
@@ -353,11 +354,13 @@ void WorkspaceManager::checkStoredVersionIn(WorkspaceRecord& ws) {
     if (ws.ref.isEmpty() || ws.saveState != SaveState::Saved || !ws._version)
         return;
     try {
-        const auto record = m_contrats.getContrat(QString::fromLatin1(keys::userId), ws.ref);
-        const auto stored = storedContrat(record);
+        // Only the version is wanted: read through the record's text, not built.
+        const auto text =
+            m_kv.getMember(keys::contrats, ContratStore::normalizedReference(ws.ref).toStdString());
+        const RecordVersion stored = text ? readRecordVersion(*text) : RecordVersion{};
         // A newer record can only come from another save than this case's: the one it replaced,
-        // this case's, was kept then.
-        if (stored && stored->version > *ws._version)
+        // this case's, was kept then. A record that does not read is told by the next save.
+        if (stored.readable && stored.holdsWorkspace && stored.version.value_or(0) > *ws._version)
             setNotice(ws, WorkspaceNotice::ReplacedElsewhere);
     } catch (const StoreError&) {
         // Unreadable now: the next save reads it again and tells.

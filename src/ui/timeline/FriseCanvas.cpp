@@ -219,21 +219,27 @@ void FriseCanvas::draw(double p) {
     m_drawing = frise::layOut({*m_inputs.dateEffet, m_inputs.totalMonths, m_inputs.filterType,
                                m_inputs.immatFilter, m_inputs.periodes, m_inputs.sinistres},
                               m_fonts.measure(), largeur);
+    // The picture is made for the strip on screen: a hidden strip waits for its next paint.
+    if (isVisible())
+        render();
+    else
+        m_image = QImage();
+    if (height() != m_drawing.H)
+        setFixedHeight(m_drawing.H);
+    update();
+}
+
+void FriseCanvas::render() {
     const qreal q = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
-    const QSize pixels(static_cast<int>(std::lround(largeur * q)),
+    const QSize pixels(static_cast<int>(std::lround(m_lastWidth * q)),
                        static_cast<int>(std::lround(m_drawing.H * q)));
     if (m_image.size() != pixels)
         m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(q);
     m_image.fill(Qt::transparent);
-    {
-        QPainter painter(&m_image);
-        paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_fonts,
-                   m_inputs.barColor, p);
-    }
-    if (height() != m_drawing.H)
-        setFixedHeight(m_drawing.H);
-    update();
+    QPainter painter(&m_image);
+    paintFrise(painter, m_drawing, FrisePalette::of(m_appearance.tokens()), m_fonts,
+               m_inputs.barColor, m_lastProgress);
 }
 
 void FriseCanvas::paintEvent(QPaintEvent*) {
@@ -245,10 +251,24 @@ void FriseCanvas::paintEvent(QPaintEvent*) {
             m_densityTimer = 0;
             draw(1);
         });
+    // Shown again after being hidden: the picture of the last drawing, made anew.
+    if (m_image.isNull() && m_inputs.dateEffet && m_lastWidth > 0 && m_drawings > 0)
+        render();
     if (m_image.isNull())
         return;
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_image);
+}
+
+void FriseCanvas::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden case keeps no picture it can make again in a frame: its strip is drawn from the
+    // layout it keeps when it is shown again, still (a growing hidden from view is over).
+    if (animating()) {
+        stopGrowing();
+        m_lastProgress = 1;
+    }
+    m_image = QImage();
 }
 
 void FriseCanvas::showEvent(QShowEvent* event) {

@@ -99,6 +99,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,6 +112,8 @@ private:
     void stopGrowing();
     void frame(quint64 token);
     void draw(double p);
+    // The picture of the last drawing's layout at its progress.
+    void render();
     int drawingWidth() const;
     void onAppearance();
     void cancel(store::TimerScheduler::TimerId& timer);

@@ -8,6 +8,7 @@
 #include "ui/appearance/StyleSheet.h"
 #include "ui/common/PanelStyle.h"
 #include "ui/common/WrapRow.h"
+#include "ui/common/WrappedLabel.h"
 #include "ui/timeline/FriseCanvas.h"
 
 #include <QLabel>
@@ -62,9 +63,10 @@ QString cleCouverture(const FriseTotalInputs& e) {
 } // namespace
 
 FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& timers, QWidget* parent)
-    : QWidget(parent), m_appearance(appearance), m_timers(timers), m_couverture(new QLabel(this)),
-      m_interruption(new QLabel(this)), m_badges(new QWidget(this)),
-      m_badgeRow(new WrapRow(kBadgeGap, kBadgeGap, m_badges)), m_alerte(new QLabel(this)) {
+    : QWidget(parent), m_appearance(appearance), m_timers(timers),
+      m_couverture(new WrappedLabel(this)), m_interruption(new WrappedLabel(this)),
+      m_badges(new QWidget(this)), m_badgeRow(new WrapRow(kBadgeGap, kBadgeGap, m_badges)),
+      m_alerte(new WrappedLabel(this)) {
     setObjectName(QStringLiteral("friseTotal"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,10 +74,8 @@ FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& time
     m_couverture->setObjectName(QStringLiteral("couvertureTexte"));
     m_interruption->setObjectName(QStringLiteral("interruptionTexte"));
     m_alerte->setObjectName(QStringLiteral("alertePerte"));
-    m_alerte->setWordWrap(true);
-    // A narrow timeline column puts the remainder on a line of its own rather than running off.
-    m_couverture->setWordWrap(true);
-    m_interruption->setWordWrap(true);
+    // A narrow timeline column puts the remainder on a line of its own rather than running off
+    // (the labels wrap).
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_couverture);
     column->addSpacing(kLigneInterruption);

@@ -164,8 +164,8 @@ void PeriodeTypeButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kTypeRadius, kTypeRadius);
     }
     painter.setPen(tokens[m_moto ? Token::Amber : Token::Accent]);
-    painter.setFont(labelFont());
-    painter.drawText(box, Qt::AlignCenter, text());
+    m_label.set(text(), labelFont());
+    m_label.drawIn(painter, box, Qt::AlignCenter);
 }
 
 // --- SortHeaderButton ------------------------------------------------------------------------

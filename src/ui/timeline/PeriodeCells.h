@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/appearance/CommitField.h"
+#include "ui/appearance/PaintedText.h"
 
 #include <QAbstractButton>
 
@@ -69,6 +70,8 @@ protected:
 private:
     const Appearance& m_appearance;
     bool m_moto = false;
+    // "Auto" or "Moto", laid out once.
+    PaintedText m_label;
 };
 
 // A sortable header: its label and a small sort mark (two faint arrows, or the one arrow of the

@@ -324,12 +324,13 @@ void PeriodeRow::paintEvent(QPaintEvent* event) {
 
     const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
     painter.setPen(tokens[Token::Muted]);
-    painter.setFont(st::police(font(), kNumeroTextPx, QFont::Normal));
-    painter.drawText(parts.numero, Qt::AlignCenter, QString::number(m_index + 1));
+    m_numeroPainted.set(QString::number(m_index + 1),
+                        st::police(font(), kNumeroTextPx, QFont::Normal));
+    m_numeroPainted.drawIn(painter, parts.numero, Qt::AlignCenter);
     if (!m_moisText.isEmpty()) {
         painter.setPen(tokens[Token::Accent]);
-        painter.setFont(st::police(font(), kMoisTextPx, QFont::Bold));
-        painter.drawText(parts.mois, Qt::AlignCenter, m_moisText);
+        m_moisPainted.set(m_moisText, st::police(font(), kMoisTextPx, QFont::Bold));
+        m_moisPainted.drawIn(painter, parts.mois, Qt::AlignCenter);
     }
     if (hasFields())
         return;
@@ -353,35 +354,41 @@ void PeriodeRow::paintCell(QPainter& painter, Champ champ, const QRect& box) con
     const QFont font =
         st::police(this->font(), st::kFieldTextPx,
                    shown.state == PeriodeField::State::Normal ? QFont::Normal : QFont::Bold);
-    const QFontMetrics metrics(font);
     const bool placeholder = shown.text.isEmpty();
     const QString text = placeholder ? QString::fromUtf8(traitsOf(champ).placeholder) : shown.text;
-    const int lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+    PaintedCell& painted = m_cellsPainted[static_cast<std::size_t>(champ)];
+    const int room = contents.width() - 2 * kLineMargin;
+    if (painted.room != room || painted.source != text || painted.line.font() != font) {
+        const QFontMetrics metrics(font);
+        painted.source = text;
+        painted.room = room;
+        painted.lineHeight = std::max(metrics.boundingRect(text).height(), metrics.height());
+        // The line edit's own reckoning: the text's width plus the caret's pixel.
+        painted.advance = qRound(QFontMetricsF(font).horizontalAdvance(text));
+        painted.ascent = metrics.ascent();
+        painted.line.set(placeholder ? metrics.elidedText(text, Qt::ElideRight, room) : text, font);
+    }
     const QRect line(contents.x() + kLineMargin,
-                     contents.y() + (contents.height() - lineHeight + 1) / 2,
-                     contents.width() - 2 * kLineMargin, lineHeight);
+                     contents.y() + (contents.height() - painted.lineHeight + 1) / 2, room,
+                     painted.lineHeight);
     const Qt::Alignment across = isDate(champ) ? Qt::AlignHCenter : Qt::AlignLeft;
 
     painter.save();
     painter.setClipRect(contents);
-    painter.setFont(font);
     if (placeholder) {
         QColor colour = tokens[Token::Text];
         colour.setAlpha((colour.alpha() + 1) / 2);
         painter.setPen(colour);
-        painter.drawText(line, across | Qt::AlignVCenter,
-                         metrics.elidedText(text, Qt::ElideRight, line.width()));
+        painted.line.drawIn(painter, line, across | Qt::AlignVCenter);
     } else {
-        // The line edit's own reckoning: the text's width plus the caret's pixel.
-        const int advance = qRound(QFontMetricsF(font).horizontalAdvance(text));
-        const int widthUsed = advance + 1;
+        const int widthUsed = painted.advance + 1;
         int scroll = 0;
         if (widthUsed <= line.width())
             scroll = across == Qt::AlignHCenter ? (widthUsed - line.width()) / 2 : 0;
         painter.setPen(shown.state == PeriodeField::State::Error    ? tokens[Token::Red]
                        : shown.state == PeriodeField::State::Filled ? tokens[Token::Accent]
                                                                     : tokens[Token::Text]);
-        painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), text);
+        painted.line.drawAt(painter, QPointF(line.x() - scroll, line.y() + painted.ascent));
     }
     painter.restore();
     if (shown.draft)

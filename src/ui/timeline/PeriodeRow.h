@@ -2,6 +2,7 @@
 
 #include "rules/Json.h"
 #include "rules/PeriodesSaisie.h"
+#include "ui/appearance/PaintedText.h"
 #include "ui/timeline/PeriodeCells.h"
 
 #include <QKeySequence>
@@ -84,6 +85,17 @@ private:
         bool draft = false; // `text` is a draft kept from an earlier run
     };
 
+    // A cell's text as last painted, with what placing it took: laid out again only when the
+    // text, its weight or the room changed.
+    struct PaintedCell {
+        PaintedText line;
+        QString source;
+        int room = -1;
+        int lineHeight = 0;
+        int advance = 0;
+        int ascent = 0;
+    };
+
     void makeFields();
     PeriodeField* makeField(rules::periodes::Champ champ);
     void placeParts();
@@ -113,6 +125,9 @@ private:
     bool m_plateHidden = false;
     bool m_clearShown = false;
     QString m_moisText;
+    mutable PaintedText m_numeroPainted;
+    mutable PaintedText m_moisPainted;
+    mutable std::array<PaintedCell, 5> m_cellsPainted;
     QString m_moisDuree; // the exact duration the count's tip gives
 };
 

@@ -198,9 +198,15 @@ QString WorkspaceTab::shownText() const {
 }
 
 QSize WorkspaceTab::sizeHint() const {
+    // Measured again only when the text or its font changed: the bar asks at every switch.
+    const QFont font = labelFont();
+    if (m_measuredText.isNull() || m_measuredText != text() || m_measuredFont != font) {
+        m_measuredText = text();
+        m_measuredFont = font;
+        m_advance = QFontMetricsF(font).horizontalAdvance(m_measuredText);
+    }
     // Rounded up from the exact advance, so that the text is never elided for want of a pixel.
-    const qreal advance = QFontMetricsF(labelFont()).horizontalAdvance(text());
-    const int textWidth = std::min(kMaxTextWidth, static_cast<int>(std::ceil(advance)) + 1);
+    const int textWidth = std::min(kMaxTextWidth, static_cast<int>(std::ceil(m_advance)) + 1);
     return {kPadLeft + kDot + kGap + textWidth + kGap + kCross + kPadRight, kHeight};
 }
 
@@ -254,9 +260,18 @@ void WorkspaceTab::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(kPadLeft, dotY, kDot, kDot));
     painter.restore();
 
-    painter.setFont(labelFont());
+    // Laid out again only when the text, its font or its room changed.
+    const QRect box = textRect();
+    const QFont font = labelFont();
+    if (m_labelSource.isNull() || m_labelSource != text() || m_labelRoom != box.width() ||
+        m_label.font() != font) {
+        m_labelSource = text();
+        m_labelRoom = box.width();
+        m_label.set(QFontMetrics(font).elidedText(m_labelSource, Qt::ElideRight, m_labelRoom),
+                    font);
+    }
     painter.setPen(tokens[m_active ? Token::Accent : Token::Text]);
-    painter.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+    m_label.drawIn(painter, box, Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 } // namespace ravelune::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/WorkspaceRecord.h"
+#include "ui/appearance/PaintedText.h"
 #include "ui/appearance/Tokens.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,13 @@ private:
     bool m_active = false;
     bool m_crossRoom = true;
     qreal m_pop = 1.0;
+    // The text as last measured and as last painted.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable qreal m_advance = 0;
+    QString m_labelSource;
+    int m_labelRoom = -1;
+    PaintedText m_label;
     QAbstractButton* m_close;
     BreathingPulse* m_pulse;
 };
