@@ -38,6 +38,10 @@ Q_SIGNALS:
     void failed(const QString& error);
 
 private:
+    // Unread network data kept per transfer: the package goes to its file as it arrives.
+    static constexpr qint64 kReadBuffer = 256 * 1024;
+
+    static bool isHttps(const QUrl& url);
     // `asSent`: no content encoding, so that what arrives is the file itself. A compressed
     // answer is refused once it unpacks to more than `decompressedCap` bytes (when given) at a
     // ratio no text has.
@@ -46,14 +50,18 @@ private:
     void abortWith(const QString& error);
     QString replyError() const;
     QString redirectError() const;
+    // Ends the operation: its package and offer are dropped.
+    void fail(const QString& error);
+    // The check (UpdateWorkerCheck.cpp).
     void onManifestRead();
     void onManifestFinished();
+    // The download (UpdateWorkerDownload.cpp).
     bool packageResponding();
     void onPackageData();
     void onPackageFinished();
+    // Verification and installation (UpdateWorkerInstall.cpp).
     QString verify() const;
     QString install();
-    void fail(const QString& error);
 
     UpdateClientSettings m_settings;
     QNetworkAccessManager* m_network = nullptr;

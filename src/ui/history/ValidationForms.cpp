@@ -286,13 +286,27 @@ ValidationMoto::ValidationMoto(const Appearance& appearance, store::WorkspaceMan
             });
 
     QVBoxLayout* antecedents = addGroup(QStringLiteral("Antécédents"));
+    antecedents->addWidget(buildAntecedentsTabs());
+    antecedents->addSpacing(6);
+    addAntecedentsPages(antecedents);
+    column()->addStretch(1);
+
+    const store::WorkspaceRecord* record = ws();
+    showTab(record && store::CorrectionsEditor::antecTab(*record) == QLatin1String("moto")
+                ? Moto
+                : Automobile);
+    refresh();
+}
+
+// The "Auto" and "Moto" tabs over the two histories.
+QWidget* ValidationMoto::buildAntecedentsTabs() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ongletsAntecedents"));
     bar->setFixedHeight(st::kTabHeight);
     auto* tabs = new QHBoxLayout(bar);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(4);
-    m_highlight = new PillHighlight(appearance, bar);
+    m_highlight = new PillHighlight(appearance(), bar);
     const QString names[] = {QStringLiteral("Auto"), QStringLiteral("Moto")};
     for (int h = 0; h < 2; ++h) {
         auto* tab = new QPushButton(names[h], bar);
@@ -311,8 +325,11 @@ ValidationMoto::ValidationMoto(const Appearance& appearance, store::WorkspaceMan
         m_tabs[static_cast<std::size_t>(h)] = tab;
     }
     tabs->addStretch(1);
-    antecedents->addWidget(bar);
-    antecedents->addSpacing(6);
+    return bar;
+}
+
+// One page per history, the car's and the motorcycle's, in `antecedents`.
+void ValidationMoto::addAntecedentsPages(QVBoxLayout* antecedents) {
     for (int h = 0; h < 2; ++h) {
         auto* page = new QWidget(this);
         page->setObjectName(h == Automobile ? QStringLiteral("pageAuto")
@@ -354,13 +371,6 @@ ValidationMoto::ValidationMoto(const Appearance& appearance, store::WorkspaceMan
                     },
                     k::sinistresSaisisMoto);
     }
-    column()->addStretch(1);
-
-    const store::WorkspaceRecord* record = ws();
-    showTab(record && store::CorrectionsEditor::antecTab(*record) == QLatin1String("moto")
-                ? Moto
-                : Automobile);
-    refresh();
 }
 
 void ValidationMoto::showTab(Histoire histoire) {

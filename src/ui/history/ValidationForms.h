@@ -133,6 +133,9 @@ public:
     void showTab(Histoire histoire);
 
 private:
+    QWidget* buildAntecedentsTabs();
+    void addAntecedentsPages(QVBoxLayout* antecedents);
+
     std::array<QPushButton*, 2> m_tabs{};
     std::array<QWidget*, 2> m_pages{};
     PillHighlight* m_highlight = nullptr;

@@ -46,6 +46,15 @@ QLabel* paragraph(const char* html, QWidget* parent) {
     return label;
 }
 
+QLineEdit* produitField(const QString& text, const char* name, const QString& placeholder,
+                        const QString& accessibleName, QWidget* row) {
+    auto* field = new QLineEdit(text, row);
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessibleName);
+    return field;
+}
+
 QLabel* columnHead(const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text));
     label->setProperty("produitsTete", true);
@@ -121,86 +130,85 @@ void RaveluneParametres::rebuildProduitRows() {
         delete item;
     }
     m_emptyText->setVisible(m_copie.produits.empty());
-    for (std::size_t i = 0; i < m_copie.produits.size(); ++i) {
-        store::Produit& produit = m_copie.produits[i];
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("produitLigne"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-
-        auto* compagnie = new QLineEdit(produit.compagnie, row);
-        compagnie->setObjectName(QStringLiteral("produitCompagnie"));
-        compagnie->setPlaceholderText(QStringLiteral("VUZU"));
-        compagnie->setAccessibleName(QStringLiteral("Compagnie"));
-        compagnie->setFixedWidth(kCompagnieWidth);
-        auto* completer = new QCompleter(m_compagnies, compagnie);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        compagnie->setCompleter(completer);
-
-        auto* label = new QLineEdit(produit.label, row);
-        label->setObjectName(QStringLiteral("produitLibelle"));
-        label->setPlaceholderText(QStringLiteral("VUZU RS"));
-        label->setAccessibleName(QStringLiteral("Produit"));
-
-        auto* bien = new QComboBox(row);
-        bien->setObjectName(QStringLiteral("produitBien"));
-        bien->setAccessibleName(QStringLiteral("Bien"));
-        bien->setFixedWidth(kBienWidth);
-        for (const store::Bien& entry : store::BIENS)
-            bien->addItem(QString::fromLatin1(entry.label), QString::fromLatin1(entry.code));
-        bien->setCurrentIndex(bien->findData(produit.bien));
-
-        auto* prefixes = new QLineEdit(produit.prefixes.join(QStringLiteral(", ")), row);
-        prefixes->setObjectName(QStringLiteral("produitPrefixes"));
-        prefixes->setPlaceholderText(QStringLiteral("810MIA"));
-        prefixes->setAccessibleName(QStringLiteral("Préfixes"));
-        prefixes->setFixedWidth(kPrefixesWidth);
-
-        auto* remove = new IconButton(m_appearance, Glyph::Close, row);
-        remove->setObjectName(QStringLiteral("produitSupprimer"));
-        remove->setToolTip(QStringLiteral("Supprimer"));
-        remove->setAccessibleName(QStringLiteral("Supprimer"));
-        remove->setDangerOnHover(true);
-        remove->setFixedSize(kRemoveWidth, kRemoveWidth);
-
-        line->addWidget(compagnie);
-        line->addWidget(label, 1);
-        line->addWidget(bien);
-        line->addWidget(prefixes);
-        line->addWidget(remove);
-        m_rows->addWidget(row);
-
-        connect(compagnie, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            m_copie.produits[i].compagnie = text;
-            refreshCompagnies();
-        });
-        connect(label, &QLineEdit::textEdited, this,
-                [this, i](const QString& text) { m_copie.produits[i].label = text; });
-        connect(bien, &QComboBox::currentIndexChanged, this,
-                [this, i, bien] { m_copie.produits[i].bien = bien->currentData().toString(); });
-        // Upper case as it is typed; the list shows joined once the field is left.
-        connect(prefixes, &QLineEdit::textEdited, this, [this, i, prefixes](const QString& text) {
-            const QString upper = text.toUpper();
-            if (upper != text) {
-                const int cursor = prefixes->cursorPosition();
-                prefixes->setText(upper);
-                prefixes->setCursorPosition(cursor);
-            }
-            m_copie.produits[i].prefixes = store::splitPrefixes(upper);
-        });
-        connect(prefixes, &QLineEdit::editingFinished, this, [this, i, prefixes] {
-            if (i < m_copie.produits.size())
-                prefixes->setText(m_copie.produits[i].prefixes.join(QStringLiteral(", ")));
-        });
-        connect(remove, &QAbstractButton::clicked, this, [this, i] {
-            m_copie.produits.erase(m_copie.produits.begin() + static_cast<std::ptrdiff_t>(i));
-            // Rows are rebuilt once the click is over: this button goes with them.
-            QMetaObject::invokeMethod(this, &RaveluneParametres::rebuildProduitRows,
-                                      Qt::QueuedConnection);
-        });
-    }
+    for (std::size_t i = 0; i < m_copie.produits.size(); ++i)
+        m_rows->addWidget(buildProduitRow(i));
     refreshCompagnies();
+}
+
+// The row of the `i`-th product: its fields write to the copy being edited.
+QWidget* RaveluneParametres::buildProduitRow(std::size_t i) {
+    store::Produit& produit = m_copie.produits[i];
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("produitLigne"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+
+    QLineEdit* compagnie = produitField(produit.compagnie, "produitCompagnie",
+                                        QStringLiteral("VUZU"), QStringLiteral("Compagnie"), row);
+    compagnie->setFixedWidth(kCompagnieWidth);
+    auto* completer = new QCompleter(m_compagnies, compagnie);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    compagnie->setCompleter(completer);
+
+    QLineEdit* label = produitField(produit.label, "produitLibelle", QStringLiteral("VUZU RS"),
+                                    QStringLiteral("Produit"), row);
+
+    auto* bien = new QComboBox(row);
+    bien->setObjectName(QStringLiteral("produitBien"));
+    bien->setAccessibleName(QStringLiteral("Bien"));
+    bien->setFixedWidth(kBienWidth);
+    for (const store::Bien& entry : store::BIENS)
+        bien->addItem(QString::fromLatin1(entry.label), QString::fromLatin1(entry.code));
+    bien->setCurrentIndex(bien->findData(produit.bien));
+
+    QLineEdit* prefixes =
+        produitField(produit.prefixes.join(QStringLiteral(", ")), "produitPrefixes",
+                     QStringLiteral("810MIA"), QStringLiteral("Préfixes"), row);
+    prefixes->setFixedWidth(kPrefixesWidth);
+
+    auto* remove = new IconButton(m_appearance, Glyph::Close, row);
+    remove->setObjectName(QStringLiteral("produitSupprimer"));
+    remove->setToolTip(QStringLiteral("Supprimer"));
+    remove->setAccessibleName(QStringLiteral("Supprimer"));
+    remove->setDangerOnHover(true);
+    remove->setFixedSize(kRemoveWidth, kRemoveWidth);
+
+    line->addWidget(compagnie);
+    line->addWidget(label, 1);
+    line->addWidget(bien);
+    line->addWidget(prefixes);
+    line->addWidget(remove);
+
+    connect(compagnie, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+        m_copie.produits[i].compagnie = text;
+        refreshCompagnies();
+    });
+    connect(label, &QLineEdit::textEdited, this,
+            [this, i](const QString& text) { m_copie.produits[i].label = text; });
+    connect(bien, &QComboBox::currentIndexChanged, this,
+            [this, i, bien] { m_copie.produits[i].bien = bien->currentData().toString(); });
+    // Upper case as it is typed; the list shows joined once the field is left.
+    connect(prefixes, &QLineEdit::textEdited, this, [this, i, prefixes](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = prefixes->cursorPosition();
+            prefixes->setText(upper);
+            prefixes->setCursorPosition(cursor);
+        }
+        m_copie.produits[i].prefixes = store::splitPrefixes(upper);
+    });
+    connect(prefixes, &QLineEdit::editingFinished, this, [this, i, prefixes] {
+        if (i < m_copie.produits.size())
+            prefixes->setText(m_copie.produits[i].prefixes.join(QStringLiteral(", ")));
+    });
+    connect(remove, &QAbstractButton::clicked, this, [this, i] {
+        m_copie.produits.erase(m_copie.produits.begin() + static_cast<std::ptrdiff_t>(i));
+        // Rows are rebuilt once the click is over: this button goes with them.
+        QMetaObject::invokeMethod(this, &RaveluneParametres::rebuildProduitRows,
+                                  Qt::QueuedConnection);
+    });
+    return row;
 }
 
 void RaveluneParametres::refreshCompagnies() {

@@ -114,6 +114,7 @@ private:
     VelmarBloc* makeBloc(const QString& title, const QString& introduction, bool openByDefault,
                          QWidget* parent);
     void rebuildProduitRows();
+    QWidget* buildProduitRow(std::size_t i);
     void refreshCompagnies();
     void saveRegles();
     void saveProduits();

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "rules/CalcKeys.h"
+#include "ui/tools/CalcDisplay.h"
+#include "ui/tools/CalcHistoryWidgets.h"
 #include "ui/tools/ToolPanel.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <memory>
 
@@ -20,67 +21,6 @@ class KeyValueStore;
 } // namespace ravelune::store
 
 namespace ravelune::ui {
-
-// The one-line display of the calculator: right-aligned, large and bold, cut with an ellipsis
-// when too long.
-class CalcDisplay final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CalcDisplay)
-
-public:
-    static constexpr int kMinHeight = 42;
-
-    CalcDisplay(const Appearance& appearance, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const Appearance& m_appearance;
-    QString m_text;
-};
-
-// The 24-px square button of the calculator's head that shows the history and back.
-class CalcHistoryButton final : public QAbstractButton {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CalcHistoryButton)
-
-public:
-    static constexpr int kSide = 24;
-
-    CalcHistoryButton(const Appearance& appearance, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const Appearance& m_appearance;
-};
-
-// A calculation of the history: its expression followed by " =", its result under it. A click
-// takes the result back to the display.
-class CalcHistoryEntry final : public QAbstractButton {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CalcHistoryEntry)
-
-public:
-    CalcHistoryEntry(const Appearance& appearance, const QString& expression, const QString& result,
-                     QWidget* parent = nullptr);
-    QString expression() const { return m_expression; }
-    QString result() const { return m_result; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const Appearance& m_appearance;
-    QString m_expression;
-    QString m_result;
-};
 
 // The four-function calculator. While it is active (its panel is the open one) it takes the
 // window's key presses, except those meant for a text field, a text area or a list; Escape
@@ -125,8 +65,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's keys (ToolPanelCalcKeys.cpp).
     bool takesKeysFrom(QObject* receiver) const;
     void buildKeypad(QWidget* page);
+    void buildHistoryPage();
     void refreshDisplay();
     void refreshHistory();
     void recall(const QString& result);

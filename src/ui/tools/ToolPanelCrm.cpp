@@ -161,7 +161,31 @@ QPushButton[crmBareme]:checked, QPushButton[crmBareme]:checked:hover { backgroun
 ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     : ToolPanel(appearance, QStringLiteral("Évolution CRM auto"), kWidth, window) {
     setObjectName(QStringLiteral("toolPanelCrm"));
+    body()->addWidget(buildBaremeSwitch());
+    body()->addLayout(buildStepTable());
 
+    auto* rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("crmRule"));
+    rule->setFixedHeight(1);
+    body()->addWidget(rule);
+
+    body()->addLayout(buildFactorRows());
+
+    auto* maximum = new QLabel(QStringLiteral("Maximum légal : 3,50"), this);
+    maximum->setObjectName(QStringLiteral("crmMaximum"));
+    maximum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    maximum->setProperty("crm", QStringLiteral("muted"));
+    maximum->setContentsMargins(0, 0, kSidePadding, 0);
+    setPixelSize(maximum, kSmallPixels);
+    body()->addWidget(maximum);
+
+    showBareme(Bareme::Standard);
+    refreshStyle();
+    connect(&appearance, &Appearance::changed, this, &ToolPanelCrm::refreshStyle);
+}
+
+// The switch between the standard scale and the all-journeys one.
+QFrame* ToolPanelCrm::buildBaremeSwitch() {
     auto* choices = new QFrame(this);
     choices->setObjectName(QStringLiteral("crmBaremes"));
     choices->setFixedHeight(kSwitchHeight);
@@ -183,13 +207,16 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
         choicesRow->addWidget(button);
         m_baremeButtons[i] = button;
     }
-    body()->addWidget(choices);
+    return choices;
+}
 
+// The table of the steps under the header of its columns.
+QVBoxLayout* ToolPanelCrm::buildStepTable() {
     auto* table = new QVBoxLayout;
     table->setContentsMargins(0, 0, 0, 0);
     table->setSpacing(0);
 
-    auto* header = new CrmRow(appearance, false, this);
+    auto* header = new CrmRow(appearance(), false, this);
     QLabel* annees = header->add(QStringLiteral("Années sans sinistre"), kAnneesColumn,
                                  Qt::AlignLeft, "crmHeader");
     annees->setWordWrap(true);
@@ -204,44 +231,30 @@ ToolPanelCrm::ToolPanelCrm(const Appearance& appearance, QWidget* window)
     table->addWidget(header);
 
     for (StepCells& cells : m_steps) {
-        auto* row = new CrmRow(appearance, true, this);
+        auto* row = new CrmRow(appearance(), true, this);
         cells.row = row;
         cells.annees = row->add(QString(), kAnneesColumn, Qt::AlignLeft, "crmAnnees");
         cells.crm = row->add(QString(), kCrmColumn, Qt::AlignRight, "crmValeur", QFont::Bold);
         cells.variation = row->add(QString(), 0, Qt::AlignRight, "crmVar");
         table->addWidget(row);
     }
-    body()->addLayout(table);
+    return table;
+}
 
-    auto* rule = new QFrame(this);
-    rule->setObjectName(QStringLiteral("crmRule"));
-    rule->setFixedHeight(1);
-    body()->addWidget(rule);
-
+// The rows of a claim's factors.
+QVBoxLayout* ToolPanelCrm::buildFactorRows() {
     auto* factorRows = new QVBoxLayout;
     factorRows->setContentsMargins(0, 0, 0, 0);
     factorRows->setSpacing(0);
     for (FactorCells& cells : m_factors) {
-        auto* row = new CrmRow(appearance, true, this);
+        auto* row = new CrmRow(appearance(), true, this);
         cells.label = row->add(QString(), 0, Qt::AlignLeft, "crmFacteurLibelle");
         cells.coefficient =
             row->add(QString(), kFactorColumn, Qt::AlignRight, "crmFacteur", QFont::Bold);
         cells.coefficient->setProperty("crm", QStringLiteral("factor"));
         factorRows->addWidget(row);
     }
-    body()->addLayout(factorRows);
-
-    auto* maximum = new QLabel(QStringLiteral("Maximum légal : 3,50"), this);
-    maximum->setObjectName(QStringLiteral("crmMaximum"));
-    maximum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    maximum->setProperty("crm", QStringLiteral("muted"));
-    maximum->setContentsMargins(0, 0, kSidePadding, 0);
-    setPixelSize(maximum, kSmallPixels);
-    body()->addWidget(maximum);
-
-    showBareme(Bareme::Standard);
-    refreshStyle();
-    connect(&appearance, &Appearance::changed, this, &ToolPanelCrm::refreshStyle);
+    return factorRows;
 }
 
 void ToolPanelCrm::showBareme(Bareme bareme) {

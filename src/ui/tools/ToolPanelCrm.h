@@ -5,8 +5,10 @@
 
 #include <array>
 
+class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace ravelune::ui {
 
@@ -41,6 +43,9 @@ private:
         QLabel* coefficient = nullptr;
     };
 
+    QFrame* buildBaremeSwitch();
+    QVBoxLayout* buildStepTable();
+    QVBoxLayout* buildFactorRows();
     void refreshStyle();
 
     Bareme m_bareme = Bareme::Standard;
