@@ -61,6 +61,7 @@ private:
     void build();
     void buildEntete();
     void buildFrise();
+    void buildFriseTotals(const FriseBlock& bloc);
     void buildGroups();
     void buildAvertissements();
     void buildCommentaire();
