@@ -1,0 +1,130 @@
+#include "releve/ocr/TesseractPageReader.h"
+
+#include "releve/ocr/TessdataLocation.h"
+
+#include <QPolygonF>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+
+namespace ravelune::releve {
+
+namespace {
+
+// Smaller than this a picture holds no line of text the recogniser could read.
+constexpr int kSmallestSide = 16;
+
+class TesseractPageReader final : public PageImageReader {
+public:
+    explicit TesseractPageReader(const TesseractReaderOptions& options) : m_options(options) {}
+    ~TesseractPageReader() override {
+        if (m_ready)
+            m_api.End();
+    }
+    Q_DISABLE_COPY_MOVE(TesseractPageReader)
+
+    bool read(const QImage& image, double pointsPerPixel, int pageNumber, Page& page,
+              QString& error) override {
+        page = Page{};
+        page.number = pageNumber;
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+            error = QStringLiteral("image vide ou illisible");
+            return false;
+        }
+        if (!(pointsPerPixel > 0) || pointsPerPixel > 72) {
+            error = QStringLiteral("résolution de l'image invalide");
+            return false;
+        }
+        page.size = QSizeF(image.width() * pointsPerPixel, image.height() * pointsPerPixel);
+        if (image.width() < kSmallestSide || image.height() < kSmallestSide) {
+            error = QStringLiteral("image trop petite pour être lue (%1 × %2 pixels)")
+                        .arg(image.width())
+                        .arg(image.height());
+            return false;
+        }
+        if (!ensureReady(error))
+            return false;
+        const ocr::CleanPage clean = ocr::cleanPage(image, pointsPerPixel, m_options.cleanup);
+        if (clean.grey.isNull()) {
+            error = QStringLiteral("mémoire insuffisante pour préparer l'image de la page");
+            return false;
+        }
+        m_api.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_options.pageSegmentation));
+        m_api.SetImage(clean.grey.constBits(), clean.grey.width(), clean.grey.height(), 1,
+                       static_cast<int>(clean.grey.bytesPerLine()));
+        m_api.SetSourceResolution(static_cast<int>(clean.dpi + 0.5));
+        if (m_api.Recognize(nullptr) != 0) {
+            m_api.Clear();
+            error = QStringLiteral("la reconnaissance du texte de la page a échoué");
+            return false;
+        }
+        collectWords(clean, pointsPerPixel, page);
+        m_api.Clear();
+        return true;
+    }
+
+private:
+    bool ensureReady(QString& error) {
+        if (m_ready)
+            return true;
+        const QString folder = ocr::findFrenchTessdata();
+        if (folder.isEmpty()) {
+            error = ocr::missingFrenchDataMessage();
+            return false;
+        }
+        if (m_api.Init(folder.toLocal8Bit().constData(), "fra", tesseract::OEM_LSTM_ONLY) != 0) {
+            error = ocr::missingFrenchDataMessage();
+            return false;
+        }
+        // The recogniser's progress notes would land on the reading process's error output,
+        // which carries the reasons the program reports.
+        m_api.SetVariable("debug_file", "/dev/null");
+        m_ready = true;
+        return true;
+    }
+
+    void collectWords(const ocr::CleanPage& clean, double pointsPerPixel, Page& page) {
+        const QTransform back = m_options.frame == RecognisedBoxFrame::Source
+                                    ? clean.fromSource.inverted()
+                                    : QTransform();
+        const double toPoints = m_options.frame == RecognisedBoxFrame::Source
+                                    ? pointsPerPixel
+                                    : 72.0 / clean.dpi;
+        if (m_options.frame == RecognisedBoxFrame::Upright)
+            page.size = QSizeF(clean.grey.width() * toPoints, clean.grey.height() * toPoints);
+        std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
+        if (!it)
+            return;
+        constexpr auto level = tesseract::RIL_WORD;
+        do {
+            const std::unique_ptr<char[]> utf8(it->GetUTF8Text(level));
+            if (!utf8)
+                continue;
+            const QString text = QString::fromUtf8(utf8.get()).trimmed();
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (text.isEmpty() || !it->BoundingBox(level, &left, &top, &right, &bottom))
+                continue;
+            const QRectF box(QPointF(left, top), QPointF(right, bottom));
+            const QRectF onSource = back.map(QPolygonF(box)).boundingRect();
+            Word word;
+            word.text = text;
+            word.box = QRectF(onSource.topLeft() * toPoints, onSource.size() * toPoints);
+            word.confidence = std::clamp(it->Confidence(level) / 100.0, 0.0, 1.0);
+            page.words.push_back(std::move(word));
+        } while (it->Next(level));
+    }
+
+    TesseractReaderOptions m_options;
+    tesseract::TessBaseAPI m_api;
+    bool m_ready = false;
+};
+
+} // namespace
+
+std::unique_ptr<PageImageReader> makeTesseractPageReader(const TesseractReaderOptions& options) {
+    return std::make_unique<TesseractPageReader>(options);
+}
+
+} // namespace ravelune::releve
