@@ -12,6 +12,7 @@ packages=(
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
   poppler-utils
+  libtesseract-dev tesseract-ocr-fra libleptonica-dev
   desktop-file-utils appstream dpkg-dev file
   locales
 )

@@ -1,8 +1,9 @@
 #include "Degrade.h"
 
+#include "releve/ocr/PageQuad.h"
+
 #include <QPainter>
 #include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -59,7 +60,7 @@ Degraded photoOf(const QImage& rendering, int photoWidth, std::uint32_t seed) {
                           QPointF(w * (1 - jitter(random)), h * jitter(random)),
                           QPointF(w * (1 - jitter(random)), h * (1 - jitter(random))),
                           QPointF(w * jitter(random), h * (1 - jitter(random)))};
-    const QPolygonF page(QRectF(QPointF(0, 0), QSizeF(rendering.size())));
+    const QPolygonF page = ocr::cornersOf(QSizeF(rendering.size()));
     QTransform toPhoto;
     QTransform::quadToQuad(page, sheet, toPhoto);
     QImage out(photoWidth, photoHeight, QImage::Format_RGB32);

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QTransform>
-
 #include <cstdint>
 
 namespace ravelune::releve::ocrcheck {

@@ -56,7 +56,8 @@ Score compare(const std::vector<Word>& truth, const std::vector<Word>& read,
         const QString text = normalised(t.text);
         if (text.trimmed().isEmpty())
             continue;
-        const bool numeric = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        const bool numeric =
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         ++score.trueWords;
         score.trueCharacters += static_cast<int>(text.size());
         score.trueNumeric += numeric;

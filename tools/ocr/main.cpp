@@ -1,13 +1,15 @@
 // Development tool, not installed: prints the words read from a picture, or measures the reader
 // against the text layer of PDFs rendered as scans or photos.
-//   ravelune-ocr-check words IMAGE [--dpi N]
+//   ravelune-ocr-check words IMAGE [--dpi N]          (the picture's own resolution by default)
+//   ravelune-ocr-check clean IMAGE OUT.png [--dpi N]   (the page as the recogniser is given it)
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
 //                              --no-crop] [--misses] [--save DIR] PDF...
 // Run it with OMP_THREAD_LIMIT=1: the budget is one core.
 #include "Degrade.h"
 #include "Matching.h"
-
+#include "releve/ocr/PageCleanup.h"
+#include "releve/ocr/PageImageFile.h"
 #include "releve/ocr/TesseractPageReader.h"
 
 #include <QDir>
@@ -16,11 +18,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QStringList>
-
+#include <cstdio>
 #include <poppler-qt6.h>
 #include <sys/resource.h>
-
-#include <cstdio>
 
 using namespace ravelune::releve;
 
@@ -47,15 +47,20 @@ long peakMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
+// The picture read as the reading process reads a client's file; `dpi` 0 takes its own.
 int printWords(const QString& path, double dpi) {
-    QImageReader imageReader(path);
-    const QImage image = imageReader.read();
-    auto reader = makeTesseractPageReader();
-    Page page;
-    QString error;
     QElapsedTimer timer;
     timer.start();
-    if (!reader->read(image, 72.0 / dpi, 1, page, error)) {
+    QString error;
+    const QImage image = ocr::loadPageImage(path, error);
+    if (image.isNull()) {
+        print(QStringLiteral("erreur : ") + error);
+        return 1;
+    }
+    auto reader = makeTesseractPageReader();
+    Page page;
+    const double pointsPerPixel = dpi > 0 ? 72.0 / dpi : ocr::pointsPerPixelOf(image);
+    if (!reader->read(image, pointsPerPixel, 1, page, error)) {
         print(QStringLiteral("erreur : ") + error);
         return 1;
     }
@@ -100,14 +105,13 @@ int measure(const Settings& settings) {
             const double dpi = settings.photoWidth > 0 ? 300 : settings.dpi;
             const QImage rendering = pdfPage->renderToImage(dpi, dpi);
             const ocrcheck::Degraded degraded =
-                settings.photoWidth > 0
-                    ? ocrcheck::photoOf(rendering, settings.photoWidth, seed++)
-                    : ocrcheck::scanOf(rendering, settings.defects, seed++);
+                settings.photoWidth > 0 ? ocrcheck::photoOf(rendering, settings.photoWidth, seed++)
+                                        : ocrcheck::scanOf(rendering, settings.defects, seed++);
             // A photo's resolution is not known: the reading process takes the sheet to fill the
             // photo's width, as it would for a photo brought by a client.
-            const double pointsPerPixel = settings.photoWidth > 0
-                                              ? pdfPage->pageSizeF().width() / degraded.image.width()
-                                              : 72.0 / dpi;
+            const double pointsPerPixel =
+                settings.photoWidth > 0 ? pdfPage->pageSizeF().width() / degraded.image.width()
+                                        : 72.0 / dpi;
             const QTransform toRead = QTransform::fromScale(dpi / 72.0, dpi / 72.0) *
                                       degraded.fromRendering *
                                       QTransform::fromScale(pointsPerPixel, pointsPerPixel);
@@ -164,7 +168,19 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("words")) {
         const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
-        return printWords(args[1], dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 300);
+        return printWords(args[1], dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 0);
+    }
+    if (args.size() >= 3 && args[0] == QLatin1String("clean")) {
+        const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
+        const QImage image = QImageReader(args[1]).read();
+        const double dpi = dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 300;
+        const ocr::CleanPage clean = ocr::cleanPage(image, 72.0 / dpi);
+        print(QStringLiteral("pente %1°, perspective %2, %3 dpi")
+                  .arg(clean.skewDegrees)
+                  .arg(clean.perspectiveCorrected ? QStringLiteral("corrigée")
+                                                  : QStringLiteral("non"))
+                  .arg(clean.dpi));
+        return clean.grey.save(args[2]) ? 0 : 1;
     }
     if (args.isEmpty() || args[0] != QLatin1String("measure")) {
         print(QStringLiteral("usage : ravelune-ocr-check words IMAGE | measure [options] PDF…"));

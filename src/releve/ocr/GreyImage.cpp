@@ -51,9 +51,9 @@ private:
                 continue;
             uchar* out = m_target.scanLine(m_row);
             for (int x = 0; x < m_target.width(); ++x) {
-                out[x] = m_counts[x] > 0 ? static_cast<uchar>((m_sums[x] + m_counts[x] / 2) /
-                                                              m_counts[x])
-                                         : 255;
+                out[x] = m_counts[x] > 0
+                             ? static_cast<uchar>((m_sums[x] + m_counts[x] / 2) / m_counts[x])
+                             : 255;
                 m_sums[x] = 0;
                 m_counts[x] = 0;
             }
@@ -104,7 +104,8 @@ QImage scaleGrey(const QImage& grey, double scale) {
         .convertToFormat(QImage::Format_Grayscale8);
 }
 
-QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targetSize) {
+QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targetSize,
+                uchar outside) {
     bool invertible = false;
     const QTransform back = sourceToTarget.inverted(&invertible);
     QImage out(targetSize, QImage::Format_Grayscale8);
@@ -125,7 +126,7 @@ QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targ
             const double sw = back.m13() * tx + back.m23() * ty + back.m33();
             if (sw != 1.0) {
                 if (std::abs(sw) < 1e-12) {
-                    row[x] = 255;
+                    row[x] = outside;
                     continue;
                 }
                 sx /= sw;
@@ -134,7 +135,7 @@ QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targ
             sx -= 0.5;
             sy -= 0.5;
             if (!(sx > -1.0 && sy > -1.0 && sx < w && sy < h)) {
-                row[x] = 255;
+                row[x] = outside;
                 continue;
             }
             const int x0 = static_cast<int>(std::floor(sx));
@@ -143,7 +144,7 @@ QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targ
             const double fy = sy - y0;
             auto at = [&](int px, int py) -> double {
                 if (px < 0 || py < 0 || px >= w || py >= h)
-                    return 255.0;
+                    return outside;
                 return src[py * stride + px];
             };
             const double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;

@@ -12,9 +12,11 @@ namespace ravelune::releve::ocr {
 QImage toGreyScaled(const QImage& source, double scale);
 
 // Resamples `grey` through `sourceToTarget` (affine or projective) into a picture of `targetSize`,
-// bilinear; what falls outside the source is white paper, never a black wedge for the recogniser
-// to read as ink.
-QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targetSize);
+// bilinear. What falls outside the source takes `outside`: white paper by default, never a black
+// wedge for the recogniser to read as ink; a photo's surroundings are dark like the table the sheet
+// lay on, so that they are cut with it.
+QImage warpGrey(const QImage& grey, const QTransform& sourceToTarget, QSize targetSize,
+                uchar outside = 255);
 
 // The grey picture reduced (or enlarged) by `scale`, area-averaged when reducing.
 QImage scaleGrey(const QImage& grey, double scale);

@@ -2,9 +2,8 @@
 
 #include "releve/ocr/Leptonica.h"
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
+#include <leptonica/allheaders.h>
 #include <vector>
 
 namespace ravelune::releve::ocr {
@@ -20,38 +19,67 @@ constexpr double kMarginInk = 0.85;
 constexpr int kMaxMarginShare = 25;
 constexpr int kMinGlyphs = 12;
 
-double rowInk(const QImage& binary, int y, int x0, int x1) {
-    const uchar* row = binary.constScanLine(y);
-    int ink = 0;
-    for (int x = x0; x < x1; ++x)
-        ink += row[x] < 128;
-    return x1 > x0 ? static_cast<double>(ink) / (x1 - x0) : 0;
-}
+// A band of margin is dark and plain: a row through white letters on a dark banner is as dark
+// but has an edge at every stroke. Edges are read on the grey picture, where a letter left pale in
+// a shadow still stands out from its banner though the split into ink and paper took it for ink.
+constexpr int kMaxMarginEdges = 16;
+constexpr int kEdgeContrast = 60;
+constexpr int kKeptBandShare = 100;
 
-double columnInk(const QImage& binary, int x, int y0, int y1) {
+template <typename PixelAt> bool isMarginLine(int from, int to, int level, PixelAt greyAt) {
     int ink = 0;
-    for (int y = y0; y < y1; ++y)
-        ink += binary.constScanLine(y)[x] < 128;
-    return y1 > y0 ? static_cast<double>(ink) / (y1 - y0) : 0;
+    int edges = 0;
+    bool onEdge = false;
+    for (int i = from; i < to; ++i) {
+        ink += greyAt(i) <= level;
+        // Means of three pixels either side, so that a scanner's grain is not taken for edges.
+        if (i < from + 3 || i + 3 > to)
+            continue;
+        const int before = greyAt(i - 3) + greyAt(i - 2) + greyAt(i - 1);
+        const int after = greyAt(i) + greyAt(i + 1) + greyAt(i + 2);
+        const bool edge = std::abs(after - before) > 3 * kEdgeContrast;
+        edges += edge && !onEdge;
+        onEdge = edge;
+    }
+    return to > from && ink > kMarginInk * (to - from) && edges <= kMaxMarginEdges;
 }
 
 } // namespace
 
-QRect withoutDarkMargins(const QImage& binary) {
+QRect withoutDarkMargins(const QImage& grey, int level, int extra) {
     int top = 0;
-    int bottom = binary.height();
+    int bottom = grey.height();
     int left = 0;
-    int right = binary.width();
-    const int maxRows = binary.height() / kMaxMarginShare;
-    const int maxColumns = binary.width() / kMaxMarginShare;
-    while (top < maxRows && rowInk(binary, top, left, right) > kMarginInk)
+    int right = grey.width();
+    auto marginRow = [&](int y) {
+        const uchar* row = grey.constScanLine(y);
+        return isMarginLine(left, right, level, [row](int x) { return int(row[x]); });
+    };
+    auto marginColumn = [&](int x) {
+        return isMarginLine(top, bottom, level,
+                            [&grey, x](int y) { return int(grey.constScanLine(y)[x]); });
+    };
+    const int maxRows = std::min(grey.height() / 3, grey.height() / kMaxMarginShare + extra);
+    const int maxColumns = std::min(grey.width() / 3, grey.width() / kMaxMarginShare + extra);
+    while (top < maxRows && marginRow(top))
         ++top;
-    while (binary.height() - bottom < maxRows && rowInk(binary, bottom - 1, left, right) > kMarginInk)
+    while (grey.height() - bottom < maxRows && marginRow(bottom - 1))
         --bottom;
-    while (left < maxColumns && columnInk(binary, left, top, bottom) > kMarginInk)
+    while (left < maxColumns && marginColumn(left))
         ++left;
-    while (binary.width() - right < maxColumns && columnInk(binary, right - 1, top, bottom) > kMarginInk)
+    while (grey.width() - right < maxColumns && marginColumn(right - 1))
         --right;
+    // A band is left along each cut: the top of a dark banner's white letters, or letters left
+    // pale by a shadow, can pass for plain margin.
+    const int band = std::max(grey.width(), grey.height()) / kKeptBandShare;
+    if (top > 0)
+        top = std::max(0, top - band);
+    if (left > 0)
+        left = std::max(0, left - band);
+    if (bottom < grey.height())
+        bottom = std::min(grey.height(), bottom + band);
+    if (right < grey.width())
+        right = std::min(grey.width(), right + band);
     return QRect(left, top, right - left, bottom - top);
 }
 

@@ -8,7 +8,6 @@
 #include "releve/ocr/Skew.h"
 
 #include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +23,19 @@ constexpr double kSmallestGlyph = 14;
 constexpr double kSmallGlyphTarget = 20;
 constexpr double kLargestGlyph = 50;
 constexpr double kLargeGlyphTarget = 30;
+constexpr double kPhotoMargin = 0.12;
+// A fifteenth of an inch of paper around the page.
+constexpr double kBorderPerInch = 15;
+
+QImage withBorder(const QImage& grey, int border, uchar paper) {
+    QImage out(grey.width() + 2 * border, grey.height() + 2 * border, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return {};
+    out.fill(paper);
+    for (int y = 0; y < grey.height(); ++y)
+        std::copy_n(grey.constScanLine(y), grey.width(), out.scanLine(y + border) + border);
+    return out;
+}
 
 double initialScale(QSize size, double sourceDpi, const CleanupOptions& options) {
     double scale = std::min(options.maxUpscale, options.workingDpi / sourceDpi);
@@ -61,17 +73,28 @@ CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOp
     QTransform transform = scaling(source.size(), grey.size());
     page.dpi = sourceDpi * scale;
 
+    // What the photo shows around the sheet's outline is kept within this share of its size: the
+    // outline is the paper's brightness, and a dark band printed along the sheet's edge (a banner
+    // with the insurer's name) lies outside it.
     if (options.perspective) {
         if (const auto quad = findPageQuad(grey)) {
             const QSize upright = uprightSize(*quad);
+            const int margin =
+                static_cast<int>(kPhotoMargin * std::max(upright.width(), upright.height()));
+            const QSize canvas(upright.width() + 2 * margin, upright.height() + 2 * margin);
+            QPolygonF target = cornersOf(QSizeF(upright));
+            target.translate(margin, margin);
             QTransform toUpright;
-            const QPolygonF rect(QRectF(QPointF(0, 0), QSizeF(upright)));
             if (upright.width() > 16 && upright.height() > 16 &&
-                QTransform::quadToQuad(*quad, rect, toUpright)) {
-                QImage warped = warpGrey(grey, toUpright, upright);
+                QTransform::quadToQuad(*quad, target, toUpright)) {
+                QImage warped = warpGrey(grey, toUpright, canvas, 0);
                 if (!warped.isNull()) {
-                    grey = std::move(warped);
-                    transform = transform * toUpright;
+                    // The table around the sheet is cut while it is still darker than the paper
+                    // everywhere: the flattening would lighten it where it is far from the sheet.
+                    const QRect inside = withoutDarkMargins(warped, otsuLevel(warped), margin);
+                    grey = warped.copy(inside);
+                    transform =
+                        transform * toUpright * QTransform::fromTranslate(-inside.x(), -inside.y());
                     page.perspectiveCorrected = true;
                 }
             }
@@ -120,7 +143,7 @@ CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOp
     }
 
     if (options.cropMargins) {
-        const QRect inside = withoutDarkMargins(binary);
+        const QRect inside = withoutDarkMargins(grey, otsuLevel(grey));
         if (inside != binary.rect() && !inside.isEmpty()) {
             grey = grey.copy(inside);
             binary = binary.copy(inside);
@@ -128,8 +151,14 @@ CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOp
         }
     }
 
-    page.grey = std::move(grey);
-    page.binary = std::move(binary);
+    // The recogniser misses a line that touches the picture's edge: the page gets a border of
+    // paper.
+    const int border = std::max(8, static_cast<int>(page.dpi / kBorderPerInch));
+    page.grey = withBorder(grey, border, 255);
+    page.binary = withBorder(binary, border, 255);
+    transform = transform * QTransform::fromTranslate(border, border);
+    if (page.grey.isNull() || page.binary.isNull())
+        return {};
     page.fromSource = transform;
     return page;
 }

@@ -4,7 +4,6 @@
 #include "releve/ocr/GreyImage.h"
 
 #include <QLineF>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -142,11 +141,11 @@ std::optional<QPolygonF> findPageQuad(const QImage& grey) {
     if (!isConvex(quad) || area < kMinFill * polygonArea(quad))
         return std::nullopt;
 
-    const QPointF photoCorners[4] = {{0, 0},
-                                     {static_cast<double>(small.width()), 0},
-                                     {static_cast<double>(small.width()),
-                                      static_cast<double>(small.height())},
-                                     {0, static_cast<double>(small.height())}};
+    const QPointF photoCorners[4] = {
+        {0, 0},
+        {static_cast<double>(small.width()), 0},
+        {static_cast<double>(small.width()), static_cast<double>(small.height())},
+        {0, static_cast<double>(small.height())}};
     const double margin = kUncorrectedMargin * std::max(small.width(), small.height()) + 1.5;
     bool alreadyUpright = true;
     for (int i = 0; i < 4; ++i)
@@ -159,6 +158,11 @@ std::optional<QPolygonF> findPageQuad(const QImage& grey) {
     for (QPointF& corner : quad)
         corner = {corner.x() * backX, corner.y() * backY};
     return quad;
+}
+
+QPolygonF cornersOf(QSizeF size) {
+    return {QPointF(0, 0), QPointF(size.width(), 0), QPointF(size.width(), size.height()),
+            QPointF(0, size.height())};
 }
 
 QSize uprightSize(const QPolygonF& quad) {

@@ -2,9 +2,8 @@
 
 #include "releve/ocr/Leptonica.h"
 
-#include <leptonica/allheaders.h>
-
 #include <cmath>
+#include <leptonica/allheaders.h>
 
 namespace ravelune::releve::ocr {
 

@@ -9,8 +9,8 @@ namespace ravelune::releve::ocr {
 namespace {
 
 bool holdsFrench(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(QStringLiteral("fra.traineddata")))
-                                    .isReadable();
+    return !folder.isEmpty() &&
+           QFileInfo(QDir(folder).filePath(QStringLiteral("fra.traineddata"))).isReadable();
 }
 
 } // namespace

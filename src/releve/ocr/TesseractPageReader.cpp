@@ -3,11 +3,10 @@
 #include "releve/ocr/TessdataLocation.h"
 
 #include <QPolygonF>
-
+#include <algorithm>
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
-
-#include <algorithm>
 
 namespace ravelune::releve {
 
@@ -78,9 +77,11 @@ private:
             error = ocr::missingFrenchDataMessage();
             return false;
         }
-        // The recogniser's progress notes would land on the reading process's error output,
-        // which carries the reasons the program reports.
+        // The recogniser's progress notes, and the complaints of the image library it works
+        // with, would land on the reading process's error output, which carries the reasons the
+        // program reports.
         m_api.SetVariable("debug_file", "/dev/null");
+        setMsgSeverity(L_SEVERITY_NONE);
         m_ready = true;
         return true;
     }
@@ -89,9 +90,8 @@ private:
         const QTransform back = m_options.frame == RecognisedBoxFrame::Source
                                     ? clean.fromSource.inverted()
                                     : QTransform();
-        const double toPoints = m_options.frame == RecognisedBoxFrame::Source
-                                    ? pointsPerPixel
-                                    : 72.0 / clean.dpi;
+        const double toPoints =
+            m_options.frame == RecognisedBoxFrame::Source ? pointsPerPixel : 72.0 / clean.dpi;
         if (m_options.frame == RecognisedBoxFrame::Upright)
             page.size = QSizeF(clean.grey.width() * toPoints, clean.grey.height() * toPoints);
         std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());

@@ -24,6 +24,7 @@ struct TesseractReaderOptions {
 // cleanup of PageCleanup. The reader is not shared between threads (one per reading thread);
 // the French data is loaded at the first page, and its absence is the error of every page.
 // The recogniser's own threads follow OMP_THREAD_LIMIT, which the reading process sets to 1.
-std::unique_ptr<PageImageReader> makeTesseractPageReader(const TesseractReaderOptions& options = {});
+std::unique_ptr<PageImageReader>
+makeTesseractPageReader(const TesseractReaderOptions& options = {});
 
 } // namespace ravelune::releve
