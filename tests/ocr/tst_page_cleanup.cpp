@@ -181,6 +181,13 @@ private Q_SLOTS:
     void scanIsNotWarped() {
         const DrawnPage page = drawPage(manyLines(), 100);
         QVERIFY(!findPageQuad(page.image).has_value());
+        // A dark banner across the top of a turned scan breaks the paper's outline; the paper
+        // still runs along the picture's edges, so it is a scan.
+        QImage bannered = page.image.copy();
+        QPainter(&bannered).fillRect(QRect(0, 0, bannered.width(), bannered.height() / 10),
+                                     QColor(60, 60, 60));
+        DrawnPage scan{bannered, page.pointsPerPixel, {}};
+        QVERIFY(!findPageQuad(turned(scan, 1.0).image).has_value());
         QImage dark(600, 800, QImage::Format_Grayscale8);
         dark.fill(40);
         QVERIFY(!findPageQuad(dark).has_value());

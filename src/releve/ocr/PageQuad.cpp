@@ -23,6 +23,19 @@ constexpr double kMinFill = 0.9;
 // Corners nearer than this share of the photo's size to the photo's own corners: the photo is
 // already the sheet (a scan), nothing to correct.
 constexpr double kUncorrectedMargin = 0.02;
+// A sheet photographed lies on something darker all round; paper along more than this share of the
+// picture's edge is a scan (its page fills the picture, a dark banner at most breaking its
+// outline) or a photo cut inside the sheet, and either is read uncorrected.
+constexpr double kMaxPaperOnEdge = 0.3;
+
+double paperOnEdge(const std::vector<uchar>& mask, int w, int h) {
+    int paper = 0;
+    for (int x = 0; x < w; ++x)
+        paper += mask[x] + mask[static_cast<size_t>(h - 1) * w + x];
+    for (int y = 1; y + 1 < h; ++y)
+        paper += mask[static_cast<size_t>(y) * w] + mask[static_cast<size_t>(y) * w + w - 1];
+    return static_cast<double>(paper) / (2.0 * w + 2.0 * (h - 2));
+}
 
 // The largest 4-connected bright shape, as a mask of the small picture.
 std::vector<uchar> largestBrightShape(const QImage& small, int level, int& area) {
@@ -108,7 +121,8 @@ std::optional<QPolygonF> findPageQuad(const QImage& grey) {
     int area = 0;
     const std::vector<uchar> mask = largestBrightShape(small, level, area);
     const double photoArea = static_cast<double>(small.width()) * small.height();
-    if (area < kMinSheetShare * photoArea)
+    if (area < kMinSheetShare * photoArea ||
+        paperOnEdge(mask, small.width(), small.height()) > kMaxPaperOnEdge)
         return std::nullopt;
 
     // The corners are the shape's extreme points along the two diagonals.
