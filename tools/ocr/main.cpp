@@ -5,7 +5,7 @@
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
 //                              --no-crop] [--misses] [--save DIR] PDF...
-// Run it with OMP_THREAD_LIMIT=1: the budget is one core.
+// The reader keeps the recogniser on one core, as the budget is.
 #include "Degrade.h"
 #include "Matching.h"
 #include "releve/ocr/PageCleanup.h"

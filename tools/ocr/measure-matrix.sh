@@ -8,7 +8,7 @@ shift
 pdfs=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do pdfs+=("$1"); shift; done
 [ $# -gt 0 ] && shift
-export OMP_THREAD_LIMIT=1 QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen
 run() {
   local label="$1"
   shift

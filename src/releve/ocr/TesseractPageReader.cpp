@@ -4,6 +4,7 @@
 
 #include <QPolygonF>
 #include <algorithm>
+#include <dlfcn.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -15,9 +16,22 @@ namespace {
 // Smaller than this a picture holds no line of text the recogniser could read.
 constexpr int kSmallestSide = 16;
 
+// Debian's tesseract runs its networks on OpenMP threads, which spin on every core and make a page
+// slower, not faster (7.6 s of processor for 3.5 s against 0.9 s on one thread). OpenMP reads
+// OMP_THREAD_LIMIT when the process starts, too early for a library; no active parallel region
+// at all is the same limit, set at run time. The runtime is tesseract's own, found among the
+// libraries already loaded, so nothing changes when it was built without OpenMP.
+void keepRecognitionOnOneCore() {
+    using SetMaxActiveLevels = void (*)(int);
+    if (void* symbol = dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))
+        reinterpret_cast<SetMaxActiveLevels>(symbol)(0);
+}
+
 class TesseractPageReader final : public PageImageReader {
 public:
-    explicit TesseractPageReader(const TesseractReaderOptions& options) : m_options(options) {}
+    explicit TesseractPageReader(const TesseractReaderOptions& options) : m_options(options) {
+        keepRecognitionOnOneCore();
+    }
     ~TesseractPageReader() override {
         if (m_ready)
             m_api.End();

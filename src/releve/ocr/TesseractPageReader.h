@@ -20,10 +20,10 @@ struct TesseractReaderOptions {
     RecognisedBoxFrame frame = RecognisedBoxFrame::Source;
 };
 
-// Reads pictures of pages with Debian's tesseract and its French data, one core, after the
-// cleanup of PageCleanup. The reader is not shared between threads (one per reading thread);
-// the French data is loaded at the first page, and its absence is the error of every page.
-// The recogniser's own threads follow OMP_THREAD_LIMIT, which the reading process sets to 1.
+// Reads pictures of pages with Debian's tesseract and its French data, after the cleanup of
+// PageCleanup, on one core: creating a reader keeps the recogniser's threads to one for the whole
+// process. The reader is not shared between threads (one per reading thread); the French data is
+// loaded at the first page, and its absence is the error of every page.
 std::unique_ptr<PageImageReader>
 makeTesseractPageReader(const TesseractReaderOptions& options = {});
 
