@@ -4,7 +4,7 @@
 //   ravelune-ocr-check clean IMAGE OUT.png [--dpi N]   (the page as the recogniser is given it)
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
-//                              --no-crop] [--misses] [--save DIR] PDF...
+//                              --no-crop|--no-tidy] [--misses] [--save DIR] PDF...
 // The reader keeps the recogniser on one core, as the budget is.
 #include "Degrade.h"
 #include "Matching.h"
@@ -99,6 +99,9 @@ int measure(const Settings& settings) {
             print(QStringLiteral("%1: illisible").arg(path));
             continue;
         }
+        // As a scanner's software renders a page: smoothed, not in hard-edged pixels.
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        document->setRenderHint(Poppler::Document::TextAntialiasing);
         ocrcheck::Score fileScore;
         for (int index = 0; index < document->numPages(); ++index) {
             std::unique_ptr<Poppler::Page> pdfPage(document->page(index));
@@ -212,6 +215,8 @@ int main(int argc, char** argv) {
             settings.reader.cleanup.perspective = false;
         else if (a == QLatin1String("--no-fit"))
             settings.reader.cleanup.fitTextSize = false;
+        else if (a == QLatin1String("--no-tidy"))
+            settings.reader.tidyWords = false;
         else if (a == QLatin1String("--no-crop"))
             settings.reader.cleanup.cropMargins = false;
         else if (a == QLatin1String("--misses"))

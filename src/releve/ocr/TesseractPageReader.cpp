@@ -1,6 +1,7 @@
 #include "releve/ocr/TesseractPageReader.h"
 
 #include "releve/ocr/TessdataLocation.h"
+#include "releve/ocr/WordTidy.h"
 
 #include <QPolygonF>
 #include <algorithm>
@@ -74,6 +75,8 @@ public:
             return false;
         }
         collectWords(clean, pointsPerPixel, page);
+        if (m_options.tidyWords)
+            page.words = ocr::tidyRecognisedWords(std::move(page.words));
         m_api.Clear();
         return true;
     }

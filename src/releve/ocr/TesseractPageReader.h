@@ -18,6 +18,8 @@ struct TesseractReaderOptions {
     int pageSegmentation = 3;
     ocr::CleanupOptions cleanup;
     RecognisedBoxFrame frame = RecognisedBoxFrame::Source;
+    // Undo the recogniser's habitual confusions (ocr::tidyRecognisedWords).
+    bool tidyWords = true;
 };
 
 // Reads pictures of pages with Debian's tesseract and its French data, after the cleanup of
