@@ -1,6 +1,6 @@
 // Development tool, not installed: prints the words read from a picture, or measures the reader
 // against the text layer of PDFs rendered as scans or photos.
-//   ravelune-ocr-check words IMAGE [--dpi N]          (the picture's own resolution by default)
+//   ravelune-ocr-check words IMAGE|PDF [--dpi N]   (the picture's own resolution, a PDF at 300)
 //   ravelune-ocr-check clean IMAGE OUT.png [--dpi N]   (the page as the recogniser is given it)
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
@@ -47,34 +47,71 @@ long peakMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
-// The picture read as the reading process reads a client's file; `dpi` 0 takes its own.
-int printWords(const QString& path, double dpi) {
-    QElapsedTimer timer;
-    timer.start();
+// The pictures of a file's pages: a PDF's pages rendered at 300 dpi (a scan's page is one picture),
+// a picture file read as the reading process reads a client's.
+struct PagePicture {
+    QImage image;
+    double pointsPerPixel = 0;
+};
+
+std::vector<PagePicture> picturesOf(const QString& path, double dpi, QString& error) {
+    std::vector<PagePicture> pictures;
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
+        if (!document) {
+            error = QStringLiteral("PDF illisible");
+            return pictures;
+        }
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        const double renderDpi = dpi > 0 ? dpi : 300;
+        for (int index = 0; index < document->numPages(); ++index) {
+            std::unique_ptr<Poppler::Page> page(document->page(index));
+            pictures.push_back({page->renderToImage(renderDpi, renderDpi), 72.0 / renderDpi});
+        }
+        return pictures;
+    }
+    QImage image = ocr::loadPageImage(path, error);
+    if (!image.isNull())
+        pictures.push_back({image, dpi > 0 ? 72.0 / dpi : ocr::pointsPerPixelOf(image)});
+    return pictures;
+}
+
+// `dpi` 0 takes the picture's own resolution (300 for a PDF's pages).
+int printWords(const QString& path, double dpi, const TesseractReaderOptions& options) {
     QString error;
-    const QImage image = ocr::loadPageImage(path, error);
-    if (image.isNull()) {
+    const std::vector<PagePicture> pictures = picturesOf(path, dpi, error);
+    if (pictures.empty()) {
         print(QStringLiteral("erreur : ") + error);
         return 1;
     }
-    auto reader = makeTesseractPageReader();
-    Page page;
-    const double pointsPerPixel = dpi > 0 ? 72.0 / dpi : ocr::pointsPerPixelOf(image);
-    if (!reader->read(image, pointsPerPixel, 1, page, error)) {
-        print(QStringLiteral("erreur : ") + error);
-        return 1;
+    auto reader = makeTesseractPageReader(options);
+    double seconds = 0;
+    size_t words = 0;
+    for (size_t index = 0; index < pictures.size(); ++index) {
+        Page page;
+        QElapsedTimer timer;
+        timer.start();
+        if (!reader->read(pictures[index].image, pictures[index].pointsPerPixel,
+                          static_cast<int>(index + 1), page, error)) {
+            print(QStringLiteral("erreur : ") + error);
+            return 1;
+        }
+        seconds += timer.nsecsElapsed() / 1e9;
+        words += page.words.size();
+        print(QStringLiteral("page %1").arg(index + 1));
+        for (const Word& word : page.words)
+            print(QStringLiteral("%1\t%2 %3 %4 %5\t%6")
+                      .arg(word.text)
+                      .arg(word.box.x(), 0, 'f', 1)
+                      .arg(word.box.y(), 0, 'f', 1)
+                      .arg(word.box.width(), 0, 'f', 1)
+                      .arg(word.box.height(), 0, 'f', 1)
+                      .arg(word.confidence, 0, 'f', 2));
     }
-    for (const Word& word : page.words)
-        print(QStringLiteral("%1\t%2 %3 %4 %5\t%6")
-                  .arg(word.text)
-                  .arg(word.box.x(), 0, 'f', 1)
-                  .arg(word.box.y(), 0, 'f', 1)
-                  .arg(word.box.width(), 0, 'f', 1)
-                  .arg(word.box.height(), 0, 'f', 1)
-                  .arg(word.confidence, 0, 'f', 2));
-    print(QStringLiteral("%1 mots, %2 s, %3 Mo au plus")
-              .arg(page.words.size())
-              .arg(timer.elapsed() / 1000.0, 0, 'f', 2)
+    print(QStringLiteral("%1 mots, %2 pages, %3 s par page, %4 Mo au plus")
+              .arg(words)
+              .arg(pictures.size())
+              .arg(seconds / static_cast<double>(pictures.size()), 0, 'f', 2)
               .arg(peakMegabytes()));
     return 0;
 }
@@ -169,26 +206,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args[0] == QLatin1String("words")) {
-        const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
-        return printWords(args[1], dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 0);
-    }
-    if (args.size() >= 3 && args[0] == QLatin1String("clean")) {
-        const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
-        const QImage image = QImageReader(args[1]).read();
-        const double dpi = dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 300;
-        const ocr::CleanPage clean = ocr::cleanPage(image, 72.0 / dpi);
-        print(QStringLiteral("pente %1°, perspective %2, %3 dpi")
-                  .arg(clean.skewDegrees)
-                  .arg(clean.perspectiveCorrected ? QStringLiteral("corrigée")
-                                                  : QStringLiteral("non"))
-                  .arg(clean.dpi));
-        return clean.grey.save(args[2]) ? 0 : 1;
-    }
-    if (args.isEmpty() || args[0] != QLatin1String("measure")) {
-        print(QStringLiteral("usage : ravelune-ocr-check words IMAGE | measure [options] PDF…"));
-        return 2;
-    }
+    const bool dpiGiven = args.contains(QStringLiteral("--dpi"));
     Settings settings;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -225,6 +243,24 @@ int main(int argc, char** argv) {
             settings.saveFolder = args.value(++i);
         else
             settings.files << a;
+    }
+    if (args.size() >= 2 && args[0] == QLatin1String("words") && !settings.files.isEmpty())
+        return printWords(settings.files.front(), dpiGiven ? settings.dpi : 0, settings.reader);
+    if (args.size() >= 3 && args[0] == QLatin1String("clean")) {
+        const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
+        const QImage image = QImageReader(args[1]).read();
+        const double dpi = dpiAt > 0 ? args.value(dpiAt + 1).toDouble() : 300;
+        const ocr::CleanPage clean = ocr::cleanPage(image, 72.0 / dpi);
+        print(QStringLiteral("pente %1°, perspective %2, %3 dpi")
+                  .arg(clean.skewDegrees)
+                  .arg(clean.perspectiveCorrected ? QStringLiteral("corrigée")
+                                                  : QStringLiteral("non"))
+                  .arg(clean.dpi));
+        return clean.grey.save(args[2]) ? 0 : 1;
+    }
+    if (args.isEmpty() || args[0] != QLatin1String("measure")) {
+        print(QStringLiteral("usage : ravelune-ocr-check words IMAGE | measure [options] PDF…"));
+        return 2;
     }
     return measure(settings);
 }

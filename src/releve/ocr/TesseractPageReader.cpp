@@ -16,6 +16,8 @@ namespace {
 
 // Smaller than this a picture holds no line of text the recogniser could read.
 constexpr int kSmallestSide = 16;
+// A word the recogniser is this sure of counts towards how well a page was read.
+constexpr double kConfidentWord = 0.6;
 
 // Debian's tesseract runs its networks on OpenMP threads, which spin on every core and make a page
 // slower, not faster (7.6 s of processor for 3.5 s against 0.9 s on one thread). OpenMP reads
@@ -65,6 +67,36 @@ public:
             error = QStringLiteral("mémoire insuffisante pour préparer l'image de la page");
             return false;
         }
+        if (!recognise(clean, pointsPerPixel, page, error))
+            return false;
+        if (clean.perspectiveCorrected) {
+            // The sheet's outline in a photo can be wrong (a shadow across a corner, a bright
+            // table); the photo is read as it is too, and the reading the recogniser is surer of
+            // is kept.
+            ocr::CleanupOptions asItIs = m_options.cleanup;
+            asItIs.perspective = false;
+            const ocr::CleanPage uncorrected = ocr::cleanPage(image, pointsPerPixel, asItIs);
+            Page other = page;
+            QString ignored;
+            if (!uncorrected.grey.isNull() &&
+                recognise(uncorrected, pointsPerPixel, other, ignored) &&
+                sureness(other) > sureness(page))
+                page = std::move(other);
+        }
+        return true;
+    }
+
+private:
+    // How much text the recogniser is sure of: the characters of its confident words.
+    static double sureness(const Page& page) {
+        double total = 0;
+        for (const Word& word : page.words)
+            if (word.confidence >= kConfidentWord)
+                total += word.confidence * static_cast<double>(word.text.size());
+        return total;
+    }
+
+    bool recognise(const ocr::CleanPage& clean, double pointsPerPixel, Page& page, QString& error) {
         m_api.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_options.pageSegmentation));
         m_api.SetImage(clean.grey.constBits(), clean.grey.width(), clean.grey.height(), 1,
                        static_cast<int>(clean.grey.bytesPerLine()));
@@ -74,6 +106,7 @@ public:
             error = QStringLiteral("la reconnaissance du texte de la page a échoué");
             return false;
         }
+        page.words.clear();
         collectWords(clean, pointsPerPixel, page);
         if (m_options.tidyWords)
             page.words = ocr::tidyRecognisedWords(std::move(page.words));
