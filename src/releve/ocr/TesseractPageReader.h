@@ -13,9 +13,11 @@ namespace ravelune::releve {
 enum class RecognisedBoxFrame { Source, Upright };
 
 struct TesseractReaderOptions {
-    // Tesseract's page segmentation: 3, fully automatic, kept the most words of the statements'
-    // tables and columns against 4, 6 and 11 (the figures are in the quality tool's notes).
-    int pageSegmentation = 3;
+    // Tesseract's page segmentation: 4, one column of text of varying sizes, read the most dates
+    // and plates of the statements' scans and photos (tables, two columns, dense lines) against 3
+    // (fully automatic), 6 (one block) and 11 (scattered words); words keep their own boxes, so
+    // the order in which two columns are read does not matter.
+    int pageSegmentation = 4;
     ocr::CleanupOptions cleanup;
     RecognisedBoxFrame frame = RecognisedBoxFrame::Source;
     // Undo the recogniser's habitual confusions (ocr::tidyRecognisedWords).
