@@ -44,7 +44,12 @@ private Q_SLOTS:
         QTest::newRow("table rules")
             << words("| |28/09/1960 Responsable| ||") << words("28/09/1960 Responsable");
         QTest::newRow("plate") << words("LC-746-D] AB-123-C|") << words("LC-746-DJ AB-123-CJ");
+        QTest::newRow("plate bracket") << words("LC-746-D)") << words("LC-746-DJ");
         QTest::newRow("capitals") << words("C]") << words("CJ");
+        QTest::newRow("figures") << words("O2/04/2006 (060471971818 1O00,5O 12/04/2022)")
+                                 << words("02/04/2006 060471971818 1000,50 12/04/2022");
+        QTest::newRow("words keep their letters") << words("Ol (principal) Oloron 2O AB-123-CO")
+                                                  << words("Ol (principal) Oloron 2O AB-123-CO");
         QTest::newRow("first registration")
             << words("ire mise en circulation") << words("1re mise en circulation");
         QTest::newRow("anger stays") << words("ire du client") << words("ire du client");

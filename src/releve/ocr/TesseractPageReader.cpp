@@ -1,5 +1,6 @@
 #include "releve/ocr/TesseractPageReader.h"
 
+#include "releve/ocr/FigureReread.h"
 #include "releve/ocr/TessdataLocation.h"
 #include "releve/ocr/WordTidy.h"
 
@@ -106,11 +107,14 @@ private:
             error = QStringLiteral("la reconnaissance du texte de la page a échoué");
             return false;
         }
+        std::vector<ocr::RecognisedWord> words = recognisedWords();
+        m_api.Clear();
+        if (m_options.rereadFigures)
+            ocr::rereadFigures(m_api, clean.grey, words);
         page.words.clear();
-        collectWords(clean, pointsPerPixel, page);
+        placeWords(words, clean, pointsPerPixel, page);
         if (m_options.tidyWords)
             page.words = ocr::tidyRecognisedWords(std::move(page.words));
-        m_api.Clear();
         return true;
     }
 
@@ -136,17 +140,11 @@ private:
         return true;
     }
 
-    void collectWords(const ocr::CleanPage& clean, double pointsPerPixel, Page& page) {
-        const QTransform back = m_options.frame == RecognisedBoxFrame::Source
-                                    ? clean.fromSource.inverted()
-                                    : QTransform();
-        const double toPoints =
-            m_options.frame == RecognisedBoxFrame::Source ? pointsPerPixel : 72.0 / clean.dpi;
-        if (m_options.frame == RecognisedBoxFrame::Upright)
-            page.size = QSizeF(clean.grey.width() * toPoints, clean.grey.height() * toPoints);
+    std::vector<ocr::RecognisedWord> recognisedWords() {
+        std::vector<ocr::RecognisedWord> words;
         std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
         if (!it)
-            return;
+            return words;
         constexpr auto level = tesseract::RIL_WORD;
         do {
             const std::unique_ptr<char[]> utf8(it->GetUTF8Text(level));
@@ -156,14 +154,31 @@ private:
             int left = 0, top = 0, right = 0, bottom = 0;
             if (text.isEmpty() || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            const QRectF box(QPointF(left, top), QPointF(right, bottom));
-            const QRectF onSource = back.map(QPolygonF(box)).boundingRect();
-            Word word;
-            word.text = text;
-            word.box = QRectF(onSource.topLeft() * toPoints, onSource.size() * toPoints);
-            word.confidence = std::clamp(it->Confidence(level) / 100.0, 0.0, 1.0);
-            page.words.push_back(std::move(word));
+            words.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                             std::clamp(it->Confidence(level) / 100.0, 0.0, 1.0)});
         } while (it->Next(level));
+        return words;
+    }
+
+    // The words on the page's points: back through every step of the cleanup to the source
+    // picture, or on the upright page.
+    void placeWords(const std::vector<ocr::RecognisedWord>& words, const ocr::CleanPage& clean,
+                    double pointsPerPixel, Page& page) const {
+        const QTransform back = m_options.frame == RecognisedBoxFrame::Source
+                                    ? clean.fromSource.inverted()
+                                    : QTransform();
+        const double toPoints =
+            m_options.frame == RecognisedBoxFrame::Source ? pointsPerPixel : 72.0 / clean.dpi;
+        if (m_options.frame == RecognisedBoxFrame::Upright)
+            page.size = QSizeF(clean.grey.width() * toPoints, clean.grey.height() * toPoints);
+        for (const ocr::RecognisedWord& recognised : words) {
+            const QRectF box(QPointF(recognised.pixels.left(), recognised.pixels.top()),
+                             QSizeF(recognised.pixels.width(), recognised.pixels.height()));
+            const QRectF onSource = back.map(QPolygonF(box)).boundingRect();
+            page.words.push_back({recognised.text,
+                                  QRectF(onSource.topLeft() * toPoints, onSource.size() * toPoints),
+                                  recognised.confidence});
+        }
     }
 
     TesseractReaderOptions m_options;

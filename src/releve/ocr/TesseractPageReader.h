@@ -22,6 +22,9 @@ struct TesseractReaderOptions {
     RecognisedBoxFrame frame = RecognisedBoxFrame::Source;
     // Undo the recogniser's habitual confusions (ocr::tidyRecognisedWords).
     bool tidyWords = true;
+    // Read doubtful figures again alone, enlarged, with figure characters only
+    // (ocr::rereadFigures).
+    bool rereadFigures = true;
 };
 
 // Reads pictures of pages with Debian's tesseract and its French data, after the cleanup of

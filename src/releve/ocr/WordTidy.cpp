@@ -1,6 +1,7 @@
 #include "releve/ocr/WordTidy.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ravelune::releve::ocr {
 
@@ -35,14 +36,41 @@ QString withoutRules(QString text) {
     return text;
 }
 
+int digitCount(const QString& text) {
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }));
+}
+
+QString withFigureDigits(QString text) {
+    // A figure is all digits and separators: a bracket at one end alone is a table's rule, and the
+    // letters O and l among its digits are a zero and a one.
+    static const QRegularExpression figure(QStringLiteral("^[(\\[]?[\\dOol/.,-]+[)\\]]?$"));
+    if (digitCount(text) < 4 || !figure.match(text).hasMatch())
+        return text;
+    if ((text.front() == QLatin1Char('(') || text.front() == QLatin1Char('[')) &&
+        !text.contains(QLatin1Char(')')))
+        text.remove(0, 1);
+    if ((text.back() == QLatin1Char(')') || text.back() == QLatin1Char(']')) &&
+        !text.contains(QLatin1Char('(')))
+        text.chop(1);
+    for (QChar& c : text) {
+        if (c == QLatin1Char('O') || c == QLatin1Char('o'))
+            c = QLatin1Char('0');
+        else if (c == QLatin1Char('l'))
+            c = QLatin1Char('1');
+    }
+    return text;
+}
+
 QString withPlateLetters(QString text) {
     // "AB-123-C]": the letters of a plate hold no brackets or bars, nor does a capitalised word
     // end with a bracket.
-    static const QRegularExpression plate(QStringLiteral("^[A-Z]{2}-\\d{3}-[A-Z\\]|]{2}$"));
+    static const QRegularExpression plate(QStringLiteral("^[A-Z]{2}-\\d{3}-[A-Z\\])|]{2}$"));
     static const QRegularExpression capitals(QStringLiteral("^[A-Z]+\\]$"));
     if (plate.match(text).hasMatch()) {
         for (qsizetype i = text.size() - 2; i < text.size(); ++i)
-            if (text[i] == QLatin1Char(']') || text[i] == QLatin1Char('|'))
+            if (text[i] == QLatin1Char(']') || text[i] == QLatin1Char(')') ||
+                text[i] == QLatin1Char('|'))
                 text[i] = QLatin1Char('J');
     } else if (capitals.match(text).hasMatch()) {
         text.back() = QLatin1Char('J');
@@ -62,7 +90,7 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
         Word word = words[i];
         if (onlyRules.match(word.text).hasMatch())
             continue;
-        word.text = withoutRules(withPlateLetters(withBrackets(word.text)));
+        word.text = withFigureDigits(withoutRules(withPlateLetters(withBrackets(word.text))));
         // "1re mise en circulation": the recogniser reads the one as a small i or l.
         if ((word.text == QLatin1String("ire") || word.text == QLatin1String("lre") ||
              word.text == QLatin1String("Ire")) &&
