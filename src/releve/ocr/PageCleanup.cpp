@@ -23,6 +23,9 @@ constexpr double kSmallestGlyph = 14;
 constexpr double kSmallGlyphTarget = 20;
 constexpr double kLargestGlyph = 50;
 constexpr double kLargeGlyphTarget = 30;
+// What a photo shows around the sheet's outline is kept within this share of the sheet's size: the
+// outline is the paper's brightness, and a dark band printed along the sheet's edge (a banner with
+// the insurer's name) lies outside it.
 constexpr double kPhotoMargin = 0.12;
 // A fifteenth of an inch of paper around the page.
 constexpr double kBorderPerInch = 15;
@@ -59,6 +62,33 @@ QTransform rotationAbout(QSize size, double degrees) {
            QTransform::fromTranslate(cx, cy);
 }
 
+// A photographed sheet warped upright onto a canvas of its own size, with what lay around it cut
+// away; false, and the picture left as it is, when no sheet stands out in it.
+bool setSheetUpright(QImage& grey, QTransform& transform) {
+    const auto quad = findPageQuad(grey);
+    if (!quad)
+        return false;
+    const QSize upright = uprightSize(*quad);
+    if (upright.width() <= 16 || upright.height() <= 16)
+        return false;
+    const int margin = static_cast<int>(kPhotoMargin * std::max(upright.width(), upright.height()));
+    QPolygonF target = cornersOf(QSizeF(upright));
+    target.translate(margin, margin);
+    QTransform toUpright;
+    if (!QTransform::quadToQuad(*quad, target, toUpright))
+        return false;
+    QImage warped = warpGrey(grey, toUpright,
+                             QSize(upright.width() + 2 * margin, upright.height() + 2 * margin), 0);
+    if (warped.isNull())
+        return false;
+    // The table around the sheet is cut while it is still darker than the paper everywhere: the
+    // flattening would lighten it where it is far from the sheet.
+    const QRect inside = withoutDarkMargins(warped, otsuLevel(warped), margin);
+    grey = warped.copy(inside);
+    transform = transform * toUpright * QTransform::fromTranslate(-inside.x(), -inside.y());
+    return true;
+}
+
 } // namespace
 
 CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOptions& options) {
@@ -73,33 +103,8 @@ CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOp
     QTransform transform = scaling(source.size(), grey.size());
     page.dpi = sourceDpi * scale;
 
-    // What the photo shows around the sheet's outline is kept within this share of its size: the
-    // outline is the paper's brightness, and a dark band printed along the sheet's edge (a banner
-    // with the insurer's name) lies outside it.
-    if (options.perspective) {
-        if (const auto quad = findPageQuad(grey)) {
-            const QSize upright = uprightSize(*quad);
-            const int margin =
-                static_cast<int>(kPhotoMargin * std::max(upright.width(), upright.height()));
-            const QSize canvas(upright.width() + 2 * margin, upright.height() + 2 * margin);
-            QPolygonF target = cornersOf(QSizeF(upright));
-            target.translate(margin, margin);
-            QTransform toUpright;
-            if (upright.width() > 16 && upright.height() > 16 &&
-                QTransform::quadToQuad(*quad, target, toUpright)) {
-                QImage warped = warpGrey(grey, toUpright, canvas, 0);
-                if (!warped.isNull()) {
-                    // The table around the sheet is cut while it is still darker than the paper
-                    // everywhere: the flattening would lighten it where it is far from the sheet.
-                    const QRect inside = withoutDarkMargins(warped, otsuLevel(warped), margin);
-                    grey = warped.copy(inside);
-                    transform =
-                        transform * toUpright * QTransform::fromTranslate(-inside.x(), -inside.y());
-                    page.perspectiveCorrected = true;
-                }
-            }
-        }
-    }
+    if (options.perspective && setSheetUpright(grey, transform))
+        page.perspectiveCorrected = true;
 
     if (options.flatten) {
         QImage flat = flattenIllumination(grey);
