@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <dlfcn.h>
 
 using namespace ravelune::releve;
 
@@ -152,6 +153,17 @@ private Q_SLOTS:
         QVERIFY2(
             error.startsWith(QStringLiteral("données de reconnaissance du français introuvables")),
             qPrintable(error));
+    }
+
+    void recognitionKeepsToOneCore() {
+        using GetMaxActiveLevels = int (*)();
+        const auto levels =
+            reinterpret_cast<GetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        if (!levels)
+            QSKIP("the recogniser was built without OpenMP");
+        auto reader = makeTesseractPageReader();
+        // No parallel region of the recogniser's runtime can start more than its own thread.
+        QCOMPARE(levels(), 0);
     }
 
     void readerReadsPageAfterPage() {
