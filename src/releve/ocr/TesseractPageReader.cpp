@@ -19,6 +19,10 @@ namespace {
 constexpr int kSmallestSide = 16;
 // A word the recogniser is this sure of counts towards how well a page was read.
 constexpr double kConfidentWord = 0.6;
+// A photo read this surely on average, in this many words, needs no second reading (which would
+// double its time).
+constexpr double kSureReading = 0.9;
+constexpr size_t kSureReadingWords = 150;
 
 // Debian's tesseract runs its networks on OpenMP threads, which spin on every core and make a page
 // slower, not faster (7.6 s of processor for 3.5 s against 0.9 s on one thread). OpenMP reads
@@ -70,10 +74,10 @@ public:
         }
         if (!recognise(clean, pointsPerPixel, page, error))
             return false;
-        if (clean.perspectiveCorrected) {
+        if (clean.perspectiveCorrected && !isSureReading(page)) {
             // The sheet's outline in a photo can be wrong (a shadow across a corner, a bright
-            // table); the photo is read as it is too, and the reading the recogniser is surer of
-            // is kept.
+            // table); when the reading is doubtful the photo is read as it is too, and the reading
+            // the recogniser is surer of is kept.
             ocr::CleanupOptions asItIs = m_options.cleanup;
             asItIs.perspective = false;
             const ocr::CleanPage uncorrected = ocr::cleanPage(image, pointsPerPixel, asItIs);
@@ -88,6 +92,17 @@ public:
     }
 
 private:
+    // A wrong outline warps a photo's lines out of shape: few words are read, each of them with
+    // confidence. Many words read surely are the sign of a right one.
+    static bool isSureReading(const Page& page) {
+        if (page.words.size() < kSureReadingWords)
+            return false;
+        double total = 0;
+        for (const Word& word : page.words)
+            total += word.confidence;
+        return total / static_cast<double>(page.words.size()) >= kSureReading;
+    }
+
     // How much text the recogniser is sure of: the characters of its confident words.
     static double sureness(const Page& page) {
         double total = 0;
