@@ -2,6 +2,7 @@
 #include "releve/ocr/Binarise.h"
 #include "releve/ocr/GreyImage.h"
 #include "releve/ocr/Illumination.h"
+#include "releve/ocr/Leaders.h"
 #include "releve/ocr/Margins.h"
 #include "releve/ocr/PageCleanup.h"
 #include "releve/ocr/PageQuad.h"
@@ -207,6 +208,28 @@ private Q_SLOTS:
         QCOMPARE(inside.bottom(), 1379 + 14);
         QCOMPARE(inside.top(), 0);
         QCOMPARE(inside.right(), 999);
+    }
+
+    void dottedLeadersAreErasedButNotFullStops() {
+        DrawnPage page =
+            drawPage({QStringLiteral("Date de naissance ............................ "
+                                     "30/06/1953"),
+                      QStringLiteral("Permis A obtenu le ........................... "
+                                     "25/02/1981"),
+                      QStringLiteral("Fin. Voir art. 12."), QStringLiteral("(art. L113-15-2)")},
+                     300, {595, 200});
+        QImage binary = binarise(page.image, 128);
+        const double inkBefore = inkShare(binary);
+        QImage grey = page.image.copy();
+        const int erased = eraseLeaders(grey, binary);
+        QVERIFY2(erased >= 2 * 20, qPrintable(QString::number(erased)));
+        // The stops of "Fin. Voir art. 12." and "(art." stay: each is alone on its stretch of line.
+        QVERIFY(erased <= 2 * 60);
+        QVERIFY(inkShare(binary) < inkBefore);
+        QVERIFY(inkShare(grey) < inkShare(page.image));
+        QImage blank = page.image.copy(QRect(0, 0, 10, 10));
+        QImage blankBinary = binarise(blank, 128);
+        QCOMPARE(eraseLeaders(blank, blankBinary), 0);
     }
 
     void cleanedPageMapsBackToTheSource() {

@@ -93,6 +93,25 @@ private Q_SLOTS:
         QVERIFY(std::abs(first->box.center().y() - last->box.center().y()) < 2);
     }
 
+    void labelsAndValuesAlongDottedLeadersAreRead() {
+        const DrawnPage page = drawPage(
+            {QStringLiteral("Date de naissance ................................ 30/06/1953"),
+             QStringLiteral("Immatriculation .................................. BC-714-AH"),
+             QStringLiteral("Coefficient bonus-malus ...................... 0,76")},
+            200, {595, 200});
+        auto reader = makeTesseractPageReader();
+        Page read;
+        QString error;
+        QVERIFY(reader->read(page.image, page.pointsPerPixel, 1, read, error));
+        for (const char* text :
+             {"naissance", "30/06/1953", "Immatriculation", "BC-714-AH", "bonus-malus", "0,76"}) {
+            const Word drawn =
+                *std::find_if(page.words.begin(), page.words.end(),
+                              [&](const Word& w) { return w.text == QLatin1String(text); });
+            QVERIFY2(readOver(drawn, read.words), text);
+        }
+    }
+
     void blankPageHasNoWords() {
         QImage blank(1240, 1754, QImage::Format_Grayscale8);
         blank.fill(255);

@@ -45,6 +45,8 @@ private Q_SLOTS:
             << words("| |28/09/1960 Responsable| ||") << words("28/09/1960 Responsable");
         QTest::newRow("plate") << words("LC-746-D] AB-123-C|") << words("LC-746-DJ AB-123-CJ");
         QTest::newRow("plate bracket") << words("LC-746-D)") << words("LC-746-DJ");
+        QTest::newRow("plate digits") << words("DV-O88-QT DVO88QT, AB-l23-CD ABODECD AB-DOD-CD")
+                                      << words("DV-088-QT DV088QT, AB-123-CD ABODECD AB-DOD-CD");
         QTest::newRow("capitals") << words("C]") << words("CJ");
         QTest::newRow("figures") << words("O2/04/2006 (060471971818 1O00,5O 12/04/2022)")
                                  << words("02/04/2006 060471971818 1000,50 12/04/2022");

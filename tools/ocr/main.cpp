@@ -4,7 +4,8 @@
 //   ravelune-ocr-check clean IMAGE OUT.png [--dpi N]   (the page as the recogniser is given it)
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
-//                              --no-crop|--no-tidy|--no-reread] [--misses] [--save DIR] PDF...
+//                              --no-crop|--no-tidy|--no-reread|--no-leaders] [--misses] [--save
+//                              DIR] PDF...
 // The reader keeps the recogniser on one core, as the budget is.
 #include "Degrade.h"
 #include "Matching.h"
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
             settings.reader.cleanup.perspective = false;
         else if (a == QLatin1String("--no-fit"))
             settings.reader.cleanup.fitTextSize = false;
+        else if (a == QLatin1String("--no-leaders"))
+            settings.reader.cleanup.eraseLeaders = false;
         else if (a == QLatin1String("--no-reread"))
             settings.reader.rereadFigures = false;
         else if (a == QLatin1String("--no-tidy"))

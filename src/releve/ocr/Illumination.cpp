@@ -13,6 +13,12 @@ namespace {
 constexpr int kBlock = 48;
 // Paper below this is too dark to divide by: the block is ink or the table under the page.
 constexpr int kDarkestPaper = 40;
+// A block darker than this share of the brightest paper within reach holds no paper: a shadow
+// darkens the paper by far less over two blocks. Holes are filled from their edge, a block's reach
+// per pass.
+constexpr float kHoleShare = 0.7f;
+constexpr int kHoleReach = 2;
+constexpr int kHoleFillPasses = 8;
 
 struct BlockGrid {
     int columns = 0;
@@ -52,24 +58,32 @@ BlockGrid paperPerBlock(const QImage& grey) {
     return grid;
 }
 
-// Blocks that hold no paper take the light of their brighter neighbours, then the grid is
+// Blocks that hold no paper (a dark banner, a filled header) are much darker than the paper
+// around them: they take that paper's light, from the edge of the hole inwards. A shadow darkens
+// the paper gradually and keeps its own light, so the division lifts it to white. Then the grid is
 // smoothed so the division does not print the block edges onto the page.
 void fillAndSmooth(BlockGrid& grid) {
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < kHoleFillPasses; ++pass) {
         BlockGrid next = grid;
+        bool filled = false;
         for (int r = 0; r < grid.rows; ++r)
             for (int c = 0; c < grid.columns; ++c) {
-                float best = grid.at(c, r);
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc) {
+                float around = 0;
+                for (int dr = -kHoleReach; dr <= kHoleReach; ++dr)
+                    for (int dc = -kHoleReach; dc <= kHoleReach; ++dc) {
                         const int cc = c + dc;
                         const int rr = r + dr;
                         if (cc >= 0 && rr >= 0 && cc < grid.columns && rr < grid.rows)
-                            best = std::max(best, grid.at(cc, rr));
+                            around = std::max(around, grid.at(cc, rr));
                     }
-                next.at(c, r) = best;
+                if (grid.at(c, r) < kHoleShare * around) {
+                    next.at(c, r) = around;
+                    filled = true;
+                }
             }
         grid = std::move(next);
+        if (!filled)
+            break;
     }
     for (int pass = 0; pass < 2; ++pass) {
         BlockGrid next = grid;

@@ -3,6 +3,7 @@
 #include "releve/ocr/Binarise.h"
 #include "releve/ocr/GreyImage.h"
 #include "releve/ocr/Illumination.h"
+#include "releve/ocr/Leaders.h"
 #include "releve/ocr/Margins.h"
 #include "releve/ocr/PageQuad.h"
 #include "releve/ocr/Skew.h"
@@ -155,6 +156,9 @@ CleanPage cleanPage(const QImage& source, double pointsPerPixel, const CleanupOp
             transform = transform * QTransform::fromTranslate(-inside.x(), -inside.y());
         }
     }
+
+    if (options.eraseLeaders)
+        eraseLeaders(grey, binary);
 
     // The recogniser misses a line that touches the picture's edge: the page gets a border of
     // paper.

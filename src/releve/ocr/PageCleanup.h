@@ -20,6 +20,7 @@ struct CleanupOptions {
     bool deskew = true;
     bool fitTextSize = true;
     bool cropMargins = true;
+    bool eraseLeaders = true;
 };
 
 // A page ready for the recogniser, and how its pixels relate to the picture it came from:

@@ -67,6 +67,17 @@ QString withPlateLetters(QString text) {
     // end with a bracket.
     static const QRegularExpression plate(QStringLiteral("^[A-Z]{2}-\\d{3}-[A-Z\\])|]{2}$"));
     static const QRegularExpression capitals(QStringLiteral("^[A-Z]+\\]$"));
+    // "DV-O88-QT": the three middle signs of a plate are digits.
+    static const QRegularExpression plateDigits(
+        QStringLiteral("^([A-Z]{2}-?)([0-9OQDIl]{3})(-?[A-Z]{2}[,.;]?)$"));
+    if (const auto m = plateDigits.match(text); m.hasMatch() && digitCount(m.captured(2)) > 0) {
+        QString digits = m.captured(2);
+        for (QChar& c : digits)
+            c = (c == QLatin1Char('I') || c == QLatin1Char('l')) ? QLatin1Char('1')
+                : c.isDigit()                                    ? c
+                                                                 : QLatin1Char('0');
+        text = m.captured(1) + digits + m.captured(3);
+    }
     if (plate.match(text).hasMatch()) {
         for (qsizetype i = text.size() - 2; i < text.size(); ++i)
             if (text[i] == QLatin1Char(']') || text[i] == QLatin1Char(')') ||
