@@ -103,6 +103,19 @@ QImage shadowed(const QImage& grey, double darkest) {
     return out;
 }
 
+QImage shadowedAlongLeftEdge(const QImage& grey, double darkest, double width) {
+    QImage out = grey.copy();
+    const double band = width * grey.width();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < out.width() && x < band; ++x) {
+            const double light = darkest + (1.0 - darkest) * x / band;
+            row[x] = static_cast<uchar>(std::lround(row[x] * light));
+        }
+    }
+    return out;
+}
+
 double inkShare(const QImage& grey, int level) {
     qint64 ink = 0;
     for (int y = 0; y < grey.height(); ++y) {

@@ -33,5 +33,9 @@ void addNoise(QImage& grey, double sigma, std::uint32_t seed);
 // Light falling off from the top-left corner to `darkest` (0..1) of it at the bottom-right.
 QImage shadowed(const QImage& grey, double darkest);
 
+// A hand's shadow along the left edge: `darkest` (0..1) at the edge, lifting to full light over
+// `width` (0..1) of the page.
+QImage shadowedAlongLeftEdge(const QImage& grey, double darkest, double width);
+
 // Share of the pixels below `level`.
 double inkShare(const QImage& grey, int level = 128);

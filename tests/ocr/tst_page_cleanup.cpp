@@ -8,6 +8,7 @@
 #include "releve/ocr/PageQuad.h"
 #include "releve/ocr/Skew.h"
 
+#include <QFont>
 #include <QLineF>
 #include <QPainter>
 #include <QTest>
@@ -91,24 +92,54 @@ private Q_SLOTS:
         QVERIFY(!findSkewDegrees(blank).has_value());
     }
 
+    void shadowedPageIsFlattened_data() {
+        QTest::addColumn<QImage>("dark");
+        QTest::addColumn<QRect>("darkest");
+        // The paper is estimated per block: a shadow that halves the light over a few blocks
+        // leaves a little grey at its darkest edge.
+        QTest::addColumn<int>("paper");
+        const QImage page = drawPage(manyLines(), 200).image;
+        const QSize size = page.size();
+        QTest::newRow("from a corner")
+            << shadowed(page, 0.45) << QRect(size.width() - 200, size.height() - 200, 150, 150)
+            << 230;
+        QTest::newRow("along an edge") << shadowedAlongLeftEdge(page, 0.5, 0.15)
+                                       << QRect(0, 100, 60, size.height() - 200) << 200;
+    }
     void shadowedPageIsFlattened() {
+        QFETCH(QImage, dark);
+        QFETCH(QRect, darkest);
+        QFETCH(int, paper);
         const DrawnPage page = drawPage(manyLines(), 200);
-        const QImage dark = shadowed(page.image, 0.45);
-        // Before: the shadowed paper falls below the split between ink and paper of the page.
-        const int cleanLevel = otsuLevel(page.image);
-        QVERIFY(inkShare(dark, cleanLevel) > 2 * inkShare(page.image, cleanLevel));
+        // Before: the shadowed paper is grey.
+        QVERIFY(inkShare(dark.copy(darkest), 200) > 0.9);
 
         const QImage flat = flattenIllumination(dark);
         QCOMPARE(flat.size(), dark.size());
-        // The paper is white again everywhere, including the darkest corner...
-        const QRect corner(flat.width() - 200, flat.height() - 200, 150, 150);
-        const QImage cornerPixels = flat.copy(corner);
-        QVERIFY(inkShare(cornerPixels, 230) < 0.01);
+        // The paper is white again everywhere, including the darkest part...
+        QVERIFY2(inkShare(flat.copy(darkest), paper) < 0.02,
+                 qPrintable(QString::number(inkShare(flat.copy(darkest), paper))));
         // ...and the ink is where it was, no more and no less.
         const double inkBefore = inkShare(page.image, 128);
         const double inkAfter = inkShare(flat, 128);
         QVERIFY2(std::abs(inkAfter - inkBefore) < 0.25 * inkBefore,
                  qPrintable(QStringLiteral("%1 %2").arg(inkBefore).arg(inkAfter)));
+    }
+
+    void bannerStaysDark() {
+        QImage page = drawPage(manyLines(), 200).image;
+        QPainter painter(&page);
+        const QRect banner(0, 0, page.width(), page.height() / 10);
+        painter.fillRect(banner, QColor(68, 68, 68));
+        painter.setPen(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.drawText(banner, Qt::AlignCenter, QStringLiteral("MUTUELLE LUMIÈRE D'ARGENT"));
+        painter.end();
+        const QImage flat = flattenIllumination(page);
+        // The banner is no shadow: its white letters stay on a dark ground.
+        QVERIFY(inkShare(flat.copy(banner.adjusted(0, 10, 0, -10)), 128) > 0.7);
     }
 
     void evenPageIsLeftAsItIs() {

@@ -8,9 +8,10 @@ namespace ravelune::releve::ocr {
 
 namespace {
 
-// Blocks wider than a printed character at 300 dpi, so each holds some paper; the smoothing that
-// follows bridges the blocks filled with ink (a logo, a dark table header).
-constexpr int kBlock = 48;
+// Blocks about as wide as a printed character at 300 dpi: small enough to follow a shadow's edge,
+// and most hold some paper; those filled with ink (a bold title, a logo, a dark table header) take
+// the light of the paper around them.
+constexpr int kBlock = 32;
 // Paper below this is too dark to divide by: the block is ink or the table under the page.
 constexpr int kDarkestPaper = 40;
 // A block darker than this share of the brightest paper within reach holds no paper: a shadow
@@ -106,6 +107,21 @@ void fillAndSmooth(BlockGrid& grid) {
     }
 }
 
+struct Between {
+    int first;
+    int second;
+    float share; // of the second; below 0 or above 1 past the outer centres
+};
+
+// The two block centres a pixel lies between along one axis of `count` blocks.
+Between between(int pixel, int count) {
+    const float at = (pixel + 0.5f) / kBlock - 0.5f;
+    if (count < 2)
+        return {0, 0, 0};
+    const int first = std::clamp(static_cast<int>(std::floor(at)), 0, count - 2);
+    return {first, first + 1, at - static_cast<float>(first)};
+}
+
 } // namespace
 
 QImage flattenIllumination(const QImage& grey) {
@@ -118,19 +134,15 @@ QImage flattenIllumination(const QImage& grey) {
         return {};
     std::vector<float> paperRow(grey.width());
     for (int y = 0; y < grey.height(); ++y) {
-        // Bilinear between block centres.
-        const float gy = std::clamp((y + 0.5f) / kBlock - 0.5f, 0.f, grid.rows - 1.f);
-        const int r0 = static_cast<int>(gy);
-        const int r1 = std::min(grid.rows - 1, r0 + 1);
-        const float fy = gy - r0;
+        // Bilinear between block centres, and carried on past the outer centres: a shadow that
+        // deepens towards the page's edge goes on deepening in the last half block.
+        const auto [r0, r1, fy] = between(y, grid.rows);
         for (int x = 0; x < grey.width(); ++x) {
-            const float gx = std::clamp((x + 0.5f) / kBlock - 0.5f, 0.f, grid.columns - 1.f);
-            const int c0 = static_cast<int>(gx);
-            const int c1 = std::min(grid.columns - 1, c0 + 1);
-            const float fx = gx - c0;
+            const auto [c0, c1, fx] = between(x, grid.columns);
             const float top = grid.at(c0, r0) * (1 - fx) + grid.at(c1, r0) * fx;
             const float bottom = grid.at(c0, r1) * (1 - fx) + grid.at(c1, r1) * fx;
-            paperRow[x] = std::max(static_cast<float>(kDarkestPaper), top * (1 - fy) + bottom * fy);
+            paperRow[x] =
+                std::clamp(top * (1 - fy) + bottom * fy, static_cast<float>(kDarkestPaper), 255.f);
         }
         const uchar* in = grey.constScanLine(y);
         uchar* row = out.scanLine(y);
