@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format lld
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
-  poppler-utils
+  poppler-utils libpoppler-qt6-dev
   desktop-file-utils appstream dpkg-dev file
   locales
 )

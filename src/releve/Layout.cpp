@@ -1,0 +1,351 @@
+#include "releve/Layout.h"
+
+#include "releve/TextValues.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace ravelune::releve {
+
+namespace {
+
+// A gap wider than this many word heights ends a segment.
+constexpr double kSegmentGap = 0.8;
+// Fewest consecutive lines that make a two-column block.
+constexpr int kMinColumnLines = 6;
+
+double overlap(double a0, double a1, double b0, double b1) {
+    return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+std::vector<std::vector<Word>> groupRows(std::vector<Word> words) {
+    std::sort(words.begin(), words.end(),
+              [](const Word& a, const Word& b) { return a.box.center().y() < b.box.center().y(); });
+    std::vector<std::vector<Word>> rows;
+    std::vector<QRectF> spans;
+    for (Word& w : words) {
+        if (w.text.trimmed().isEmpty() || !w.box.isValid())
+            continue;
+        bool placed = false;
+        // Only the last few rows can still take a word: the words come top to bottom.
+        for (std::size_t back = 0; back < 3 && back < rows.size(); ++back) {
+            const std::size_t i = rows.size() - 1 - back;
+            const double shared =
+                overlap(spans[i].top(), spans[i].bottom(), w.box.top(), w.box.bottom());
+            if (shared >= 0.5 * std::min(spans[i].height(), w.box.height())) {
+                spans[i] = spans[i].united(w.box);
+                rows[i].push_back(std::move(w));
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            spans.push_back(w.box);
+            rows.push_back({std::move(w)});
+        }
+    }
+    for (auto& row : rows)
+        std::sort(row.begin(), row.end(),
+                  [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+    return rows;
+}
+
+Segment makeSegment(int page, std::vector<Word> words) {
+    Segment s;
+    s.page = page;
+    for (Word& w : words) {
+        const QString folded = values::fold(w.text);
+        if (!s.text.isEmpty()) {
+            s.text.append(QLatin1Char(' '));
+            s.folded.append(QLatin1Char(' '));
+        }
+        s.text.append(w.text.trimmed());
+        s.starts.push_back(s.folded.size());
+        s.folded.append(folded);
+        s.box = s.box.isNull() ? w.box : s.box.united(w.box);
+        s.words.push_back(std::move(w));
+    }
+    return s;
+}
+
+Line makeLine(int page, const std::vector<Word>& row) {
+    Line line;
+    line.page = page;
+    std::vector<double> heights;
+    for (const Word& w : row)
+        heights.push_back(w.box.height());
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2),
+                     heights.end());
+    const double height = heights[heights.size() / 2];
+    std::vector<Word> current;
+    for (const Word& w : row) {
+        if (!current.empty() && w.box.left() - current.back().box.right() > kSegmentGap * height) {
+            line.segments.push_back(makeSegment(page, std::move(current)));
+            current.clear();
+        }
+        current.push_back(w);
+    }
+    if (!current.empty())
+        line.segments.push_back(makeSegment(page, std::move(current)));
+    for (const Segment& s : line.segments)
+        line.box = line.box.isNull() ? s.box : line.box.united(s.box);
+    return line;
+}
+
+bool crosses(const std::vector<Word>& row, double x) {
+    return std::any_of(row.begin(), row.end(), [x](const Word& w) {
+        return w.box.left() - 2 < x && w.box.right() + 2 > x;
+    });
+}
+
+bool bothSides(const std::vector<Word>& row, double x) {
+    const bool left =
+        std::any_of(row.begin(), row.end(), [x](const Word& w) { return w.box.right() < x; });
+    const bool right =
+        std::any_of(row.begin(), row.end(), [x](const Word& w) { return w.box.left() > x; });
+    return left && right;
+}
+
+// One side of a line holds a value of its own (a label and its value, a sentence), not only a
+// label whose value stands across the gutter.
+bool holdsValue(const std::vector<Word>& side, int page) {
+    if (side.empty())
+        return false;
+    const Line line = makeLine(page, side);
+    if (line.segments.size() >= 2)
+        return true;
+    static const QRegularExpression labelled(QStringLiteral(":\\s*\\S"));
+    const QString& t = line.segments.front().folded;
+    return labelled.match(t).hasMatch() || side.size() >= 6;
+}
+
+struct ColumnBlock {
+    std::size_t first = 0;
+    std::size_t last = 0; // exclusive
+    double gutter = 0;
+};
+
+std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& rows,
+                                       const Page& page) {
+    const double width = page.size.width() > 0 ? page.size.width() : 595;
+    std::optional<ColumnBlock> best;
+    for (double x = 0.3 * width; x <= 0.7 * width; x += 3) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= rows.size(); ++i) {
+            const bool free = i < rows.size() && !crosses(rows[i], x) && bothSides(rows[i], x);
+            if (free)
+                continue;
+            if (i - start >= kMinColumnLines && (!best || i - start > best->last - best->first))
+                best = ColumnBlock{start, i, x};
+            start = i + 1;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    int leftValues = 0;
+    int rightValues = 0;
+    for (std::size_t i = best->first; i < best->last; ++i) {
+        std::vector<Word> left;
+        std::vector<Word> right;
+        for (const Word& w : rows[i])
+            (w.box.right() < best->gutter ? left : right).push_back(w);
+        leftValues += holdsValue(left, page.number) ? 1 : 0;
+        rightValues += holdsValue(right, page.number) ? 1 : 0;
+    }
+    const auto lines = static_cast<int>(best->last - best->first);
+    if (2 * leftValues < lines || 2 * rightValues < lines)
+        return std::nullopt;
+    return best;
+}
+
+} // namespace
+
+Piece Segment::piece(qsizetype from, qsizetype to) const {
+    Piece p;
+    p.page = page;
+    double confidence = 1.0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const qsizetype start = starts[i];
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] - 1 : folded.size();
+        if (end <= from || start >= to)
+            continue;
+        p.box = p.box.isNull() ? words[i].box : p.box.united(words[i].box);
+        if (!p.text.isEmpty())
+            p.text.append(QLatin1Char(' '));
+        p.text.append(words[i].text.trimmed());
+        confidence = std::min(confidence, words[i].confidence);
+    }
+    p.confidence = confidence;
+    return p;
+}
+
+QString Line::folded() const {
+    QString out;
+    for (const Segment& s : segments) {
+        if (!out.isEmpty())
+            out.append(QStringLiteral(" | "));
+        out.append(s.folded);
+    }
+    return out;
+}
+
+std::vector<Line> buildLines(const Page& page) {
+    const auto rows = groupRows(page.words);
+    std::vector<Line> lines;
+    const auto columns = findColumns(rows, page);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (columns && i == columns->first) {
+            std::vector<Word> left;
+            std::vector<Word> right;
+            for (std::size_t j = columns->first; j < columns->last; ++j)
+                for (const Word& w : rows[j])
+                    (w.box.right() < columns->gutter ? left : right).push_back(w);
+            for (const auto& side : {left, right})
+                for (const auto& row : groupRows(side))
+                    lines.push_back(makeLine(page.number, row));
+            i = columns->last - 1;
+            continue;
+        }
+        lines.push_back(makeLine(page.number, rows[i]));
+    }
+    return lines;
+}
+
+std::vector<Line> buildLines(const Document& document) {
+    std::vector<Line> all;
+    for (const Page& page : document.pages) {
+        auto lines = buildLines(page);
+        std::move(lines.begin(), lines.end(), std::back_inserter(all));
+    }
+    return all;
+}
+
+QString TableRow::cellFolded(std::size_t column) const {
+    QString out;
+    if (column >= cells.size())
+        return out;
+    for (const Segment* s : cells[column]) {
+        if (!out.isEmpty())
+            out.append(QLatin1Char(' '));
+        out.append(s->folded);
+    }
+    return out;
+}
+
+Piece TableRow::cellPiece(std::size_t column) const {
+    Piece p;
+    if (column >= cells.size())
+        return p;
+    for (const Segment* s : cells[column]) {
+        const Piece one = s->whole();
+        p.page = one.page;
+        p.box = p.box.isNull() ? one.box : p.box.united(one.box);
+        p.text = p.text.isEmpty() ? one.text : p.text + QLatin1Char(' ') + one.text;
+        p.confidence = std::min(p.confidence, one.confidence);
+    }
+    return p;
+}
+
+int Table::column(const QString& pattern) const {
+    const QRegularExpression re(pattern);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (re.match(columns[i].header).hasMatch())
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+int columnOf(const std::vector<TableColumn>& columns, const QRectF& box) {
+    int best = -1;
+    double bestShare = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const double shared = overlap(columns[i].left, columns[i].right, box.left(), box.right());
+        if (shared > bestShare) {
+            bestShare = shared;
+            best = static_cast<int>(i);
+        }
+    }
+    if (best >= 0)
+        return best;
+    // Between two headers: the column whose header starts nearest on its left.
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].left - 4 <= box.left())
+            best = static_cast<int>(i);
+    return best;
+}
+
+bool hasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+Table readTable(const std::vector<Line>& lines, int headerLine) {
+    Table table;
+    table.headerLine = headerLine;
+    const Line& header = lines[static_cast<std::size_t>(headerLine)];
+    for (const Segment& s : header.segments)
+        table.columns.push_back(TableColumn{s.folded, s.box.left(), s.box.right()});
+    // Column spans reach halfway to the next header, so that a value wider than its header
+    // still falls under it.
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const double next =
+            i + 1 < table.columns.size() ? table.columns[i + 1].left : header.box.right() + 200;
+        table.columns[i].right = std::max(table.columns[i].right, next - 2);
+        if (i == 0)
+            table.columns[i].left = std::min(table.columns[i].left, header.box.left()) - 20;
+    }
+    int i = headerLine + 1;
+    double lastBottom = header.box.bottom();
+    const double pitch = header.height();
+    // Wrapped header cells: text without digits right under the header, each part under one.
+    while (i < static_cast<int>(lines.size())) {
+        const Line& line = lines[static_cast<std::size_t>(i)];
+        if (line.page != header.page || line.box.top() - lastBottom > 0.8 * pitch)
+            break;
+        bool wrapped = true;
+        for (const Segment& s : line.segments)
+            wrapped = wrapped && !hasDigit(s.text) && columnOf(table.columns, s.box) >= 0;
+        if (!wrapped)
+            break;
+        for (const Segment& s : line.segments) {
+            auto& c = table.columns[static_cast<std::size_t>(columnOf(table.columns, s.box))];
+            c.header += QLatin1Char(' ') + s.folded;
+        }
+        lastBottom = line.box.bottom();
+        ++i;
+    }
+    for (; i < static_cast<int>(lines.size()); ++i) {
+        const Line& line = lines[static_cast<std::size_t>(i)];
+        if (line.page != header.page || line.box.top() - lastBottom > 2.2 * pitch)
+            break;
+        if (line.box.left() < table.columns.front().left - 10)
+            break;
+        TableRow row;
+        row.lineIndex = i;
+        row.cells.resize(table.columns.size());
+        for (const Segment& s : line.segments) {
+            const int c = columnOf(table.columns, s.box);
+            if (c >= 0)
+                row.cells[static_cast<std::size_t>(c)].push_back(&s);
+        }
+        const bool lone = line.segments.size() == 1 && table.columns.size() > 2;
+        const bool continues = row.cells.front().empty() && !table.rows.empty() &&
+                               line.box.top() - lastBottom < 0.8 * pitch;
+        if (continues) {
+            for (std::size_t c = 0; c < row.cells.size(); ++c)
+                for (const Segment* s : row.cells[c])
+                    table.rows.back().cells[c].push_back(s);
+        } else if (lone && !hasDigit(line.segments.front().text)) {
+            break; // a heading or a sentence after the table
+        } else {
+            table.rows.push_back(std::move(row));
+        }
+        lastBottom = line.box.bottom();
+        table.lastLine = i;
+    }
+    return table;
+}
+
+} // namespace ravelune::releve

@@ -1,0 +1,193 @@
+#include "releve/LabelSearch.h"
+#include "releve/TextValues.h"
+
+namespace ravelune::releve {
+
+namespace {
+
+bool takesResponsibility(const QString& type) {
+    return type == QStringLiteral("Matériel") || type == QStringLiteral("Corporel");
+}
+
+void add(Releve& out, const Value& date, const Value& type, const Value& resp) {
+    SinistreLu s;
+    s.date = date;
+    s.type = type;
+    if (takesResponsibility(type.text))
+        s.resp = resp;
+    out.sinistres.push_back(s);
+}
+
+// A claims table: its occurrence date (never the declaration's), its nature, its share.
+bool readTables(const Scan& scan, Releve& out) {
+    bool any = false;
+    int after = -1;
+    for (std::size_t i = 0; i < scan.lines.size(); ++i) {
+        const Line& line = scan.lines[i];
+        const QString f = line.folded();
+        if (static_cast<int>(i) <= after || line.segments.size() < 2 ||
+            !f.contains(QLatin1String("date")))
+            continue;
+        const Table table = readTable(scan.lines, static_cast<int>(i));
+        int date = -1;
+        int nature = -1;
+        int resp = -1;
+        static const QRegularExpression dateHeader(
+            QStringLiteral("survenance|survenu|date du sinistre|date de l'evenement|occurrence|"
+                           "date de l'accident|^date\\b"));
+        static const QRegularExpression notOccurrence(
+            QStringLiteral("declar|reglement|ouverture|cloture|paiement|naissance|permis|effet"));
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const QString& h = table.columns[c].header;
+            if (date < 0 && dateHeader.match(h).hasMatch() && !notOccurrence.match(h).hasMatch())
+                date = static_cast<int>(c);
+            else if (nature < 0 &&
+                     QRegularExpression(
+                         QStringLiteral(
+                             "nature|type|evenement|sinistre|circonstance|garantie|dommage"))
+                         .match(h)
+                         .hasMatch())
+                nature = static_cast<int>(c);
+            else if (resp < 0 && QRegularExpression(QStringLiteral("respons|\\bresp|\\bpart\\b|"
+                                                                   "taux|\\bpct\\b|%"))
+                                     .match(h)
+                                     .hasMatch())
+                resp = static_cast<int>(c);
+        }
+        if (date < 0 || nature < 0)
+            continue;
+        after = table.lastLine;
+        for (const TableRow& row : table.rows) {
+            const auto dc = static_cast<std::size_t>(date);
+            const auto nc = static_cast<std::size_t>(nature);
+            const auto d = values::findDate(row.cellFolded(dc));
+            const auto t = values::claimType(row.cellFolded(nc));
+            if (!d || !t)
+                continue;
+            const Piece dp = row.cellPiece(dc);
+            const Piece np = row.cellPiece(nc);
+            Value resultResp;
+            if (resp >= 0) {
+                const auto rc = static_cast<std::size_t>(resp);
+                if (const auto r = values::responsibility(row.cellFolded(rc))) {
+                    const Piece rp = row.cellPiece(rc);
+                    resultResp = Value{*r, rp, 0.9 * rp.confidence};
+                }
+            }
+            add(out, Value{values::formatDate(d->date), dp, 0.9 * dp.confidence},
+                Value{*t, np, 0.85 * np.confidence}, resultResp);
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Claims listed in lines or sentences under a claims heading: "- le 12 avril 2022 : bris de
+// glace (non responsable)".
+void readLists(const Scan& scan, Releve& out) {
+    static const QRegularExpression claimsHeading(QStringLiteral("sinistre|antecedent|evenement"));
+    static const QRegularExpression declared(
+        QStringLiteral("(declare|declaration|regle|cloture|ouvert)( le| du)? ?$"));
+    for (std::size_t i = 0; i < scan.lines.size(); ++i) {
+        if (!claimsHeading.match(scan.sections[i]).hasMatch())
+            continue;
+        const Line& line = scan.lines[i];
+        for (const Segment& s : line.segments) {
+            qsizetype from = 0;
+            while (const auto d = values::findDate(s.folded, from)) {
+                from = d->to;
+                if (declared.match(s.folded.left(d->from)).hasMatch())
+                    continue;
+                QString rest = s.folded.mid(d->to);
+                for (const Segment& other : line.segments)
+                    if (other.box.left() > s.box.left())
+                        rest += QLatin1String(" | ") + other.folded;
+                const auto next = values::findDate(rest);
+                const QString scope = next ? rest.left(next->from) : rest;
+                const auto t = values::claimType(scope);
+                if (!t)
+                    continue;
+                Value resp;
+                if (const auto r = values::responsibility(scope))
+                    resp = Value{*r, s.whole(), 0.85 * s.whole().confidence};
+                add(out,
+                    Value{values::formatDate(d->date), s.piece(d->from, d->to),
+                          0.85 * s.whole().confidence},
+                    Value{*t, s.whole(), 0.8 * s.whole().confidence}, resp);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void readClaims(const Scan& scan, Releve& out) {
+    if (!readTables(scan, out))
+        readLists(scan, out);
+}
+
+Value readInsurer(const Scan& scan) {
+    static const QRegularExpression label(QStringLiteral(
+        "^(assureur|compagnie|societe d'assurance|organisme assureur|emetteur|nom de l'assureur)"
+        "\\b"));
+    for (const LabelHit& hit : scan.find(label)) {
+        for (const Spot& spot : hit.spots) {
+            const QString t = spot.folded();
+            if (t.size() >= 3 && t.size() <= 60) {
+                Piece p = spot.piece(0, t.size());
+                return Value{p.text, p, 0.85 * p.confidence};
+            }
+        }
+    }
+    // The name printed largest at the top of the first page.
+    const Line* best = nullptr;
+    const Segment* bestSegment = nullptr;
+    static const QRegularExpression notName(QStringLiteral(
+        "releve|information|situation|attestation|antecedent|page|assurance automobile|"
+        "^votre|^madame|^monsieur|\\d"));
+    for (const Line& line : scan.lines) {
+        if (line.page != scan.lines.front().page || line.box.top() > 200)
+            break;
+        for (const Segment& s : line.segments) {
+            if (s.folded.size() < 3 || notName.match(s.folded).hasMatch())
+                continue;
+            if (!bestSegment || s.box.height() > bestSegment->box.height() + 0.5) {
+                best = &line;
+                bestSegment = &s;
+            }
+        }
+    }
+    if (!best)
+        return {};
+    static const QRegularExpression forms(QStringLiteral(
+        "^(groupe |cie |compagnie |societe |la |les |mutuelle |assurances? |mutuelle d'assurances? "
+        ")+|"
+        "( sa| s\\.a\\.| iard| assurances?| mutuelle| sam| mutuelle d'assurances?)+$"));
+    QString folded = bestSegment->folded;
+    const auto m = forms.match(folded);
+    const qsizetype cutFront = m.hasMatch() && m.capturedStart(0) == 0 ? m.capturedEnd(0) : 0;
+    QString rest = folded.mid(cutFront);
+    const auto tail = forms.match(rest, 1);
+    qsizetype end = rest.size();
+    if (tail.hasMatch() && tail.capturedEnd(0) == rest.size())
+        end = tail.capturedStart(0);
+    Piece p = bestSegment->piece(cutFront, cutFront + end);
+    QString name = p.text;
+    if (name.size() > 20) {
+        const qsizetype space = name.lastIndexOf(QLatin1Char(' '), 20);
+        name = name.left(space > 4 ? space : 20);
+    }
+    if (name == name.toUpper()) {
+        QString titled;
+        bool start = true;
+        for (const QChar c : name) {
+            titled.append(start ? c.toUpper() : c.toLower());
+            start = !c.isLetter();
+        }
+        name = titled;
+    }
+    return Value{name, p, 0.8 * p.confidence};
+}
+
+} // namespace ravelune::releve

@@ -1,0 +1,111 @@
+#include "releve/LabelSearch.h"
+#include "releve/TextValues.h"
+
+namespace ravelune::releve {
+
+namespace {
+
+// The text with its dates blanked out, so that "01.06.2024" never reads as a coefficient 1.06.
+QString withoutDates(QString text) {
+    qsizetype from = 0;
+    while (const auto d = values::findDate(text, from)) {
+        for (qsizetype i = d->from; i < d->to; ++i)
+            text[i] = QLatin1Char('#');
+        from = d->to;
+    }
+    return text;
+}
+
+// Coefficients printed that are not the one applied at the last anniversary: the clause's own
+// figures, a projection, the one at subscription.
+bool distractor(const QString& context) {
+    static const QRegularExpression re(QStringLiteral(
+        "souscription|prochaine?|a venir|previsionnel|futur|initial|de base|d'origine|projete|"
+        "estime|clause|article|multipli|majore de|reduit de|maximum|minimum|plancher|plafond|"
+        "ne peut|precedent|anterieur|ancien|simulation|sera\\b|serait|theorique|de depart"));
+    return re.match(context).hasMatch();
+}
+
+} // namespace
+
+void readCoefficient(const Scan& scan, Releve& out) {
+    static const QRegularExpression label(QStringLiteral(
+        "coefficient|\\bcrm\\b|bonus|malus|reduction-majoration|\\bcoef\\b|\\bcoeff?\\.?"));
+    int previousLine = -1;
+    for (const LabelHit& hit : scan.find(label)) {
+        if (hit.line == previousLine)
+            continue;
+        previousLine = hit.line;
+        const QString& seg = hit.segment->folded;
+        if (seg.count(QLatin1Char(' ')) > 24 || distractor(seg))
+            continue;
+        // The value is after the label, in this segment or the next ones of the line.
+        std::vector<Spot> spots{Spot{hit.line, hit.segment, hit.labelFrom}};
+        for (const Spot& s : hit.spots)
+            if (s.segment != hit.segment)
+                spots.push_back(s);
+        for (const Spot& spot : spots) {
+            if (spot.segment != hit.segment && distractor(spot.folded()))
+                break;
+            const QString text = withoutDates(spot.folded());
+            const auto c = values::findCoefficient(text);
+            if (!c)
+                continue;
+            Value v{c->value, spot.piece(c->from, c->to), 0.9};
+            v.confidence *= v.source.confidence;
+            out.correction(Correction::CrmDeclare) = v;
+            // Its date: printed beside it ("au 04/04/2021", "à l'échéance du 01/06/2024").
+            for (const Spot& d : {Spot{hit.line, hit.segment, 0}, spot}) {
+                if (const auto date = values::findDate(d.folded())) {
+                    out.correction(Correction::CrmDate) =
+                        Value{values::formatDate(date->date), d.piece(date->from, date->to),
+                              0.85 * d.segment->whole().confidence};
+                    break;
+                }
+            }
+            if (!out.correction(Correction::CrmDate).present()) {
+                const auto& line = scan.lines[static_cast<std::size_t>(hit.line)];
+                for (const Segment& s : line.segments) {
+                    if (const auto date = values::findDate(s.folded)) {
+                        out.correction(Correction::CrmDate) =
+                            Value{values::formatDate(date->date), s.piece(date->from, date->to),
+                                  0.8 * s.whole().confidence};
+                        break;
+                    }
+                }
+            }
+            return;
+        }
+    }
+}
+
+void readStatementDate(const Scan& scan, Releve& out) {
+    static const QRegularExpression label(QStringLiteral(
+        "(etabli|edite|emis|delivre|imprime|genere|redige|arrete|cree) le|date d'edition|"
+        "date d'etablissement|date d'emission|date du (present )?releve|releve (etabli|edite|"
+        "emis|arrete|delivre) (le|au)|situation (arretee )?au|fait (a [^,]{1,40})?,? le|"
+        "\\bedition du|date d'export|exporte le|en date du|^date :|^le \\d"));
+    static const QRegularExpression notThis(QStringLiteral(
+        "demande|modele|formulaire|permis|naissance|sinistre|survenu|effet|souscri|resili|"
+        "version|ref\\.|imprime le"));
+    for (const LabelHit& hit : scan.find(label)) {
+        const QString context = hit.segment->folded.left(hit.labelTo);
+        if (notThis.match(context).hasMatch())
+            continue;
+        const bool startsWithDate =
+            hit.segment->folded.mid(hit.labelFrom).startsWith(QLatin1String("le "));
+        auto found = firstValue(hit, readDate);
+        if (!found && startsWithDate) {
+            Spot self{hit.line, hit.segment, hit.labelFrom + 3};
+            if (const auto r = readDate(self.folded()))
+                found = Found<QString>{r->first, self.piece(r->second.first, r->second.second),
+                                       hit.line};
+        }
+        if (!found)
+            continue;
+        out.correction(Correction::DateReleve) = valueOf(*found, 0.9);
+        return;
+    }
+}
+
+} // namespace ravelune::releve

@@ -1,0 +1,363 @@
+#include "releve/LabelSearch.h"
+#include "releve/TextValues.h"
+
+#include <algorithm>
+
+namespace ravelune::releve {
+
+namespace {
+
+struct Vehicle {
+    Value immat;
+    Value dateImmat;
+    Value from;
+    Value to;
+    bool fromEffect = false; // "depuis l'effet": the contract's start
+};
+
+struct Contract {
+    int line = 0;
+    Value debut;
+    Value fin;
+    Value echeance;
+    Value cause;
+    bool running = false;
+    std::vector<Vehicle> vehicles;
+};
+
+enum class Kind { Number, Start, End, Echeance, Running, Cause, Plate, PlateDate };
+
+struct Event {
+    Kind kind;
+    int line = 0;
+    double x = 0;
+    Value value;
+};
+
+const QRegularExpression& runningWords() {
+    static const QRegularExpression re(
+        QStringLiteral("^(en cours|actif|en vigueur|contrat en cours|non resilie|ouvert)\\b"));
+    return re;
+}
+
+void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
+             const QRegularExpression& label, double confidence) {
+    static const QRegularExpression crmContext(
+        QStringLiteral("coefficient|bonus|malus|\\bcrm\\b|prochaine|sinistre"));
+    for (const LabelHit& hit : scan.find(label)) {
+        const QString before = hit.segment->folded.left(hit.labelTo);
+        if (kind != Kind::Cause && crmContext.match(before).hasMatch())
+            continue;
+        std::optional<Found<QString>> found;
+        switch (kind) {
+        case Kind::Number:
+            found = Found<QString>{QStringLiteral("n"), hit.segment->whole(), hit.line};
+            break;
+        case Kind::Start:
+        case Kind::End:
+        case Kind::PlateDate:
+            found = firstValue(hit, readDate);
+            if (!found && kind == Kind::End)
+                found = firstValue(hit, [](const QString& t) {
+                    std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                    if (const auto m = runningWords().match(t); m.hasMatch())
+                        r = std::pair{QStringLiteral("en cours"),
+                                      std::pair{m.capturedStart(0), m.capturedEnd(0)}};
+                    return r;
+                });
+            break;
+        case Kind::Echeance:
+            found = firstValue(hit, [](const QString& t) {
+                std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                if (const auto a = values::anniversary(t.left(24)))
+                    r = std::pair{
+                        *a, std::pair{qsizetype(0), qsizetype(std::min<qsizetype>(t.size(), 24))}};
+                return r;
+            });
+            break;
+        case Kind::Running:
+            found = firstValue(hit, [](const QString& t) {
+                std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                if (const auto m = runningWords().match(t); m.hasMatch())
+                    r = std::pair{QStringLiteral("en cours"),
+                                  std::pair{m.capturedStart(0), m.capturedEnd(0)}};
+                return r;
+            });
+            break;
+        case Kind::Cause:
+            found = firstValue(hit, [](const QString& t) {
+                std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                if (t.size() >= 4 && t.size() < 160 && !t.startsWith(QLatin1String("du ")))
+                    r = std::pair{t, std::pair{qsizetype(0), t.size()}};
+                return r;
+            });
+            break;
+        case Kind::Plate:
+            found = firstValue(hit, readPlate);
+            break;
+        }
+        if (!found)
+            continue;
+        Value v = valueOf(*found, confidence);
+        if (kind == Kind::Cause)
+            v.text = found->piece.text;
+        events.push_back(Event{kind, found->line, hit.segment->box.left(), v});
+    }
+}
+
+int columnLike(const Table& t, const char* pattern, const char* unless = nullptr) {
+    const QRegularExpression re(QString::fromLatin1(pattern));
+    const QRegularExpression no(unless ? QString::fromLatin1(unless) : QStringLiteral("^$x"));
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        if (re.match(t.columns[i].header).hasMatch() && !no.match(t.columns[i].header).hasMatch())
+            return static_cast<int>(i);
+    return -1;
+}
+
+Value cellDate(const TableRow& row, int column, double confidence) {
+    if (column < 0)
+        return {};
+    const auto c = static_cast<std::size_t>(column);
+    const auto d = values::findDate(row.cellFolded(c));
+    if (!d)
+        return {};
+    Piece p = row.cellPiece(c);
+    return Value{values::formatDate(d->date), p, confidence * p.confidence};
+}
+
+// Tables of vehicles or of contract periods: one row per vehicle or period.
+void readTables(const Scan& scan, std::vector<Contract>& contracts) {
+    static const QRegularExpression header(
+        QStringLiteral("immatriculation|\\bimmat|plaque|\\bdu\\b|debut|effet|depuis"));
+    int after = -1;
+    for (std::size_t i = 0; i < scan.lines.size(); ++i) {
+        const Line& line = scan.lines[i];
+        if (static_cast<int>(i) <= after || line.segments.size() < 3 ||
+            !header.match(line.folded()).hasMatch())
+            continue;
+        const Table table = readTable(scan.lines, static_cast<int>(i));
+        const int plate = columnLike(table, "immatriculation|\\bimmat|plaque", "date|circulation");
+        const int plateDate = columnLike(table, "circulation|date.*immat|\\bmec\\b");
+        const int from = columnLike(table, "^(assure )?du\\b|debut|date d'effet|effet|depuis|"
+                                           "entree|souscri|\\bde\\b");
+        const int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|\\ba\\b");
+        const int ech = columnLike(table, "echeance|anniversaire");
+        const int cause = columnLike(table, "motif|cause|raison");
+        if (plate < 0 && (from < 0 || to < 0))
+            continue;
+        if (plate < 0 && from >= 0 && to >= 0 && ech < 0 && cause < 0)
+            continue;
+        after = table.lastLine;
+        const bool periodTable = plate < 0 || ech >= 0 || cause >= 0;
+        for (const TableRow& row : table.rows) {
+            Vehicle v;
+            if (plate >= 0) {
+                const auto c = static_cast<std::size_t>(plate);
+                if (const auto m = values::findPlate(row.cellFolded(c))) {
+                    Piece p = row.cellPiece(c);
+                    v.immat = Value{m->plate, p, 0.9 * p.confidence};
+                }
+            }
+            v.dateImmat = cellDate(row, plateDate, 0.85);
+            v.from = cellDate(row, from, 0.85);
+            v.to = cellDate(row, to, 0.85);
+            if (from >= 0 &&
+                row.cellFolded(static_cast<std::size_t>(from)).contains(QLatin1String("effet")))
+                v.fromEffect = true;
+            if (to >= 0 &&
+                runningWords().match(row.cellFolded(static_cast<std::size_t>(to))).hasMatch() &&
+                !v.to.present())
+                v.to.text.clear();
+            if (!v.immat.present() && !v.from.present() && !v.to.present())
+                continue;
+            if (periodTable && v.from.present() &&
+                (contracts.empty() || contracts.back().debut.present() ||
+                 !contracts.back().vehicles.empty())) {
+                Contract c;
+                c.line = row.lineIndex;
+                c.debut = v.from;
+                c.fin = v.to;
+                if (ech >= 0) {
+                    const auto e = static_cast<std::size_t>(ech);
+                    if (const auto a = values::anniversary(row.cellFolded(e)))
+                        c.echeance = Value{*a, row.cellPiece(e), 0.85};
+                }
+                if (cause >= 0) {
+                    Piece p = row.cellPiece(static_cast<std::size_t>(cause));
+                    if (p.text.size() > 3)
+                        c.cause = Value{p.text, p, 0.8};
+                }
+                if (to >= 0 &&
+                    runningWords().match(row.cellFolded(static_cast<std::size_t>(to))).hasMatch())
+                    c.running = true;
+                if (v.immat.present())
+                    c.vehicles.push_back(Vehicle{v.immat, v.dateImmat, {}, {}, false});
+                contracts.push_back(c);
+                continue;
+            }
+            if (contracts.empty())
+                contracts.push_back(Contract{});
+            contracts.back().vehicles.push_back(v);
+        }
+    }
+}
+
+} // namespace
+
+void readContracts(const Scan& scan, Releve& out) {
+    std::vector<Event> events;
+    collect(scan, events, Kind::Number,
+            QRegularExpression(QStringLiteral(
+                "^(contrat (automobile |auto |moto )?n|n. de contrat|numero de contrat|"
+                "police n|contrat :|reference du contrat)")),
+            1);
+    collect(scan, events, Kind::Start,
+            QRegularExpression(QStringLiteral(
+                "date d'effet|date de (premiere )?souscription|souscrit le|assuree? depuis( le)?|"
+                "^depuis le|date de debut|debut (du contrat|d'effet|de contrat)|prise d'effet|"
+                "effet du contrat|date d'adhesion|adhesion le|en vigueur depuis|"
+                "contrat (souscrit|ouvert) le|^effet( le)?\\b|^du\\b|^debut\\b|^souscription")),
+            0.9);
+    collect(scan, events, Kind::End,
+            QRegularExpression(QStringLiteral(
+                "date de fin|fin (du |de )?contrat|resilie le|resiliation le|date de "
+                "resiliation|resilie a (effet|compter) du|termine le|date de cessation|cesse le|"
+                "date de sortie|fin d'effet|expire le|fin le|^au\\b|^fin\\b|resilie au|"
+                "prend fin le|a pris fin le")),
+            0.9);
+    collect(scan, events, Kind::Echeance,
+            QRegularExpression(QStringLiteral("echeance principale|date anniversaire|echeance "
+                                              "annuelle|date d'echeance|^echeance|anniversaire")),
+            0.9);
+    collect(scan, events, Kind::Running,
+            QRegularExpression(QStringLiteral("^(situation|etat|statut)( du contrat)?")), 0.9);
+    collect(scan, events, Kind::Cause,
+            QRegularExpression(QStringLiteral(
+                "(motif|cause|raison)( de (la )?(fin|resiliation|cessation))?( du contrat)?|"
+                "^resiliation :")),
+            0.85);
+    collect(scan, events, Kind::Plate,
+            QRegularExpression(QStringLiteral(
+                "immatriculation|immatricule|\\bimmat\\b\\.?|plaque|n. d'immatriculation")),
+            0.9);
+    collect(scan, events, Kind::PlateDate,
+            QRegularExpression(QStringLiteral(
+                "mise en circulation|1(re|ere) immatriculation|premiere immatriculation|date "
+                "d'immatriculation|\\bmec\\b|date de 1(re|ere) (mise en circulation|immat)")),
+            0.9);
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.line != b.line ? a.line < b.line : a.x < b.x;
+    });
+
+    std::vector<Contract> contracts;
+    auto current = [&]() -> Contract& {
+        if (contracts.empty())
+            contracts.push_back(Contract{});
+        return contracts.back();
+    };
+    for (const Event& e : events) {
+        switch (e.kind) {
+        case Kind::Number:
+            if (!contracts.empty() && current().debut.present())
+                contracts.push_back(Contract{e.line});
+            break;
+        case Kind::Start:
+            if (current().debut.present())
+                contracts.push_back(Contract{e.line});
+            current().debut = e.value;
+            break;
+        case Kind::End:
+            if (e.value.text == QLatin1String("en cours"))
+                current().running = true;
+            else if (!current().fin.present())
+                current().fin = e.value;
+            break;
+        case Kind::Echeance:
+            if (!current().echeance.present())
+                current().echeance = e.value;
+            break;
+        case Kind::Running:
+            current().running = true;
+            break;
+        case Kind::Cause:
+            if (!current().cause.present())
+                current().cause = e.value;
+            break;
+        case Kind::Plate:
+            current().vehicles.push_back(Vehicle{e.value, {}, {}, {}, false});
+            break;
+        case Kind::PlateDate:
+            if (current().vehicles.empty() || current().vehicles.back().dateImmat.present())
+                current().vehicles.push_back(Vehicle{});
+            current().vehicles.back().dateImmat = e.value;
+            break;
+        }
+    }
+    // Vehicles read from a table replace the ones read from labels of the same contract.
+    std::vector<Contract> fromTables;
+    readTables(scan, fromTables);
+    if (!fromTables.empty()) {
+        if (fromTables.front().debut.present()) {
+            contracts = fromTables;
+        } else if (!contracts.empty()) {
+            auto& vehicles = contracts.back().vehicles;
+            vehicles = fromTables.front().vehicles;
+            for (std::size_t k = 1; k < fromTables.size(); ++k)
+                for (const Vehicle& v : fromTables[k].vehicles)
+                    vehicles.push_back(v);
+        } else {
+            contracts = fromTables;
+        }
+    }
+    contracts.erase(std::remove_if(contracts.begin(), contracts.end(),
+                                   [](const Contract& c) { return !c.debut.present(); }),
+                    contracts.end());
+
+    static const QRegularExpression motorcycle(QStringLiteral(
+        "\\b(moto|motos|motocyclette|deux[- ]roues|2 roues|scooter|cyclomoteur|motocycle)\\b"));
+    const QString head = scan.all.left(600);
+    const QString type =
+        motorcycle.match(head).hasMatch() ? QStringLiteral("moto") : QStringLiteral("auto");
+    const Value releve = out.correction(Correction::DateReleve);
+    const Value insurer = readInsurer(scan);
+    for (const Contract& c : contracts) {
+        const bool ended = c.fin.present() && !c.running;
+        Value end = ended ? c.fin : releve;
+        if (!ended)
+            end.confidence *= 0.95;
+        auto add = [&](const Value& debut, const Value& fin, const Value& immat) {
+            PeriodeLue p;
+            p.type = type;
+            p.debut = debut;
+            p.fin = fin;
+            p.echeance = c.echeance;
+            p.immat = immat;
+            p.indicatif = insurer;
+            out.periodes.push_back(p);
+        };
+        const bool dated = std::any_of(c.vehicles.begin(), c.vehicles.end(), [](const Vehicle& v) {
+            return v.from.present() || v.fromEffect;
+        });
+        if (dated && c.vehicles.size() > 1) {
+            for (const Vehicle& v : c.vehicles)
+                add(v.fromEffect || !v.from.present() ? c.debut : v.from,
+                    v.to.present() ? v.to : end, v.immat);
+        } else {
+            add(c.debut, end, c.vehicles.empty() ? Value{} : c.vehicles.back().immat);
+        }
+    }
+    if (!contracts.empty()) {
+        const Contract& last = contracts.back();
+        for (auto it = last.vehicles.rbegin(); it != last.vehicles.rend(); ++it) {
+            if (it->immat.present()) {
+                out.correction(Correction::Immatriculation) = it->immat;
+                out.correction(Correction::DateImmatriculation) = it->dateImmat;
+                break;
+            }
+        }
+        if (last.fin.present() && !last.running && last.cause.present())
+            out.correction(Correction::Resiliation) = last.cause;
+    }
+}
+
+} // namespace ravelune::releve

@@ -1,0 +1,60 @@
+#include "releve/LabelSearch.h"
+#include "releve/Releve.h"
+
+namespace ravelune::releve {
+
+namespace {
+
+// A statement names itself, and prints at least a coefficient and a contract.
+bool namesItself(const QString& all) {
+    static const QRegularExpression title(QStringLiteral(
+        "relev(e|es) d'information|releve de situation|releve d'antecedents|releve de "
+        "sinistralite|releve d'assurance|releve de carriere|releve d'info"));
+    return title.match(all).hasMatch();
+}
+
+bool isOtherDocument(const QString& head) {
+    static const QRegularExpression other(QStringLiteral(
+        "\\bfacture\\b|attestation d'assurance|carte verte|avis d'echeance|appel de cotisation|"
+        "devis\\b|proposition d'assurance|conditions (generales|particulieres)|constat amiable|"
+        "certificat d'immatriculation|mise en demeure"));
+    return other.match(head).hasMatch();
+}
+
+void dropUnsure(Value& v) {
+    if (!v.present())
+        v = Value{};
+}
+
+} // namespace
+
+Releve recognize(const Document& document) {
+    Releve out;
+    const Scan scan(document);
+    if (!namesItself(scan.all) || isOtherDocument(scan.all.left(400))) {
+        out.error = notAStatement();
+        return out;
+    }
+    readStatementDate(scan, out);
+    readPerson(scan, out);
+    readCoefficient(scan, out);
+    readContracts(scan, out);
+    readClaims(scan, out);
+    if (!out.correction(Correction::CrmDeclare).present() && out.periodes.empty()) {
+        out = Releve{};
+        out.error = notAStatement();
+        return out;
+    }
+    for (Value& v : out.corrections)
+        dropUnsure(v);
+    for (PeriodeLue& p : out.periodes)
+        for (Value* v : {&p.debut, &p.fin, &p.echeance, &p.immat, &p.indicatif})
+            dropUnsure(*v);
+    for (SinistreLu& s : out.sinistres)
+        for (Value* v : {&s.type, &s.date, &s.resp})
+            dropUnsure(*v);
+    out.ok = true;
+    return out;
+}
+
+} // namespace ravelune::releve
