@@ -25,8 +25,8 @@ bool readTables(const Scan& scan, Releve& out) {
     for (std::size_t i = 0; i < scan.lines.size(); ++i) {
         const Line& line = scan.lines[i];
         const QString f = line.folded();
-        if (static_cast<int>(i) <= after || line.segments.size() < 2 ||
-            !f.contains(QLatin1String("date")))
+        static const QRegularExpression dated(QStringLiteral("date|survenu|survenance|le$"));
+        if (static_cast<int>(i) <= after || line.segments.size() < 2 || !dated.match(f).hasMatch())
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
         int date = -1;
@@ -34,7 +34,7 @@ bool readTables(const Scan& scan, Releve& out) {
         int resp = -1;
         static const QRegularExpression dateHeader(
             QStringLiteral("survenance|survenu|date du sinistre|date de l'evenement|occurrence|"
-                           "date de l'accident|^date\\b"));
+                           "date de l'accident|^date\\b|^le$"));
         static const QRegularExpression notOccurrence(
             QStringLiteral("declar|reglement|ouverture|cloture|paiement|naissance|permis|effet"));
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
