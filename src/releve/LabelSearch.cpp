@@ -30,19 +30,76 @@ qsizetype skipSeparators(const QString& t, qsizetype at) {
 
 Scan::Scan(const Document& document) : lines(buildLines(document)) {
     QString section;
+    inTable.assign(lines.size(), false);
     for (const Line& line : lines) {
         if (isHeading(line))
             section = line.segments.front().folded;
         sections.push_back(section);
         all.append(line.folded());
         all.append(QLatin1Char('\n'));
+        for (const Segment& s : line.segments) {
+            if (!flow.isEmpty())
+                flow.append(QLatin1Char(' '));
+            m_flowParts.push_back(FlowPart{flow.size(), &s});
+            flow.append(s.folded);
+        }
     }
+}
+
+Piece Scan::flowPiece(qsizetype from, qsizetype to) const {
+    Piece out;
+    for (std::size_t i = 0; i < m_flowParts.size(); ++i) {
+        const FlowPart& part = m_flowParts[i];
+        const qsizetype end = part.from + part.segment->folded.size();
+        if (end <= from || part.from >= to)
+            continue;
+        const Piece p = part.segment->piece(std::max(qsizetype(0), from - part.from),
+                                            std::min(part.segment->folded.size(), to - part.from));
+        if (out.text.isEmpty()) {
+            out = p;
+            continue;
+        }
+        if (p.page == out.page)
+            out.box = out.box.united(p.box);
+        out.text += QLatin1Char(' ') + p.text;
+        out.confidence = std::min(out.confidence, p.confidence);
+    }
+    return out;
+}
+
+void Scan::keepValue(const Segment& s, qsizetype from) const {
+    Segment part;
+    part.page = s.page;
+    for (std::size_t i = 0; i < s.words.size(); ++i) {
+        if (s.starts[i] + values::fold(s.words[i].text).size() <= from)
+            continue;
+        const qsizetype at = std::max(qsizetype(0), from - s.starts[i]);
+        Word w = s.words[i];
+        if (at > 0)
+            w.text = w.text.mid(at);
+        if (!part.text.isEmpty()) {
+            part.text.append(QLatin1Char(' '));
+            part.folded.append(QLatin1Char(' '));
+        }
+        part.starts.push_back(part.folded.size());
+        part.text.append(w.text);
+        part.folded.append(values::fold(w.text));
+        part.box = part.box.isNull() ? w.box : part.box.united(w.box);
+        part.words.push_back(w);
+    }
+    m_kept.push_back(part);
+}
+
+void Scan::markTable(int first, int last) const {
+    for (int i = first; i <= last && i < static_cast<int>(inTable.size()); ++i)
+        inTable[static_cast<std::size_t>(i)] = true;
 }
 
 bool Scan::secondary(int line) const {
     static const QRegularExpression re(
         QStringLiteral("secondaire|occasionnel|second conducteur|autre conducteur|"
-                       "conducteur 2|conducteur n. ?2|conjoint|co-?conducteur|additionnel"));
+                       "conducteur 2|conducteur n. ?2|conjoint|co-?conducteur|additionnel|"
+                       "2e conducteur|deuxieme conducteur|2nd conducteur"));
     const auto i = static_cast<std::size_t>(line);
     return re.match(lines[i].folded()).hasMatch() || re.match(sections[i]).hasMatch();
 }
@@ -65,8 +122,10 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                     hit.spots.push_back(Spot{hit.line, &seg, after});
                 if (si + 1 < line.segments.size())
                     hit.spots.push_back(Spot{hit.line, &line.segments[si + 1], 0});
-                // Label above its value: the segment under it, only when nothing followed it.
-                if (after >= seg.folded.size() && li + 1 < lines.size()) {
+                // Label above its value: the segment under it, when nothing follows it on its
+                // line.
+                const bool last = si + 1 == line.segments.size();
+                if ((after >= seg.folded.size() || last) && li + 1 < lines.size()) {
                     const Line& below = lines[li + 1];
                     if (below.page == line.page &&
                         below.box.top() - line.box.bottom() < 1.5 * line.height()) {

@@ -112,7 +112,9 @@ bool holdsValue(const std::vector<Word>& side, int page) {
     if (side.empty())
         return false;
     const Line line = makeLine(page, side);
-    if (line.segments.size() >= 2)
+    if (line.segments.size() >= 3)
+        return false; // a row of a table running across the gutter
+    if (line.segments.size() == 2)
         return true;
     static const QRegularExpression labelled(QStringLiteral(":\\s*\\S"));
     const QString& t = line.segments.front().folded;
@@ -144,6 +146,16 @@ std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& row
         return std::nullopt;
     int leftValues = 0;
     int rightValues = 0;
+    for (std::size_t i = best->first; i < best->last; ++i) {
+        std::vector<Word> left;
+        std::vector<Word> right;
+        for (const Word& w : rows[i])
+            (w.box.right() < best->gutter ? left : right).push_back(w);
+        // A side cut into three cells or more is part of a table, not a column of text.
+        if (makeLine(page.number, left).segments.size() >= 3 ||
+            makeLine(page.number, right).segments.size() >= 3)
+            return std::nullopt;
+    }
     for (std::size_t i = best->first; i < best->last; ++i) {
         std::vector<Word> left;
         std::vector<Word> right;
@@ -224,10 +236,10 @@ QString TableRow::cellFolded(std::size_t column) const {
     QString out;
     if (column >= cells.size())
         return out;
-    for (const Segment* s : cells[column]) {
+    for (const Segment& s : cells[column]) {
         if (!out.isEmpty())
             out.append(QLatin1Char(' '));
-        out.append(s->folded);
+        out.append(s.folded);
     }
     return out;
 }
@@ -236,8 +248,8 @@ Piece TableRow::cellPiece(std::size_t column) const {
     Piece p;
     if (column >= cells.size())
         return p;
-    for (const Segment* s : cells[column]) {
-        const Piece one = s->whole();
+    for (const Segment& s : cells[column]) {
+        const Piece one = s.whole();
         p.page = one.page;
         p.box = p.box.isNull() ? one.box : p.box.united(one.box);
         p.text = p.text.isEmpty() ? one.text : p.text + QLatin1Char(' ') + one.text;
@@ -279,7 +291,49 @@ bool hasDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// A segment cut where its words fall under different columns, each part starting inside its
+// own column: two cells printed too close for a gap ("AU-2020-5485607 03-03-2020").
+void place(const std::vector<TableColumn>& columns, const Segment& s, TableRow& row) {
+    std::vector<int> of;
+    for (const Word& w : s.words)
+        of.push_back(columnOf(columns, w.box));
+    bool cut = false;
+    for (std::size_t i = 1; i < of.size(); ++i)
+        if (of[i] != of[i - 1] && of[i] >= 0 &&
+            s.words[i].box.left() >= columns[static_cast<std::size_t>(of[i])].left - 3)
+            cut = true;
+    if (!cut) {
+        const int c = columnOf(columns, s.box);
+        if (c >= 0)
+            row.cells[static_cast<std::size_t>(c)].push_back(s);
+        return;
+    }
+    std::vector<Word> part;
+    int current = of.front();
+    auto flush = [&] {
+        if (!part.empty() && current >= 0)
+            row.cells[static_cast<std::size_t>(current)].push_back(makeSegment(s.page, part));
+        part.clear();
+    };
+    for (std::size_t i = 0; i < s.words.size(); ++i) {
+        if (of[i] != current) {
+            flush();
+            current = of[i];
+        }
+        part.push_back(s.words[i]);
+    }
+    flush();
+}
+
 } // namespace
+
+bool isHeaderLine(const Line& line) {
+    // Headers may hold an ordinal ("1re mise en circulation"), never a value of two digits.
+    static const QRegularExpression value(QStringLiteral("\\d\\d"));
+    return line.segments.size() >= 2 &&
+           std::none_of(line.segments.begin(), line.segments.end(),
+                        [](const Segment& s) { return value.match(s.text).hasMatch(); });
+}
 
 Table readTable(const std::vector<Line>& lines, int headerLine) {
     Table table;
@@ -325,17 +379,14 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
         TableRow row;
         row.lineIndex = i;
         row.cells.resize(table.columns.size());
-        for (const Segment& s : line.segments) {
-            const int c = columnOf(table.columns, s.box);
-            if (c >= 0)
-                row.cells[static_cast<std::size_t>(c)].push_back(&s);
-        }
+        for (const Segment& s : line.segments)
+            place(table.columns, s, row);
         const bool lone = line.segments.size() == 1 && table.columns.size() > 2;
         const bool continues = row.cells.front().empty() && !table.rows.empty() &&
                                line.box.top() - lastBottom < 0.8 * pitch;
         if (continues) {
             for (std::size_t c = 0; c < row.cells.size(); ++c)
-                for (const Segment* s : row.cells[c])
+                for (const Segment& s : row.cells[c])
                     table.rows.back().cells[c].push_back(s);
         } else if (lone && !hasDigit(line.segments.front().text)) {
             break; // a heading or a sentence after the table

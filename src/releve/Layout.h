@@ -48,6 +48,9 @@ std::vector<Line> buildLines(const Page& page);
 // Every page's lines in reading order.
 std::vector<Line> buildLines(const Document& document);
 
+// A line that can head a table: several cells, none holding a digit.
+bool isHeaderLine(const Line& line);
+
 struct TableColumn {
     QString header; // folded, wrapped header cells joined
     double left = 0;
@@ -55,7 +58,8 @@ struct TableColumn {
 };
 
 struct TableRow {
-    std::vector<std::vector<const Segment*>> cells; // one list of segments per column
+    // One list of segments per column; a segment that ran over two columns is cut between them.
+    std::vector<std::vector<Segment>> cells;
     int lineIndex = 0;
     QString cellFolded(std::size_t column) const;
     Piece cellPiece(std::size_t column) const;

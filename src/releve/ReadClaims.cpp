@@ -57,6 +57,7 @@ bool readTables(const Scan& scan, Releve& out) {
         if (date < 0 || nature < 0)
             continue;
         after = table.lastLine;
+        scan.markTable(static_cast<int>(i), table.lastLine);
         for (const TableRow& row : table.rows) {
             const auto dc = static_cast<std::size_t>(date);
             const auto nc = static_cast<std::size_t>(nature);
@@ -132,16 +133,18 @@ Value readInsurer(const Scan& scan) {
         "^(assureur|compagnie|societe d'assurance|organisme assureur|emetteur|nom de l'assureur)"
         "\\b"));
     for (const LabelHit& hit : scan.find(label)) {
+        if (scan.inTable[static_cast<std::size_t>(hit.line)] ||
+            isHeaderLine(scan.lines[static_cast<std::size_t>(hit.line)]))
+            continue;
         for (const Spot& spot : hit.spots) {
             const QString t = spot.folded();
             if (t.size() >= 3 && t.size() <= 60) {
                 Piece p = spot.piece(0, t.size());
-                return Value{p.text, p, 0.85 * p.confidence};
+                return Value{shortInsurerName(p.text), p, 0.85 * p.confidence};
             }
         }
     }
     // The name printed largest at the top of the first page.
-    const Line* best = nullptr;
     const Segment* bestSegment = nullptr;
     static const QRegularExpression notName(QStringLiteral(
         "releve|information|situation|attestation|antecedent|page|assurance automobile|"
@@ -153,27 +156,39 @@ Value readInsurer(const Scan& scan) {
             if (s.folded.size() < 3 || notName.match(s.folded).hasMatch())
                 continue;
             if (!bestSegment || s.box.height() > bestSegment->box.height() + 0.5) {
-                best = &line;
+
                 bestSegment = &s;
             }
         }
     }
-    if (!best)
+    if (!bestSegment)
         return {};
-    static const QRegularExpression forms(QStringLiteral(
-        "^(groupe |cie |compagnie |societe |la |les |mutuelle |assurances? |mutuelle d'assurances? "
-        ")+|"
-        "( sa| s\\.a\\.| iard| assurances?| mutuelle| sam| mutuelle d'assurances?)+$"));
-    QString folded = bestSegment->folded;
-    const auto m = forms.match(folded);
-    const qsizetype cutFront = m.hasMatch() && m.capturedStart(0) == 0 ? m.capturedEnd(0) : 0;
-    QString rest = folded.mid(cutFront);
-    const auto tail = forms.match(rest, 1);
-    qsizetype end = rest.size();
-    if (tail.hasMatch() && tail.capturedEnd(0) == rest.size())
-        end = tail.capturedStart(0);
-    Piece p = bestSegment->piece(cutFront, cutFront + end);
-    QString name = p.text;
+    Piece p = bestSegment->whole();
+    return Value{shortInsurerName(p.text), p, 0.8 * p.confidence};
+}
+
+QString shortInsurerName(const QString& printed) {
+    static const QRegularExpression generic(QStringLiteral(
+        "^(mutuelle|mutuelles|mutuel|societe|ste|compagnie|cie|assurances?|assureurs?|garantie|"
+        "groupe|groupama?|sa|s\\.a\\.|iard|directes?|auto|automobile|protection|la|le|les|"
+        "et|&|-|–|sam|sas)$"));
+    static const QRegularExpression connector(QStringLiteral("^(de|du|des|d'.*|l'.*)$"));
+    const QStringList words = printed.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList core;
+    for (const QString& w : words) {
+        const QString f = values::fold(w);
+        const QString bare = f.startsWith(QLatin1String("d'")) ? f.mid(2) : f;
+        if (generic.match(f).hasMatch() || generic.match(bare).hasMatch() ||
+            (core.isEmpty() && connector.match(f).hasMatch())) {
+            if (!core.isEmpty())
+                break;
+            continue;
+        }
+        if (!core.isEmpty() && connector.match(f).hasMatch())
+            break;
+        core.append(w);
+    }
+    QString name = core.isEmpty() ? words.join(QLatin1Char(' ')) : core.join(QLatin1Char(' '));
     if (name.size() > 20) {
         const qsizetype space = name.lastIndexOf(QLatin1Char(' '), 20);
         name = name.left(space > 4 ? space : 20);
@@ -183,11 +198,11 @@ Value readInsurer(const Scan& scan) {
         bool start = true;
         for (const QChar c : name) {
             titled.append(start ? c.toUpper() : c.toLower());
-            start = !c.isLetter();
+            start = !c.isLetter() && c != QLatin1Char('\'');
         }
         name = titled;
     }
-    return Value{name, p, 0.8 * p.confidence};
+    return name;
 }
 
 } // namespace ravelune::releve

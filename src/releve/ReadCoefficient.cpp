@@ -1,6 +1,8 @@
 #include "releve/LabelSearch.h"
 #include "releve/TextValues.h"
 
+#include <cmath>
+
 namespace ravelune::releve {
 
 namespace {
@@ -22,8 +24,40 @@ bool distractor(const QString& context) {
     static const QRegularExpression re(QStringLiteral(
         "souscription|prochaine?|a venir|previsionnel|futur|initial|de base|d'origine|projete|"
         "estime|clause|article|multipli|majore de|reduit de|maximum|minimum|plancher|plafond|"
-        "ne peut|precedent|anterieur|ancien|simulation|sera\\b|serait|theorique|de depart"));
+        "ne peut|precedent|anterieur|ancien|simulation|sera\\b|serait|theorique|de depart|evolue|"
+        "bornes|de reference est|sans sinistre|par sinistre|chaque|indicatif"));
     return re.match(context).hasMatch();
+}
+
+// "Bonus-malus : bonus de 20 %" then, on the next line of the same column, "À l'échéance du
+// 14/04/2022".
+void readCoefficientDateBelow(const Scan& scan, const LabelHit& hit, Releve& out) {
+    static const QRegularExpression label(
+        QStringLiteral("^(a l'echeance|echeance|applicable|au titre|date d'application|a compter|"
+                       "en vigueur|depuis|au\\b|date\\b)"));
+    for (int k = hit.line + 1; k <= hit.line + 2 && k < static_cast<int>(scan.lines.size()); ++k) {
+        const Line& line = scan.lines[static_cast<std::size_t>(k)];
+        for (const Segment& s : line.segments) {
+            if (std::abs(s.box.left() - hit.segment->box.left()) > 12 ||
+                !label.match(s.folded).hasMatch())
+                continue;
+            LabelHit below;
+            below.line = k;
+            below.segment = &s;
+            below.spots.push_back(Spot{k, &s, 0});
+            for (const Segment& next : line.segments)
+                if (next.box.left() > s.box.right())
+                    below.spots.push_back(Spot{k, &next, 0});
+            for (const Spot& spot : below.spots) {
+                if (const auto d = values::findDate(spot.folded())) {
+                    out.correction(Correction::CrmDate) =
+                        Value{values::formatDate(d->date), spot.piece(d->from, d->to),
+                              0.85 * spot.segment->whole().confidence};
+                    return;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -44,9 +78,14 @@ void readCoefficient(const Scan& scan, Releve& out) {
         for (const Spot& s : hit.spots)
             if (s.segment != hit.segment)
                 spots.push_back(s);
+        // A header cell ("Coefficient appliqué" over its column): its value is under it.
+        if (isHeaderLine(scan.lines[static_cast<std::size_t>(hit.line)]) &&
+            scan.lines[static_cast<std::size_t>(hit.line)].segments.size() >= 3)
+            std::stable_partition(spots.begin(), spots.end(),
+                                  [&](const Spot& s) { return s.line != hit.line; });
         for (const Spot& spot : spots) {
             if (spot.segment != hit.segment && distractor(spot.folded()))
-                break;
+                continue;
             const QString text = withoutDates(spot.folded());
             const auto c = values::findCoefficient(text);
             if (!c)
@@ -63,8 +102,12 @@ void readCoefficient(const Scan& scan, Releve& out) {
                     break;
                 }
             }
-            if (!out.correction(Correction::CrmDate).present()) {
-                const auto& line = scan.lines[static_cast<std::size_t>(hit.line)];
+            if (!out.correction(Correction::CrmDate).present())
+                readCoefficientDateBelow(scan, hit, out);
+            for (const int row : {spot.line, hit.line}) {
+                if (out.correction(Correction::CrmDate).present())
+                    break;
+                const auto& line = scan.lines[static_cast<std::size_t>(row)];
                 for (const Segment& s : line.segments) {
                     if (const auto date = values::findDate(s.folded)) {
                         out.correction(Correction::CrmDate) =
@@ -84,7 +127,8 @@ void readStatementDate(const Scan& scan, Releve& out) {
         "(etabli|edite|emis|delivre|imprime|genere|redige|arrete|cree) le|date d'edition|"
         "date d'etablissement|date d'emission|date du (present )?releve|releve (etabli|edite|"
         "emis|arrete|delivre) (le|au)|situation (arretee )?au|fait (a [^,]{1,40})?,? le|"
-        "\\bedition du|date d'export|exporte le|en date du|^date :|^le \\d"));
+        "\\bedition du|date d'export|exporte le|en date du|^date :|^le (?=\\d|1er)|"
+        "^[a-z][a-z' -]{1,30}, le (?=\\d|1er)"));
     static const QRegularExpression notThis(QStringLiteral(
         "demande|modele|formulaire|permis|naissance|sinistre|survenu|effet|souscri|resili|"
         "version|ref\\.|imprime le"));

@@ -8,6 +8,7 @@ namespace ravelune::releve {
 namespace {
 
 struct Vehicle {
+    bool previous = false; // "Immat. précédente": the vehicle replaced within the contract
     Value immat;
     Value dateImmat;
     Value from;
@@ -21,17 +22,20 @@ struct Contract {
     Value fin;
     Value echeance;
     Value cause;
+    Value insurer;
+    Value change; // the day the vehicle was replaced
     bool running = false;
     std::vector<Vehicle> vehicles;
 };
 
-enum class Kind { Number, Start, End, Echeance, Running, Cause, Plate, PlateDate };
+enum class Kind { Number, Start, End, Echeance, Running, Cause, Plate, PlateDate, Insurer, Change };
 
 struct Event {
     Kind kind;
     int line = 0;
     double x = 0;
     Value value;
+    bool previous = false; // a plate labelled as the replaced vehicle's
 };
 
 const QRegularExpression& runningWords() {
@@ -45,6 +49,8 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
     static const QRegularExpression crmContext(
         QStringLiteral("coefficient|bonus|malus|\\bcrm\\b|prochaine|sinistre"));
     for (const LabelHit& hit : scan.find(label)) {
+        if (scan.inTable[static_cast<std::size_t>(hit.line)])
+            continue;
         const QString before = hit.segment->folded.left(hit.labelTo);
         if (kind != Kind::Cause && crmContext.match(before).hasMatch())
             continue;
@@ -56,6 +62,7 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
         case Kind::Start:
         case Kind::End:
         case Kind::PlateDate:
+        case Kind::Change:
             found = firstValue(hit, readDate);
             if (!found && kind == Kind::End)
                 found = firstValue(hit, [](const QString& t) {
@@ -95,13 +102,27 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
         case Kind::Plate:
             found = firstValue(hit, readPlate);
             break;
+        case Kind::Insurer:
+            found = firstValue(hit, [](const QString& t) {
+                std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                static const QRegularExpression letters(QStringLiteral("^[^\\d]{3,60}$"));
+                if (letters.match(t).hasMatch())
+                    r = std::pair{t, std::pair{qsizetype(0), t.size()}};
+                return r;
+            });
+            break;
         }
         if (!found)
             continue;
         Value v = valueOf(*found, confidence);
         if (kind == Kind::Cause)
             v.text = found->piece.text;
-        events.push_back(Event{kind, found->line, hit.segment->box.left(), v});
+        if (kind == Kind::Insurer)
+            v.text = shortInsurerName(found->piece.text);
+        Event e{kind, found->line, hit.segment->box.left(), v};
+        static const QRegularExpression previous(QStringLiteral("precedent|ancien|anterieur"));
+        e.previous = kind == Kind::Plate && previous.match(hit.segment->folded).hasMatch();
+        events.push_back(e);
     }
 }
 
@@ -132,7 +153,7 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
     int after = -1;
     for (std::size_t i = 0; i < scan.lines.size(); ++i) {
         const Line& line = scan.lines[i];
-        if (static_cast<int>(i) <= after || line.segments.size() < 3 ||
+        if (static_cast<int>(i) <= after || line.segments.size() < 3 || !isHeaderLine(line) ||
             !header.match(line.folded()).hasMatch())
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
@@ -143,11 +164,13 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
         const int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|\\ba\\b");
         const int ech = columnLike(table, "echeance|anniversaire");
         const int cause = columnLike(table, "motif|cause|raison");
+        const int insurer = columnLike(table, "assureur|compagnie|societe|mutuelle");
         if (plate < 0 && (from < 0 || to < 0))
             continue;
         if (plate < 0 && from >= 0 && to >= 0 && ech < 0 && cause < 0)
             continue;
         after = table.lastLine;
+        scan.markTable(static_cast<int>(i), table.lastLine);
         const bool periodTable = plate < 0 || ech >= 0 || cause >= 0;
         for (const TableRow& row : table.rows) {
             Vehicle v;
@@ -187,11 +210,16 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
                     if (p.text.size() > 3)
                         c.cause = Value{p.text, p, 0.8};
                 }
+                if (insurer >= 0) {
+                    Piece p = row.cellPiece(static_cast<std::size_t>(insurer));
+                    if (p.text.size() >= 3)
+                        c.insurer = Value{shortInsurerName(p.text), p, 0.85 * p.confidence};
+                }
                 if (to >= 0 &&
                     runningWords().match(row.cellFolded(static_cast<std::size_t>(to))).hasMatch())
                     c.running = true;
                 if (v.immat.present())
-                    c.vehicles.push_back(Vehicle{v.immat, v.dateImmat, {}, {}, false});
+                    c.vehicles.push_back(Vehicle{false, v.immat, v.dateImmat, {}, {}, false});
                 contracts.push_back(c);
                 continue;
             }
@@ -204,7 +232,30 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
 
 } // namespace
 
+bool isMotorcycle(const Scan& scan) {
+    static const QRegularExpression said(QStringLiteral(
+        "\\b(moto|motos|motocyclette|deux[- ]roues|2 roues|scooter|cyclomoteur|motocycle|"
+        "quadricycle)\\b"));
+    static const QRegularExpression models(QStringLiteral(
+        "\\b(yamaha|kawasaki|ducati|harley|triumph|ktm|aprilia|piaggio|vespa|kymco|royal enfield|"
+        "mv agusta|moto guzzi|husqvarna|benelli|bmw [rfsgkc] ?\\d{3,4}|honda (forza|cb|cbr|pcx|"
+        "nc|sh|africa|x-adv|transalp|hornet|gold ?wing|cmx|nt)|peugeot (django|kisbee|tweet|"
+        "metropolis|speedfight|ludix|satelis|pulsion)|suzuki (gsx|sv|v-strom|burgman|hayabusa|"
+        "dl)|\\d{2,4} ?cm3)\\b"));
+    for (const Line& line : scan.lines) {
+        const QString f = line.folded();
+        if (f.size() > 180)
+            continue; // the clause and legal notes may name every kind of vehicle
+        if (said.match(f).hasMatch() || models.match(f).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 void readContracts(const Scan& scan, Releve& out) {
+    // Tables first: the labels of their headers are then not read as labels of a value.
+    std::vector<Contract> fromTables;
+    readTables(scan, fromTables);
     std::vector<Event> events;
     collect(scan, events, Kind::Number,
             QRegularExpression(QStringLiteral(
@@ -216,13 +267,14 @@ void readContracts(const Scan& scan, Releve& out) {
                 "date d'effet|date de (premiere )?souscription|souscrit le|assuree? depuis( le)?|"
                 "^depuis le|date de debut|debut (du contrat|d'effet|de contrat)|prise d'effet|"
                 "effet du contrat|date d'adhesion|adhesion le|en vigueur depuis|"
-                "contrat (souscrit|ouvert) le|^effet( le)?\\b|^du\\b|^debut\\b|^souscription")),
+                "contrat (souscrit|ouvert) le|^effet( le)?( :|$)|^du( :|$)|^debut( :|$)|"
+                "^souscription( :|$)")),
             0.9);
     collect(scan, events, Kind::End,
             QRegularExpression(QStringLiteral(
                 "date de fin|fin (du |de )?contrat|resilie le|resiliation le|date de "
                 "resiliation|resilie a (effet|compter) du|termine le|date de cessation|cesse le|"
-                "date de sortie|fin d'effet|expire le|fin le|^au\\b|^fin\\b|resilie au|"
+                "date de sortie|fin d'effet|expire le|fin le|^au( :|$)|^fin( :|$)|resilie au|"
                 "prend fin le|a pris fin le")),
             0.9);
     collect(scan, events, Kind::Echeance,
@@ -240,6 +292,16 @@ void readContracts(const Scan& scan, Releve& out) {
             QRegularExpression(QStringLiteral(
                 "immatriculation|immatricule|\\bimmat\\b\\.?|plaque|n. d'immatriculation")),
             0.9);
+    collect(scan, events, Kind::Insurer,
+            QRegularExpression(QStringLiteral(
+                "^(assureur|compagnie|societe d'assurances?|organisme assureur|nom de l'assureur)"
+                "( :|$)")),
+            0.85);
+    collect(scan, events, Kind::Change,
+            QRegularExpression(
+                QStringLiteral("remplace le|date de remplacement|changement de vehicule( le| au)?|"
+                               "remplacement le|vehicule remplace le")),
+            0.85);
     collect(scan, events, Kind::PlateDate,
             QRegularExpression(QStringLiteral(
                 "mise en circulation|1(re|ere) immatriculation|premiere immatriculation|date "
@@ -283,8 +345,20 @@ void readContracts(const Scan& scan, Releve& out) {
             if (!current().cause.present())
                 current().cause = e.value;
             break;
-        case Kind::Plate:
-            current().vehicles.push_back(Vehicle{e.value, {}, {}, {}, false});
+        case Kind::Plate: {
+            auto& vehicles = current().vehicles;
+            if (vehicles.empty() || vehicles.back().immat.present())
+                vehicles.push_back(Vehicle{});
+            vehicles.back().immat = e.value;
+            vehicles.back().previous = e.previous;
+            break;
+        }
+        case Kind::Insurer:
+            if (!current().insurer.present())
+                current().insurer = e.value;
+            break;
+        case Kind::Change:
+            current().change = e.value;
             break;
         case Kind::PlateDate:
             if (current().vehicles.empty() || current().vehicles.back().dateImmat.present())
@@ -294,8 +368,6 @@ void readContracts(const Scan& scan, Releve& out) {
         }
     }
     // Vehicles read from a table replace the ones read from labels of the same contract.
-    std::vector<Contract> fromTables;
-    readTables(scan, fromTables);
     if (!fromTables.empty()) {
         if (fromTables.front().debut.present()) {
             contracts = fromTables;
@@ -313,13 +385,25 @@ void readContracts(const Scan& scan, Releve& out) {
                                    [](const Contract& c) { return !c.debut.present(); }),
                     contracts.end());
 
-    static const QRegularExpression motorcycle(QStringLiteral(
-        "\\b(moto|motos|motocyclette|deux[- ]roues|2 roues|scooter|cyclomoteur|motocycle)\\b"));
-    const QString head = scan.all.left(600);
-    const QString type =
-        motorcycle.match(head).hasMatch() ? QStringLiteral("moto") : QStringLiteral("auto");
+    const QString type = QStringLiteral("auto");
     const Value releve = out.correction(Correction::DateReleve);
     const Value insurer = readInsurer(scan);
+    for (Contract& c : contracts) {
+        // A vehicle replaced within the contract: the replaced one first, up to the change.
+        if (c.change.present() && c.vehicles.size() >= 2) {
+            std::stable_partition(c.vehicles.begin(), c.vehicles.end(),
+                                  [](const Vehicle& v) { return v.previous; });
+            if (c.vehicles.front().previous) {
+                c.vehicles.front().to = c.change;
+                for (std::size_t k = 1; k < c.vehicles.size(); ++k)
+                    if (c.vehicles[k].immat.present())
+                        c.vehicles[k].from = c.change;
+            }
+        }
+        c.vehicles.erase(std::remove_if(c.vehicles.begin(), c.vehicles.end(),
+                                        [](const Vehicle& v) { return !v.immat.present(); }),
+                         c.vehicles.end());
+    }
     for (const Contract& c : contracts) {
         const bool ended = c.fin.present() && !c.running;
         Value end = ended ? c.fin : releve;
@@ -332,7 +416,7 @@ void readContracts(const Scan& scan, Releve& out) {
             p.fin = fin;
             p.echeance = c.echeance;
             p.immat = immat;
-            p.indicatif = insurer;
+            p.indicatif = c.insurer.present() ? c.insurer : insurer;
             out.periodes.push_back(p);
         };
         const bool dated = std::any_of(c.vehicles.begin(), c.vehicles.end(), [](const Vehicle& v) {

@@ -15,6 +15,14 @@ const QRegularExpression& civility() {
 // where something else begins, without the civility.
 std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(const QString& t) {
     static const QRegularExpression end(QStringLiteral("[,;(\\d|/]| - | ne(e)? le| nee? "));
+    // "PELLETAN, Sandrine": a comma between the family name and the first name.
+    static const QRegularExpression inverted(
+        QStringLiteral("^([a-z\\x{00E0}-\\x{00FF}'-]+(?: [a-z\\x{00E0}-\\x{00FF}'-]+)?), "
+                       "([a-z\\x{00E0}-\\x{00FF}'-]+(?: [a-z\\x{00E0}-\\x{00FF}'-]+)?)$"));
+    static const QRegularExpression notName(QStringLiteral(
+        "\\b(date|naissance|permis|contrat|adresse|immatriculation|vehicule|conducteur|"
+        "echeance|souscri|assure|coefficient|bonus|malus|sinistre|nature|qualite|numero|"
+        "n°|titulaire|effet|situation|etat|motif|releve)\\b"));
     static const QRegularExpression nameWords(QStringLiteral(
         "^[a-z\\x{00E0}-\\x{00FF}\\x{0153}'][a-z\\x{00E0}-\\x{00FF}\\x{0153}' -]*$"));
     qsizetype from = 0;
@@ -25,11 +33,15 @@ std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(cons
             rest = t.mid(from);
         }
     }
-    const auto e = end.match(rest);
-    const qsizetype length = e.hasMatch() ? e.capturedStart(0) : rest.size();
+    qsizetype length = rest.size();
+    if (const auto inv = inverted.match(rest); !inv.hasMatch()) {
+        const auto e = end.match(rest);
+        length = e.hasMatch() ? e.capturedStart(0) : rest.size();
+    }
     const QString name = rest.left(length).trimmed();
-    if (name.count(QLatin1Char(' ')) < 1 || name.count(QLatin1Char(' ')) > 4 ||
-        !nameWords.match(name).hasMatch() || name.size() > 60)
+    const QString bare = QString(name).remove(QLatin1Char(','));
+    if (bare.count(QLatin1Char(' ')) < 1 || bare.count(QLatin1Char(' ')) > 4 ||
+        !nameWords.match(bare).hasMatch() || name.size() > 60 || notName.match(name).hasMatch())
         return std::nullopt;
     return std::pair{name, std::pair{from, from + name.size()}};
 }
@@ -40,7 +52,11 @@ QString printedName(const Piece& piece) {
     while (!words.isEmpty() &&
            civility().match(values::fold(words.front()) + QLatin1Char(' ')).hasMatch())
         words.removeFirst();
-    return words.join(QLatin1Char(' '));
+    QString name = words.join(QLatin1Char(' '));
+    name.remove(QLatin1Char(','));
+    while (!name.isEmpty() && !name.back().isLetter())
+        name.chop(1);
+    return name;
 }
 
 void readName(const Scan& scan, Releve& out) {
@@ -94,7 +110,8 @@ void readDriverTable(const Scan& scan, Releve& out) {
     static const QRegularExpression header(QStringLiteral("permis|obtenu|obtention"));
     for (std::size_t i = 0; i < scan.lines.size(); ++i) {
         const Line& line = scan.lines[i];
-        if (line.segments.size() < 3 || !header.match(line.folded()).hasMatch())
+        if (line.segments.size() < 3 || !isHeaderLine(line) ||
+            !header.match(line.folded()).hasMatch())
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
         int licence = -1;
@@ -115,6 +132,7 @@ void readDriverTable(const Scan& scan, Releve& out) {
         }
         if (licence < 0 || table.rows.empty())
             continue;
+        scan.markTable(static_cast<int>(i), table.lastLine);
         const TableRow* chosen = nullptr;
         for (const TableRow& row : table.rows) {
             const QString all = scan.lines[static_cast<std::size_t>(row.lineIndex)].folded();

@@ -36,15 +36,21 @@ Releve recognize(const Document& document) {
         return out;
     }
     readStatementDate(scan, out);
-    readPerson(scan, out);
-    readCoefficient(scan, out);
-    readContracts(scan, out);
-    readClaims(scan, out);
+    if (!readExport(scan, out)) {
+        readClaims(scan, out);
+        readPerson(scan, out);
+        readCoefficient(scan, out);
+        readContracts(scan, out);
+        readProse(scan, out);
+    }
     if (!out.correction(Correction::CrmDeclare).present() && out.periodes.empty()) {
         out = Releve{};
         out.error = notAStatement();
         return out;
     }
+    if (isMotorcycle(scan))
+        for (PeriodeLue& p : out.periodes)
+            p.type = QStringLiteral("moto");
     for (Value& v : out.corrections)
         dropUnsure(v);
     for (PeriodeLue& p : out.periodes)

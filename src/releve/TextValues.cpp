@@ -132,9 +132,13 @@ std::optional<QString> anniversary(QStringView folded) {
         QStringLiteral("(?<![\\d/.-])(\\d{1,2}) ?[/.-] ?(\\d{1,2})(?![\\d]|[/.-]\\d)"));
     static const QRegularExpression words(QStringLiteral("(?<![\\d])(1er|\\d{1,2}) ") + kMonths +
                                           QStringLiteral("(?! ?\\d)"));
+    static const QRegularExpression isoDay(QStringLiteral("--(\\d{2})-(\\d{2})(?!\\d)"));
     int day = 0;
     int month = 0;
-    if (const auto m = numeric.match(text); m.hasMatch()) {
+    if (const auto iso = isoDay.match(text); iso.hasMatch()) {
+        day = iso.captured(2).toInt();
+        month = iso.captured(1).toInt();
+    } else if (const auto m = numeric.match(text); m.hasMatch()) {
         day = m.captured(1).toInt();
         month = m.captured(2).toInt();
     } else if (const auto w = words.match(text); w.hasMatch()) {
