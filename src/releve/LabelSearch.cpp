@@ -125,7 +125,8 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                 // Label above its value: the segment under it, when nothing follows it on its
                 // line.
                 const bool last = si + 1 == line.segments.size();
-                if ((after >= seg.folded.size() || last) && li + 1 < lines.size()) {
+                const bool header = line.segments.size() >= 3 && isHeaderLine(line);
+                if ((after >= seg.folded.size() || last || header) && li + 1 < lines.size()) {
                     const Line& below = lines[li + 1];
                     if (below.page == line.page &&
                         below.box.top() - line.box.bottom() < 1.5 * line.height()) {

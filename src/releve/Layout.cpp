@@ -291,9 +291,35 @@ bool hasDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// A date printed against what precedes it ("POL-2021-258872621-03-2021") is a word of its own:
+// the text before it belongs to the column on its left.
+std::vector<Word> unglued(const std::vector<Word>& words) {
+    static const QRegularExpression glued(
+        QStringLiteral("^(.+?[\\d-])(\\d{2}[/.-]\\d{2}[/.-]\\d{4})$"));
+    std::vector<Word> out;
+    for (const Word& w : words) {
+        const auto m = glued.match(w.text);
+        if (!m.hasMatch() || m.captured(1).size() < 4) {
+            out.push_back(w);
+            continue;
+        }
+        const double share = double(m.captured(1).size()) / double(w.text.size());
+        const double cut = w.box.left() + share * w.box.width();
+        out.push_back(Word{m.captured(1),
+                           QRectF(QPointF(w.box.left(), w.box.top()), QPointF(cut, w.box.bottom())),
+                           w.confidence});
+        out.push_back(Word{m.captured(2), QRectF(QPointF(cut, w.box.top()), w.box.bottomRight()),
+                           w.confidence});
+    }
+    return out;
+}
+
 // A segment cut where its words fall under different columns, each part starting inside its
 // own column: two cells printed too close for a gap ("AU-2020-5485607 03-03-2020").
-void place(const std::vector<TableColumn>& columns, const Segment& s, TableRow& row) {
+void place(const std::vector<TableColumn>& columns, const Segment& original, TableRow& row) {
+    const std::vector<Word> words = unglued(original.words);
+    const Segment s =
+        words.size() == original.words.size() ? original : makeSegment(original.page, words);
     std::vector<int> of;
     for (const Word& w : s.words)
         of.push_back(columnOf(columns, w.box));

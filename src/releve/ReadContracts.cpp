@@ -28,7 +28,19 @@ struct Contract {
     std::vector<Vehicle> vehicles;
 };
 
-enum class Kind { Number, Start, End, Echeance, Running, Cause, Plate, PlateDate, Insurer, Change };
+enum class Kind {
+    Number,
+    Start,
+    End,
+    Echeance,
+    Running,
+    Cause,
+    Plate,
+    PlateDate,
+    Insurer,
+    Change,
+    Span
+};
 
 struct Event {
     Kind kind;
@@ -63,6 +75,7 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
         case Kind::End:
         case Kind::PlateDate:
         case Kind::Change:
+        case Kind::Span:
             found = firstValue(hit, readDate);
             if (!found && kind == Kind::End)
                 found = firstValue(hit, [](const QString& t) {
@@ -121,7 +134,27 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             v.text = shortInsurerName(found->piece.text);
         Event e{kind, found->line, hit.segment->box.left(), v};
         static const QRegularExpression previous(QStringLiteral("precedent|ancien|anterieur"));
-        e.previous = kind == Kind::Plate && previous.match(hit.segment->folded).hasMatch();
+        const bool ofPrevious =
+            previous.match(hit.segment->folded).hasMatch() ||
+            previous.match(scan.sections[static_cast<std::size_t>(hit.line)]).hasMatch();
+        e.previous = kind == Kind::Plate && ofPrevious;
+        if (kind == Kind::Span) {
+            if (!ofPrevious)
+                continue;
+            // "Assuré du 15/11/2009 au 13/05/2011": the second date is where the span ends.
+            const QString rest = hit.segment->folded.mid(hit.labelTo);
+            const auto first = values::findDate(rest);
+            const auto second = first ? values::findDate(rest, first->to) : std::nullopt;
+            if (!second)
+                continue;
+            e.value.text = values::formatDate(first->date);
+            Value end{values::formatDate(second->date),
+                      hit.segment->piece(hit.labelTo + second->from, hit.labelTo + second->to),
+                      e.value.confidence};
+            events.push_back(e);
+            e.kind = Kind::Change;
+            e.value = end;
+        }
         events.push_back(e);
     }
 }
@@ -302,6 +335,8 @@ void readContracts(const Scan& scan, Releve& out) {
                 QStringLiteral("remplace le|date de remplacement|changement de vehicule( le| au)?|"
                                "remplacement le|vehicule remplace le")),
             0.85);
+    collect(scan, events, Kind::Span,
+            QRegularExpression(QStringLiteral("^(assure|couvert|garanti)e? du\\b")), 0.85);
     collect(scan, events, Kind::PlateDate,
             QRegularExpression(QStringLiteral(
                 "mise en circulation|1(re|ere) immatriculation|premiere immatriculation|date "
@@ -358,7 +393,10 @@ void readContracts(const Scan& scan, Releve& out) {
                 current().insurer = e.value;
             break;
         case Kind::Change:
-            current().change = e.value;
+            if (!current().change.present())
+                current().change = e.value;
+            break;
+        case Kind::Span:
             break;
         case Kind::PlateDate:
             if (current().vehicles.empty() || current().vehicles.back().dateImmat.present())

@@ -123,19 +123,23 @@ bool readExport(const Scan& scan, Releve& out) {
                     v.to = dateValue(e, 0.9);
                 continue;
             }
-            if (has(k, "(assureur|compagnie|societe|insurer)$"))
+            auto setDate = [&](Value& target) {
+                if (Value v = dateValue(e, 0.9); v.present())
+                    target = v;
+            };
+            if (has(k, "(motif|cause|raison)"))
+                c.cause = textValue(e, 0.85);
+            else if (has(k, "(assureur|compagnie|societe|insurer)$"))
                 c.insurer = Value{shortInsurerName(e.value->text), e.value->whole(), 0.85};
             else if (has(k, "(effet|debut|souscription|depuis|start)$"))
-                c.debut = dateValue(e, 0.9);
+                setDate(c.debut);
             else if (has(k, "(date fin|fin|resiliation|end)$"))
-                c.fin = dateValue(e, 0.9);
+                setDate(c.fin);
             else if (has(k, "(echeance|anniversaire)$")) {
                 if (const auto a = values::anniversary(e.value->folded))
                     c.echeance = Value{*a, e.value->whole(), 0.9};
             } else if (has(k, "(statut|etat|situation|status)$"))
                 c.running = has(e.value->folded, "^(actif|en cours|en vigueur|active)");
-            else if (has(k, "(motif|cause|raison)"))
-                c.cause = textValue(e, 0.85);
             continue;
         }
         if (e.claim >= 0) {
@@ -163,7 +167,8 @@ bool readExport(const Scan& scan, Releve& out) {
         if (has(k, "permis") && has(k, "(date|obtention|obtenu|delivr)") && !secondary &&
             !out.correction(Correction::DatePermis).present())
             out.correction(Correction::DatePermis) = dateValue(e, 0.9);
-        if (has(k, "(crm|coefficient|bonus)")) {
+        if (has(k, "(crm|coefficient|bonus)") &&
+            !has(k, "previsionnel|prochain|projete|souscription|initial|futur|estime|simul")) {
             if (has(k, "(date|echeance)"))
                 out.correction(Correction::CrmDate) = dateValue(e, 0.9);
             else if (const auto c = values::findCoefficient(e.value->folded)) {

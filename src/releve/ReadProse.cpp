@@ -119,6 +119,48 @@ void fillClaims(const Scan& scan, Releve& out) {
     }
 }
 
+// "À l'échéance du 26 novembre 2020, vous bénéficiiez d'un bonus de 24 %."
+void fillCoefficient(const Scan& scan, Releve& out) {
+    Value& crm = out.correction(Correction::CrmDeclare);
+    if (crm.present())
+        return;
+    static const QRegularExpression label(
+        QStringLiteral("coefficient|\\bcrm\\b|\\bbonus\\b|\\bmalus\\b|reduction-majoration"));
+    static const QRegularExpression distractor(QStringLiteral(
+        "serait|sera\\b|prochaine?|a titre indicatif|souscription|clause|multipli|ne peut|"
+        "plancher|plafond|previsionnel|a venir|sans sinistre|par sinistre"));
+    for (auto it = label.globalMatch(scan.flow); it.hasNext();) {
+        const auto m = it.next();
+        qsizetype from = scan.flow.lastIndexOf(QLatin1String(". "), m.capturedStart(0));
+        from = from < 0 ? 0 : from + 2;
+        qsizetype to = scan.flow.indexOf(QLatin1String(". "), m.capturedEnd(0));
+        if (to < 0)
+            to = scan.flow.size();
+        const QString sentence = scan.flow.mid(from, to - from);
+        if (sentence.size() > 260 || distractor.match(sentence).hasMatch())
+            continue;
+        QString blanked = sentence;
+        qsizetype at = 0;
+        std::optional<values::DateMatch> firstDate;
+        while (const auto d = values::findDate(blanked, at)) {
+            if (!firstDate)
+                firstDate = d;
+            for (qsizetype i = d->from; i < d->to; ++i)
+                blanked[i] = QLatin1Char('#');
+            at = d->to;
+        }
+        const auto c = values::findCoefficient(blanked);
+        if (!c)
+            continue;
+        crm = flowValue(scan, c->value, from + c->from, from + c->to, 0.75);
+        if (firstDate && !out.correction(Correction::CrmDate).present())
+            out.correction(Correction::CrmDate) =
+                flowValue(scan, values::formatDate(firstDate->date), from + firstDate->from,
+                          from + firstDate->to, 0.75);
+        return;
+    }
+}
+
 void fillContract(const Scan& scan, Releve& out) {
     if (!out.periodes.empty())
         return;
@@ -161,16 +203,34 @@ void fillContract(const Scan& scan, Releve& out) {
     }
     static const QRegularExpression plate(
         QStringLiteral("(immatricule(e)?|immatriculation|plaque)( :)? "));
+    std::vector<Value> plates;
     for (auto it = plate.globalMatch(scan.flow); it.hasNext();) {
         const auto m = it.next();
         const QString after = scan.flow.mid(m.capturedEnd(0), 16);
-        if (const auto pm = values::findPlate(after); pm && pm->from == 0) {
-            p.immat = flowValue(scan, pm->plate, m.capturedEnd(0), m.capturedEnd(0) + pm->to);
-            if (!out.correction(Correction::Immatriculation).present())
-                out.correction(Correction::Immatriculation) = p.immat;
-            break;
-        }
+        if (const auto pm = values::findPlate(after); pm && pm->from == 0)
+            plates.push_back(
+                flowValue(scan, pm->plate, m.capturedEnd(0), m.capturedEnd(0) + pm->to));
     }
+    if (!plates.empty() && !out.correction(Correction::Immatriculation).present())
+        out.correction(Correction::Immatriculation) = plates.back();
+    p.indicatif = readInsurer(scan);
+    // "… assuré jusqu'au 10 juillet 2019, a été remplacé par le véhicule …": one period each.
+    const auto change = dateAfter(
+        scan, QStringLiteral("(assuree? jusqu'au|remplace le|remplace depuis le|remplace a "
+                             "compter du|jusqu'au)"));
+    if (plates.size() == 2 && change) {
+        PeriodeLue before = p;
+        before.immat = plates.front();
+        before.fin = flowValue(scan, values::formatDate(change->first.date), change->first.from,
+                               change->first.to);
+        out.periodes.push_back(before);
+        p.debut = before.fin;
+        p.immat = plates.back();
+        out.periodes.push_back(p);
+        return;
+    }
+    if (!plates.empty())
+        p.immat = plates.front();
     p.indicatif = readInsurer(scan);
     out.periodes.push_back(p);
 }
@@ -183,9 +243,11 @@ void readProse(const Scan& scan, Releve& out) {
              QStringLiteral("\\bnee? (le|en)|\\bne\\(e\\) le"));
     fillDate(scan, out.correction(Correction::DatePermis),
              QStringLiteral("permis[^.;]{0,60}(obtenu|delivre)( le)?"));
-    fillDate(scan, out.correction(Correction::DateImmatriculation),
-             QStringLiteral("mise? en circulation( le)?|(premiere|1re) immatriculation( le| du)?"));
     fillContract(scan, out);
+    fillDate(scan, out.correction(Correction::DateImmatriculation),
+             QStringLiteral("mise? en circulation( pour la premiere fois)?( le)?|(premiere|1re) "
+                            "immatriculation( le| du)?"));
+    fillCoefficient(scan, out);
     fillClaims(scan, out);
 }
 
