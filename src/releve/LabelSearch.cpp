@@ -126,17 +126,27 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                 // line.
                 const bool last = si + 1 == line.segments.size();
                 const bool header = line.segments.size() >= 3 && isHeaderLine(line);
-                if ((after >= seg.folded.size() || last || header) && li + 1 < lines.size()) {
-                    const Line& below = lines[li + 1];
-                    if (below.page == line.page &&
-                        below.box.top() - line.box.bottom() < 1.5 * line.height()) {
-                        for (const Segment& b : below.segments) {
+                // A wrapped cell of the header may stand between the label and its value.
+                if (after >= seg.folded.size() || last || header) {
+                    for (std::size_t below = li + 1; below <= li + 2 && below < lines.size();
+                         ++below) {
+                        const Line& under = lines[below];
+                        const Line& above = lines[below - 1];
+                        if (under.page != line.page ||
+                            under.box.top() - above.box.bottom() > 1.5 * line.height())
+                            break;
+                        const Segment* found = nullptr;
+                        for (const Segment& b : under.segments) {
                             const double shared = std::min(b.box.right(), seg.box.right()) -
                                                   std::max(b.box.left(), seg.box.left());
                             if (shared > 0.3 * std::min(b.box.width(), seg.box.width())) {
-                                hit.spots.push_back(Spot{hit.line + 1, &b, 0});
+                                found = &b;
                                 break;
                             }
+                        }
+                        if (found) {
+                            hit.spots.push_back(Spot{static_cast<int>(below), found, 0});
+                            break;
                         }
                     }
                 }

@@ -291,25 +291,40 @@ bool hasDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// A date printed against what precedes it ("POL-2021-258872621-03-2021") is a word of its own:
-// the text before it belongs to the column on its left.
+// Cells printed against each other ("Mont-AiguilleAU-2017-2481215", "02/11/201720/06/2018"):
+// a word is cut around every date it holds and where a name runs into a reference in capitals.
 std::vector<Word> unglued(const std::vector<Word>& words) {
-    static const QRegularExpression glued(
-        QStringLiteral("^(.+?[\\d-])(\\d{2}[/.-]\\d{2}[/.-]\\d{4})$"));
+    static const QRegularExpression date(QStringLiteral("\\d{2}[/.-]\\d{2}[/.-]\\d{4}"));
+    static const QRegularExpression reference(
+        QStringLiteral("(?<=[a-z\\x{00E0}-\\x{00FF}])(?=[A-Z]{2,}-)"));
     std::vector<Word> out;
     for (const Word& w : words) {
-        const auto m = glued.match(w.text);
-        if (!m.hasMatch() || m.captured(1).size() < 4) {
+        std::vector<qsizetype> cuts;
+        for (auto it = date.globalMatch(w.text); it.hasNext();) {
+            const auto m = it.next();
+            cuts.push_back(m.capturedStart(0));
+            cuts.push_back(m.capturedEnd(0));
+        }
+        for (auto it = reference.globalMatch(w.text); it.hasNext();)
+            cuts.push_back(it.next().capturedStart(0));
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                  [&](qsizetype c) { return c <= 0 || c >= w.text.size(); }),
+                   cuts.end());
+        if (cuts.empty()) {
             out.push_back(w);
             continue;
         }
-        const double share = double(m.captured(1).size()) / double(w.text.size());
-        const double cut = w.box.left() + share * w.box.width();
-        out.push_back(Word{m.captured(1),
-                           QRectF(QPointF(w.box.left(), w.box.top()), QPointF(cut, w.box.bottom())),
-                           w.confidence});
-        out.push_back(Word{m.captured(2), QRectF(QPointF(cut, w.box.top()), w.box.bottomRight()),
-                           w.confidence});
+        cuts.push_back(w.text.size());
+        qsizetype from = 0;
+        const double perChar = w.box.width() / double(w.text.size());
+        for (const qsizetype to : cuts) {
+            const QRectF box(w.box.left() + perChar * double(from), w.box.top(),
+                             perChar * double(to - from), w.box.height());
+            out.push_back(Word{w.text.mid(from, to - from), box, w.confidence});
+            from = to;
+        }
     }
     return out;
 }

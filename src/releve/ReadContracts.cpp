@@ -195,7 +195,7 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
         const int from = columnLike(table, "^(assure )?du\\b|debut|date d'effet|effet|depuis|"
                                            "entree|souscri|\\bde\\b");
         const int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|\\ba\\b");
-        const int ech = columnLike(table, "echeance|anniversaire");
+        const int ech = columnLike(table, "echeance|anniversaire|\\bech\\b");
         const int cause = columnLike(table, "motif|cause|raison");
         const int insurer = columnLike(table, "assureur|compagnie|societe|mutuelle");
         if (plate < 0 && (from < 0 || to < 0))

@@ -32,11 +32,12 @@ std::vector<Entry> entriesOf(const Scan& scan) {
         } else if (line.segments.size() == 1) {
             // "crm.valeur: 106%": key and value in one run of text.
             const Segment& s = line.segments.front();
-            const qsizetype colon = s.folded.indexOf(QLatin1String(": "));
-            if (colon <= 0 || !path.match(s.folded.left(colon)).hasMatch())
+            static const QRegularExpression separator(QStringLiteral(" ?[:=] "));
+            const auto sep = separator.match(s.folded);
+            if (!sep.hasMatch() || !path.match(s.folded.left(sep.capturedStart(0))).hasMatch())
                 continue;
-            key = s.folded.left(colon);
-            scan.keepValue(s, colon + 2);
+            key = s.folded.left(sep.capturedStart(0));
+            scan.keepValue(s, sep.capturedEnd(0));
             e.value = &scan.keptValues().back();
         } else {
             continue;
