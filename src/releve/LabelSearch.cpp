@@ -13,7 +13,9 @@ bool hasDigit(const QString& text) {
 bool isHeading(const Line& line) {
     if (line.segments.size() != 1)
         return false;
-    const QString& t = line.segments.front().folded;
+    QString t = line.segments.front().folded;
+    if (t.endsWith(QLatin1Char(':')))
+        t.chop(1); // "Sinistres :" heads what follows
     return !hasDigit(t) && !t.contains(QLatin1Char(':')) && t.count(QLatin1Char(' ')) < 7 &&
            t.size() > 3;
 }

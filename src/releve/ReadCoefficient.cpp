@@ -18,15 +18,22 @@ QString withoutDates(QString text) {
     return text;
 }
 
-// Coefficients printed that are not the one applied at the last anniversary: the clause's own
-// figures, a projection, the one at subscription.
-bool distractor(const QString& context) {
+// Coefficients printed that are not the one applied at the last anniversary: a projection, the
+// one at subscription, an earlier one. Judged on what qualifies the value.
+bool distractor(const QString& qualifier) {
     static const QRegularExpression re(QStringLiteral(
         "souscription|prochaine?|a venir|previsionnel|futur|initial|de base|d'origine|projete|"
-        "estime|clause|article|multipli|majore de|reduit de|maximum|minimum|plancher|plafond|"
-        "ne peut|precedent|anterieur|ancien|simulation|sera\\b|serait|theorique|de depart|evolue|"
-        "bornes|de reference est|sans sinistre|par sinistre|chaque|indicatif"));
-    return re.match(context).hasMatch();
+        "estime|precedent|anterieur|ancien|simulation|sera\\b|serait|theorique|de depart|"
+        "indicatif|de reference est"));
+    return re.match(qualifier).hasMatch();
+}
+
+// The clause's own figures (0,95, 1,25, 0,50, 3,50) stand in sentences about the rule itself.
+bool clauseText(const QString& segment) {
+    static const QRegularExpression re(QStringLiteral(
+        "clause|article|multipli|majore de|reduit de|maximum|minimum|plancher|plafond|ne peut|"
+        "evolue|bornes|sans sinistre|par sinistre|chaque|par annee|par an\\b"));
+    return segment.count(QLatin1Char(' ')) > 24 || re.match(segment).hasMatch();
 }
 
 // "Bonus-malus : bonus de 20 %" then, on the next line of the same column, "À l'échéance du
@@ -71,7 +78,7 @@ void readCoefficient(const Scan& scan, Releve& out) {
             continue;
         previousLine = hit.line;
         const QString& seg = hit.segment->folded;
-        if (seg.count(QLatin1Char(' ')) > 24 || distractor(seg))
+        if (clauseText(seg))
             continue;
         // The value is after the label, in this segment or the next ones of the line.
         std::vector<Spot> spots{Spot{hit.line, hit.segment, hit.labelFrom}};
@@ -84,11 +91,21 @@ void readCoefficient(const Scan& scan, Releve& out) {
             std::stable_partition(spots.begin(), spots.end(),
                                   [&](const Spot& s) { return s.line != hit.line; });
         for (const Spot& spot : spots) {
-            if (spot.segment != hit.segment && distractor(spot.folded()))
+            if (spot.segment != hit.segment &&
+                (distractor(spot.folded()) || clauseText(spot.folded())))
                 continue;
             const QString text = withoutDates(spot.folded());
             const auto c = values::findCoefficient(text);
             if (!c)
+                continue;
+            // What qualifies this value: from its label to it, not the sentence around it
+            // ("0.70 (coefficient à la souscription : 0.50)").
+            const QString qualifier =
+                spot.segment == hit.segment
+                    ? seg.mid(hit.labelFrom, spot.from + c->to - hit.labelFrom)
+                    : hit.segment->folded.mid(hit.labelFrom) + QLatin1Char(' ') +
+                          spot.folded().left(c->to);
+            if (distractor(qualifier))
                 continue;
             Value v{c->value, spot.piece(c->from, c->to), 0.9};
             v.confidence *= v.source.confidence;
@@ -127,7 +144,8 @@ void readStatementDate(const Scan& scan, Releve& out) {
         "(etabli|edite|emis|delivre|imprime|genere|redige|arrete|cree) le|date d'edition|"
         "date d'etablissement|date d'emission|date du (present )?releve|releve (etabli|edite|"
         "emis|arrete|delivre) (le|au)|situation (arretee )?au|fait (a [^,]{1,40})?,? le|"
-        "\\bedition du|date d'export|exporte le|en date du|^date :|^le (?=\\d|1er)|"
+        "\\bedition du|releve d'informations? du|releve du|date d'export|exporte le|en date "
+        "du|^date :|^le (?=\\d|1er)|"
         "^[a-z][a-z' -]{1,30}, le (?=\\d|1er)"));
     static const QRegularExpression notThis(QStringLiteral(
         "demande|modele|formulaire|permis|naissance|sinistre|survenu|effet|souscri|resili|"

@@ -191,20 +191,22 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
         const int plate = columnLike(table, "immatriculation|\\bimmat|plaque", "date|circulation");
-        const int plateDate = columnLike(table, "circulation|date.*immat|\\bmec\\b");
+        const int plateDate =
+            columnLike(table, "circulation|date.*immat|\\bmec\\b|1re immat|premiere immat");
+        const int span = columnLike(table, "^periode|^du .* au\\b");
         const int from = columnLike(table, "^(assure )?du\\b|debut|date d'effet|effet|depuis|"
                                            "entree|souscri|\\bde\\b");
         const int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|\\ba\\b");
         const int ech = columnLike(table, "echeance|anniversaire|\\bech\\b");
         const int cause = columnLike(table, "motif|cause|raison");
         const int insurer = columnLike(table, "assureur|compagnie|societe|mutuelle");
-        if (plate < 0 && (from < 0 || to < 0))
+        if (plate < 0 && span < 0 && (from < 0 || to < 0))
             continue;
         if (plate < 0 && from >= 0 && to >= 0 && ech < 0 && cause < 0)
             continue;
         after = table.lastLine;
         scan.markTable(static_cast<int>(i), table.lastLine);
-        const bool periodTable = plate < 0 || ech >= 0 || cause >= 0;
+        const bool periodTable = plate < 0 || ech >= 0 || cause >= 0 || span >= 0;
         for (const TableRow& row : table.rows) {
             Vehicle v;
             if (plate >= 0) {
@@ -217,6 +219,20 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
             v.dateImmat = cellDate(row, plateDate, 0.85);
             v.from = cellDate(row, from, 0.85);
             v.to = cellDate(row, to, 0.85);
+            if (span >= 0) {
+                // "02.09.2002 au 07.01.2007" in one cell.
+                const auto c = static_cast<std::size_t>(span);
+                const QString cell = row.cellFolded(c);
+                const Piece p = row.cellPiece(c);
+                if (const auto first = values::findDate(cell)) {
+                    v.from = Value{values::formatDate(first->date), p, 0.85 * p.confidence};
+                    if (const auto second = values::findDate(cell, first->to))
+                        v.to = Value{values::formatDate(second->date), p, 0.85 * p.confidence};
+                    else if (runningWords().match(cell.mid(first->to).trimmed()).hasMatch() ||
+                             cell.contains(QLatin1String("en cours")))
+                        v.to = Value{};
+                }
+            }
             if (from >= 0 &&
                 row.cellFolded(static_cast<std::size_t>(from)).contains(QLatin1String("effet")))
                 v.fromEffect = true;
@@ -308,7 +324,7 @@ void readContracts(const Scan& scan, Releve& out) {
                 "date de fin|fin (du |de )?contrat|resilie le|resiliation le|date de "
                 "resiliation|resilie a (effet|compter) du|termine le|date de cessation|cesse le|"
                 "date de sortie|fin d'effet|expire le|fin le|^au( :|$)|^fin( :|$)|resilie au|"
-                "prend fin le|a pris fin le")),
+                "prend fin le|a pris fin le|\\bfin (?=\\d)")),
             0.9);
     collect(scan, events, Kind::Echeance,
             QRegularExpression(QStringLiteral("echeance principale|date anniversaire|echeance "
@@ -323,7 +339,8 @@ void readContracts(const Scan& scan, Releve& out) {
             0.85);
     collect(scan, events, Kind::Plate,
             QRegularExpression(QStringLiteral(
-                "immatriculation|immatricule|\\bimmat\\b\\.?|plaque|n. d'immatriculation")),
+                "immatriculation|immatricule|\\bimmat\\b\\.?|\\bimm\\.|plaque|n. d'immatriculation|"
+                "^vehicules?( assure)?$")),
             0.9);
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(

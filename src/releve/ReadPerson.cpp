@@ -62,7 +62,8 @@ QString printedName(const Piece& piece) {
 void readName(const Scan& scan, Releve& out) {
     static const QRegularExpression label(QStringLiteral(
         "^(nom (et prenom )?(du |de l')?(souscripteur|assure|societaire|titulaire|preneur|"
-        "adherent|client)|souscripteur|assure\\(e\\)|assuree?|societaire|titulaire( du contrat)?|"
+        "adherent|client)|souscripteur|sousc\\.|assure\\(e\\)|assuree?|societaire|titulaire( du "
+        "contrat)?|"
         "preneur( d'assurance)?|adherent|nom et prenom|nom, prenom|nom prenom|nom)\\b"));
     for (const LabelHit& hit : scan.find(label)) {
         const QString labelText =
@@ -179,7 +180,9 @@ void readPerson(const Scan& scan, Releve& out) {
         static const QRegularExpression licence(QStringLiteral(
             "permis (de conduire )?(b )?(obtenu|delivre|du|le|depuis)|date (du|d'obtention du|de "
             "delivrance du|de) permis|obtention du permis|permis obtenu|titulaire du permis "
-            "(b )?depuis( le)?|date d'obtention|\\bobtenu le|\\bdelivre le"));
+            "(b )?depuis( le)?|date d'obtention|\\bobtenu le|\\bdelivre le|permis (b )?n. "
+            "?[a-z0-9]+ "
+            "(du|delivre le|obtenu le)|permis du"));
         readDates(scan, out, Correction::DatePermis, licence);
     }
 }

@@ -1,3 +1,4 @@
+#include "releve/Abbreviations.h"
 #include "releve/LabelSearch.h"
 #include "releve/Releve.h"
 
@@ -30,7 +31,7 @@ void dropUnsure(Value& v) {
 
 Releve recognize(const Document& document) {
     Releve out;
-    const Scan scan(document);
+    const Scan scan(expandAbbreviations(document, legendOf(document)));
     if (!namesItself(scan.all) || isOtherDocument(scan.all.left(400))) {
         out.error = notAStatement();
         return out;
