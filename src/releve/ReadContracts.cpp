@@ -191,12 +191,16 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
         const int plate = columnLike(table, "immatriculation|\\bimmat|plaque", "date|circulation");
-        const int plateDate =
-            columnLike(table, "circulation|date.*immat|\\bmec\\b|1re immat|premiere immat");
-        const int span = columnLike(table, "^periode|^du .* au\\b");
-        const int from = columnLike(table, "^(assure )?du\\b|debut|date d'effet|effet|depuis|"
-                                           "entree|souscri|\\bde\\b");
-        const int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|\\ba\\b");
+        const int plateDate = columnLike(
+            table, "circulation|\\bcirc\\b|date.*immat|\\bmec\\b|1re immat|premiere immat");
+        int from = columnLike(table, "^(assure )?du\\b|^debut|date de debut|date d'effet|^effet|"
+                                     "depuis|entree|^souscri|date de souscription|^de$");
+        int to = columnLike(table, "^au\\b|\\bau$|\\bfin\\b|jusqu|sortie|resili|^a$");
+        int span = columnLike(table, "^periode|^du .* au\\b");
+        if (from >= 0 && from == to) { // "Assuré du … au": both dates in one cell
+            span = from;
+            from = to = -1;
+        }
         const int ech = columnLike(table, "echeance|anniversaire|\\bech\\b");
         const int cause = columnLike(table, "motif|cause|raison");
         const int insurer = columnLike(table, "assureur|compagnie|societe|mutuelle");
@@ -206,7 +210,7 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
             continue;
         after = table.lastLine;
         scan.markTable(static_cast<int>(i), table.lastLine);
-        const bool periodTable = plate < 0 || ech >= 0 || cause >= 0 || span >= 0;
+        const bool periodTable = plate < 0 || ech >= 0 || cause >= 0;
         for (const TableRow& row : table.rows) {
             Vehicle v;
             if (plate >= 0) {

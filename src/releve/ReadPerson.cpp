@@ -14,7 +14,8 @@ const QRegularExpression& civility() {
 // "Mme LEROUXEL Claire (principal), née le…" -> "LEROUXEL Claire": the words of a name, cut
 // where something else begins, without the civility.
 std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(const QString& t) {
-    static const QRegularExpression end(QStringLiteral("[,;(\\d|/]| - | ne(e)? le| nee? "));
+    static const QRegularExpression end(
+        QStringLiteral(" ne(\\(e\\)|e)? le\\b| nee? |[,;(\\d|/]| - "));
     // "PELLETAN, Sandrine": a comma between the family name and the first name.
     static const QRegularExpression inverted(
         QStringLiteral("^([a-z\\x{00E0}-\\x{00FF}'-]+(?: [a-z\\x{00E0}-\\x{00FF}'-]+)?), "
@@ -64,7 +65,7 @@ void readName(const Scan& scan, Releve& out) {
         "^(nom (et prenom )?(du |de l')?(souscripteur|assure|societaire|titulaire|preneur|"
         "adherent|client)|souscripteur|sousc\\.|assure\\(e\\)|assuree?|societaire|titulaire( du "
         "contrat)?|"
-        "preneur( d'assurance)?|adherent|nom et prenom|nom, prenom|nom prenom|nom)\\b"));
+        "preneur( d'assurance)?|adherent|nom et prenom|nom, prenom|nom prenom|nom)(?![a-z])"));
     for (const LabelHit& hit : scan.find(label)) {
         const QString labelText =
             hit.segment->folded.mid(hit.labelFrom, hit.labelTo - hit.labelFrom);
@@ -178,7 +179,8 @@ void readPerson(const Scan& scan, Releve& out) {
     readDriverTable(scan, out);
     if (!out.correction(Correction::DatePermis).present()) {
         static const QRegularExpression licence(QStringLiteral(
-            "permis (de conduire )?(b )?(obtenu|delivre|du|le|depuis)|date (du|d'obtention du|de "
+            "permis (de conduire )?((a|a1|a2|b|be) )?(obtenu|delivre|du|le|depuis)|date "
+            "(du|d'obtention du|de "
             "delivrance du|de) permis|obtention du permis|permis obtenu|titulaire du permis "
             "(b )?depuis( le)?|date d'obtention|\\bobtenu le|\\bdelivre le|permis (b )?n. "
             "?[a-z0-9]+ "
