@@ -56,7 +56,9 @@ QHash<QString, QString> legendOf(const Document& document) {
         const auto m = it.next();
         const QString abbreviation = key(m.captured(1));
         const QString meaning = m.captured(2).trimmed();
-        if (abbreviation.isEmpty() || meaning.size() < 2 || meaning.size() > 60)
+        const bool lettered = std::any_of(abbreviation.begin(), abbreviation.end(),
+                                          [](QChar c) { return c.isLetter(); });
+        if (!lettered || meaning.size() < 2 || meaning.size() > 60)
             continue;
         legend.insert(abbreviation, meaning);
     }

@@ -429,7 +429,7 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
             for (std::size_t c = 0; c < row.cells.size(); ++c)
                 for (const Segment& s : row.cells[c])
                     table.rows.back().cells[c].push_back(s);
-        } else if (lone && !hasDigit(line.segments.front().text)) {
+        } else if (lone) {
             break; // a heading or a sentence after the table
         } else {
             table.rows.push_back(std::move(row));

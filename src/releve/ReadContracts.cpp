@@ -48,6 +48,7 @@ struct Event {
     double x = 0;
     Value value;
     bool previous = false; // a plate labelled as the replaced vehicle's
+    Value until;           // a span's second date
 };
 
 const QRegularExpression& runningWords() {
@@ -139,21 +140,18 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             previous.match(scan.sections[static_cast<std::size_t>(hit.line)]).hasMatch();
         e.previous = kind == Kind::Plate && ofPrevious;
         if (kind == Kind::Span) {
-            if (!ofPrevious)
-                continue;
-            // "Assuré du 15/11/2009 au 13/05/2011": the second date is where the span ends.
+            // "Assuré du 15/11/2009 au 13/05/2011", "… DU 20/10/2022 AU 16/12/2024".
             const QString rest = hit.segment->folded.mid(hit.labelTo);
             const auto first = values::findDate(rest);
             const auto second = first ? values::findDate(rest, first->to) : std::nullopt;
-            if (!second)
+            if (!first || first->from > 3 || !second || second->from - first->to > 6)
                 continue;
             e.value.text = values::formatDate(first->date);
-            Value end{values::formatDate(second->date),
+            e.until =
+                Value{values::formatDate(second->date),
                       hit.segment->piece(hit.labelTo + second->from, hit.labelTo + second->to),
                       e.value.confidence};
-            events.push_back(e);
-            e.kind = Kind::Change;
-            e.value = end;
+            e.previous = ofPrevious;
         }
         events.push_back(e);
     }
@@ -357,7 +355,8 @@ void readContracts(const Scan& scan, Releve& out) {
                                "remplacement le|vehicule remplace le")),
             0.85);
     collect(scan, events, Kind::Span,
-            QRegularExpression(QStringLiteral("^(assure|couvert|garanti)e? du\\b")), 0.85);
+            QRegularExpression(QStringLiteral("^(assure|couvert|garanti)e? du\\b|\\bdu(?= \\d)")),
+            0.85);
     collect(scan, events, Kind::PlateDate,
             QRegularExpression(QStringLiteral(
                 "mise en circulation|1(re|ere) immatriculation|premiere immatriculation|date "
@@ -417,8 +416,17 @@ void readContracts(const Scan& scan, Releve& out) {
             if (!current().change.present())
                 current().change = e.value;
             break;
-        case Kind::Span:
+        case Kind::Span: {
+            auto& vehicles = current().vehicles;
+            if (e.previous) {
+                if (!current().change.present())
+                    current().change = e.until;
+            } else if (!vehicles.empty() && !vehicles.back().from.present()) {
+                vehicles.back().from = e.value;
+                vehicles.back().to = e.until;
+            }
             break;
+        }
         case Kind::PlateDate:
             if (current().vehicles.empty() || current().vehicles.back().dateImmat.present())
                 current().vehicles.push_back(Vehicle{});

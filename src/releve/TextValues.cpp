@@ -125,23 +125,32 @@ QString formatDate(const DateCivile& date) {
 }
 
 std::optional<QString> anniversary(QStringView folded) {
-    if (const auto m = findDate(folded))
-        return formatDate(m->date).left(5);
     const QString text = folded.toString();
     static const QRegularExpression numeric(
         QStringLiteral("(?<![\\d/.-])(\\d{1,2}) ?[/.-] ?(\\d{1,2})(?![\\d]|[/.-]\\d)"));
     static const QRegularExpression words(QStringLiteral("(?<![\\d])(1er|\\d{1,2}) ") + kMonths +
                                           QStringLiteral("(?! ?\\d)"));
     static const QRegularExpression isoDay(QStringLiteral("--(\\d{2})-(\\d{2})(?!\\d)"));
+    // The first of a day and month, a full date ("04/04/2022" gives "04/04") or an ISO day.
     int day = 0;
     int month = 0;
-    if (const auto iso = isoDay.match(text); iso.hasMatch()) {
+    qsizetype at = text.size();
+    if (const auto d = findDate(folded)) {
+        at = d->from;
+        day = d->date.jour;
+        month = d->date.mois;
+    }
+    if (const auto iso = isoDay.match(text); iso.hasMatch() && iso.capturedStart(0) < at) {
+        at = iso.capturedStart(0);
         day = iso.captured(2).toInt();
         month = iso.captured(1).toInt();
-    } else if (const auto m = numeric.match(text); m.hasMatch()) {
+    }
+    if (const auto m = numeric.match(text); m.hasMatch() && m.capturedStart(0) < at) {
+        at = m.capturedStart(0);
         day = m.captured(1).toInt();
         month = m.captured(2).toInt();
-    } else if (const auto w = words.match(text); w.hasMatch()) {
+    }
+    if (const auto w = words.match(text); w.hasMatch() && w.capturedStart(0) < at) {
         day = w.captured(1) == QLatin1String("1er") ? 1 : w.captured(1).toInt();
         month = monthOf(w.captured(2));
     }
