@@ -181,7 +181,7 @@ std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readDate(cons
 
 std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readPlate(const QString& t) {
     const auto m = values::findPlate(t);
-    if (!m || m->from > 16)
+    if (!m || m->from > 40)
         return std::nullopt;
     return std::pair{m->plate, std::pair{m->from, m->to}};
 }

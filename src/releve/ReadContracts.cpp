@@ -342,7 +342,7 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Plate,
             QRegularExpression(QStringLiteral(
                 "immatriculation|immatricule|\\bimmat\\b\\.?|\\bimm\\.|plaque|n. d'immatriculation|"
-                "^vehicules?( assure)?$")),
+                "^vehicules?( \\d+| assure| n. ?\\d+)?( :)?$")),
             0.9);
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(
@@ -490,9 +490,16 @@ void readContracts(const Scan& scan, Releve& out) {
             return v.from.present() || v.fromEffect;
         });
         if (dated && c.vehicles.size() > 1) {
-            for (const Vehicle& v : c.vehicles)
-                add(v.fromEffect || !v.from.present() ? c.debut : v.from,
-                    v.to.present() ? v.to : end, v.immat);
+            for (std::size_t k = 0; k < c.vehicles.size(); ++k) {
+                const Vehicle& v = c.vehicles[k];
+                // A vehicle without its own start follows the one it replaced.
+                Value from = v.from;
+                if (!from.present() || v.fromEffect)
+                    from = k > 0 && c.vehicles[k - 1].to.present() && !v.fromEffect
+                               ? c.vehicles[k - 1].to
+                               : c.debut;
+                add(from, v.to.present() ? v.to : end, v.immat);
+            }
         } else {
             add(c.debut, end, c.vehicles.empty() ? Value{} : c.vehicles.back().immat);
         }

@@ -17,10 +17,17 @@ struct FlowMatch {
 
 // The first date starting right after a match of `label` in the flow.
 std::optional<std::pair<values::DateMatch, FlowMatch>>
-dateAfter(const Scan& scan, const QString& label, qsizetype from = 0) {
+dateAfter(const Scan& scan, const QString& label, qsizetype from = 0, bool mainDriver = false) {
     const QRegularExpression re(label);
+    static const QRegularExpression secondary(
+        QStringLiteral("secondaire|occasionnel|second conducteur|2e conducteur|conjoint"));
     for (auto it = re.globalMatch(scan.flow, from); it.hasNext();) {
         const auto m = it.next();
+        // A secondary driver's dates: said after them in the same sentence.
+        if (mainDriver &&
+            secondary.match(scan.flow.mid(std::max(qsizetype(0), m.capturedStart(0) - 80), 80))
+                .hasMatch())
+            continue;
         const auto d = values::findDate(scan.flow, m.capturedEnd(0));
         if (d && d->from - m.capturedEnd(0) <= 4)
             return std::pair{*d, FlowMatch{m.capturedStart(0), m.capturedEnd(0)}};
@@ -34,10 +41,10 @@ Value flowValue(const Scan& scan, const QString& text, qsizetype from, qsizetype
     return Value{text, p, confidence * p.confidence};
 }
 
-void fillDate(const Scan& scan, Value& target, const QString& label) {
+void fillDate(const Scan& scan, Value& target, const QString& label, bool mainDriver = false) {
     if (target.present())
         return;
-    if (const auto d = dateAfter(scan, label))
+    if (const auto d = dateAfter(scan, label, 0, mainDriver))
         target = flowValue(scan, values::formatDate(d->first.date), d->first.from, d->first.to);
 }
 
@@ -240,9 +247,9 @@ void fillContract(const Scan& scan, Releve& out) {
 void readProse(const Scan& scan, Releve& out) {
     fillName(scan, out);
     fillDate(scan, out.correction(Correction::DateNaissance),
-             QStringLiteral("\\bnee? (le|en)|\\bne\\(e\\) le"));
+             QStringLiteral("\\bnee? (le|en)|\\bne\\(e\\) le"), true);
     fillDate(scan, out.correction(Correction::DatePermis),
-             QStringLiteral("permis[^.;]{0,60}(obtenu|delivre)( le)?"));
+             QStringLiteral("permis[^.;]{0,60}?(obtenu|delivre|du)( le)?"), true);
     fillContract(scan, out);
     fillDate(scan, out.correction(Correction::DateImmatriculation),
              QStringLiteral("mise? en circulation( pour la premiere fois)?( le)?|(premiere|1re) "
