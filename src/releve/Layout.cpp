@@ -167,6 +167,20 @@ std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& row
     const auto lines = static_cast<int>(best->last - best->first);
     if (2 * leftValues < lines || 2 * rightValues < lines)
         return std::nullopt;
+    // A grid of labels over their values (a row of labels, then a row of values) is read across
+    // the page, not column by column.
+    static const QRegularExpression value(QStringLiteral("\\d\\d"));
+    auto cellsWithValues = [&](std::size_t i) {
+        const Line line = makeLine(page.number, rows[i]);
+        return std::count_if(line.segments.begin(), line.segments.end(),
+                             [](const Segment& s) { return value.match(s.text).hasMatch(); });
+    };
+    int labelRows = 0;
+    for (std::size_t i = best->first; i + 1 < best->last; ++i)
+        if (cellsWithValues(i) == 0 && cellsWithValues(i + 1) >= 2)
+            ++labelRows;
+    if (3 * labelRows >= lines)
+        return std::nullopt;
     return best;
 }
 
@@ -423,8 +437,20 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
         for (const Segment& s : line.segments)
             place(table.columns, s, row);
         const bool lone = line.segments.size() == 1 && table.columns.size() > 2;
-        const bool continues = row.cells.front().empty() && !table.rows.empty() &&
-                               line.box.top() - lastBottom < 0.8 * pitch;
+        // A wrapped row: nothing in its first column, or a few cells pressed under a full row.
+        const auto filled = std::count_if(row.cells.begin(), row.cells.end(),
+                                          [](const auto& c) { return !c.empty(); });
+        const auto filledAbove =
+            table.rows.empty()
+                ? 0
+                : std::count_if(table.rows.back().cells.begin(), table.rows.back().cells.end(),
+                                [](const auto& c) { return !c.empty(); });
+        const double gap = line.box.top() - lastBottom;
+        const bool continues =
+            !table.rows.empty() && ((row.cells.front().empty() && gap < 0.8 * pitch) ||
+                                    (filled <= 2 && filledAbove >= 3 && gap < 0.35 * pitch));
+        if (!continues && !table.rows.empty() && isHeaderLine(line))
+            break; // the header of the next table
         if (continues) {
             for (std::size_t c = 0; c < row.cells.size(); ++c)
                 for (const Segment& s : row.cells[c])

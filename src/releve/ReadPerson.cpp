@@ -23,7 +23,8 @@ std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(cons
     static const QRegularExpression notName(QStringLiteral(
         "\\b(date|naissance|permis|contrat|adresse|immatriculation|vehicule|conducteur|"
         "echeance|souscri|assure|coefficient|bonus|malus|sinistre|nature|qualite|numero|"
-        "n°|titulaire|effet|situation|etat|motif|releve)\\b"));
+        "n°|titulaire|effet|situation|etat|motif|releve|resiliation|resilie|vente|demande|"
+        "initiative|cession|art)\\b"));
     static const QRegularExpression nameWords(QStringLiteral(
         "^[a-z\\x{00E0}-\\x{00FF}\\x{0153}'][a-z\\x{00E0}-\\x{00FF}\\x{0153}' -]*$"));
     qsizetype from = 0;
@@ -35,7 +36,13 @@ std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(cons
         }
     }
     qsizetype length = rest.size();
-    if (const auto inv = inverted.match(rest); !inv.hasMatch()) {
+    // "LAMBERTIN, Franck, né(e) le…": the name up to the second comma.
+    static const QRegularExpression invertedThen(
+        QStringLiteral("^([a-z\\x{00E0}-\\x{00FF}'-]+(?: [a-z\\x{00E0}-\\x{00FF}'-]+)?), "
+                       "([a-z\\x{00E0}-\\x{00FF}'-]+)(?=,| ne| -)"));
+    if (const auto then = invertedThen.match(rest); then.hasMatch()) {
+        length = then.capturedEnd(0);
+    } else if (const auto inv = inverted.match(rest); !inv.hasMatch()) {
         const auto e = end.match(rest);
         length = e.hasMatch() ? e.capturedStart(0) : rest.size();
     }
@@ -67,6 +74,8 @@ void readName(const Scan& scan, Releve& out) {
         "contrat)?|"
         "preneur( d'assurance)?|adherent|nom et prenom|nom, prenom|nom prenom|nom)(?![a-z])"));
     for (const LabelHit& hit : scan.find(label)) {
+        if (scan.inTable[static_cast<std::size_t>(hit.line)])
+            continue;
         const QString labelText =
             hit.segment->folded.mid(hit.labelFrom, hit.labelTo - hit.labelFrom);
         const QString& section = scan.sections[static_cast<std::size_t>(hit.line)];
@@ -115,6 +124,8 @@ void readDriverTable(const Scan& scan, Releve& out) {
         if (line.segments.size() < 3 || !isHeaderLine(line) ||
             !header.match(line.folded()).hasMatch())
             continue;
+        if (scan.secondary(static_cast<int>(i)))
+            continue; // the secondary driver's own table
         const Table table = readTable(scan.lines, static_cast<int>(i));
         int licence = -1;
         int birth = -1;
@@ -123,7 +134,7 @@ void readDriverTable(const Scan& scan, Releve& out) {
             static const QRegularExpression number(QStringLiteral("n°|numero|\\bno\\b|n\\.|num"));
             static const QRegularExpression dated(
                 QStringLiteral("obtenu|obtention|date (du |de |d'obtention du )?permis|delivre|"
-                               "permis (le|du)|date$"));
+                               "permis( [a-z0-9]{1,2})? (le|du)|date$"));
             if (h.contains(QLatin1String("naissance")) || h.contains(QLatin1String("ne(e)")))
                 birth = static_cast<int>(c);
             else if ((h.contains(QLatin1String("permis")) || h.contains(QLatin1String("obten")) ||

@@ -39,9 +39,9 @@ Releve recognize(const Document& document) {
     readStatementDate(scan, out);
     if (!readExport(scan, out)) {
         readClaims(scan, out);
+        readContracts(scan, out);
         readPerson(scan, out);
         readCoefficient(scan, out);
-        readContracts(scan, out);
         readProse(scan, out);
     }
     if (!out.correction(Correction::CrmDeclare).present() && out.periodes.empty()) {
