@@ -101,7 +101,7 @@ bool Scan::secondary(int line) const {
     static const QRegularExpression re(
         QStringLiteral("secondaire|occasionnel|second conducteur|autre conducteur|"
                        "conducteur 2|conducteur n. ?2|conjoint|co-?conducteur|additionnel|"
-                       "2e conducteur|deuxieme conducteur|2nd conducteur"));
+                       "2e conducteur|deuxieme conducteur|2nd conducteur|\\bcond\\.? sec"));
     const auto i = static_cast<std::size_t>(line);
     return re.match(lines[i].folded()).hasMatch() || re.match(sections[i]).hasMatch();
 }

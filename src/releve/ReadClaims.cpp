@@ -26,7 +26,7 @@ bool readTables(const Scan& scan, Releve& out) {
         const Line& line = scan.lines[i];
         const QString f = line.folded();
         static const QRegularExpression dated(QStringLiteral("date|survenu|survenance|le$"));
-        if (static_cast<int>(i) <= after || line.segments.size() < 2 || !dated.match(f).hasMatch())
+        if (static_cast<int>(i) <= after || !isHeaderLine(line) || !dated.match(f).hasMatch())
             continue;
         const Table table = readTable(scan.lines, static_cast<int>(i));
         int date = -1;

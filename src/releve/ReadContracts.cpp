@@ -117,11 +117,16 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             found = firstValue(hit, readPlate);
             break;
         case Kind::Insurer:
+            // The name up to what the line says next ("assureur AUROCHS date d'effet …").
             found = firstValue(hit, [](const QString& t) {
                 std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
-                static const QRegularExpression letters(QStringLiteral("^[^\\d]{3,60}$"));
-                if (letters.match(t).hasMatch())
-                    r = std::pair{t, std::pair{qsizetype(0), t.size()}};
+                static const QRegularExpression stop(
+                    QStringLiteral(" (contrat|date|echeance|fin|effet|du|au|n°|numero|police|"
+                                   "vehicule)\\b|\\d|:"));
+                const auto m = stop.match(t);
+                const QString name = (m.hasMatch() ? t.left(m.capturedStart(0)) : t).trimmed();
+                if (name.size() >= 3 && name.size() <= 60 && name.count(QLatin1Char(' ')) < 5)
+                    r = std::pair{name, std::pair{qsizetype(0), name.size()}};
                 return r;
             });
             break;
@@ -140,17 +145,30 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             previous.match(scan.sections[static_cast<std::size_t>(hit.line)]).hasMatch();
         e.previous = kind == Kind::Plate && ofPrevious;
         if (kind == Kind::Span) {
-            // "Assuré du 15/11/2009 au 13/05/2011", "… DU 20/10/2022 AU 16/12/2024".
-            const QString rest = hit.segment->folded.mid(hit.labelTo);
+            // "Assuré du 15/11/2009 au 13/05/2011", "… DU 20/10/2022 AU 16/12/2024", or the
+            // dates in the cell beside the label.
+            Spot where{hit.line, hit.segment, hit.labelTo};
+            if (where.folded().trimmed().isEmpty() && !hit.spots.empty())
+                where = hit.spots.front();
+            const QString rest = where.folded();
             const auto first = values::findDate(rest);
             const auto second = first ? values::findDate(rest, first->to) : std::nullopt;
-            if (!first || first->from > 3 || !second || second->from - first->to > 6)
+            if (!first || first->from > 3)
+                continue;
+            const bool joined = second && second->from - first->to <= 6;
+            if (!joined && ofPrevious)
+                continue;
+            // A bare "du <date>" dates a vehicle only on a vehicle's line.
+            const QString lineText = scan.lines[static_cast<std::size_t>(hit.line)].folded();
+            const bool labelled =
+                hit.segment->folded.mid(hit.labelFrom).startsWith(QLatin1String("assure"));
+            if (!ofPrevious && !labelled && !values::findPlate(lineText) &&
+                !lineText.contains(QLatin1String("vehicule")))
                 continue;
             e.value.text = values::formatDate(first->date);
-            e.until =
-                Value{values::formatDate(second->date),
-                      hit.segment->piece(hit.labelTo + second->from, hit.labelTo + second->to),
-                      e.value.confidence};
+            if (joined)
+                e.until = Value{values::formatDate(second->date),
+                                where.piece(second->from, second->to), e.value.confidence};
             e.previous = ofPrevious;
         }
         events.push_back(e);
@@ -311,7 +329,7 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Number,
             QRegularExpression(QStringLiteral(
                 "^(contrat (automobile |auto |moto )?n|n. de contrat|numero de contrat|"
-                "police n|contrat :|reference du contrat)")),
+                "police n|contrat :|reference du contrat|contrat [a-z]{2,4}-\\d)")),
             1);
     collect(scan, events, Kind::Start,
             QRegularExpression(QStringLiteral(
@@ -347,7 +365,7 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(
                 "^(assureur|compagnie|societe d'assurances?|organisme assureur|nom de l'assureur)"
-                "( :|$)")),
+                "\\b")),
             0.85);
     collect(scan, events, Kind::Change,
             QRegularExpression(

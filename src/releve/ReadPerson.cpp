@@ -193,7 +193,8 @@ void readPerson(const Scan& scan, Releve& out) {
             "permis (de conduire )?((a|a1|a2|b|be) )?(obtenu|delivre|du|le|depuis)|date "
             "(du|d'obtention du|de "
             "delivrance du|de) permis|obtention du permis|permis obtenu|titulaire du permis "
-            "(b )?depuis( le)?|date d'obtention|\\bobtenu le|\\bdelivre le|permis (b )?n. "
+            "(b )?depuis( le)?|date d'obtention|\\bobtenu le|\\bdelivre le|permis ((a|a1|a2|b|be) "
+            ")?n. "
             "?[a-z0-9]+ "
             "(du|delivre le|obtenu le)|permis du"));
         readDates(scan, out, Correction::DatePermis, licence);
