@@ -58,7 +58,9 @@ QHash<QString, QString> legendOf(const Document& document) {
         const QString meaning = m.captured(2).trimmed();
         const bool lettered = std::any_of(abbreviation.begin(), abbreviation.end(),
                                           [](QChar c) { return c.isLetter(); });
-        if (!lettered || meaning.size() < 2 || meaning.size() > 60)
+        // One letter ("R = responsable") would also rewrite "BMW R 1250 GS": shares are read
+        // as printed anyway.
+        if (!lettered || abbreviation.size() < 2 || meaning.size() < 2 || meaning.size() > 60)
             continue;
         legend.insert(abbreviation, meaning);
     }

@@ -181,6 +181,21 @@ std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& row
             ++labelRows;
     if (3 * labelRows >= lines)
         return std::nullopt;
+    // A table cut by a wide gap: on one side, rows open with a value (a date), not a label.
+    for (const bool leftSide : {true, false}) {
+        int valueFirst = 0;
+        for (std::size_t i = best->first; i < best->last; ++i) {
+            std::vector<Word> side;
+            for (const Word& w : rows[i])
+                if ((w.box.right() < best->gutter) == leftSide)
+                    side.push_back(w);
+            if (!side.empty() &&
+                value.match(makeLine(page.number, side).segments.front().text).hasMatch())
+                ++valueFirst;
+        }
+        if (2 * valueFirst >= lines)
+            return std::nullopt;
+    }
     return best;
 }
 

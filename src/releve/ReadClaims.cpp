@@ -39,7 +39,11 @@ bool readTables(const Scan& scan, Releve& out) {
             QStringLiteral("declar|reglement|ouverture|cloture|paiement|naissance|permis|effet"));
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             const QString& h = table.columns[c].header;
-            if (date < 0 && dateHeader.match(h).hasMatch() && !notOccurrence.match(h).hasMatch())
+            // "Date du sinistre Déclaré le" in one cell: the occurrence date is printed first.
+            const auto occurrence = dateHeader.match(h);
+            const auto other = notOccurrence.match(h);
+            if (date < 0 && occurrence.hasMatch() &&
+                (!other.hasMatch() || occurrence.capturedStart(0) < other.capturedStart(0)))
                 date = static_cast<int>(c);
             else if (nature < 0 &&
                      QRegularExpression(
@@ -138,7 +142,9 @@ Value readInsurer(const Scan& scan) {
             continue;
         for (const Spot& spot : hit.spots) {
             const QString t = spot.folded();
-            if (t.size() >= 3 && t.size() <= 60) {
+            const QString printed = spot.piece(0, t.size()).text;
+            if (t.size() >= 3 && t.size() <= 60 && !printed.isEmpty() &&
+                printed.front().isUpper()) {
                 Piece p = spot.piece(0, t.size());
                 return Value{shortInsurerName(p.text), p, 0.85 * p.confidence};
             }

@@ -69,9 +69,67 @@ void readCoefficientDateBelow(const Scan& scan, const LabelHit& hit, Releve& out
 
 } // namespace
 
+namespace {
+
+struct Candidate {
+    Value value;
+    Value date;
+    int priority = 0;
+};
+
+// The date printed with a coefficient: in its label ("à l'échéance du 01/06/2024"), beside it
+// ("106 % au 04/04/2021"), on the next line of its column, or elsewhere on its row.
+Value dateOf(const Scan& scan, const LabelHit& hit, const Spot& spot) {
+    for (const Spot& d : {Spot{hit.line, hit.segment, 0}, spot})
+        if (const auto date = values::findDate(d.folded()))
+            return Value{values::formatDate(date->date), d.piece(date->from, date->to),
+                         0.85 * d.segment->whole().confidence};
+    Releve below;
+    readCoefficientDateBelow(scan, hit, below);
+    if (below.correction(Correction::CrmDate).present())
+        return below.correction(Correction::CrmDate);
+    for (const int row : {spot.line, hit.line}) {
+        for (const Segment& s : scan.lines[static_cast<std::size_t>(row)].segments)
+            if (const auto date = values::findDate(s.folded))
+                return Value{values::formatDate(date->date), s.piece(date->from, date->to),
+                             0.8 * s.whole().confidence};
+    }
+    return {};
+}
+
+// A column of coefficients under its header, one row per anniversary: the last row that is not
+// a projection is the one applied.
+Spot lastRowOfColumn(const Scan& scan, const Spot& first) {
+    static const QRegularExpression projected(
+        QStringLiteral("previsionnel|prevu|projete|estime|a venir|prochaine?"));
+    Spot last = first;
+    for (std::size_t k = static_cast<std::size_t>(first.line) + 1; k < scan.lines.size(); ++k) {
+        const Line& line = scan.lines[k];
+        const Line& above = scan.lines[k - 1];
+        if (line.page != above.page || line.box.top() - above.box.bottom() > 1.5 * line.height() ||
+            projected.match(line.folded()).hasMatch())
+            break;
+        const Segment* under = nullptr;
+        for (const Segment& s : line.segments)
+            if (std::min(s.box.right(), first.segment->box.right()) -
+                    std::max(s.box.left(), first.segment->box.left()) >
+                0)
+                under = &s;
+        if (!under || !values::findCoefficient(withoutDates(under->folded)))
+            break;
+        last = Spot{static_cast<int>(k), under, 0};
+    }
+    return last;
+}
+
+} // namespace
+
 void readCoefficient(const Scan& scan, Releve& out) {
     static const QRegularExpression label(QStringLiteral(
         "coefficient|\\bcrm\\b|bonus|malus|reduction-majoration|\\bcoef\\b|\\bcoeff?\\.?"));
+    static const QRegularExpression applied(
+        QStringLiteral("applicable|applique|actuel|en vigueur|derniere echeance|retenu"));
+    std::vector<Candidate> candidates;
     int previousLine = -1;
     for (const LabelHit& hit : scan.find(label)) {
         if (hit.line == previousLine)
@@ -86,14 +144,17 @@ void readCoefficient(const Scan& scan, Releve& out) {
             if (s.segment != hit.segment)
                 spots.push_back(s);
         // A header cell ("Coefficient appliqué" over its column): its value is under it.
-        if (isHeaderLine(scan.lines[static_cast<std::size_t>(hit.line)]) &&
-            scan.lines[static_cast<std::size_t>(hit.line)].segments.size() >= 3)
+        const Line& hitLine = scan.lines[static_cast<std::size_t>(hit.line)];
+        const bool header = isHeaderLine(hitLine) && hitLine.segments.size() >= 2;
+        if (header)
             std::stable_partition(spots.begin(), spots.end(),
                                   [&](const Spot& s) { return s.line != hit.line; });
-        for (const Spot& spot : spots) {
+        for (Spot spot : spots) {
             if (spot.segment != hit.segment &&
                 (distractor(spot.folded()) || clauseText(spot.folded())))
                 continue;
+            if (header && spot.line != hit.line)
+                spot = lastRowOfColumn(scan, spot);
             const QString text = withoutDates(spot.folded());
             const auto c = values::findCoefficient(text);
             if (!c)
@@ -107,36 +168,23 @@ void readCoefficient(const Scan& scan, Releve& out) {
                           spot.folded().left(c->to);
             if (distractor(qualifier))
                 continue;
-            Value v{c->value, spot.piece(c->from, c->to), 0.9};
-            v.confidence *= v.source.confidence;
-            out.correction(Correction::CrmDeclare) = v;
-            // Its date: printed beside it ("au 04/04/2021", "à l'échéance du 01/06/2024").
-            for (const Spot& d : {Spot{hit.line, hit.segment, 0}, spot}) {
-                if (const auto date = values::findDate(d.folded())) {
-                    out.correction(Correction::CrmDate) =
-                        Value{values::formatDate(date->date), d.piece(date->from, date->to),
-                              0.85 * d.segment->whole().confidence};
-                    break;
-                }
-            }
-            if (!out.correction(Correction::CrmDate).present())
-                readCoefficientDateBelow(scan, hit, out);
-            for (const int row : {spot.line, hit.line}) {
-                if (out.correction(Correction::CrmDate).present())
-                    break;
-                const auto& line = scan.lines[static_cast<std::size_t>(row)];
-                for (const Segment& s : line.segments) {
-                    if (const auto date = values::findDate(s.folded)) {
-                        out.correction(Correction::CrmDate) =
-                            Value{values::formatDate(date->date), s.piece(date->from, date->to),
-                                  0.8 * s.whole().confidence};
-                        break;
-                    }
-                }
-            }
-            return;
+            Candidate candidate;
+            candidate.value = Value{c->value, spot.piece(c->from, c->to), 0.9};
+            candidate.value.confidence *= candidate.value.source.confidence;
+            candidate.date = dateOf(scan, hit, spot);
+            candidate.priority = applied.match(qualifier).hasMatch() ? 2 : 1;
+            candidates.push_back(candidate);
+            break;
         }
     }
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates)
+        if (!best || c.priority > best->priority)
+            best = &c;
+    if (!best)
+        return;
+    out.correction(Correction::CrmDeclare) = best->value;
+    out.correction(Correction::CrmDate) = best->date;
 }
 
 void readStatementDate(const Scan& scan, Releve& out) {
@@ -144,7 +192,7 @@ void readStatementDate(const Scan& scan, Releve& out) {
         "(etabli|edite|emis|delivre|imprime|genere|redige|arrete|cree) le|date d'edition|"
         "date d'etablissement|date d'emission|date du (present )?releve|releve (etabli|edite|"
         "emis|arrete|delivre) (le|au)|situation (arretee )?au|fait (a [^,]{1,40})?,? le|"
-        "\\bedition du|releve d'informations? du|releve du|date d'export|exporte le|en date "
+        "\\bedition du|releve d'informations? (du|au)|releve du|date d'export|exporte le|en date "
         "du|^date :|^le (?=\\d|1er)|"
         "^[a-z][a-z' -]{1,30}, le (?=\\d|1er)"));
     static const QRegularExpression notThis(QStringLiteral(

@@ -57,6 +57,15 @@ const QRegularExpression& runningWords() {
     return re;
 }
 
+LabelHit sameSegmentOnly(const LabelHit& hit) {
+    LabelHit only = hit;
+    only.spots.clear();
+    for (const Spot& s : hit.spots)
+        if (s.segment == hit.segment)
+            only.spots.push_back(s);
+    return only;
+}
+
 void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
              const QRegularExpression& label, double confidence) {
     static const QRegularExpression crmContext(
@@ -117,18 +126,23 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             found = firstValue(hit, readPlate);
             break;
         case Kind::Insurer:
-            // The name up to what the line says next ("assureur AUROCHS date d'effet …").
-            found = firstValue(hit, [](const QString& t) {
-                std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
-                static const QRegularExpression stop(
-                    QStringLiteral(" (contrat|date|echeance|fin|effet|du|au|n°|numero|police|"
-                                   "vehicule)\\b|\\d|:"));
-                const auto m = stop.match(t);
-                const QString name = (m.hasMatch() ? t.left(m.capturedStart(0)) : t).trimmed();
-                if (name.size() >= 3 && name.size() <= 60 && name.count(QLatin1Char(' ')) < 5)
-                    r = std::pair{name, std::pair{qsizetype(0), name.size()}};
-                return r;
-            });
+            // The name up to what the line says next ("assureur AUROCHS date d'effet …"); inside
+            // a line, only what follows the label there.
+            found =
+                firstValue(hit.labelFrom == 0 ? hit : sameSegmentOnly(hit), [](const QString& t) {
+                    std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> r;
+                    static const QRegularExpression stop(
+                        QStringLiteral(" (contrat|date|echeance|fin|effet|du|au|n°|numero|police|"
+                                       "vehicule)\\b|\\d|:"));
+                    const auto m = stop.match(t);
+                    const QString name = (m.hasMatch() ? t.left(m.capturedStart(0)) : t).trimmed();
+                    static const QRegularExpression article(
+                        QStringLiteral("^(le|la|les|du|de|des) "));
+                    if (name.size() >= 3 && name.size() <= 60 && name.count(QLatin1Char(' ')) < 5 &&
+                        !article.match(name).hasMatch())
+                        r = std::pair{name, std::pair{qsizetype(0), name.size()}};
+                    return r;
+                });
             break;
         }
         if (!found)
@@ -136,8 +150,12 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
         Value v = valueOf(*found, confidence);
         if (kind == Kind::Cause)
             v.text = found->piece.text;
-        if (kind == Kind::Insurer)
+        if (kind == Kind::Insurer) {
+            // A name is written with a capital; "… à votre nouvel assureur le cas échéant" is not.
+            if (found->piece.text.isEmpty() || !found->piece.text.front().isUpper())
+                continue;
             v.text = shortInsurerName(found->piece.text);
+        }
         Event e{kind, found->line, hit.segment->box.left(), v};
         static const QRegularExpression previous(QStringLiteral("precedent|ancien|anterieur"));
         const bool ofPrevious =
@@ -307,10 +325,10 @@ bool isMotorcycle(const Scan& scan) {
         "quadricycle)\\b"));
     static const QRegularExpression models(QStringLiteral(
         "\\b(yamaha|kawasaki|ducati|harley|triumph|ktm|aprilia|piaggio|vespa|kymco|royal enfield|"
-        "mv agusta|moto guzzi|husqvarna|benelli|bmw [rfsgkc] ?\\d{3,4}|honda (forza|cb|cbr|pcx|"
+        "mv agusta|moto guzzi|husqvarna|benelli|bmw [rfsgkc] ?\\d{3,4}|honda (forza|cbr?|pcx|"
         "nc|sh|africa|x-adv|transalp|hornet|gold ?wing|cmx|nt)|peugeot (django|kisbee|tweet|"
         "metropolis|speedfight|ludix|satelis|pulsion)|suzuki (gsx|sv|v-strom|burgman|hayabusa|"
-        "dl)|\\d{2,4} ?cm3)\\b"));
+        "dl)|\\d{2,4} ?cm3|permis (a|a1|a2)( du| obtenu| n.|$))(?![a-z])"));
     for (const Line& line : scan.lines) {
         const QString f = line.folded();
         if (f.size() > 180)
@@ -364,8 +382,8 @@ void readContracts(const Scan& scan, Releve& out) {
             0.9);
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(
-                "^(assureur|compagnie|societe d'assurances?|organisme assureur|nom de l'assureur)"
-                "\\b")),
+                "(^|(?<=\\d ))(assureur|compagnie|societe d'assurances?|organisme assureur|nom de "
+                "l'assureur)\\b(?! ?\\.)")),
             0.85);
     collect(scan, events, Kind::Change,
             QRegularExpression(

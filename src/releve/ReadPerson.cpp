@@ -70,7 +70,8 @@ QString printedName(const Piece& piece) {
 void readName(const Scan& scan, Releve& out) {
     static const QRegularExpression label(QStringLiteral(
         "^(nom (et prenom )?(du |de l')?(souscripteur|assure|societaire|titulaire|preneur|"
-        "adherent|client)|souscripteur|sousc\\.|assure\\(e\\)|assuree?|societaire|titulaire( du "
+        "adherent|client)|souscripteur( et conducteur "
+        "principal)?|sousc\\.|assure\\(e\\)|assuree?|societaire|titulaire( du "
         "contrat)?|"
         "preneur( d'assurance)?|adherent|nom et prenom|nom, prenom|nom prenom|nom)(?![a-z])"));
     for (const LabelHit& hit : scan.find(label)) {

@@ -61,7 +61,9 @@ void fillName(const Scan& scan, Releve& out) {
         const Piece p = scan.flowPiece(m.capturedStart(1), m.capturedEnd(1));
         QStringList words;
         for (const QString& w : p.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!w.front().isUpper())
+            // "… Isabelle Caradec Né(e) le …": the name ends where the birth date begins.
+            if (!w.front().isUpper() || w.contains(QLatin1Char('(')) ||
+                (values::fold(w).startsWith(QLatin1String("ne")) && w.size() <= 5))
                 break;
             QString bare = w;
             while (!bare.isEmpty() && !bare.back().isLetter())

@@ -218,8 +218,8 @@ std::optional<QString> responsibility(QStringView folded) {
     static const QRegularExpression none(
         QStringLiteral("\\bnon[ -]?resp|\\bnr\\b|\\bsans resp|\\baucune|\\bnon engagee|"
                        "\\bhors resp|(?<![\\d,.])0 ?%|^0$|\\bnulle?\\b"));
-    static const QRegularExpression half(
-        QStringLiteral("\\bpartiel|\\bpartag|(?<![\\d,.])50 ?%|^50$|\\bmoitie|\\b1/2\\b|\\bp\\b"));
+    static const QRegularExpression half(QStringLiteral(
+        "\\bpartiel|\\bpartag|(?<![\\d,.])50 ?%|^50$|\\bmoitie|\\b1/2\\b|\\bp\\b|\\bpr\\b"));
     static const QRegularExpression full(
         QStringLiteral("\\bresponsable|\\btotale?\\b|(?<![\\d,.])100 ?%|^100$|^r$|\\br\\b|"
                        "\\bentiere"));
