@@ -182,6 +182,7 @@ std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& row
     if (3 * labelRows >= lines)
         return std::nullopt;
     // A table cut by a wide gap: on one side, rows open with a value (a date), not a label.
+    static const QRegularExpression opensWithValue(QStringLiteral("^\\d"));
     for (const bool leftSide : {true, false}) {
         int valueFirst = 0;
         for (std::size_t i = best->first; i < best->last; ++i) {
@@ -190,7 +191,7 @@ std::optional<ColumnBlock> findColumns(const std::vector<std::vector<Word>>& row
                 if ((w.box.right() < best->gutter) == leftSide)
                     side.push_back(w);
             if (!side.empty() &&
-                value.match(makeLine(page.number, side).segments.front().text).hasMatch())
+                opensWithValue.match(makeLine(page.number, side).segments.front().text).hasMatch())
                 ++valueFirst;
         }
         if (2 * valueFirst >= lines)
