@@ -174,7 +174,9 @@ firstValue(const LabelHit& hit,
 std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readDate(const QString& t) {
     const auto m = values::findDate(t);
     // The date must open the value: a date further on belongs to another statement of fact.
-    if (!m || m->from > 24)
+    // Dotted leaders ("Permis A obtenu le ........ 17.08.2022") do not count.
+    static const QRegularExpression leaders(QStringLiteral("[.\\x{2026}]{2,}"));
+    if (!m || QString(t.left(m->from)).remove(leaders).size() > 24)
         return std::nullopt;
     return std::pair{values::formatDate(m->date), std::pair{m->from, m->to}};
 }

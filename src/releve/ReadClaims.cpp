@@ -93,10 +93,14 @@ void readLists(const Scan& scan, Releve& out) {
     static const QRegularExpression claimsHeading(QStringLiteral("sinistre|antecedent|evenement"));
     static const QRegularExpression declared(
         QStringLiteral("(declare|declaration|regle|cloture|ouvert)( le| du)? ?$"));
+    // A dense line opens with its claim: "SIN 12/03/21 …" written out as "sinistre 12/03/21 …".
+    static const QRegularExpression claimLine(
+        QStringLiteral("^sinistres? (n. ?\\S+ )?(du |le )?\\d"));
     for (std::size_t i = 0; i < scan.lines.size(); ++i) {
-        if (!claimsHeading.match(scan.sections[i]).hasMatch())
-            continue;
         const Line& line = scan.lines[i];
+        if (!claimsHeading.match(scan.sections[i]).hasMatch() &&
+            !claimLine.match(line.segments.front().folded).hasMatch())
+            continue;
         for (const Segment& s : line.segments) {
             qsizetype from = 0;
             while (const auto d = values::findDate(s.folded, from)) {
@@ -107,7 +111,10 @@ void readLists(const Scan& scan, Releve& out) {
                 for (const Segment& other : line.segments)
                     if (other.box.left() > s.box.left())
                         rest += QLatin1String(" | ") + other.folded;
-                const auto next = values::findDate(rest);
+                // Up to the next claim's date; a declaration date inside stays in the scope.
+                std::optional<values::DateMatch> next = values::findDate(rest);
+                while (next && declared.match(rest.left(next->from)).hasMatch())
+                    next = values::findDate(rest, next->to);
                 const QString scope = next ? rest.left(next->from) : rest;
                 const auto t = values::claimType(scope);
                 if (!t)

@@ -96,7 +96,11 @@ void fillClaims(const Scan& scan, Releve& out) {
         while (const auto d = values::findDate(scan.flow, at)) {
             if (d->from - lastEnd > (any ? 40 : 120))
                 break;
-            const auto next = values::findDate(scan.flow, d->to);
+            static const QRegularExpression declaredBefore(
+                QStringLiteral("(declare|declaration|regle)( le| du)? ?$"));
+            std::optional<values::DateMatch> next = values::findDate(scan.flow, d->to);
+            while (next && declaredBefore.match(scan.flow.left(next->from)).hasMatch())
+                next = values::findDate(scan.flow, next->to);
             qsizetype end = next ? next->from : std::min(scan.flow.size(), d->to + 160);
             const qsizetype stop = scan.flow.indexOf(QLatin1Char(';'), d->to);
             if (stop >= 0 && stop < end)
