@@ -142,7 +142,8 @@ void readClaims(const Scan& scan, Releve& out) {
 Value readInsurer(const Scan& scan) {
     static const QRegularExpression label(QStringLiteral(
         "^(assureur|compagnie|societe d'assurance|organisme assureur|emetteur|nom de l'assureur)"
-        "\\b"));
+        "\\b(?! ?\\.)"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
     for (const LabelHit& hit : scan.find(label)) {
         if (scan.inTable[static_cast<std::size_t>(hit.line)] ||
             isHeaderLine(scan.lines[static_cast<std::size_t>(hit.line)]))
@@ -151,7 +152,7 @@ Value readInsurer(const Scan& scan) {
             const QString t = spot.folded();
             const QString printed = spot.piece(0, t.size()).text;
             if (t.size() >= 3 && t.size() <= 60 && !printed.isEmpty() &&
-                printed.front().isUpper()) {
+                printed.front().isUpper() && !digit.match(t).hasMatch()) {
                 Piece p = spot.piece(0, t.size());
                 return Value{shortInsurerName(p.text), p, 0.85 * p.confidence};
             }

@@ -166,7 +166,8 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             // "Assuré du 15/11/2009 au 13/05/2011", "… DU 20/10/2022 AU 16/12/2024", or the
             // dates in the cell beside the label.
             Spot where{hit.line, hit.segment, hit.labelTo};
-            if (where.folded().trimmed().isEmpty() && !hit.spots.empty())
+            static const QRegularExpression content(QStringLiteral("[a-z0-9]"));
+            if (!content.match(where.folded()).hasMatch() && !hit.spots.empty())
                 where = hit.spots.front();
             const QString rest = where.folded();
             const auto first = values::findDate(rest);
