@@ -130,7 +130,8 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                 const bool header = line.segments.size() >= 3 && isHeaderLine(line);
                 // A wrapped cell of the header may stand between the label and its value.
                 if (after >= seg.folded.size() || last || header) {
-                    for (std::size_t below = li + 1; below <= li + 2 && below < lines.size();
+                    const std::size_t reach = header ? 2 : 1;
+                    for (std::size_t below = li + 1; below <= li + reach && below < lines.size();
                          ++below) {
                         const Line& under = lines[below];
                         const Line& above = lines[below - 1];

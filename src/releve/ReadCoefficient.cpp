@@ -161,11 +161,16 @@ void readCoefficient(const Scan& scan, Releve& out) {
                 continue;
             // What qualifies this value: from its label to it, not the sentence around it
             // ("0.70 (coefficient à la souscription : 0.50)").
-            const QString qualifier =
-                spot.segment == hit.segment
-                    ? seg.mid(hit.labelFrom, spot.from + c->to - hit.labelFrom)
-                    : hit.segment->folded.mid(hit.labelFrom) + QLatin1Char(' ') +
-                          spot.folded().left(c->to);
+            // The clause the label opens counts too ("il serait de bonus de 28 %").
+            qsizetype clause = hit.labelFrom;
+            while (clause > 0 && seg[clause - 1] != QLatin1Char('.') &&
+                   seg[clause - 1] != QLatin1Char(';') && seg[clause - 1] != QLatin1Char('(') &&
+                   hit.labelFrom - clause < 60)
+                --clause;
+            const QString qualifier = spot.segment == hit.segment
+                                          ? seg.mid(clause, spot.from + c->to - clause)
+                                          : hit.segment->folded.mid(clause) + QLatin1Char(' ') +
+                                                spot.folded().left(c->to);
             if (distractor(qualifier))
                 continue;
             Candidate candidate;
@@ -192,7 +197,8 @@ void readStatementDate(const Scan& scan, Releve& out) {
         "(etabli|edite|emis|delivre|imprime|genere|redige|arrete|cree) le|date d'edition|"
         "date d'etablissement|date d'emission|date du (present )?releve|releve (etabli|edite|"
         "emis|arrete|delivre) (le|au)|situation (arretee )?au|fait (a [^,]{1,40})?,? le|"
-        "\\bedition du|releve d'informations? (du|au)|releve du|date d'export|exporte le|en date "
+        "\\bedition du|releve d'informations? (du|au)\\b|releve du\\b|date d'export|exporte le|en "
+        "date "
         "du|^date :|^le (?=\\d|1er)|"
         "^[a-z][a-z' -]{1,30}, le (?=\\d|1er)"));
     static const QRegularExpression notThis(QStringLiteral(

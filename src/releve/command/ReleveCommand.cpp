@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCropWidth = 600;
 // The crop shows the value with some of what surrounds it: its label, the row it sits in.
-constexpr double kCropMarginX = 90;
+constexpr double kCropMarginX = 150;
 constexpr double kCropMarginY = 14;
 
 QString usage() {

@@ -189,8 +189,8 @@ QImage DocumentReader::crop(int page, const QRectF& box, int maxWidth) const {
         return {};
     const double dpi = std::min(200.0, maxWidth * kPointsPerInch / region.width());
     const double scale = dpi / kPointsPerInch;
-    return pdfPage->renderToImage(dpi, dpi, int(region.x() * scale), int(region.y() * scale),
-                                  int(std::ceil(region.width() * scale)),
+    const int width = std::min(maxWidth, int(region.width() * scale));
+    return pdfPage->renderToImage(dpi, dpi, int(region.x() * scale), int(region.y() * scale), width,
                                   int(std::ceil(region.height() * scale)));
 }
 
