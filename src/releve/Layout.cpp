@@ -463,8 +463,9 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
                                 [](const auto& c) { return !c.empty(); });
         const double gap = line.box.top() - lastBottom;
         const bool continues =
-            !table.rows.empty() && ((row.cells.front().empty() && gap < 0.8 * pitch) ||
-                                    (filled <= 2 && filledAbove >= 3 && gap < 0.35 * pitch));
+            !table.rows.empty() &&
+            ((row.cells.front().empty() && gap < 0.8 * pitch) ||
+             (2 * filled <= filledAbove && filledAbove >= 3 && gap < 0.35 * pitch));
         if (!continues && !table.rows.empty() && isHeaderLine(line))
             break; // the header of the next table
         if (continues) {

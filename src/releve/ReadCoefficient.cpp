@@ -115,7 +115,9 @@ Spot lastRowOfColumn(const Scan& scan, const Spot& first) {
                     std::max(s.box.left(), first.segment->box.left()) >
                 0)
                 under = &s;
-        if (!under || !values::findCoefficient(withoutDates(under->folded)))
+        if (!under)
+            continue; // a wrapped cell of another column ("(souscription)")
+        if (!values::findCoefficient(withoutDates(under->folded)))
             break;
         last = Spot{static_cast<int>(k), under, 0};
     }

@@ -348,7 +348,8 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Number,
             QRegularExpression(QStringLiteral(
                 "^(contrat (automobile |auto |moto )?n|n. de contrat|numero de contrat|"
-                "police n|contrat :|reference du contrat|contrat [a-z]{2,4}-\\d)")),
+                "police n|contrat :|reference du contrat|contrat [a-z]{2,4}-\\d|"
+                "contrat \\d+ ?/ ?\\d+$|contrat n. ?\\d{1,2}$)")),
             1);
     collect(scan, events, Kind::Start,
             QRegularExpression(QStringLiteral(
@@ -374,7 +375,7 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Cause,
             QRegularExpression(QStringLiteral(
                 "(motif|cause|raison)( de (la )?(fin|resiliation|cessation))?( du contrat)?|"
-                "^resiliation :")),
+                "^resiliation :|^fin du contrat( [a-z0-9-]+)? :")),
             0.85);
     collect(scan, events, Kind::Plate,
             QRegularExpression(QStringLiteral(
