@@ -23,7 +23,8 @@ struct Contract {
     Value echeance;
     Value cause;
     Value insurer;
-    Value change; // the day the vehicle was replaced
+    Value change;      // the day the vehicle was replaced
+    QString reference; // the contract's number, folded
     bool running = false;
     std::vector<Vehicle> vehicles;
 };
@@ -49,12 +50,19 @@ struct Event {
     Value value;
     bool previous = false; // a plate labelled as the replaced vehicle's
     Value until;           // a span's second date
+    QString reference;     // a contract number printed with the value
 };
 
 const QRegularExpression& runningWords() {
     static const QRegularExpression re(
         QStringLiteral("^(en cours|actif|en vigueur|contrat en cours|non resilie|ouvert)\\b"));
     return re;
+}
+
+QString referenceIn(const QString& folded) {
+    static const QRegularExpression number(QStringLiteral("\\b[a-z]{2,4}-\\d{4}-\\d{4,}"));
+    const auto m = number.match(folded);
+    return m.hasMatch() ? m.captured(0) : QString();
 }
 
 LabelHit sameSegmentOnly(const LabelHit& hit) {
@@ -157,6 +165,7 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             v.text = shortInsurerName(found->piece.text);
         }
         Event e{kind, found->line, hit.segment->box.left(), v};
+        e.reference = referenceIn(hit.segment->folded);
         static const QRegularExpression previous(QStringLiteral("precedent|ancien|anterieur"));
         const bool ofPrevious =
             previous.match(hit.segment->folded).hasMatch() ||
@@ -286,6 +295,8 @@ void readTables(const Scan& scan, std::vector<Contract>& contracts) {
                  !contracts.back().vehicles.empty())) {
                 Contract c;
                 c.line = row.lineIndex;
+                c.reference =
+                    referenceIn(scan.lines[static_cast<std::size_t>(row.lineIndex)].folded());
                 c.debut = v.from;
                 c.fin = v.to;
                 if (ech >= 0) {
@@ -374,7 +385,7 @@ void readContracts(const Scan& scan, Releve& out) {
             QRegularExpression(QStringLiteral("^(situation|etat|statut)( du contrat)?")), 0.9);
     collect(scan, events, Kind::Cause,
             QRegularExpression(QStringLiteral(
-                "(motif|cause|raison)( de (la )?(fin|resiliation|cessation))?( du contrat)?|"
+                "(motif|cause|raison)( de (la )?(fin|resiliation|cessation))?( d[eu] contrat)?|"
                 "^resiliation :|^fin du contrat( [a-z0-9-]+)? :")),
             0.85);
     collect(scan, events, Kind::Plate,
@@ -405,6 +416,7 @@ void readContracts(const Scan& scan, Releve& out) {
     });
 
     std::vector<Contract> contracts;
+    std::vector<std::pair<QString, Value>> causes; // contract number (or none), cause
     auto current = [&]() -> Contract& {
         if (contracts.empty())
             contracts.push_back(Contract{});
@@ -437,6 +449,7 @@ void readContracts(const Scan& scan, Releve& out) {
         case Kind::Cause:
             if (!current().cause.present())
                 current().cause = e.value;
+            causes.push_back({e.reference, e.value});
             break;
         case Kind::Plate: {
             auto& vehicles = current().vehicles;
@@ -475,7 +488,16 @@ void readContracts(const Scan& scan, Releve& out) {
     // Vehicles read from a table replace the ones read from labels of the same contract.
     if (!fromTables.empty()) {
         if (fromTables.front().debut.present()) {
+            // A cause printed apart from the table ("Fin du contrat AU-… : …") goes to the
+            // contract it names; a single unnamed one ("Motif de fin : …") to the last.
             contracts = fromTables;
+            for (const auto& [reference, cause] : causes)
+                for (Contract& c : contracts)
+                    if (!reference.isEmpty() && c.reference == reference && !c.cause.present())
+                        c.cause = cause;
+            if (causes.size() == 1 && causes.front().first.isEmpty() &&
+                !contracts.back().cause.present())
+                contracts.back().cause = causes.front().second;
         } else if (!contracts.empty()) {
             auto& vehicles = contracts.back().vehicles;
             vehicles = fromTables.front().vehicles;

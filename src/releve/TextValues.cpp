@@ -244,7 +244,8 @@ std::optional<QString> claimType(QStringView folded) {
         {"incendie|\\bfeu\\b|\\binc\\b", u"Incendie"},
         {"\\bvol\\b|\\bvole\\b|\\bcambriolage", u"Vol"},
         {"catastrophe|cat\\.? ?nat|vandalisme|\\bgrele|tempete|inondation|climatique|"
-         "attentat|\\bautres?\\b|\\bdivers\\b|\\bnaturel|assistance|\\bcatnat\\b",
+         "attentat|\\bautres?\\b|\\bdivers\\b|\\bnaturel|assistance|\\bcatnat\\b|"
+         "^dommages? en stationnement$|^stat$",
          u"Autres"},
         {"corporel|blesse|\\bcorp\\b|\\bbless", u"Corporel"},
         {"materiel|collision|accrochage|\\bchoc\\b|carrosserie|\\bmat\\b|\\baccident\\b|"
