@@ -140,9 +140,9 @@ void readClaims(const Scan& scan, Releve& out) {
 }
 
 Value readInsurer(const Scan& scan) {
-    static const QRegularExpression label(QStringLiteral(
-        "^(assureur|compagnie|societe d'assurance|organisme assureur|emetteur|nom de l'assureur)"
-        "\\b(?! ?\\.)"));
+    static const QRegularExpression label(
+        QStringLiteral("^(assureur|organisme assureur|emetteur|nom de l'assureur)\\b(?! ?\\.)|"
+                       "^(compagnie|societe d'assurances?)( ?:|$)"));
     static const QRegularExpression digit(QStringLiteral("\\d"));
     for (const LabelHit& hit : scan.find(label)) {
         if (scan.inTable[static_cast<std::size_t>(hit.line)] ||

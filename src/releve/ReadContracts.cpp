@@ -395,8 +395,8 @@ void readContracts(const Scan& scan, Releve& out) {
             0.9);
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(
-                "(^|(?<=\\d ))(assureur|compagnie|societe d'assurances?|organisme assureur|nom de "
-                "l'assureur)\\b(?! ?\\.)")),
+                "(^|(?<=\\d ))(assureur|organisme assureur|nom de l'assureur)\\b(?! ?\\.)|"
+                "^(compagnie|societe d'assurances?)( ?:|$)")),
             0.85);
     collect(scan, events, Kind::Change,
             QRegularExpression(
