@@ -65,6 +65,24 @@ QString referenceIn(const QString& folded) {
     return m.hasMatch() ? m.captured(0) : QString();
 }
 
+// A value that wraps onto the next lines, alone there and starting where it started
+// ("… à l'initiative de la" / "compagnie").
+QString withContinuation(const Scan& scan, int line, const Piece& piece) {
+    QString text = piece.text;
+    double bottom = piece.box.bottom();
+    for (std::size_t k = static_cast<std::size_t>(line) + 1;
+         k < scan.lines.size() && k <= static_cast<std::size_t>(line) + 3; ++k) {
+        const Line& next = scan.lines[k];
+        if (next.page != piece.page || next.segments.size() != 1 ||
+            std::abs(next.box.left() - piece.box.left()) > 3 ||
+            next.box.top() - bottom > 0.6 * next.height())
+            break;
+        text += QLatin1Char(' ') + next.segments.front().text;
+        bottom = next.box.bottom();
+    }
+    return text;
+}
+
 LabelHit sameSegmentOnly(const LabelHit& hit) {
     LabelHit only = hit;
     only.spots.clear();
@@ -157,7 +175,7 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             continue;
         Value v = valueOf(*found, confidence);
         if (kind == Kind::Cause)
-            v.text = found->piece.text;
+            v.text = withContinuation(scan, found->line, found->piece);
         if (kind == Kind::Insurer) {
             // A name is written with a capital; "… à votre nouvel assureur le cas échéant" is not.
             if (found->piece.text.isEmpty() || !found->piece.text.front().isUpper())

@@ -1,6 +1,7 @@
 #include "releve/Abbreviations.h"
 #include "releve/LabelSearch.h"
 #include "releve/Releve.h"
+#include "releve/TextValues.h"
 
 namespace ravelune::releve {
 
@@ -52,6 +53,16 @@ Releve recognize(const Document& document) {
     if (isMotorcycle(scan))
         for (PeriodeLue& p : out.periodes)
             p.type = QStringLiteral("moto");
+    // A cause cut before it says whose initiative it was cannot be told apart: left empty.
+    static const QRegularExpression cutInitiative(
+        QStringLiteral("initiative( (du|de la|de l'|des|d'))?( ?[a-z]{0,12})?$"));
+    static const QRegularExpression party(QStringLiteral(
+        "(assure|souscripteur|assureur|compagnie|client|societe|mutuelle|adherent|societaire|"
+        "preneur|titulaire)e?s?\\)?\\.?$"));
+    Value& cause = out.correction(Correction::Resiliation);
+    const QString folded = values::fold(cause.text);
+    if (cutInitiative.match(folded).hasMatch() && !party.match(folded).hasMatch())
+        cause = Value{};
     for (Value& v : out.corrections)
         dropUnsure(v);
     for (PeriodeLue& p : out.periodes)
