@@ -142,7 +142,7 @@ void readClaims(const Scan& scan, Releve& out) {
 Value readInsurer(const Scan& scan) {
     static const QRegularExpression label(
         QStringLiteral("^(assureur|organisme assureur|emetteur|nom de l'assureur)\\b(?! ?\\.)|"
-                       "^(compagnie|societe d'assurances?)( ?:|$)"));
+                       "^(compagnie|societe d'assurances?) ?:"));
     static const QRegularExpression digit(QStringLiteral("\\d"));
     for (const LabelHit& hit : scan.find(label)) {
         if (scan.inTable[static_cast<std::size_t>(hit.line)] ||

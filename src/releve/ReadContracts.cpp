@@ -205,7 +205,12 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
             if (!joined && ofPrevious)
                 continue;
             // A bare "du <date>" dates a vehicle only on a vehicle's line.
-            const QString lineText = scan.lines[static_cast<std::size_t>(hit.line)].folded();
+            // The line itself, or the one it continues ("… 1re mise en circulation … – du" /
+            // "07-02-2022 au 20-11-2022").
+            QString lineText = scan.lines[static_cast<std::size_t>(hit.line)].folded();
+            if (hit.labelFrom == hit.labelTo && hit.line > 0)
+                lineText +=
+                    QLatin1Char(' ') + scan.lines[static_cast<std::size_t>(hit.line - 1)].folded();
             const bool labelled =
                 hit.segment->folded.mid(hit.labelFrom).startsWith(QLatin1String("assure"));
             if (!ofPrevious && !labelled && !values::findPlate(lineText) &&
@@ -414,7 +419,7 @@ void readContracts(const Scan& scan, Releve& out) {
     collect(scan, events, Kind::Insurer,
             QRegularExpression(QStringLiteral(
                 "(^|(?<=\\d ))(assureur|organisme assureur|nom de l'assureur)\\b(?! ?\\.)|"
-                "^(compagnie|societe d'assurances?)( ?:|$)")),
+                "^(compagnie|societe d'assurances?) ?:")),
             0.85);
     collect(scan, events, Kind::Change,
             QRegularExpression(
@@ -422,7 +427,8 @@ void readContracts(const Scan& scan, Releve& out) {
                                "remplacement le|vehicule remplace le")),
             0.85);
     collect(scan, events, Kind::Span,
-            QRegularExpression(QStringLiteral("^(assure|couvert|garanti)e? du\\b|\\bdu(?= \\d)")),
+            QRegularExpression(QStringLiteral("^(assure|couvert|garanti)e? du\\b|\\bdu(?= \\d)|"
+                                              "^(?=\\d\\d[/.-]\\d\\d[/.-]\\d{2,4} au \\d)")),
             0.85);
     collect(scan, events, Kind::PlateDate,
             QRegularExpression(QStringLiteral(
