@@ -68,6 +68,7 @@ private Q_SLOTS:
     void scannedPageWithoutRecogniserIsRefused();
     void photoIsScaledToItsPointsAndRead();
     void recogniserRefusalIsTheReason();
+    void hugePhotoIsScaledDownBeforeReading();
     void cropOfAValueIsAPicture();
 };
 
@@ -149,6 +150,22 @@ void TestReleveDocument::recogniserRefusalIsTheReason() {
     const OpenedDocument opened = reader.read(writeImage(dir, QSize(100, 140)));
     QVERIFY(!opened.ok);
     QCOMPARE(opened.error, QStringLiteral("image illisible par le lecteur"));
+}
+
+void TestReleveDocument::hugePhotoIsScaledDownBeforeReading() {
+    // 51 megapixels, as a phone's best setting gives.
+    QTemporaryDir dir;
+    QImage photo(8000, 6400, QImage::Format_Grayscale8);
+    photo.fill(200);
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(photo.save(path, "JPEG", 50));
+    photo = QImage();
+    FakeImageReader images;
+    DocumentReader reader(&images);
+    const OpenedDocument opened = reader.read(path);
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QVERIFY(qint64(images.lastSize.width()) * images.lastSize.height() <= limits::kMaxImagePixels);
+    QVERIFY(qAbs(images.lastPointsPerPixel * images.lastSize.width() - 595) < 1);
 }
 
 void TestReleveDocument::cropOfAValueIsAPicture() {

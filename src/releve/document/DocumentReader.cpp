@@ -30,8 +30,16 @@ struct DocumentReader::State {
     std::map<int, std::pair<QImage, double>> pictures; // page -> picture, points per pixel
 };
 
+namespace {
+// Poppler reports what it repairs in a damaged file on the standard error; the reason the
+// command gives is the one that counts.
+void quiet(const QString&, const QVariant&) {}
+} // namespace
+
 DocumentReader::DocumentReader(PageImageReader* images)
-    : m_images(images), m_state(std::make_unique<State>()) {}
+    : m_images(images), m_state(std::make_unique<State>()) {
+    Poppler::setDebugErrorFunction(quiet, QVariant());
+}
 
 DocumentReader::~DocumentReader() = default;
 
@@ -61,13 +69,20 @@ OpenedDocument DocumentReader::read(const QString& path) {
 
     if (!isPdf(head)) {
         QImageReader image(path);
-        image.setAllocationLimit(512);
+        image.setAllocationLimit(limits::kMaxImageMegabytes);
         if (!image.canRead()) {
             out.error = QStringLiteral("format non reconnu : un PDF ou une image est attendu");
             return out;
         }
         QSize size = image.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > limits::kMaxImagePixels) {
+        const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+        // A format that cannot decode straight to a smaller size is decoded whole first.
+        if (pixels > limits::kMaxDecodedPixels &&
+            !image.supportsOption(QImageIOHandler::ScaledSize)) {
+            out.error = QStringLiteral("image trop grande");
+            return out;
+        }
+        if (pixels > limits::kMaxImagePixels) {
             const double scale =
                 std::sqrt(double(limits::kMaxImagePixels) / (double(size.width()) * size.height()));
             size = QSize(int(size.width() * scale), int(size.height() * scale));
