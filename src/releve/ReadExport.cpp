@@ -189,7 +189,8 @@ bool readExport(const Scan& scan, Releve& out) {
     const Value fallbackInsurer = readInsurer(scan);
     const ExportVehicle* lastVehicle = nullptr;
     const ExportContract* lastContract = nullptr;
-    for (const auto& [index, c] : contracts) {
+    for (const auto& entry : contracts) {
+        const ExportContract& c = entry.second; // a plain reference: lambdas below capture it
         if (!c.debut.present())
             continue;
         const bool ended = c.fin.present() && !c.running;
