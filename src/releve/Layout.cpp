@@ -399,11 +399,15 @@ void place(const std::vector<TableColumn>& columns, const Segment& original, Tab
 } // namespace
 
 bool isHeaderLine(const Line& line) {
-    // Headers may hold an ordinal ("1re mise en circulation"), never a value of two digits.
+    // Headers may hold an ordinal ("1re mise en circulation") or a date inside a label
+    // ("Prévisionnel au 09/08/2019"), never a cell that is a value of two digits.
     static const QRegularExpression value(QStringLiteral("\\d\\d"));
+    static const QRegularExpression datedLabel(
+        QStringLiteral("^[a-z][a-z' ]{4,} (au|du|le) \\d\\d[/.-]\\d\\d[/.-]\\d{2,4}$"));
     return line.segments.size() >= 2 &&
-           std::none_of(line.segments.begin(), line.segments.end(),
-                        [](const Segment& s) { return value.match(s.text).hasMatch(); });
+           std::none_of(line.segments.begin(), line.segments.end(), [](const Segment& s) {
+               return value.match(s.text).hasMatch() && !datedLabel.match(s.folded).hasMatch();
+           });
 }
 
 Table readTable(const std::vector<Line>& lines, int headerLine) {
