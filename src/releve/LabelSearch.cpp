@@ -127,7 +127,7 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                 // Label above its value: the segment under it, when nothing follows it on its
                 // line.
                 const bool last = si + 1 == line.segments.size();
-                const bool header = line.segments.size() >= 3 && isHeaderLine(line);
+                const bool header = isHeaderLine(line);
                 // A wrapped cell of the header may stand between the label and its value.
                 if (after >= seg.folded.size() || last || header) {
                     const std::size_t reach = header ? 2 : 1;
