@@ -133,6 +133,7 @@ OpenedDocument DocumentReader::read(const QString& path) {
         out.error = QStringLiteral("document trop long : plus de 200 pages");
         return out;
     }
+    std::size_t words = 0;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<Poppler::Page> pdfPage = pdf->page(i);
         if (!pdfPage)
@@ -173,6 +174,12 @@ OpenedDocument DocumentReader::read(const QString& path) {
             }
             m_state->pictures[page.number] = {picture, pointsPerPixel};
             out.document.source = PageSource::Recognised;
+        }
+        words += page.words.size();
+        if (words > limits::kMaxWords) {
+            out.error = QStringLiteral("document trop volumineux");
+            out.document = Document{};
+            return out;
         }
         out.document.pages.push_back(std::move(page));
     }

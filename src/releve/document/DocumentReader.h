@@ -17,6 +17,7 @@ namespace limits {
 inline constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
 inline constexpr int kMaxPages = 200;
 inline constexpr int kMaxWordsPerPage = 20000;
+inline constexpr std::size_t kMaxWords = 200000;        // the whole document's words
 inline constexpr qint64 kMaxImagePixels = 16'000'000;   // a larger photo is scaled down first
 inline constexpr qint64 kMaxDecodedPixels = 40'000'000; // decoded whole before scaling: refused
 inline constexpr int kMaxImageMegabytes = 256;
