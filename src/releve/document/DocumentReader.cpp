@@ -74,6 +74,10 @@ OpenedDocument DocumentReader::read(const QString& path) {
             out.error = QStringLiteral("format non reconnu : un PDF ou une image est attendu");
             return out;
         }
+        if (!m_images) {
+            out.error = scannedWithoutReader();
+            return out;
+        }
         QSize size = image.size();
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
         // A format that cannot decode straight to a smaller size is decoded whole first.
@@ -92,10 +96,6 @@ OpenedDocument DocumentReader::read(const QString& path) {
         const QImage picture = image.read();
         if (picture.isNull()) {
             out.error = QStringLiteral("image illisible");
-            return out;
-        }
-        if (!m_images) {
-            out.error = scannedWithoutReader();
             return out;
         }
         // A photo has no page size: an A4 width across the picture.
