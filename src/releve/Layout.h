@@ -45,6 +45,9 @@ struct Line {
 // side gives the lines of its left column first, then those of its right column.
 std::vector<Line> buildLines(const Page& page);
 
+// Words of one line joined into a segment, in the order given.
+Segment segmentOf(int page, std::vector<Word> words);
+
 // Every page's lines in reading order.
 std::vector<Line> buildLines(const Document& document);
 
