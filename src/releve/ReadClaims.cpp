@@ -139,6 +139,21 @@ void readClaims(const Scan& scan, Releve& out) {
         readLists(scan, out);
 }
 
+namespace {
+
+double textHeight(const Segment& s) {
+    std::vector<double> heights;
+    for (const Word& w : s.words)
+        heights.push_back(w.box.height());
+    if (heights.empty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2),
+                     heights.end());
+    return heights[heights.size() / 2];
+}
+
+} // namespace
+
 Value readInsurer(const Scan& scan) {
     static const QRegularExpression label(
         QStringLiteral("^(assureur|organisme assureur|emetteur|nom de l'assureur)\\b(?! ?\\.)|"
@@ -169,10 +184,10 @@ Value readInsurer(const Scan& scan) {
         for (const Segment& s : line.segments) {
             if (s.folded.size() < 3 || notName.match(s.folded).hasMatch())
                 continue;
-            if (!bestSegment || s.box.height() > bestSegment->box.height() + 0.5) {
-
+            // A segment's size is its words' median height: one tall word (a recognised
+            // page's boxes vary) does not make a heading.
+            if (!bestSegment || textHeight(s) > 1.1 * textHeight(*bestSegment))
                 bestSegment = &s;
-            }
         }
     }
     if (!bestSegment)

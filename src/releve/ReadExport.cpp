@@ -26,19 +26,40 @@ std::vector<Entry> entriesOf(const Scan& scan) {
     for (const Line& line : scan.lines) {
         Entry e;
         QString key;
-        if (line.segments.size() >= 2 && path.match(line.segments.front().folded).hasMatch()) {
-            key = line.segments.front().folded;
-            e.value = &line.segments[1];
-        } else if (line.segments.size() == 1) {
-            // "crm.valeur: 106%": key and value in one run of text.
-            const Segment& s = line.segments.front();
-            static const QRegularExpression separator(QStringLiteral(" ?[:=] "));
-            const auto sep = separator.match(s.folded);
-            if (!sep.hasMatch() || !path.match(s.folded.left(sep.capturedStart(0))).hasMatch())
-                continue;
-            key = s.folded.left(sep.capturedStart(0));
-            scan.keepValue(s, sep.capturedEnd(0));
+        static const QRegularExpression separator(QStringLiteral(" ?[:=](?: |$)"));
+        const Segment& first = line.segments.front();
+        const auto sep = separator.match(first.folded);
+        if (line.segments.size() >= 2 && path.match(first.folded).hasMatch()) {
+            // Key and value in columns; a lone "=" or ":" between them is no value.
+            key = first.folded;
+            std::size_t at = 1;
+            if (line.segments.size() > 2 && separator.match(line.segments[1].folded).hasMatch() &&
+                line.segments[1].folded.size() <= 2)
+                at = 2;
+            const Segment& value = line.segments[at];
+            if (value.folded.startsWith(QLatin1Char('=')) ||
+                value.folded.startsWith(QLatin1Char(':'))) {
+                scan.keepValue(value, value.folded.startsWith(QLatin1String("= ")) ||
+                                              value.folded.startsWith(QLatin1String(": "))
+                                          ? 2
+                                          : 1);
+                e.value = &scan.keptValues().back();
+            } else {
+                e.value = &value;
+            }
+        } else if (sep.hasMatch() &&
+                   path.match(first.folded.left(sep.capturedStart(0))).hasMatch()) {
+            // "crm.valeur: 106%": key and value in one run of text, the value maybe cut off
+            // into the next segments.
+            key = first.folded.left(sep.capturedStart(0));
+            std::vector<Word> words;
+            for (const Segment& s : line.segments)
+                words.insert(words.end(), s.words.begin(), s.words.end());
+            const Segment whole = segmentOf(line.page, words);
+            scan.keepValue(whole, sep.capturedEnd(0));
             e.value = &scan.keptValues().back();
+            if (e.value->folded.isEmpty())
+                continue;
         } else {
             continue;
         }
