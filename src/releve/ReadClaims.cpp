@@ -173,23 +173,32 @@ Value readInsurer(const Scan& scan) {
             }
         }
     }
-    // The name printed largest at the top of the first page.
+    // The name at the head of the first page: one that calls itself an insurer, printed
+    // largest, or else the first one.
     const Segment* bestSegment = nullptr;
+    const Segment* firstSegment = nullptr;
     static const QRegularExpression notName(QStringLiteral(
         "releve|information|situation|attestation|antecedent|page|assurance automobile|"
-        "^votre|^madame|^monsieur|\\d"));
+        "^votre|^madame|^monsieur|^objet|\\d"));
+    static const QRegularExpression insurerWord(QStringLiteral(
+        "\\b(assurances?|mutuelle|compagnie|groupe|protection|garantie|auto|iard|sa)\\b"));
     for (const Line& line : scan.lines) {
         if (line.page != scan.lines.front().page || line.box.top() > 200)
             break;
         for (const Segment& s : line.segments) {
             if (s.folded.size() < 3 || notName.match(s.folded).hasMatch())
                 continue;
+            if (!firstSegment)
+                firstSegment = &s;
             // A segment's size is its words' median height: one tall word (a recognised
             // page's boxes vary) does not make a heading.
-            if (!bestSegment || textHeight(s) > 1.1 * textHeight(*bestSegment))
+            if (insurerWord.match(s.folded).hasMatch() &&
+                (!bestSegment || textHeight(s) > 1.1 * textHeight(*bestSegment)))
                 bestSegment = &s;
         }
     }
+    if (!bestSegment)
+        bestSegment = firstSegment;
     if (!bestSegment)
         return {};
     Piece p = bestSegment->whole();

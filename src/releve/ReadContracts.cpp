@@ -132,8 +132,9 @@ void collect(const Scan& scan, std::vector<Event>& events, Kind kind,
                                        "vehicule)\\b|\\d|:"));
                     const auto m = stop.match(t);
                     const QString name = (m.hasMatch() ? t.left(m.capturedStart(0)) : t).trimmed();
-                    static const QRegularExpression article(
-                        QStringLiteral("^(le|la|les|du|de|des) "));
+                    static const QRegularExpression article(QStringLiteral(
+                        "^(le|la|les|du|de|des) |^(date|releve|demande|contrat|effet|echeance|"
+                        "fin|en cours|vehicule|immatriculation|souscripteur|assure)\\b"));
                     if (name.size() >= 3 && name.size() <= 60 && name.count(QLatin1Char(' ')) < 5 &&
                         !article.match(name).hasMatch())
                         r = std::pair{name, std::pair{qsizetype(0), name.size()}};
