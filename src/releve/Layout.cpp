@@ -11,6 +11,9 @@ namespace {
 
 // A gap wider than this many word heights ends a segment.
 constexpr double kSegmentGap = 0.8;
+// A word space is at most this many word heights, and a segment gap at least this many spaces.
+constexpr double kWordSpace = 0.40;
+constexpr double kSpacesInGap = 2.2;
 // Fewest consecutive lines that make a two-column block.
 constexpr int kMinColumnLines = 6;
 
@@ -81,9 +84,21 @@ Line makeLine(int page, const std::vector<Word>& row) {
     std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2),
                      heights.end());
     const double height = heights[heights.size() / 2];
+    // A gap ends a segment when it is wide for the letters and for this line's own word spaces:
+    // a recognised page's boxes are uneven, and one word space may look wide beside its height.
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < row.size(); ++i)
+        gaps.push_back(std::max(0.0, row[i].box.left() - row[i - 1].box.right()));
+    double space = kWordSpace * height;
+    if (!gaps.empty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2),
+                         gaps.end());
+        space = std::min(space, gaps[gaps.size() / 2]);
+    }
+    const double wide = std::max(kSegmentGap * height, kSpacesInGap * space);
     std::vector<Word> current;
     for (const Word& w : row) {
-        if (!current.empty() && w.box.left() - current.back().box.right() > kSegmentGap * height) {
+        if (!current.empty() && w.box.left() - current.back().box.right() > wide) {
             line.segments.push_back(segmentOf(page, std::move(current)));
             current.clear();
         }
