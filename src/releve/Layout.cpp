@@ -12,7 +12,7 @@ namespace {
 // A gap wider than this many word heights ends a segment.
 constexpr double kSegmentGap = 0.8;
 // A word space is at most this many word heights, and a segment gap at least this many spaces.
-constexpr double kWordSpace = 0.40;
+constexpr double kWordSpace = 0.5;
 constexpr double kSpacesInGap = 2.2;
 // Fewest consecutive lines that make a two-column block.
 constexpr int kMinColumnLines = 6;
@@ -89,11 +89,13 @@ Line makeLine(int page, const std::vector<Word>& row) {
     std::vector<double> gaps;
     for (std::size_t i = 1; i < row.size(); ++i)
         gaps.push_back(std::max(0.0, row[i].box.left() - row[i - 1].box.right()));
-    double space = kWordSpace * height;
-    if (!gaps.empty()) {
-        std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2),
+    // Two or three words say nothing of their spaces: the letters' rule alone.
+    double space = 0;
+    if (gaps.size() >= 3) {
+        // A low quantile: column gaps, however many, do not pass for word spaces.
+        std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 4),
                          gaps.end());
-        space = std::min(space, gaps[gaps.size() / 2]);
+        space = std::min(kWordSpace * height, gaps[gaps.size() / 4]);
     }
     const double wide = std::max(kSegmentGap * height, kSpacesInGap * space);
     std::vector<Word> current;

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void wordsOfOneBaselineMakeOneLine();
     void wideGapsCutSegments_data();
     void wideGapsCutSegments();
+    void unevenWordSpacesStayInOneSegment();
     void twoColumnsAreReadOneAfterTheOther();
     void labelsAndValuesInAlignedColumnsStayOnTheirLines();
     void tableJoinsWrappedHeaderCells();
@@ -47,6 +48,25 @@ void TestReleveLayout::wideGapsCutSegments() {
     const auto lines = buildLines(b.page());
     QCOMPARE(lines.size(), std::size_t(1));
     QCOMPARE(int(lines[0].segments.size()), segments);
+}
+
+void TestReleveLayout::unevenWordSpacesStayInOneSegment() {
+    // Boxes as a recogniser gives them: low, with spaces of uneven width, then a column gap.
+    Page page;
+    page.size = QSizeF(595, 842);
+    double x = 40;
+    const QStringList words =
+        ravelune::testing::texts({"Permis", "A", "obtenu", "le", "18/11/1998"});
+    const double spaces[] = {3, 5.5, 3, 3.5};
+    for (int i = 0; i < words.size(); ++i) {
+        const double width = 5.0 * double(words[i].size());
+        page.words.push_back(Word{words[i], QRectF(x, 100, width, 6), 0.9});
+        x += width + (i < 4 ? spaces[i] : 0);
+    }
+    page.words.push_back(Word{QStringLiteral("Immatriculation"), QRectF(x + 40, 100, 75, 6), 0.9});
+    const auto lines = buildLines(page);
+    QCOMPARE(lines.size(), std::size_t(1));
+    QCOMPARE(lines[0].folded(), QStringLiteral("permis a obtenu le 18/11/1998 | immatriculation"));
 }
 
 void TestReleveLayout::twoColumnsAreReadOneAfterTheOther() {
