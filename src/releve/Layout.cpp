@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace ravelune::releve {
 
@@ -14,6 +16,12 @@ constexpr double kSegmentGap = 0.8;
 // A word space is at most this many word heights, and a segment gap at least this many spaces.
 constexpr double kWordSpace = 0.5;
 constexpr double kSpacesInGap = 2.2;
+// Slopes tried for a page's lines: up to 3 degrees either way, by tenths of a degree, scored on
+// bands of 2 points; a page of few words is taken as upright.
+constexpr int kSlopeSteps = 30;
+constexpr double kSlopeStepDegrees = 0.1;
+constexpr double kSlopeBand = 2.0;
+constexpr std::size_t kMinWordsForSlope = 20;
 // Fewest consecutive lines that make a two-column block.
 constexpr int kMinColumnLines = 6;
 
@@ -21,29 +29,62 @@ double overlap(double a0, double a1, double b0, double b1) {
     return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
 }
 
+// The slope of a page's lines: a scan or a photo a little askew after its straightening. The
+// slope that lines the word centres up in the fewest, fullest bands wins; an upright page's is 0.
+double lineSlope(const std::vector<Word>& words) {
+    if (words.size() < kMinWordsForSlope)
+        return 0;
+    double best = 0;
+    double bestScore = -1;
+    for (int step = -kSlopeSteps; step <= kSlopeSteps; ++step) {
+        const double slope = std::tan(step * kSlopeStepDegrees * M_PI / 180);
+        std::map<long, int> bands;
+        for (const Word& w : words)
+            ++bands[std::lround(
+                std::floor((w.box.center().y() - w.box.center().x() * slope) / kSlopeBand))];
+        double score = 0;
+        for (const auto& [band, count] : bands)
+            score += double(count) * count;
+        // Ties keep the slope nearest to upright: the steps come from -max to +max.
+        if (score > bestScore || (score == bestScore && std::abs(slope) < std::abs(best))) {
+            bestScore = score;
+            best = slope;
+        }
+    }
+    return best;
+}
+
+// Where a word would stand on an upright page: what rows are grouped by.
+QRectF upright(const Word& w, double slope) {
+    return w.box.translated(0, -w.box.center().x() * slope);
+}
+
 std::vector<std::vector<Word>> groupRows(std::vector<Word> words) {
-    std::sort(words.begin(), words.end(),
-              [](const Word& a, const Word& b) { return a.box.center().y() < b.box.center().y(); });
+    const double slope = lineSlope(words);
+    std::sort(words.begin(), words.end(), [slope](const Word& a, const Word& b) {
+        return upright(a, slope).center().y() < upright(b, slope).center().y();
+    });
     std::vector<std::vector<Word>> rows;
     std::vector<QRectF> spans;
     for (Word& w : words) {
         if (w.text.trimmed().isEmpty() || !w.box.isValid())
             continue;
+        const QRectF box = upright(w, slope);
         bool placed = false;
         // Only the last few rows can still take a word: the words come top to bottom.
         for (std::size_t back = 0; back < 3 && back < rows.size(); ++back) {
             const std::size_t i = rows.size() - 1 - back;
             const double shared =
-                overlap(spans[i].top(), spans[i].bottom(), w.box.top(), w.box.bottom());
-            if (shared >= 0.5 * std::min(spans[i].height(), w.box.height())) {
-                spans[i] = spans[i].united(w.box);
+                overlap(spans[i].top(), spans[i].bottom(), box.top(), box.bottom());
+            if (shared >= 0.5 * std::min(spans[i].height(), box.height())) {
+                spans[i] = spans[i].united(box);
                 rows[i].push_back(std::move(w));
                 placed = true;
                 break;
             }
         }
         if (!placed) {
-            spans.push_back(w.box);
+            spans.push_back(box);
             rows.push_back({std::move(w)});
         }
     }

@@ -2,6 +2,7 @@
 #include "releve/Layout.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace ravelune::releve;
 using ravelune::testing::PageBuilder;
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void wideGapsCutSegments_data();
     void wideGapsCutSegments();
     void unevenWordSpacesStayInOneSegment();
+    void skewedPageKeepsItsRows();
     void twoColumnsAreReadOneAfterTheOther();
     void labelsAndValuesInAlignedColumnsStayOnTheirLines();
     void tableJoinsWrappedHeaderCells();
@@ -67,6 +69,21 @@ void TestReleveLayout::unevenWordSpacesStayInOneSegment() {
     const auto lines = buildLines(page);
     QCOMPARE(lines.size(), std::size_t(1));
     QCOMPARE(lines[0].folded(), QStringLiteral("permis a obtenu le 18/11/1998 | immatriculation"));
+}
+
+void TestReleveLayout::skewedPageKeepsItsRows() {
+    // Rows 14 points apart on a page turned by 1.5 degrees: across 500 points a row sinks by 13.
+    PageBuilder b;
+    for (int row = 0; row < 8; ++row)
+        b.row(100 + 14 * row, {{40, "Libellé"}, {200, "valeur"}, {360, "Autre"}, {500, "fin"}});
+    Page page = b.page();
+    const double slope = std::tan(1.5 * M_PI / 180);
+    for (Word& w : page.words)
+        w.box.translate(0, w.box.left() * slope);
+    const auto lines = buildLines(page);
+    QCOMPARE(lines.size(), std::size_t(8));
+    for (const Line& line : lines)
+        QCOMPARE(line.segments.size(), std::size_t(4));
 }
 
 void TestReleveLayout::twoColumnsAreReadOneAfterTheOther() {
