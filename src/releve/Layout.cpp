@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace ravelune::releve {
 
@@ -37,7 +38,7 @@ double lineSlope(const std::vector<Word>& words) {
     double best = 0;
     double bestScore = -1;
     for (int step = -kSlopeSteps; step <= kSlopeSteps; ++step) {
-        const double slope = std::tan(step * kSlopeStepDegrees * M_PI / 180);
+        const double slope = std::tan(step * kSlopeStepDegrees * std::numbers::pi / 180);
         std::map<long, int> bands;
         for (const Word& w : words)
             ++bands[std::lround(

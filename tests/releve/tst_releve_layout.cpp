@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <numbers>
 
 using namespace ravelune::releve;
 using ravelune::testing::PageBuilder;
@@ -77,7 +78,7 @@ void TestReleveLayout::skewedPageKeepsItsRows() {
     for (int row = 0; row < 8; ++row)
         b.row(100 + 14 * row, {{40, "Libellé"}, {200, "valeur"}, {360, "Autre"}, {500, "fin"}});
     Page page = b.page();
-    const double slope = std::tan(1.5 * M_PI / 180);
+    const double slope = std::tan(1.5 * std::numbers::pi / 180);
     for (Word& w : page.words)
         w.box.translate(0, w.box.left() * slope);
     const auto lines = buildLines(page);
