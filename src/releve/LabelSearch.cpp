@@ -21,11 +21,26 @@ bool isHeading(const Line& line) {
 }
 
 qsizetype skipSeparators(const QString& t, qsizetype at) {
-    while (at < t.size() &&
-           (t[at] == QLatin1Char(' ') || t[at] == QLatin1Char(':') || t[at] == QLatin1Char('-') ||
-            t[at] == QLatin1Char('.') || t[at] == QChar(0x2026)))
+    // Separators, leaders and the specks a recogniser reads around them ("' ... 28/01/2020",
+    // "* en cours"); an ISO day ("--05-22") keeps its dashes.
+    static const QString marks =
+        QStringLiteral(" :.-_'\"*,;|~`^\u2026\u00ab\u00bb\u201c\u201d\u2018\u2019\u00b7");
+    while (at < t.size() && marks.contains(t[at]) &&
+           !(t.mid(at, 2) == QLatin1String("--") && at + 2 < t.size() && t[at + 2].isDigit()))
         ++at;
     return at;
+}
+
+// A segment holding no word of three letters or digits: a speck, a stray mark, a lone letter.
+bool isSpeck(const Segment& s) {
+    int run = 0;
+    for (const QChar c : s.folded) {
+        run = c.isLetterOrNumber() ? run + 1 : 0;
+        if (run >= 3)
+            return false;
+    }
+    static const QRegularExpression shortValue(QStringLiteral("\\d|^(a|b|nr|r|pr|oui|non)$"));
+    return !shortValue.match(s.folded).hasMatch();
 }
 
 } // namespace
@@ -122,8 +137,14 @@ std::vector<LabelHit> Scan::find(const QRegularExpression& label) const {
                 const qsizetype after = skipSeparators(seg.folded, hit.labelTo);
                 if (after < seg.folded.size())
                     hit.spots.push_back(Spot{hit.line, &seg, after});
-                if (si + 1 < line.segments.size())
-                    hit.spots.push_back(Spot{hit.line, &line.segments[si + 1], 0});
+                // The next segment of the line, past the specks a recogniser may leave between.
+                for (std::size_t next = si + 1; next < line.segments.size(); ++next) {
+                    const Segment& n = line.segments[next];
+                    if (isSpeck(n) && next + 1 < line.segments.size())
+                        continue;
+                    hit.spots.push_back(Spot{hit.line, &n, skipSeparators(n.folded, 0)});
+                    break;
+                }
                 // Label above its value: the segment under it, when nothing follows it on its
                 // line.
                 const bool last = si + 1 == line.segments.size();

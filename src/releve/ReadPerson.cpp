@@ -27,8 +27,11 @@ std::optional<std::pair<QString, std::pair<qsizetype, qsizetype>>> readName(cons
         "initiative|cession|art)\\b"));
     static const QRegularExpression nameWords(QStringLiteral(
         "^[a-z\\x{00E0}-\\x{00FF}\\x{0153}'][a-z\\x{00E0}-\\x{00FF}\\x{0153}' -]*$"));
+    // Marks a recogniser reads before the name ("-m. lambertin").
     qsizetype from = 0;
-    QString rest = t;
+    while (from < t.size() && !t[from].isLetter())
+        ++from;
+    QString rest = t.mid(from);
     for (int i = 0; i < 2; ++i) {
         if (const auto m = civility().match(rest); m.hasMatch()) {
             from += m.capturedEnd(0);

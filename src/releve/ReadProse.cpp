@@ -62,8 +62,10 @@ void fillName(const Scan& scan, Releve& out) {
         QStringList words;
         for (const QString& w : p.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             // "… Isabelle Caradec Né(e) le …": the name ends where the birth date begins.
+            static const QRegularExpression notName(QStringLiteral(
+                "^(ne|nee|ne\\(e\\)|date|adresse|permis|contrat|demeurant|domicilie|titulaire)$"));
             if (!w.front().isUpper() || w.contains(QLatin1Char('(')) ||
-                (values::fold(w).startsWith(QLatin1String("ne")) && w.size() <= 5))
+                notName.match(values::fold(w)).hasMatch())
                 break;
             QString bare = w;
             while (!bare.isEmpty() && !bare.back().isLetter())
