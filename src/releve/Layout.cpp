@@ -14,6 +14,7 @@ namespace {
 
 // A gap wider than this many word heights ends a segment.
 constexpr double kSegmentGap = 0.8;
+constexpr double kRecognisedGap = 1.5;
 // A word space is at most this many word heights, and a segment gap at least this many spaces.
 constexpr double kWordSpace = 0.5;
 constexpr double kSpacesInGap = 2.2;
@@ -139,7 +140,12 @@ Line makeLine(int page, const std::vector<Word>& row) {
                          gaps.end());
         space = std::min(kWordSpace * height, gaps[gaps.size() / 4]);
     }
-    const double wide = std::max(kSegmentGap * height, kSpacesInGap * space);
+    // A recogniser's boxes hug the letters ("de", "%" are short), so its word spaces are wide for
+    // their heights: a text layer's words have a confidence of exactly 1.
+    const bool recognised = std::all_of(row.begin(), row.end(),
+                                        [](const Word& w) { return w.confidence < 1.0; });
+    const double wide = std::max((recognised ? kRecognisedGap : kSegmentGap) * height,
+                                 kSpacesInGap * space);
     std::vector<Word> current;
     for (const Word& w : row) {
         if (!current.empty() && w.box.left() - current.back().box.right() > wide) {
