@@ -67,7 +67,14 @@ std::vector<std::vector<Word>> groupRows(std::vector<Word> words) {
         return upright(a, slope).center().y() < upright(b, slope).center().y();
     });
     std::vector<std::vector<Word>> rows;
-    std::vector<QRectF> spans;
+    // Each row's mean centre and mean height: a row does not grow with a tall word (a
+    // recogniser's box over two lines, a parenthesis) until it takes in the next line.
+    struct Band {
+        double centre = 0;
+        double height = 0;
+        int count = 0;
+    };
+    std::vector<Band> bands;
     for (Word& w : words) {
         if (w.text.trimmed().isEmpty() || !w.box.isValid())
             continue;
@@ -76,17 +83,22 @@ std::vector<std::vector<Word>> groupRows(std::vector<Word> words) {
         // Only the last few rows can still take a word: the words come top to bottom.
         for (std::size_t back = 0; back < 3 && back < rows.size(); ++back) {
             const std::size_t i = rows.size() - 1 - back;
-            const double shared =
-                overlap(spans[i].top(), spans[i].bottom(), box.top(), box.bottom());
-            if (shared >= 0.5 * std::min(spans[i].height(), box.height())) {
-                spans[i] = spans[i].united(box);
+            Band& band = bands[i];
+            const double shared = overlap(band.centre - band.height / 2,
+                                          band.centre + band.height / 2, box.top(), box.bottom());
+            if (shared >= 0.5 * std::min(band.height, box.height()) &&
+                std::abs(box.center().y() - band.centre) <
+                    0.6 * std::max(band.height, box.height())) {
+                band.centre = (band.centre * band.count + box.center().y()) / (band.count + 1);
+                band.height = (band.height * band.count + box.height()) / (band.count + 1);
+                ++band.count;
                 rows[i].push_back(std::move(w));
                 placed = true;
                 break;
             }
         }
         if (!placed) {
-            spans.push_back(box);
+            bands.push_back(Band{box.center().y(), box.height(), 1});
             rows.push_back({std::move(w)});
         }
     }
@@ -142,10 +154,10 @@ Line makeLine(int page, const std::vector<Word>& row) {
     }
     // A recogniser's boxes hug the letters ("de", "%" are short), so its word spaces are wide for
     // their heights: a text layer's words have a confidence of exactly 1.
-    const bool recognised = std::all_of(row.begin(), row.end(),
-                                        [](const Word& w) { return w.confidence < 1.0; });
-    const double wide = std::max((recognised ? kRecognisedGap : kSegmentGap) * height,
-                                 kSpacesInGap * space);
+    const bool recognised =
+        std::all_of(row.begin(), row.end(), [](const Word& w) { return w.confidence < 1.0; });
+    const double wide =
+        std::max((recognised ? kRecognisedGap : kSegmentGap) * height, kSpacesInGap * space);
     std::vector<Word> current;
     for (const Word& w : row) {
         if (!current.empty() && w.box.left() - current.back().box.right() > wide) {
