@@ -31,18 +31,6 @@ qsizetype skipSeparators(const QString& t, qsizetype at) {
     return at;
 }
 
-// A segment holding no word of three letters or digits: a speck, a stray mark, a lone letter.
-bool isSpeck(const Segment& s) {
-    int run = 0;
-    for (const QChar c : s.folded) {
-        run = c.isLetterOrNumber() ? run + 1 : 0;
-        if (run >= 3)
-            return false;
-    }
-    static const QRegularExpression shortValue(QStringLiteral("\\d|^(a|b|nr|r|pr|oui|non)$"));
-    return !shortValue.match(s.folded).hasMatch();
-}
-
 } // namespace
 
 Scan::Scan(const Document& document) : lines(buildLines(document)) {

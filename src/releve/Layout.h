@@ -51,6 +51,10 @@ Segment segmentOf(int page, std::vector<Word> words);
 // Every page's lines in reading order.
 std::vector<Line> buildLines(const Document& document);
 
+// A segment holding no word of three letters or digits and no figure: a speck, a stray mark, a
+// lone letter, as a recogniser leaves them.
+bool isSpeck(const Segment& s);
+
 // A line that can head a table: several cells, none holding a digit.
 bool isHeaderLine(const Line& line);
 

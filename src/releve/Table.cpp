@@ -14,6 +14,33 @@ double overlap(double a0, double a1, double b0, double b1) {
 
 } // namespace
 
+// A segment holding no word of three letters or digits: a speck, a stray mark, a lone letter.
+bool isSpeck(const Segment& s) {
+    int run = 0;
+    for (const QChar c : s.folded) {
+        run = c.isLetterOrNumber() ? run + 1 : 0;
+        if (run >= 3)
+            return false;
+    }
+    static const QRegularExpression shortValue(QStringLiteral("\\d|^(a|b|nr|r|pr|oui|non)$"));
+    return !shortValue.match(s.folded).hasMatch();
+}
+
+namespace {
+
+// A segment with no two letters or digits together: a recogniser's stray mark ("#,", "'", "e").
+bool isMark(const Segment& s) {
+    int run = 0;
+    for (const QChar c : s.folded) {
+        run = c.isLetterOrNumber() ? run + 1 : 0;
+        if (run >= 2)
+            return false;
+    }
+    return std::none_of(s.folded.begin(), s.folded.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
 QString TableRow::cellFolded(std::size_t column) const {
     QString out;
     if (column >= cells.size())
@@ -167,7 +194,10 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
     table.headerLine = headerLine;
     const Line& header = lines[static_cast<std::size_t>(headerLine)];
     for (const Segment& s : header.segments)
-        table.columns.push_back(TableColumn{s.folded, s.box.left(), s.box.right()});
+        if (!isMark(s))
+            table.columns.push_back(TableColumn{s.folded, s.box.left(), s.box.right()});
+    if (table.columns.empty())
+        return table;
     // Column spans reach halfway to the next header, so that a value wider than its header
     // still falls under it.
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
@@ -191,6 +221,8 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
         if (!wrapped)
             break;
         for (const Segment& s : line.segments) {
+            if (isMark(s))
+                continue;
             auto& c = table.columns[static_cast<std::size_t>(columnOf(table.columns, s.box))];
             c.header += QLatin1Char(' ') + s.folded;
         }
@@ -203,11 +235,16 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
             break;
         if (line.box.left() < table.columns.front().left - 10)
             break;
+        // A line of specks (a recogniser's noise between rows) is passed over.
+        if (std::all_of(line.segments.begin(), line.segments.end(),
+                        [](const Segment& s) { return isMark(s); }))
+            continue;
         TableRow row;
         row.lineIndex = i;
         row.cells.resize(table.columns.size());
         for (const Segment& s : line.segments)
-            place(table.columns, s, row);
+            if (!isMark(s))
+                place(table.columns, s, row);
         const bool lone = line.segments.size() == 1 && table.columns.size() > 2;
         // A wrapped row: nothing in its first column, or a few cells pressed under a full row.
         const auto filled = std::count_if(row.cells.begin(), row.cells.end(),
@@ -228,6 +265,8 @@ Table readTable(const std::vector<Line>& lines, int headerLine) {
             for (std::size_t c = 0; c < row.cells.size(); ++c)
                 for (const Segment& s : row.cells[c])
                     table.rows.back().cells[c].push_back(s);
+        } else if (lone && line.segments.front().folded.size() <= 3) {
+            continue; // a stray figure or word of a recognised page between rows
         } else if (lone) {
             break; // a heading or a sentence after the table
         } else {
