@@ -71,6 +71,11 @@ Releve recognize(const Document& document) {
     for (SinistreLu& s : out.sinistres)
         for (Value* v : {&s.type, &s.date, &s.resp})
             dropUnsure(*v);
+    // A claim without its date or its type, or a period without its start, is no row at all:
+    // its other values would be paired with the wrong one.
+    std::erase_if(out.sinistres,
+                  [](const SinistreLu& s) { return !s.date.present() || !s.type.present(); });
+    std::erase_if(out.periodes, [](const PeriodeLue& p) { return !p.debut.present(); });
     out.ok = true;
     return out;
 }
