@@ -298,9 +298,9 @@ Piece Segment::piece(qsizetype from, qsizetype to) const {
         p.text.append(words[i].text.trimmed());
         confidence = std::min(confidence, words[i].confidence);
     }
-    // A recogniser's own doubt counts for half: the value's form (a date that exists, a plate,
-    // a label beside it) is the other half of the reader's certainty.
-    p.confidence = 0.5 + 0.5 * confidence;
+    // A recogniser's own doubt counts for two fifths: the value's form (a date that exists, a
+    // plate, a label beside it) is the rest of the reader's certainty.
+    p.confidence = 0.6 + 0.4 * confidence;
     return p;
 }
 
