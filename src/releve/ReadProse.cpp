@@ -8,7 +8,7 @@ namespace ravelune::releve {
 
 namespace {
 
-constexpr double kProse = 0.8;
+constexpr double kProse = 0.85;
 
 struct FlowMatch {
     qsizetype from = 0;
@@ -121,10 +121,10 @@ void fillClaims(const Scan& scan, Releve& out) {
                 continue;
             SinistreLu s;
             s.date = flowValue(scan, values::formatDate(d->date), d->from, d->to);
-            s.type = flowValue(scan, *type, d->to, end, 0.75);
+            s.type = flowValue(scan, *type, d->to, end, 0.85);
             if (*type == QStringLiteral("Matériel") || *type == QStringLiteral("Corporel"))
                 if (const auto r = values::responsibility(scope))
-                    s.resp = flowValue(scan, *r, d->to, end, 0.75);
+                    s.resp = flowValue(scan, *r, d->to, end, 0.85);
             out.sinistres.push_back(s);
             any = true;
             lastEnd = end;
