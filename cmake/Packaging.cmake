@@ -128,6 +128,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RAVELUNE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Data, not a library, so not seen by dpkg-shlibdeps: the recogniser's French model, without which
+# the statement reader cannot read a scan or a photo.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-fra")
 # Loaded at run time, so not seen by dpkg-shlibdeps: Qt's TLS backend for the update check.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libssl3")
 

@@ -82,7 +82,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Section)" ] || fail "Section vide"
 [ -n "$(field Description)" ] || fail "Description vide"
 depends=$(field Depends)
-for library in libqt6widgets6 libqt6core6 libsqlite3-0 libsodium23 libpoppler-qt6; do
+for library in libqt6widgets6 libqt6core6 libsqlite3-0 libsodium23 libpoppler-qt6 libtesseract \
+               libpq5 libqt6keychain tesseract-ocr-fra; do
   [[ "$depends" == *"$library"* ]] || fail "Depends ne nomme pas $library : $depends"
 done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -qv '^\./$'; then
