@@ -14,6 +14,7 @@ packages=(
   python3-fonttools python3-brotli
   poppler-utils libpoppler-qt6-dev
   python3-reportlab python3-pil python3-numpy
+  libtesseract-dev tesseract-ocr-fra libleptonica-dev
   desktop-file-utils appstream dpkg-dev file
   locales
 )

@@ -1,0 +1,83 @@
+#include "releve/ocr/WordTidy.h"
+
+#include <QStringList>
+#include <QTest>
+
+using namespace ravelune::releve;
+using namespace ravelune::releve::ocr;
+
+namespace {
+
+// Words one after the other on a line, each 6 points a character.
+std::vector<Word> line(const QStringList& texts) {
+    std::vector<Word> words;
+    double x = 0;
+    for (const QString& text : texts) {
+        const double width = 6.0 * static_cast<double>(text.size());
+        words.push_back({text, QRectF(x, 100, width, 10), 0.9});
+        x += width + 6;
+    }
+    return words;
+}
+
+QStringList texts(const std::vector<Word>& words) {
+    QStringList out;
+    for (const Word& word : words)
+        out << word.text;
+    return out;
+}
+
+} // namespace
+
+class TestWordTidy : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void confusionsAreUndone_data() {
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("tidy");
+        const auto words = [](const char* text) {
+            return QString::fromUtf8(text).split(QLatin1Char(' '));
+        };
+        QTest::newRow("brackets") << words("{principal} {BONUS-MALUS)")
+                                  << words("(principal) (BONUS-MALUS)");
+        QTest::newRow("table rules")
+            << words("| |28/09/1960 Responsable| ||") << words("28/09/1960 Responsable");
+        QTest::newRow("plate") << words("LC-746-D] AB-123-C|") << words("LC-746-DJ AB-123-CJ");
+        QTest::newRow("plate bracket") << words("LC-746-D)") << words("LC-746-DJ");
+        QTest::newRow("capitals") << words("C]") << words("CJ");
+        QTest::newRow("figures") << words("O2/04/2006 (060471971818 1O00,5O 12/04/2022)")
+                                 << words("02/04/2006 060471971818 1000,50 12/04/2022");
+        QTest::newRow("words keep their letters") << words("Ol (principal) Oloron 2O AB-123-CO")
+                                                  << words("Ol (principal) Oloron 2O AB-123-CO");
+        QTest::newRow("first registration")
+            << words("ire mise en circulation") << words("1re mise en circulation");
+        QTest::newRow("anger stays") << words("ire du client") << words("ire du client");
+        QTest::newRow("colon") << words("01/06/2024: 0,50") << words("01/06/2024 : 0,50");
+        QTest::newRow("label colon")
+            << words("circulation: 22/06/2009") << words("circulation : 22/06/2009");
+        QTest::newRow("lone colon") << words(":") << words(":");
+        QTest::newRow("percent") << words("50% 100% 0,5%") << words("50 % 100 % 0,5 %");
+        QTest::newRow("plain") << words("Néant 12/04/2022 0,68 1234 AB 75")
+                               << words("Néant 12/04/2022 0,68 1234 AB 75");
+    }
+    void confusionsAreUndone() {
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, tidy);
+        QCOMPARE(texts(tidyRecognisedWords(line(read))), tidy);
+    }
+
+    void splitWordsShareTheBox() {
+        const std::vector<Word> tidy = tidyRecognisedWords(line({QStringLiteral("2024:")}));
+        QCOMPARE(tidy.size(), size_t(2));
+        QCOMPARE(tidy[0].box.left(), 0.0);
+        QCOMPARE(tidy[0].box.width(), 24.0);
+        QCOMPARE(tidy[1].box.left(), 24.0);
+        QCOMPARE(tidy[1].box.right(), 30.0);
+        QCOMPARE(tidy[1].box.top(), 100.0);
+        QCOMPARE(tidy[1].confidence, 0.9);
+    }
+};
+
+QTEST_MAIN(TestWordTidy)
+#include "tst_word_tidy.moc"
