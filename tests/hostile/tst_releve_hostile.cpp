@@ -135,10 +135,12 @@ private Q_SLOTS:
     }
 
     // However little memory the reader is given, it ends: it reads, or it says it lacks memory.
+    // A thread the limit kept from starting used to leave Qt's image conversion waiting for ever
+    // (on a machine of many cores, from 400 MB to 768 MB here).
     void endsUnderAnyMemoryLimit_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("megabytes");
-        for (const int megabytes : {160, 200, 256, 384, 512, 768})
+        for (const int megabytes : {160, 200, 256, 384, 512, 768, 1024})
             for (const char* name : {"photo50mp.jpg", "hugepage.pdf", "claims60000.jpg"})
                 QTest::addRow("%s under %d MB", name, megabytes)
                     << QString::fromLatin1(name) << megabytes;
