@@ -33,6 +33,10 @@ class ReleveReadJob final : public QObject {
 
 public:
     static constexpr int kTimeoutMs = 60'000;
+    // The reader's address space at its largest: 250 MB for a text PDF, 345 MB for a scanned
+    // page or a photo (195 MB resident), 675 MB for a scan of 12 pages, the most it recognises
+    // (each page's picture is kept for the crops). A gigabyte leaves room above all of them;
+    // what a hostile file would need beyond is refused.
     static constexpr qint64 kMemoryLimitBytes = qint64(1) << 30;
     // Pictures of the page around each value included, a statement is a few megabytes at most.
     static constexpr qint64 kMaxOutputBytes = qint64(64) << 20;

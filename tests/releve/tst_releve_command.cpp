@@ -24,18 +24,25 @@ QStringList keys(std::initializer_list<const char*> names) {
 struct Run {
     int status = 0;
     QList<QJsonObject> lines;
+    QByteArray errors;
 };
+
+QByteArray contentOf(std::FILE* stream) {
+    std::rewind(stream);
+    QByteArray text;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream))
+        text.append(buffer, static_cast<qsizetype>(n));
+    return text;
+}
 
 Run run(const QStringList& arguments) {
     Run out;
     std::FILE* stream = std::tmpfile();
     std::FILE* errors = std::tmpfile();
     out.status = runReleveCommand(arguments, nullptr, stream, errors);
-    std::rewind(stream);
-    QByteArray text;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream))
-        text.append(buffer, static_cast<qsizetype>(n));
+    const QByteArray text = contentOf(stream);
+    out.errors = contentOf(errors);
     std::fclose(stream);
     std::fclose(errors);
     for (const QByteArray& line : text.split('\n'))
@@ -54,6 +61,7 @@ private Q_SLOTS:
     void plainLineHoldsTheValuesOnly();
     void detailsAddSourcesPagesAndCrops();
     void unreadFileMakesTheStatusOne();
+    void eachPageReadIsToldOnTheErrorStream();
     void noFileIsAUsageError();
 };
 
@@ -108,6 +116,18 @@ void TestReleveCommand::unreadFileMakesTheStatusOne() {
     QVERIFY(!refused.value(u"ok").toBool());
     QCOMPARE(refused.value(u"error").toString(),
              QStringLiteral("format non reconnu : un PDF ou une image est attendu"));
+}
+
+void TestReleveCommand::eachPageReadIsToldOnTheErrorStream() {
+    const Run r = run({QStringLiteral("--details"), kExample, QStringLiteral("absent.pdf")});
+    const qsizetype pages = r.lines.front().value(u"pages").toArray().size();
+    QVERIFY(pages > 0);
+    QByteArray expected;
+    for (qsizetype page = 1; page <= pages; ++page)
+        expected +=
+            QByteArray("page ") + QByteArray::number(page) + '/' + QByteArray::number(pages) + '\n';
+    // A file that is not read tells no page.
+    QCOMPARE(r.errors, expected);
 }
 
 void TestReleveCommand::noFileIsAUsageError() {

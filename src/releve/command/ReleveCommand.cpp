@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <new>
 
 namespace ravelune::releve {
 
@@ -50,6 +51,10 @@ OrderedJson detailsOf(const Releve& releve, const Document& document,
 
 } // namespace
 
+QString memoryExhausted() {
+    return QStringLiteral("mémoire insuffisante pour lire ce document");
+}
+
 int runReleveCommand(const QStringList& arguments, PageImageReader* images, std::FILE* out,
                      std::FILE* err) {
     QStringList files = arguments;
@@ -60,19 +65,33 @@ int runReleveCommand(const QStringList& arguments, PageImageReader* images, std:
     }
     int status = 0;
     DocumentReader reader(images);
+    // The one who waits (the window) hears of each page as soon as it is read.
+    reader.setProgress([err](int page, int pages) {
+        std::fprintf(err, "page %d/%d\n", page, pages);
+        std::fflush(err);
+    });
     for (const QString& file : files) {
-        const OpenedDocument opened = reader.read(file);
         Releve releve;
-        if (opened.ok) {
-            releve = recognize(opened.document);
-        } else {
-            releve.error = opened.error;
-        }
-        OrderedJson line = releveJson(file, releve);
-        if (details && releve.ok) {
-            OrderedJson more = detailsOf(releve, opened.document, reader);
-            for (auto& [key, value] : more.items())
-                line[key] = value;
+        OrderedJson line;
+        try {
+            const OpenedDocument opened = reader.read(file);
+            if (opened.ok) {
+                releve = recognize(opened.document);
+            } else {
+                releve.error = opened.error;
+            }
+            line = releveJson(file, releve);
+            if (details && releve.ok) {
+                OrderedJson more = detailsOf(releve, opened.document, reader);
+                for (auto& [key, value] : more.items())
+                    line[key] = value;
+            }
+        } catch (const std::bad_alloc&) {
+            // Under the reading process's memory limit, a document too large for it is refused
+            // like any other; what it had taken is given back as the exception unwinds.
+            releve = Releve{};
+            releve.error = memoryExhausted();
+            line = releveJson(file, releve);
         }
         if (!releve.ok)
             status = 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <poppler-qt6.h>
+#include <vector>
 
 namespace ravelune::releve {
 
@@ -47,8 +48,12 @@ OpenedDocument DocumentReader::read(const QString& path) {
     m_state = std::make_unique<State>();
     OpenedDocument out;
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    if (!info.exists()) {
         out.error = QStringLiteral("fichier introuvable");
+        return out;
+    }
+    if (!info.isFile()) {
+        out.error = QStringLiteral("ce n'est pas un fichier : un PDF ou une image est attendu");
         return out;
     }
     if (info.size() > limits::kMaxFileBytes) {
@@ -80,10 +85,13 @@ OpenedDocument DocumentReader::read(const QString& path) {
         }
         QSize size = image.size();
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-        // A format that cannot decode straight to a smaller size is decoded whole first.
+        // Only JPEG decodes straight to a smaller size; any other format (PNG among them, which
+        // says it scales but only after decoding whole) is decoded whole first.
+        const bool reducedDecoding = image.format() == "jpeg";
         if (pixels > limits::kMaxDecodedPixels &&
-            !image.supportsOption(QImageIOHandler::ScaledSize)) {
-            out.error = QStringLiteral("image trop grande");
+            (!reducedDecoding || !image.supportsOption(QImageIOHandler::ScaledSize))) {
+            out.error = QStringLiteral("image trop grande (%1 mégapixels)")
+                            .arg(std::llround(double(pixels) / 1e6));
             return out;
         }
         if (pixels > limits::kMaxImagePixels) {
@@ -109,6 +117,7 @@ OpenedDocument DocumentReader::read(const QString& path) {
             return out;
         }
         m_state->pictures[1] = {picture, pointsPerPixel};
+        tell(1, 1);
         out.document.source = PageSource::Recognised;
         out.document.pages.push_back(std::move(page));
         out.ok = true;
@@ -133,33 +142,58 @@ OpenedDocument DocumentReader::read(const QString& path) {
         out.error = QStringLiteral("document trop long : plus de 200 pages");
         return out;
     }
+    // The text layers first, which cost little: a document with more pages to recognise than
+    // the recogniser can read in time is refused before any of them is drawn.
+    std::vector<Page> pages;
+    std::vector<bool> pictured;
+    std::vector<bool> missing; // a page poppler cannot give is left out
     std::size_t words = 0;
+    int toRecognise = 0;
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<Poppler::Page> pdfPage = pdf->page(i);
-        if (!pdfPage)
-            continue;
         Page page;
         page.number = i + 1;
-        page.size = pdfPage->pageSizeF();
-        for (const auto& box : pdfPage->textList()) {
-            if (page.words.size() >= std::size_t(limits::kMaxWordsPerPage))
-                break;
-            const QString text = box->text();
-            if (text.trimmed().isEmpty())
-                continue;
-            page.words.push_back(Word{text.left(200), box->boundingBox(), 1.0});
-        }
-        if (page.words.size() < kMinTextWords) {
-            if (!m_images) {
-                out.error = scannedWithoutReader();
-                return out;
+        if (std::unique_ptr<Poppler::Page> pdfPage = pdf->page(i)) {
+            page.size = pdfPage->pageSizeF();
+            for (const auto& box : pdfPage->textList()) {
+                if (page.words.size() >= std::size_t(limits::kMaxWordsPerPage))
+                    break;
+                const QString text = box->text();
+                if (text.trimmed().isEmpty())
+                    continue;
+                page.words.push_back(Word{text.left(200), box->boundingBox(), 1.0});
             }
+            pictured.push_back(page.words.size() < kMinTextWords);
+            missing.push_back(false);
+        } else {
+            pictured.push_back(false);
+            missing.push_back(true);
+        }
+        words += page.words.size();
+        if (words > limits::kMaxWords) {
+            out.error = QStringLiteral("document trop volumineux");
+            return out;
+        }
+        if (pictured.back() && ++toRecognise > limits::kMaxRecognisedPages) {
+            out.error = QStringLiteral("document scanné trop long : plus de %1 pages sans texte")
+                            .arg(limits::kMaxRecognisedPages);
+            return out;
+        }
+        pages.push_back(std::move(page));
+    }
+    if (toRecognise > 0 && !m_images) {
+        out.error = scannedWithoutReader();
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        Page& page = pages[std::size_t(i)];
+        if (pictured[std::size_t(i)]) {
+            std::unique_ptr<Poppler::Page> pdfPage = pdf->page(i);
             double dpi = limits::kRenderDpi;
             const double pixels =
                 page.size.width() * page.size.height() * std::pow(dpi / kPointsPerInch, 2);
             if (pixels > double(limits::kMaxImagePixels))
                 dpi *= std::sqrt(double(limits::kMaxImagePixels) / pixels);
-            const QImage picture = pdfPage->renderToImage(dpi, dpi);
+            const QImage picture = pdfPage ? pdfPage->renderToImage(dpi, dpi) : QImage();
             if (picture.isNull()) {
                 out.error = QStringLiteral("page %1 illisible").arg(i + 1);
                 return out;
@@ -172,17 +206,19 @@ OpenedDocument DocumentReader::read(const QString& path) {
                     error.isEmpty() ? QStringLiteral("page %1 illisible").arg(i + 1) : error;
                 return out;
             }
+            words += page.words.size();
+            if (words > limits::kMaxWords) {
+                out.error = QStringLiteral("document trop volumineux");
+                return out;
+            }
             m_state->pictures[page.number] = {picture, pointsPerPixel};
             out.document.source = PageSource::Recognised;
         }
-        words += page.words.size();
-        if (words > limits::kMaxWords) {
-            out.error = QStringLiteral("document trop volumineux");
-            out.document = Document{};
-            return out;
-        }
-        out.document.pages.push_back(std::move(page));
+        tell(i + 1, count);
     }
+    for (int i = 0; i < count; ++i)
+        if (!missing[std::size_t(i)])
+            out.document.pages.push_back(std::move(pages[std::size_t(i)]));
     m_state->pdf = std::move(pdf);
     out.ok = true;
     return out;

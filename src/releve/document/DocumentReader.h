@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Opens a statement file into pages of positioned words: a PDF's text layer, or the picture of a
@@ -16,6 +17,9 @@ namespace ravelune::releve {
 namespace limits {
 inline constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
 inline constexpr int kMaxPages = 200;
+// Pages without a text layer go to the recogniser at up to 4 s each: past this many, the reading
+// would outlast the window's patience, and a statement is a few pages.
+inline constexpr int kMaxRecognisedPages = 12;
 inline constexpr int kMaxWordsPerPage = 20000;
 inline constexpr std::size_t kMaxWords = 200000;        // the whole document's words
 inline constexpr qint64 kMaxImagePixels = 16'000'000;   // a larger photo is scaled down first
@@ -40,13 +44,23 @@ public:
 
     OpenedDocument read(const QString& path);
 
+    // Told after each page read: page `page` (from 1) of `pages`, for the one who waits.
+    using Progress = std::function<void(int page, int pages)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
     // The region `box` (points) of page `page` of the last document read, drawn at most
     // `maxWidth` pixels wide; a null image when it cannot be drawn.
     QImage crop(int page, const QRectF& box, int maxWidth) const;
 
 private:
     struct State;
+    void tell(int page, int pages) const {
+        if (m_progress)
+            m_progress(page, pages);
+    }
+
     PageImageReader* m_images;
+    Progress m_progress;
     std::unique_ptr<State> m_state;
 };
 
