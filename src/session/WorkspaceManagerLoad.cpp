@@ -218,6 +218,7 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     cancelTimer(ws.id);
     setState(ws, SaveState::Loading);
     noteContent(ws, kWholeWorkspace);
+    ws._sharing = {};
     const bool dateFromRestore = ws._urlDate.has_value();
     std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
 
@@ -247,6 +248,8 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     setState(ws, SaveState::Saved);
     if (reloading)
         setNotice(ws, WorkspaceNotice::None);
+    if (stored && !pending)
+        rememberBase(ws, savedFormOf(ws));
 
     if (pending) {
         saveIn(ws);
