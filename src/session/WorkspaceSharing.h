@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ravelune::store {
@@ -44,6 +45,9 @@ struct WorkspaceSharing {
     // The last save of the reference another workstation announced.
     std::optional<ChangeElsewhere> told;
     std::optional<PendingMerge> merge;
+    // Read back from the list of open cases with unsaved content: the version that content was
+    // edited from, so that its save after a restart still merges with a newer record.
+    std::optional<std::pair<int, Json>> restoredBase;
 };
 
 } // namespace ravelune::store

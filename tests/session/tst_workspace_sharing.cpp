@@ -232,14 +232,29 @@ private Q_SLOTS:
         QCOMPARE(int(f.contrat(kRef)["data"][workspaceKeys::periodes].size()), 2);
     }
 
-    // After a restart the common version is unknown: the other record is kept aside, as before.
-    void withoutCommonVersionTheOtherIsKeptAside() {
+    // Unsaved content restored after a restart still knows the version it was edited from:
+    // its save merges with what another workstation saved meanwhile. Without it (a list an
+    // older program wrote) the other record is kept aside, as before.
+    void afterARestart_data() {
+        QTest::addColumn<bool>("baseKept");
+        QTest::newRow("version kept with the content") << true;
+        QTest::newRow("no version in the list") << false;
+    }
+    void afterARestart() {
+        QFETCH(bool, baseKept);
         WorkspaceFixture f;
         f.saveContrat(kRef, startingCase());
         WorkspaceRecord* mine = open(f.manager());
         mine->data[workspaceKeys::commentaire] = "client rappelé";
         f.manager().markDirtyDebounced(mine);
         f.manager().persist();
+        QVERIFY(f.storedEntry(mine->id).contains("pendingBase"));
+        if (!baseKept) {
+            Json list = f.storedList();
+            for (Json& entry : list["workspaces"])
+                entry.erase("pendingBase");
+            f.setStoredList(list);
+        }
         // Another workstation saves meanwhile.
         Json theirs = startingCase();
         theirs[workspaceKeys::periodes][1] = periode("01/01/2021", "31/12/2021");
@@ -249,10 +264,14 @@ private Q_SLOTS:
         WorkspaceRecord* restored = f.manager().workspaces().front();
         QCOMPARE(restored->saveState, SaveState::Saved);
         QCOMPARE_JSON(restored->data[workspaceKeys::commentaire], "client rappelé");
-        QCOMPARE(int(restored->data[workspaceKeys::periodes].size()), 1);
+        QCOMPARE(int(restored->data[workspaceKeys::periodes].size()), baseKept ? 2 : 1);
+        QCOMPARE(int(f.contrat(kRef)["data"][workspaceKeys::periodes].size()), baseKept ? 2 : 1);
         int keptOther = 0;
         for (const Json& kept : f.manager().keptVersions(restored))
-            keptOther += kept["data"][workspaceKeys::periodes].size() == 2 ? 1 : 0;
+            keptOther += kept["data"][workspaceKeys::periodes].size() == 2 &&
+                                 kept["data"][workspaceKeys::commentaire] == "départ"
+                             ? 1
+                             : 0;
         QCOMPARE(keptOther, 1);
     }
 };
