@@ -195,6 +195,8 @@ public:
     // The broker's choices for the case's waiting conflicts, by path: the merge is made and
     // saved. Conflicts that a newer save brought meanwhile wait again.
     void settleMerge(WorkspaceRecord* ws, const std::map<QString, MergeSide>& choices);
+    // Who else has the reference open (as the agency's server tells): shown in its header.
+    void setOpenElsewhere(const QString& reference, const QStringList& holders);
     // The clock the manager dates what it is told with.
     const Clock& clock() const { return m_clock; }
 

@@ -228,6 +228,15 @@ void WorkspaceManager::takeStoredIn(WorkspaceRecord& ws) {
     writeList();
 }
 
+void WorkspaceManager::setOpenElsewhere(const QString& reference, const QStringList& holders) {
+    Batch batch(*this);
+    WorkspaceRecord* ws = workspaceWithReference(reference);
+    if (!ws || ws->_sharing.openElsewhere == holders)
+        return;
+    ws->_sharing.openElsewhere = holders;
+    noteSharing(*ws);
+}
+
 void WorkspaceManager::settleMerge(WorkspaceRecord* ws,
                                    const std::map<QString, MergeSide>& choices) {
     Batch batch(*this);

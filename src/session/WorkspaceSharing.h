@@ -4,6 +4,7 @@
 #include "session/ContentMerge.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <map>
 #include <optional>
@@ -45,6 +46,8 @@ struct WorkspaceSharing {
     // The last save of the reference another workstation announced.
     std::optional<ChangeElsewhere> told;
     std::optional<PendingMerge> merge;
+    // Who else has the case open ("marie (poste-2)"), as the agency's server tells.
+    QStringList openElsewhere;
     // Read back from the list of open cases with unsaved content: the version that content was
     // edited from, so that its save after a restart still merges with a newer record.
     std::optional<std::pair<int, Json>> restoredBase;

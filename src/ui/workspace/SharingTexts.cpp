@@ -12,4 +12,10 @@ QString changedElsewhereText(const store::ChangeElsewhere& change, const QTimeZo
     return QStringLiteral("Modifié par ") + change.user + QStringLiteral(" à ") + time;
 }
 
+QString openElsewhereText(const QStringList& holders) {
+    if (holders.isEmpty())
+        return {};
+    return QStringLiteral("ouvert aussi par ") + holders.join(QStringLiteral(", "));
+}
+
 } // namespace ravelune::ui

@@ -3,6 +3,7 @@
 #include "session/WorkspaceSharing.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 namespace ravelune::ui {
@@ -11,5 +12,8 @@ namespace ravelune::ui {
 // à HH:MM" in the given zone's time, or "Modifié sur un autre poste à HH:MM" before the server
 // said who it was.
 QString changedElsewhereText(const store::ChangeElsewhere& change, const QTimeZone& zone);
+
+// "ouvert aussi par {poste}, {poste}"; empty when nobody else has the case open.
+QString openElsewhereText(const QStringList& holders);
 
 } // namespace ravelune::ui

@@ -163,6 +163,10 @@ QWidget* WorkspaceHeader::buildStatus() {
     m_changedElsewhere->setObjectName(QStringLiteral("modifieAilleurs"));
     m_changedElsewhere->setProperty("tone", QStringLiteral("muted"));
     m_changedElsewhere->hide();
+    m_openElsewhere = new QLabel(right);
+    m_openElsewhere->setObjectName(QStringLiteral("ouvertAilleurs"));
+    m_openElsewhere->setProperty("tone", QStringLiteral("muted"));
+    m_openElsewhere->hide();
     m_status = new SaveStatusView(m_services.appearance, right);
     m_chooseMerge = new QPushButton(QStringLiteral("Choisir les valeurs…"), right);
     m_chooseMerge->setObjectName(QStringLiteral("boutonChoisirValeurs"));
@@ -188,9 +192,10 @@ QWidget* WorkspaceHeader::buildStatus() {
     m_actions->setCursor(Qt::PointingHandCursor);
     connect(m_actions, &QPushButton::clicked, this, &WorkspaceHeader::toggleMenu);
     for (QWidget* item :
-         {static_cast<QWidget*>(m_changedElsewhere), static_cast<QWidget*>(m_status),
-          static_cast<QWidget*>(m_chooseMerge), static_cast<QWidget*>(m_save),
-          static_cast<QWidget*>(m_ring), static_cast<QWidget*>(m_actions)})
+         {static_cast<QWidget*>(m_openElsewhere), static_cast<QWidget*>(m_changedElsewhere),
+          static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_chooseMerge),
+          static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_ring),
+          static_cast<QWidget*>(m_actions)})
         row->addWidget(item, 0, Qt::AlignVCenter);
     return right;
 }
@@ -366,6 +371,10 @@ void WorkspaceHeader::showStatus() {
     m_save->setVisible(shown == store::SaveState::Dirty && workspace && !workspace->ref.isEmpty() &&
                        !choosing);
     m_ring->setVisible(shown == store::SaveState::Loading);
+    const QString openElsewhere =
+        workspace ? openElsewhereText(workspace->_sharing.openElsewhere) : QString();
+    m_openElsewhere->setText(openElsewhere);
+    m_openElsewhere->setVisible(!openElsewhere.isEmpty());
     const auto taken = workspace ? workspace->_sharing.taken : std::nullopt;
     m_changedElsewhere->setVisible(taken.has_value());
     if (taken)

@@ -77,6 +77,7 @@ private:
     QPointer<ActionsMenu> m_menu;
     QPointer<ReferenceChoiceDialog> m_choice;
     QLabel* m_changedElsewhere = nullptr;
+    QLabel* m_openElsewhere = nullptr;
     QPushButton* m_chooseMerge = nullptr;
     QPointer<MergeChoicesDialog> m_mergeChoices;
     int m_mergeAskedFor = -1; // the other save whose clashes were last asked

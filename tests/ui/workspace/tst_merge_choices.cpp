@@ -26,7 +26,9 @@ const QString kRef = QStringLiteral("AB123");
 
 void grab(QWidget& widget, const QString& name) {
     const QString dir = qEnvironmentVariable("RAVELUNE_GRAB_DIR");
-    QCoreApplication::processEvents(); // the layout follows the texts just shown
+    // The layouts follow the texts just shown, one level of widgets at a time.
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::processEvents();
     if (!dir.isEmpty())
         QVERIFY(widget.grab().save(dir + u'/' + name + u".png"));
 }
@@ -108,9 +110,16 @@ private Q_SLOTS:
         QCOMPARE(told->text(),
                  ui::changedElsewhereText(*ws->_sharing.taken, QTimeZone::systemTimeZone()));
         QVERIFY(told->text().startsWith(u"Modifié par marie à "_qs));
+        // Open on another workstation too, as the agency's server tells.
+        f.manager().setOpenElsewhere(kRef, {u"marie (poste-2)"_qs});
+        auto* open = f.find<QLabel>("ouvertAilleurs");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->text(), u"ouvert aussi par marie (poste-2)"_qs);
         grab(f.window(), QStringLiteral("modifie_ailleurs_clair"));
         f.appearance().toggle();
         grab(f.window(), QStringLiteral("modifie_ailleurs_sombre"));
+        f.manager().setOpenElsewhere(kRef, {});
+        QVERIFY(!open->isVisible());
     }
 
     // Both changed the comment and the form: the panel asks; Escape leaves the case with its
