@@ -1,0 +1,51 @@
+#include "app/AgencyCaseLink.h"
+
+#include "agency/PresenceBoard.h"
+#include "agency/SaveListener.h"
+#include "session/WorkspaceManager.h"
+#include "store/Clock.h"
+
+namespace ravelune::app {
+
+AgencyCaseLink::AgencyCaseLink(store::WorkspaceManager& manager, agency::SaveListener& saves,
+                               agency::PresenceBoard& presence, QObject* parent)
+    : QObject(parent), m_manager(manager), m_presence(presence) {
+    connect(&saves, &agency::SaveListener::contratSaved, this,
+            [this](const agency::ContratSaved& saved) {
+                m_manager.contratSavedElsewhere(saved.reference, saved.version, saved.user,
+                                                saved.workstation, m_manager.clock().nowMs());
+            });
+    connect(&manager, &store::WorkspaceManager::workspacesChanged, this,
+            &AgencyCaseLink::announceOpen);
+    connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
+            [this](const QString&, store::WorkspaceSections sections) {
+                if (sections.testFlag(store::WorkspaceSection::Reference))
+                    announceOpen();
+            });
+    connect(&presence, &agency::PresenceBoard::changed, this, &AgencyCaseLink::showOpenElsewhere);
+    announceOpen();
+}
+
+void AgencyCaseLink::announceOpen() {
+    QStringList references;
+    for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
+        if (!ws->ref.isEmpty())
+            references << ws->ref;
+    }
+    m_presence.setOpenReferences(references);
+    // A reference just given may already be open elsewhere.
+    showOpenElsewhere();
+}
+
+void AgencyCaseLink::showOpenElsewhere() {
+    for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
+        if (ws->ref.isEmpty())
+            continue;
+        QStringList holders;
+        for (const agency::PresenceHolder& holder : m_presence.holdersOf(ws->ref))
+            holders << holder.user + QStringLiteral(" (") + holder.workstation + u')';
+        m_manager.setOpenElsewhere(ws->ref, holders);
+    }
+}
+
+} // namespace ravelune::app
