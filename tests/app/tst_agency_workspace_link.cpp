@@ -6,7 +6,7 @@
 #include "agency/PgKeyValueStore.h"
 #include "agency/PresenceBoard.h"
 #include "agency/SaveListener.h"
-#include "app/AgencyCaseLink.h"
+#include "app/AgencyWorkspaceLink.h"
 #include "session/WorkspaceManager.h"
 #include "store/LocalStores.h"
 #include "store/MemoryKeyValueStore.h"
@@ -47,7 +47,7 @@ bool waitFor(QObject* sender, void (store::WorkspaceManager::*signal)(const QStr
 
 } // namespace
 
-class TestAgencyCaseLink : public QObject {
+class TestAgencyWorkspaceLink : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,7 +69,7 @@ private Q_SLOTS:
         agency::PresenceBoard presence(agency.programSettings("poste-a"));
         QVERIFY(saves.start());
         QVERIFY(presence.start());
-        app::AgencyCaseLink link(manager, saves, presence);
+        app::AgencyWorkspaceLink link(manager, saves, presence);
         store::WorkspaceRecord* ws = manager.openReference(kRef);
         QVERIFY(ws);
 
@@ -97,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAgencyCaseLink)
-#include "tst_agency_case_link.moc"
+QTEST_GUILESS_MAIN(TestAgencyWorkspaceLink)
+#include "tst_agency_workspace_link.moc"

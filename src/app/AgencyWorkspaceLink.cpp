@@ -1,4 +1,4 @@
-#include "app/AgencyCaseLink.h"
+#include "app/AgencyWorkspaceLink.h"
 
 #include "agency/PresenceBoard.h"
 #include "agency/SaveListener.h"
@@ -7,8 +7,9 @@
 
 namespace ravelune::app {
 
-AgencyCaseLink::AgencyCaseLink(store::WorkspaceManager& manager, agency::SaveListener& saves,
-                               agency::PresenceBoard& presence, QObject* parent)
+AgencyWorkspaceLink::AgencyWorkspaceLink(store::WorkspaceManager& manager,
+                                         agency::SaveListener& saves,
+                                         agency::PresenceBoard& presence, QObject* parent)
     : QObject(parent), m_manager(manager), m_presence(presence) {
     connect(&saves, &agency::SaveListener::contratSaved, this,
             [this](const agency::ContratSaved& saved) {
@@ -16,17 +17,18 @@ AgencyCaseLink::AgencyCaseLink(store::WorkspaceManager& manager, agency::SaveLis
                                                 saved.workstation, m_manager.clock().nowMs());
             });
     connect(&manager, &store::WorkspaceManager::workspacesChanged, this,
-            &AgencyCaseLink::announceOpen);
+            &AgencyWorkspaceLink::announceOpen);
     connect(&manager, &store::WorkspaceManager::workspaceChanged, this,
             [this](const QString&, store::WorkspaceSections sections) {
                 if (sections.testFlag(store::WorkspaceSection::Reference))
                     announceOpen();
             });
-    connect(&presence, &agency::PresenceBoard::changed, this, &AgencyCaseLink::showOpenElsewhere);
+    connect(&presence, &agency::PresenceBoard::changed, this,
+            &AgencyWorkspaceLink::showOpenElsewhere);
     announceOpen();
 }
 
-void AgencyCaseLink::announceOpen() {
+void AgencyWorkspaceLink::announceOpen() {
     QStringList references;
     for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
         if (!ws->ref.isEmpty())
@@ -37,7 +39,7 @@ void AgencyCaseLink::announceOpen() {
     showOpenElsewhere();
 }
 
-void AgencyCaseLink::showOpenElsewhere() {
+void AgencyWorkspaceLink::showOpenElsewhere() {
     for (const store::WorkspaceRecord* ws : m_manager.workspaces()) {
         if (ws->ref.isEmpty())
             continue;

@@ -17,13 +17,13 @@ namespace ravelune::app {
 // manager (which takes it, merges it or asks), the references open here go to the presence
 // board, and who else has a case open goes back into that case's header. Made once the
 // listener and the board exist; they outlive it.
-class AgencyCaseLink final : public QObject {
+class AgencyWorkspaceLink final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(AgencyCaseLink)
+    Q_DISABLE_COPY_MOVE(AgencyWorkspaceLink)
 
 public:
-    AgencyCaseLink(store::WorkspaceManager& manager, agency::SaveListener& saves,
-                   agency::PresenceBoard& presence, QObject* parent = nullptr);
+    AgencyWorkspaceLink(store::WorkspaceManager& manager, agency::SaveListener& saves,
+                        agency::PresenceBoard& presence, QObject* parent = nullptr);
 
 private:
     void announceOpen();
