@@ -52,8 +52,7 @@ class TestWorkspaceSharing : public QObject {
         return ws;
     }
 
-    void learn(Learnt learnt, OtherPost& here, WorkspaceRecord* ws, const Json& stored,
-               WorkspaceFixture& f) {
+    void learn(Learnt learnt, OtherPost& here, const Json& stored, WorkspaceFixture& f) {
         if (learnt == Learnt::Told) {
             here.manager.contratSavedElsewhere(kRef, stored["version"].get<int>(),
                                                QStringLiteral("marie"), QStringLiteral("poste-2"),
@@ -61,7 +60,6 @@ class TestWorkspaceSharing : public QObject {
         } else {
             here.timers.advance(kSaveDebounceMs);
         }
-        Q_UNUSED(ws);
     }
 
 private Q_SLOTS:
@@ -114,7 +112,7 @@ private Q_SLOTS:
         f.manager().markDirty(theirs);
         const int theirVersion = *theirs->_version;
 
-        learn(learnt, here, mine, f.contrat(kRef), f);
+        learn(learnt, here, f.contrat(kRef), f);
 
         QCOMPARE(mine->saveState, SaveState::Saved);
         QCOMPARE(mine->notice, WorkspaceNotice::None);
@@ -173,7 +171,7 @@ private Q_SLOTS:
         f.manager().markDirty(theirs);
         const int storedBefore = f.contrat(kRef)["version"].get<int>();
 
-        learn(learnt, here, mine, f.contrat(kRef), f);
+        learn(learnt, here, f.contrat(kRef), f);
 
         // Nothing written; this side's values stay on screen and in the list of open cases.
         QCOMPARE(f.contrat(kRef)["version"].get<int>(), storedBefore);
