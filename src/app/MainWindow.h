@@ -56,6 +56,7 @@ public:
 
     ui::Appearance& appearance() { return *m_appearance; }
     store::WorkspaceManager& manager() { return *m_manager; }
+    store::LocalStores& stores() { return m_stores; }
     UpdateState& updateState() { return *m_update; }
     ui::ConfirmStore& confirmStore() { return *m_confirm; }
     ui::WsActionRequests& actionRequests() { return *m_requests; }

@@ -5,6 +5,7 @@
 #include "agency/ConnectionTest.h"
 #include "agency/PgKeyValueStore.h"
 #include "app/MainWindow.h"
+#include "host/AgencyEvents.h"
 #include "host/Logging.h"
 #include "store/AgencyStatus.h"
 #include "store/Clock.h"
@@ -148,6 +149,19 @@ ui::AgencyServices::Upload agencyUpload(const QString& path, const QString& work
 void attachAgency(app::MainWindow& window, store::PasswordVault& vault, const QString& path) {
     const QString workstation = workstationName();
     window.setAgency(vault, agencyTest(workstation), agencyUpload(path, workstation));
+    if (!window.stores().agencyStatus())
+        return;
+    // The other workstations' saves and open cases are heard once the password is known; a
+    // keyring without it leaves the shared store refused, and nothing to hear.
+    const store::AgencySharing sharing = store::readAgencySharing(window.stores().preferences());
+    const QPointer<app::MainWindow> alive = &window;
+    vault.read(sharing.keyringAccount(),
+               [alive, sharing, workstation](const store::VaultResult& result) {
+                   if (!alive || !result.ok || result.password.isEmpty())
+                       return;
+                   new AgencyEvents(alive->manager(),
+                                    agencySettingsOf(sharing, result.password, workstation), alive);
+               });
 }
 
 } // namespace ravelune::host

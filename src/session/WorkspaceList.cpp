@@ -23,6 +23,11 @@ std::string entryText(const WorkspaceRecord& ws) {
         entry.add("localData", dumpCompact(ws.data));
     if (!ws.ref.isEmpty() && isUnsaved(&ws) && holdsTypedContent(ws))
         entry.add("pendingData", dumpCompact(ws.data));
+    // With the version it was edited from, a restart's save merges rather than sets aside.
+    if (!ws.ref.isEmpty() && isUnsaved(&ws) && holdsTypedContent(ws) && ws._sharing.base &&
+        ws._version && ws._sharing.baseVersion == *ws._version)
+        entry.add("pendingBase",
+                  dumpCompact(Json{{"version", *ws._version}, {"form", *ws._sharing.base}}));
     if (!ws.drafts.empty()) {
         Json drafts = Json::object();
         for (const auto& [field, text] : ws.drafts)
@@ -80,6 +85,12 @@ std::unique_ptr<WorkspaceRecord> readEntry(const Json& entry) {
         ws->saveState = SaveState::Empty;
         if (const Json* pending = objectMember(entry, "pendingData"))
             ws->_pendingData = *pending;
+        const Json* base = objectMember(entry, "pendingBase");
+        if (ws->_pendingData && base && objectMember(*base, "form")) {
+            if (const auto version = base->find("version");
+                version != base->end() && version->is_number_integer())
+                ws->_sharing.restoredBase.emplace(version->get<int>(), (*base)["form"]);
+        }
     }
     if (const Json* drafts = objectMember(entry, "drafts")) {
         for (const auto& [field, text] : drafts->items()) {

@@ -283,6 +283,7 @@ void WorkspaceManager::doClear(WorkspaceRecord* ws) {
     ws->_version.reset();
     ws->_pendingData.reset();
     ws->_urlDate.reset();
+    ws->_sharing = {};
     setState(*ws, SaveState::Empty);
     noteContent(*ws, kWholeWorkspace);
     writeList();

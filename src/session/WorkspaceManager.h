@@ -181,6 +181,25 @@ public:
     // when the window is activated again.
     void checkStoredVersion(WorkspaceRecord* ws);
 
+    // --- Other workstations -----------------------------------------------------------------
+    // Another workstation saved the reference at `version` (announced by the agency server). The
+    // open case holding it at an older version takes that save: reloaded when it has no unsaved
+    // change; merged field by field with its own changes otherwise, and saved as the next
+    // version (both sides stay among the kept versions); or, when both changed the same field,
+    // left with its own values until the broker chooses (WorkspaceNotice::ChoiceWaiting,
+    // settleMerge). Without their common version (after a restart) the case's next save keeps
+    // the other record aside, as before. A save that itself finds a newer record merges the same
+    // way. `atMs`: when it was told here.
+    void contratSavedElsewhere(const QString& reference, int version, const QString& user,
+                               const QString& workstation, qint64 atMs);
+    // The broker's choices for the case's waiting conflicts, by path: the merge is made and
+    // saved. Conflicts that a newer save brought meanwhile wait again.
+    void settleMerge(WorkspaceRecord* ws, const std::map<QString, MergeSide>& choices);
+    // Who else has the reference open (as the agency's server tells): shown in its header.
+    void setOpenElsewhere(const QString& reference, const QStringList& holders);
+    // The clock the manager dates what it is told with.
+    const Clock& clock() const { return m_clock; }
+
     // --- Closing -----------------------------------------------------------------------------
     // Closes the case without saving; the last case closed is replaced by a new one.
     // (Identifiers by value: callers often pass the id of the very record being closed.)
@@ -248,6 +267,15 @@ private:
     void keepUnreadRecordIn(WorkspaceRecord& ws, const QString& previousRef, bool carried);
     bool reloadIn(WorkspaceRecord& ws);
     void checkStoredVersionIn(WorkspaceRecord& ws);
+    // Sharing: the save that merges a newer record, and taking another save as it is.
+    static bool hasCommonVersion(const WorkspaceRecord& ws);
+    static void rememberBase(WorkspaceRecord& ws, Json form);
+    void noteSharing(const WorkspaceRecord& ws);
+    ChangeElsewhere changeAt(const WorkspaceRecord& ws, int version) const;
+    // Writes the case; false when the same fields changed elsewhere and nothing was written.
+    bool writeContratIn(WorkspaceRecord& ws);
+    bool mergeWithStoredIn(WorkspaceRecord& ws, const Json& mine);
+    void takeStoredIn(WorkspaceRecord& ws);
     bool evictOne();
     void setAsideDoubles();
 

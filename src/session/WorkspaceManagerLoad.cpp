@@ -219,6 +219,8 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     cancelTimer(ws.id);
     setState(ws, SaveState::Loading);
     noteContent(ws, kWholeWorkspace);
+    auto restoredBase = std::exchange(ws._sharing.restoredBase, std::nullopt);
+    ws._sharing = {};
     const bool dateFromRestore = ws._urlDate.has_value();
     std::optional<Json> pending = std::exchange(ws._pendingData, std::nullopt);
 
@@ -248,6 +250,12 @@ void WorkspaceManager::loadIn(WorkspaceRecord& ws, const QString& text) {
     setState(ws, SaveState::Saved);
     if (reloading)
         setNotice(ws, WorkspaceNotice::None);
+    if (stored && !pending)
+        rememberBase(ws, savedFormOf(ws));
+    if (pending && restoredBase) {
+        ws._version = restoredBase->first;
+        rememberBase(ws, std::move(restoredBase->second));
+    }
 
     if (pending) {
         saveIn(ws);

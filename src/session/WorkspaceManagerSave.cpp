@@ -11,17 +11,6 @@ namespace {
 QString userId() {
     return QString::fromLatin1(keys::userId);
 }
-
-// What the contract store keeps of a case: the effect date and the mode, then the content.
-Json savedForm(const WorkspaceRecord& ws) {
-    Json saved = Json::object();
-    saved["dateEffet"] = dateEffetToJson(ws.dateEffet);
-    saved["motoMode"] = ws.motoMode;
-    for (const auto& [member, value] : ws.data.items())
-        saved[member] = value;
-    return saved;
-}
-
 } // namespace
 
 void WorkspaceManager::markDirty(WorkspaceRecord* ws, WorkspaceSections changed, int delayMs) {
@@ -102,12 +91,14 @@ bool WorkspaceManager::saveIn(WorkspaceRecord& ws) {
     if (ws._loadFailed)
         return reloadIn(ws);
     try {
-        const SavedContrat saved =
-            m_contrats.saveContrat(userId(), ws.ref, savedForm(ws), ws._version, ws._keepNext);
-        ws._version = saved.version;
-        ws._keepNext = KeepReason::None;
-        if (saved.replacedNewer)
-            setNotice(ws, WorkspaceNotice::OtherVersionKept);
+        // A newer record from another save is merged with this one; when the same fields
+        // changed on both sides nothing is written and the broker chooses.
+        if (!writeContratIn(ws)) {
+            ws._failedSaves = 0;
+            setState(ws, SaveState::Dirty);
+            writeList();
+            return false;
+        }
         if (ws._failedSaves > 0)
             diagnostics::saveRecovered(ws.id, std::exchange(ws._failedSaves, 0));
     } catch (const StoreError& error) {

@@ -2,6 +2,7 @@
 
 #include "rules/DateCivile.h"
 #include "rules/Json.h"
+#include "session/WorkspaceSharing.h"
 #include "store/VersionKeeping.h"
 
 #include <QString>
@@ -44,6 +45,7 @@ enum class WorkspaceNotice {
     OtherVersionKept,  // a save replaced a newer record from another window; that one is kept
     ReplacedElsewhere, // another window saved over this window's record; this one is kept
     Unreadable,        // the stored record could not be read; what is typed is kept
+    ChoiceWaiting,     // another workstation changed the same fields: the broker chooses
 };
 
 // One open case. The manager owns it for as long as it is open; the editors (WorkspaceEditor,
@@ -82,7 +84,12 @@ struct WorkspaceRecord {
     // holds it (or the broker opened its stored case there): while that tab holds it, leaving
     // the field again with it untouched does not take the broker there again.
     QString _declinedReference;
+    // The common version and the other workstations' saves of the reference.
+    WorkspaceSharing _sharing;
 };
+
+// What the contract store keeps of a case: {dateEffet, motoMode, then every member of data}.
+Json savedFormOf(const WorkspaceRecord& ws);
 
 // True when the case has a reference, an effect date, a comment that is not blank, or a period
 // row with a start, an end or an indicative text. Form values do not count. False for no case.

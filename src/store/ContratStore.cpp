@@ -84,6 +84,8 @@ const char* keptBecause(KeepReason reason) {
         return "restore";
     case KeepReason::Import:
         return "import";
+    case KeepReason::Merge:
+        return "merge";
     }
     return "pause";
 }

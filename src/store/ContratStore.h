@@ -34,10 +34,10 @@ struct SavedContrat {
 //
 // Layout of a kept version: the replaced record, member for member, followed by `replaced_at`
 // (ISO-8601 UTC with milliseconds, as `updated_at`) and `kept_because` ("pause", "other_window",
-// "return", "restore", "import"). Versions kept before these members existed lack them: their
-// age is then taken from `updated_at`, and none counts as another window's.
-// Beside the records, an index finds them by reference, client name and plate; each save updates
-// it in the same unit, so that it never disagrees with them.
+// "return", "restore", "import", "merge"). Versions kept before these members existed lack them:
+// their age is then taken from `updated_at`, and none counts as another window's. Beside the
+// records, an index finds them by reference, client name and plate; each save updates it in the
+// same unit, so that it never disagrees with them.
 class ContratStore {
 public:
     ContratStore(KeyValueStore& store, LegacyKeyMigration& migration, const Clock& clock);
@@ -53,6 +53,10 @@ public:
     // Throws StoreError when the store refuses the write.
     SavedContrat saveContrat(const QString& userId, const QString& reference, const Json& data,
                              std::optional<int> knownVersion, KeepReason reason = KeepReason::None);
+
+    // Runs `work` as one unit with the saves it makes: a record read inside it stays the caller's
+    // until it ends, so another save of that reference (another window or workstation) waits.
+    void transaction(const std::function<void()>& work) { m_store.transaction(work); }
 
     // The records that saves of the reference replaced, newest first (unreadable ones left out).
     // Throws StoreError when the store cannot be read.

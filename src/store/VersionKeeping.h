@@ -15,6 +15,7 @@ enum class KeepReason {
     Return,  // the first edit since the case was opened or come back to: the state it was left in
     Restore, // a kept version is put back
     Import,  // content from elsewhere replaces the record
+    Merge,   // two saves made from one version are merged into the next
 };
 
 namespace versionKeeping {

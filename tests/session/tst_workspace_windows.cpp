@@ -5,6 +5,7 @@
 #include "store/WorkspaceData.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace ravelune;
 using namespace ravelune::store;
@@ -85,8 +86,6 @@ private Q_SLOTS:
         QCOMPARE_JSON((*restored).data[workspaceKeys::commentaire], "seulement dans A");
     }
 
-    // A and B edit the same case: the second save does not silently replace the first; it
-    // says so, and the first stays available as a previous version.
     // A window that merged the other's cases in keeps them in its next writes, also when the
     // store still holds its own last text; identifiers go on from the larger counter it wrote.
     void mergedWorkspacesStayInLaterWrites() {
@@ -107,6 +106,9 @@ private Q_SLOTS:
         QCOMPARE(QStringList(ids).removeDuplicates(), 0);
     }
 
+    // A and B edit the same case: the second save does not silently replace the first; it
+    // merges A's change (another field) with its own, and both stay available as previous
+    // versions.
     void concurrentSavesKeepBothVersions() {
         WorkspaceFixture f;
         f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "départ"}});
@@ -123,14 +125,20 @@ private Q_SLOTS:
         other.manager.markDirty(inB);
 
         QCOMPARE(inB->saveState, SaveState::Saved);
-        QCOMPARE(inB->notice, WorkspaceNotice::OtherVersionKept);
+        QCOMPARE(inB->notice, WorkspaceNotice::None);
         QCOMPARE(f.contrat(QStringLiteral("AB1"))["version"].get<int>(), *inB->_version);
+        QCOMPARE_JSON(inB->data[workspaceKeys::commentaire], "commentaire de A");
+        QCOMPARE(int(inB->data[workspaceKeys::periodes].size()), 1);
         const auto kept = other.manager.keptVersions(inB);
-        QVERIFY(!kept.empty());
-        QCOMPARE_JSON(kept.front()["data"][workspaceKeys::commentaire], "commentaire de A");
+        const auto keptOfA = std::find_if(kept.begin(), kept.end(), [](const Json& record) {
+            return record["kept_because"] == "other_window";
+        });
+        QVERIFY(keptOfA != kept.end());
+        QCOMPARE_JSON((*keptOfA)["data"][workspaceKeys::commentaire], "commentaire de A");
+        QVERIFY(!(*keptOfA)["data"].contains(workspaceKeys::periodes));
 
         // B puts A's version back: a new save, the replaced one kept in turn.
-        other.manager.restoreVersion(inB, kept.front());
+        other.manager.restoreVersion(inB, *keptOfA);
         QCOMPARE(inB->saveState, SaveState::Saved);
         QCOMPARE(inB->notice, WorkspaceNotice::None);
         QCOMPARE_JSON(f.contrat(QStringLiteral("AB1"))["data"][workspaceKeys::commentaire],
@@ -141,9 +149,9 @@ private Q_SLOTS:
             1);
     }
 
-    // B adds a note to the comment; A, which never saw it, types a name key by key over it.
-    // B's record stays among the kept versions, past the thinning, until it is older than any
-    // version kept; B learns it when it comes back to the case.
+    // B adds a note to the comment; A, which never saw it, types a name key by key: its first
+    // save merges B's note in. B's record stays among the kept versions, past the thinning,
+    // until it is older than any version kept; B learns it when it comes back to the case.
     void anotherWindowsReplacedRecordStaysKept() {
         WorkspaceFixture f;
         f.saveContrat(QStringLiteral("AB1"), Json{{workspaceKeys::commentaire, "départ"}});
@@ -167,13 +175,15 @@ private Q_SLOTS:
             }
         };
         typeInA(QStringLiteral("Martin-Lefèvre Solange"));
-        QCOMPARE(inA->notice, WorkspaceNotice::OtherVersionKept);
+        QCOMPARE(inA->notice, WorkspaceNotice::None);
+        QCOMPARE_JSON(inA->data[workspaceKeys::commentaire], "départ, note de B");
         auto keptNoteOfB = [&] {
             int found = 0;
             for (const Json& record : a.keptVersions(inA))
                 found +=
+                    record.value("kept_because", std::string()) == "other_window" &&
                     record.value("data", Json::object())
-                        .value(workspaceKeys::commentaire, Json()) == Json("départ, note de B");
+                            .value(workspaceKeys::commentaire, Json()) == Json("départ, note de B");
             return found;
         };
         QCOMPARE(keptNoteOfB(), 1);

@@ -37,6 +37,11 @@ WorkspaceNoticeText workspaceNoticeText(store::WorkspaceNotice notice) {
                                "version est gardée dans « Versions précédentes… » du menu "
                                "Actions ; votre prochaine modification enregistre ce que cette "
                                "fenêtre montre.")};
+    case store::WorkspaceNotice::ChoiceWaiting:
+        return {QStringLiteral("un choix attend"),
+                QStringLiteral("Ce dossier a été modifié sur un autre poste et les mêmes champs "
+                               "ont changé ici. Vos valeurs restent affichées et gardées ; "
+                               "choisissez celles à garder pour enregistrer.")};
     case store::WorkspaceNotice::Unreadable:
         return {QStringLiteral("dossier illisible, saisie gardée"),
                 QStringLiteral("L'enregistrement de ce dossier n'a pas pu être lu. Ce que vous "

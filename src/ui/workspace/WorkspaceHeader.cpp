@@ -15,11 +15,13 @@
 #include "ui/workspace/ActionsMenu.h"
 #include "ui/workspace/CloseTexts.h"
 #include "ui/workspace/Logging.h"
+#include "ui/workspace/MergeChoicesDialog.h"
 #include "ui/workspace/ReferenceChoiceDialog.h"
 #include "ui/workspace/ReleveFiles.h"
 #include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/SaveStatusDelay.h"
 #include "ui/workspace/SaveStatusView.h"
+#include "ui/workspace/SharingTexts.h"
 #include "ui/workspace/VersionsDialog.h"
 
 #include <QHBoxLayout>
@@ -157,7 +159,23 @@ QWidget* WorkspaceHeader::buildStatus() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kStatusGap);
 
+    m_changedElsewhere = new QLabel(right);
+    m_changedElsewhere->setObjectName(QStringLiteral("modifieAilleurs"));
+    m_changedElsewhere->setProperty("tone", QStringLiteral("muted"));
+    m_changedElsewhere->hide();
+    m_openElsewhere = new QLabel(right);
+    m_openElsewhere->setObjectName(QStringLiteral("ouvertAilleurs"));
+    m_openElsewhere->setProperty("tone", QStringLiteral("muted"));
+    m_openElsewhere->hide();
     m_status = new SaveStatusView(m_services.appearance, right);
+    m_chooseMerge = new QPushButton(QStringLiteral("Choisir les valeurs…"), right);
+    m_chooseMerge->setObjectName(QStringLiteral("boutonChoisirValeurs"));
+    m_chooseMerge->setCursor(Qt::PointingHandCursor);
+    m_chooseMerge->hide();
+    connect(m_chooseMerge, &QPushButton::clicked, this, [this] {
+        m_mergeAskedFor = -1;
+        askMergeChoices();
+    });
     m_save = new QPushButton(QStringLiteral("Sauvegarder"), right);
     m_save->setObjectName(QStringLiteral("boutonSauvegarder"));
     m_save->setCursor(Qt::PointingHandCursor);
@@ -173,8 +191,11 @@ QWidget* WorkspaceHeader::buildStatus() {
     m_actions->setAccessibleName(QStringLiteral("Actions"));
     m_actions->setCursor(Qt::PointingHandCursor);
     connect(m_actions, &QPushButton::clicked, this, &WorkspaceHeader::toggleMenu);
-    for (QWidget* item : {static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_save),
-                          static_cast<QWidget*>(m_ring), static_cast<QWidget*>(m_actions)})
+    for (QWidget* item :
+         {static_cast<QWidget*>(m_openElsewhere), static_cast<QWidget*>(m_changedElsewhere),
+          static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_chooseMerge),
+          static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_ring),
+          static_cast<QWidget*>(m_actions)})
         row->addWidget(item, 0, Qt::AlignVCenter);
     return right;
 }
@@ -342,11 +363,36 @@ void WorkspaceHeader::followSaveState() {
 
 void WorkspaceHeader::showStatus() {
     const store::WorkspaceRecord* workspace = ws();
-    const store::SaveState shown = m_statusDelay->shown();
+    // A choice that waits is unsaved work at once: the delay is for saves that follow quickly.
+    const bool choosing = workspace && workspace->_sharing.merge.has_value();
+    const store::SaveState shown = choosing ? store::SaveState::Dirty : m_statusDelay->shown();
     m_status->setState(shown);
     m_status->setNotice(workspace ? workspace->notice : store::WorkspaceNotice::None);
-    m_save->setVisible(shown == store::SaveState::Dirty && workspace && !workspace->ref.isEmpty());
+    m_save->setVisible(shown == store::SaveState::Dirty && workspace && !workspace->ref.isEmpty() &&
+                       !choosing);
     m_ring->setVisible(shown == store::SaveState::Loading);
+    const QString openElsewhere =
+        workspace ? openElsewhereText(workspace->_sharing.openElsewhere) : QString();
+    m_openElsewhere->setText(openElsewhere);
+    m_openElsewhere->setVisible(!openElsewhere.isEmpty());
+    const auto taken = workspace ? workspace->_sharing.taken : std::nullopt;
+    m_changedElsewhere->setVisible(taken.has_value());
+    if (taken)
+        m_changedElsewhere->setText(changedElsewhereText(*taken, QTimeZone::systemTimeZone()));
+    m_chooseMerge->setVisible(choosing);
+    if (choosing && workspace->_sharing.merge->theirsVersion != m_mergeAskedFor)
+        askMergeChoices();
+}
+
+void WorkspaceHeader::askMergeChoices() {
+    const store::WorkspaceRecord* workspace = ws();
+    if (m_mergeChoices || !workspace || !workspace->_sharing.merge || !isVisible())
+        return;
+    m_mergeAskedFor = workspace->_sharing.merge->theirsVersion;
+    QWidget* focusBack = window()->focusWidget();
+    m_mergeChoices = new MergeChoicesDialog(m_services.appearance, m_services.manager,
+                                            workspace->id, ModalLayer::hostFor(this));
+    m_mergeChoices->ask(focusBack);
 }
 
 } // namespace ravelune::ui

@@ -18,6 +18,7 @@ class SaveStatusDelay;
 class CommitField;
 class LoadingRing;
 class SaveStatusView;
+class MergeChoicesDialog;
 class ReferenceChoiceDialog;
 class WrapRow;
 
@@ -52,6 +53,8 @@ private:
     void commitDate();
     void toggleMenu();
     void showStatus();
+    // Another workstation changed the same fields: the broker chooses (asked once per save).
+    void askMergeChoices();
     store::WorkspaceRecord* ws() const;
 
     PanelServices m_services;
@@ -72,6 +75,11 @@ private:
     SaveStatusDelay* m_statusDelay = nullptr;
     QPointer<ActionsMenu> m_menu;
     QPointer<ReferenceChoiceDialog> m_choice;
+    QLabel* m_changedElsewhere = nullptr;
+    QLabel* m_openElsewhere = nullptr;
+    QPushButton* m_chooseMerge = nullptr;
+    QPointer<MergeChoicesDialog> m_mergeChoices;
+    int m_mergeAskedFor = -1; // the other save whose clashes were last asked
     bool m_dateError = false;
 };
 

@@ -272,11 +272,20 @@ void TestPanelEtat::noticeFollowsTheState() {
     ws->data[store::workspaceKeys::commentaire] = "d'abord";
     f.manager().markDirty(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé"));
-    // Another window saves the same reference meanwhile.
-    f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"),
-                                      Json::object(), std::nullopt);
+    // Another window saves another comment meanwhile: the two comments wait for a choice.
+    Json theirs = savedFormOf(*ws);
+    theirs[store::workspaceKeys::commentaire] = "ailleurs";
+    f.stores().contrats().saveContrat(QStringLiteral("local"), QStringLiteral("AB123"), theirs,
+                                      std::nullopt);
     ws->data[store::workspaceKeys::commentaire] = "ici";
     f.manager().markDirty(ws);
+    f.timers().advance(700);
+    QCOMPARE(status->text(), QStringLiteral("Non sauvegardé — un choix attend"));
+    QVERIFY(status->toolTip().contains(QStringLiteral("choisissez")));
+    // Without a common version (the case restored after a restart, say) the other record is
+    // kept aside, and the status says where.
+    ws->_sharing.base.reset();
+    f.manager().saveNow(ws);
     QCOMPARE(status->text(), QStringLiteral("Sauvegardé — modifié dans une autre fenêtre"));
     QVERIFY(status->toolTip().contains(QStringLiteral("« Versions précédentes… »")));
 }
