@@ -31,6 +31,8 @@ set(_generated ${CMAKE_BINARY_DIR}/packaging)
 install(TARGETS ravelune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The statement reader the window runs as a process of its own, beside the program.
 install(TARGETS ravelune-releve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The agency administrator's command that prepares the server's tables.
+install(TARGETS ravelune-agence RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   # The Qt libraries and plugins beside the executable (nothing to do for a static Qt).
   qt_generate_deploy_app_script(TARGET ravelune OUTPUT_SCRIPT _deploy_script

@@ -89,7 +89,7 @@ done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -qv '^\./$'; then
   fail "fichiers hors de /usr : $(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/')"
 fi
-for path in "./usr/bin/$executable" "./usr/bin/$reader" \
+for path in "./usr/bin/$executable" "./usr/bin/$reader" "./usr/bin/ravelune-agence" \
             "./usr/share/applications/$identifier.desktop" \
             "./usr/share/metainfo/$identifier.metainfo.xml" \
             "./usr/share/icons/hicolor/256x256/apps/$identifier.png" \
