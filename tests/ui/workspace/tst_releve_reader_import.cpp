@@ -11,11 +11,14 @@
 #include "store/WorkspaceData.h"
 #include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/ReleveReview.h"
+#include "ui/workspace/VersionsDialog.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -91,6 +94,11 @@ private Q_SLOTS:
         f.appearance().toggle();
         grab(f.window(), QStringLiteral("releve_reel_sombre"));
         f.appearance().toggle();
+        // The claims, at the end of the list.
+        auto* values = dialog->findChild<QScrollArea*>(QStringLiteral("releveListe"));
+        QVERIFY(values);
+        values->ensureWidgetVisible(dialog->review()->ticks().back());
+        grab(f.window(), QStringLiteral("releve_reel_sinistres_clair"));
 
         QSignalSpy imported(dialog, &ui::ReleveImportDialog::imported);
         QTest::keyClick(dialog->importButton(), Qt::Key_Space);
@@ -123,6 +131,17 @@ private Q_SLOTS:
                 before[store::workspaceKeys::corrections]);
         QVERIFY(keptData.value(store::workspaceKeys::periodes, Json::array()) ==
                 before.value(store::workspaceKeys::periodes, Json::array()));
+
+        // "Versions précédentes…" says which state the import replaced.
+        auto* versions = new ui::VersionsDialog(f.appearance(), f.manager(), ws->id, &f.window());
+        versions->open();
+        auto* list = versions->findChild<QListWidget*>(QStringLiteral("versionsList"));
+        QVERIFY(list && list->count() > 0);
+        const QString title = list->itemWidget(list->item(0))
+                                  ->findChild<QLabel*>(QStringLiteral("versionTitle"))
+                                  ->text();
+        QVERIFY2(title.endsWith(u" · avant l'import d'un relevé"), qPrintable(title));
+        grab(f.window(), QStringLiteral("releve_reel_versions_clair"));
     }
 };
 
