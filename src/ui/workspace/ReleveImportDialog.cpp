@@ -25,7 +25,7 @@ namespace ravelune::ui {
 
 namespace {
 
-constexpr ModalLayer::Look kLook{Token::OverlayStrong, 820, 24, 20, 14};
+constexpr ModalLayer::Look kLook{Token::OverlayStrong, 900, 24, 20, 14};
 // Room the card keeps around the list of values for its title, messages and buttons.
 constexpr int kCardChrome = 300;
 constexpr int kMinListHeight = 160;

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
 
 namespace ravelune::ui {
@@ -20,7 +21,10 @@ namespace {
 namespace plan = store::releveImport;
 
 // The picture of the page around a value, at most this size on screen.
-constexpr QSize kCropBox(240, 52);
+constexpr QSize kCropBox(320, 56);
+// How much further than its height allows a crop may shrink to show its whole width: more and
+// its print would no longer be read.
+constexpr qreal kWidthShrink = 0.85;
 // A picture larger than this is not the crop of a value: it is not decoded at all.
 constexpr qint64 kMaxCropPixels = 4'000'000;
 constexpr int kColumnGap = 14;
@@ -44,6 +48,25 @@ const QByteArray* cropAt(const store::ReleveLu& releve, const QString& path,
     return nullptr;
 }
 
+// The crop at a scale where its print can be read, never above its own. The reader centres a
+// crop on its value, whose label is on its left: a crop still wider than the box keeps the value
+// two thirds of the way across, to show more of the label than of what follows.
+QImage shownCrop(const QImage& image, qreal ratio) {
+    const QSize box = kCropBox * ratio;
+    const qreal byHeight = std::min(1.0, qreal(box.height()) / image.height());
+    const qreal scale =
+        std::min(byHeight, std::max(qreal(box.width()) / image.width(), byHeight * kWidthShrink));
+    QImage shown = image.scaled(QSize(std::max(1, qRound(image.width() * scale)),
+                                      std::max(1, qRound(image.height() * scale))),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.width() > box.width()) {
+        const int left =
+            std::clamp(shown.width() / 2 - box.width() * 2 / 3, 0, shown.width() - box.width());
+        shown = shown.copy(left, 0, box.width(), shown.height());
+    }
+    return shown;
+}
+
 QLabel* cropLabel(const QByteArray* png, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("releveCrop"));
@@ -64,7 +87,7 @@ QLabel* cropLabel(const QByteArray* png, QWidget* parent) {
         return label;
     }
     const qreal ratio = parent->devicePixelRatioF();
-    QImage shown = image.scaled(kCropBox * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage shown = shownCrop(image, ratio);
     shown.setDevicePixelRatio(ratio);
     label->setPixmap(QPixmap::fromImage(shown));
     return label;

@@ -77,8 +77,11 @@ KeptVersionLines keptVersionLines(const Json& record, const Json* older) {
     const std::optional<int> version = store::contratVersion(record);
     lines.number = version ? QString::number(*version) : QStringLiteral("?");
     lines.title = lines.when + QStringLiteral(" · version ") + lines.number;
-    if (text(record, "kept_because") == QLatin1String("other_window"))
+    const QString because = text(record, "kept_because");
+    if (because == QLatin1String("other_window"))
         lines.title += QStringLiteral(" · autre fenêtre");
+    else if (because == QLatin1String("import"))
+        lines.title += QStringLiteral(" · avant l'import d'un relevé");
     lines.content = summary::contentText(summary::versionContent(record));
     if (!older) {
         lines.changes = QStringLiteral("Plus ancienne version gardée");
@@ -111,7 +114,8 @@ VersionsDialog::VersionsDialog(const Appearance& appearance, store::WorkspaceMan
                                          QStringLiteral("versionsClose"), card());
     auto* rule =
         new QLabel(QStringLiteral("Gardés : l'état d'avant chaque reprise de saisie, celui "
-                                  "d'avant une restauration et ceux d'une autre fenêtre ; "
+                                  "d'avant une restauration ou l'import d'un relevé et ceux "
+                                  "d'une autre fenêtre ; "
                                   "tous ceux du dernier jour, puis un par jour pendant un "
                                   "mois et un par mois pendant un an."),
                    card());

@@ -24,7 +24,8 @@ struct KeptVersionLines {
     QString when;   // "15/12/2026 à 14:03", local time of its save
     QString number; // "12"
     // "15/12/2026 à 14:03 · version 12" (local time of its save), with " · autre fenêtre" for a
-    // record another window's save replaced.
+    // record another window's save replaced, " · avant l'import d'un relevé" for the state an
+    // import replaced.
     QString title;
     // "Dupont Jean · 2 périodes · 1 sinistre · CRM 0,85"
     QString content;

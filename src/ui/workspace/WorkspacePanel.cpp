@@ -8,6 +8,7 @@
 #include "ui/timeline/CommentCard.h"
 #include "ui/workspace/LargeursColonnes.h"
 #include "ui/workspace/PlaceholderColumns.h"
+#include "ui/workspace/ReleveDrop.h"
 #include "ui/workspace/ReleveFiles.h"
 #include "ui/workspace/ReleveImportDialog.h"
 #include "ui/workspace/WorkspaceBody.h"
@@ -61,6 +62,10 @@ WorkspacePanel::WorkspacePanel(const PanelServices& services, store::WorkspaceRe
       m_header(new WorkspaceHeader(services, ws.id, this)) {
     setObjectName(QStringLiteral("panneauDossier"));
     setAcceptDrops(true);
+    // A statement dropped on one of the case's fields is imported, not pasted as its path.
+    new ReleveDrop(*this, [this](const QStringList& files) {
+        ReleveImportDialog::start(m_services, m_wsId, files, this);
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kGap);

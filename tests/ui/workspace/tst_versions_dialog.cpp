@@ -97,6 +97,29 @@ private Q_SLOTS:
                  qPrintable(line(dialog, 2, "versionTitle")));
     }
 
+    // A version kept for a reason the broker must know says which, in the title.
+    void titleTellsWhyAVersionWasKept_data() {
+        QTest::addColumn<QString>("because");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("autre fenêtre") << "other_window"
+                                       << " · version 4 · autre fenêtre";
+        QTest::newRow("import") << "import"
+                                << " · version 4 · avant l'import d'un relevé";
+        QTest::newRow("pause") << "pause"
+                               << " · version 4";
+        QTest::newRow("reprise") << "return"
+                                 << " · version 4";
+    }
+    void titleTellsWhyAVersionWasKept() {
+        QFETCH(QString, because);
+        QFETCH(QString, ending);
+        Json record =
+            Json::parse(R"({"data":{},"version":4,"updated_at":"2026-06-10T10:00:00.000Z"})");
+        record["kept_because"] = because.toStdString();
+        const QString title = ui::keptVersionLines(record, nullptr).title;
+        QVERIFY2(title.endsWith(ending), qPrintable(title));
+    }
+
     // Another window's record says so; a record without a readable time or version says that.
     void linesOfOddRecords() {
         const Json other = Json::parse(
