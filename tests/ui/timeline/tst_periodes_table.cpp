@@ -675,11 +675,15 @@ void TestPeriodesTable::drawnRowMatchesItsFields_data() {
                                           {rules::periodes::IMMAT, "WW-888-WW"},
                                           {rules::periodes::INDICATIF, "Relevé 2019-2020"}}
                                   << QString() << false << false;
+    QTest::newRow("moto, sombre") << Json{{rules::periodes::TYPE, "moto"},
+                                          {rules::periodes::DEBUT, "01/04/2014"}}
+                                  << QString() << false << true;
     QTest::newRow("saisie non validée")
         << rules::periodes::ligneParDefaut() << u"3/4/2"_s << false << false;
 }
 
-// Until it is reached, a row draws its cells itself: exactly as its fields then show them.
+// Until it is reached, a row draws its cells, its type and its delete cross itself: exactly as
+// its fields and buttons then show them.
 void TestPeriodesTable::drawnRowMatchesItsFields() {
     QFETCH(Json, row);
     QFETCH(QString, draft);
@@ -697,9 +701,13 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
     QVERIFY(h.isActive());
     ui::PeriodeRow* drawn = h.row(0);
     QVERIFY(!drawn->hasFields());
+    QVERIFY(!drawn->findChild<ui::PeriodeTypeButton*>());
+    QVERIFY(!drawn->findChild<ui::DeleteRowButton*>());
     const QImage before = drawn->grab().toImage();
     QCOMPARE(drawn->fields().size(), std::size_t(5));
     QVERIFY(drawn->hasFields());
+    QVERIFY(drawn->findChild<ui::PeriodeTypeButton*>());
+    QVERIFY(drawn->findChild<ui::DeleteRowButton*>());
     QCOMPARE(drawn->grab().toImage(), before);
 }
 
