@@ -479,9 +479,25 @@ void PeriodeRow::focusInEvent(QFocusEvent* event) {
 }
 
 void PeriodeRow::mousePressEvent(QMouseEvent* event) {
-    // A press on a drawn cell (the pointer came without an enter event) lands in its field.
+    // A press on a drawn cell (the pointer came without an enter event) lands in its field; on
+    // the drawn type or cross it does what their button does, the button taking the focus
+    // first as its click would, so that a field being typed in commits before.
     const QPoint pos = event->position().toPoint();
     const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
+    if (!m_type && event->button() == Qt::LeftButton) {
+        const bool onType = parts.type.contains(pos);
+        const bool onClear = m_clearShown && parts.clear.contains(pos);
+        if (onType || onClear) {
+            makeFields();
+            QWidget* button = onType ? static_cast<QWidget*>(m_type) : m_clearButton;
+            button->setFocus(Qt::MouseFocusReason);
+            if (onType)
+                toggleType();
+            else
+                clearRow();
+            return;
+        }
+    }
     for (Champ champ : kTabOrder) {
         if (!parts.field(champ).contains(pos))
             continue;

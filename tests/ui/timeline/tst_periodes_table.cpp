@@ -64,6 +64,7 @@ private Q_SLOTS:
     void deleteButtonOnlyOnRowsWithContent();
     void clearingMotoRowGivesAutoRow();
     void typeButtonFlips();
+    void drawnTypeAndCrossAct();
     void expandAndCollapse();
     void collapsedRowsStillCount();
     void expandOfEmptyWorkspaceIsNotSaved();
@@ -378,6 +379,28 @@ void TestPeriodesTable::typeButtonFlips() {
     QCOMPARE(type->text(), u"Auto"_s);
     QCOMPARE(stored(ws, 2, "type"), u"auto"_s);
     QCOMPARE(f.version(kRef), version + 2);
+}
+
+// A press that reaches a row still drawing its parts (no enter event before it) on the type or
+// the cross does what their buttons do.
+void TestPeriodesTable::drawnTypeAndCrossAct() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    PeriodesTableFixture h(f, ws->id);
+    QVERIFY(h.isActive());
+    const ui::PeriodeRowLayout parts = ui::periodeRowLayout(h.row(2)->size(), false);
+
+    QVERIFY(!h.row(2)->hasFields());
+    QTest::mouseClick(h.row(2), Qt::LeftButton, Qt::NoModifier, parts.type.center());
+    QCOMPARE(stored(ws, 2, "type"), u"moto"_s);
+    QVERIFY(h.row(2)->hasFields());
+    QVERIFY(h.typeButton(2)->isMoto());
+
+    QVERIFY(!h.row(3)->hasFields());
+    QTest::mouseClick(h.row(3), Qt::LeftButton, Qt::NoModifier, parts.clear.center());
+    QCOMPARE(stored(ws, 3, "debut"), QString());
+    QVERIFY(!h.deleteButton(3)->isVisible());
 }
 
 void TestPeriodesTable::expandAndCollapse() {
