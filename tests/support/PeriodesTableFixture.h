@@ -53,11 +53,14 @@ public:
         }
         return nullptr;
     }
+    // The row's buttons, made with its fields if the row only drew them.
     ui::PeriodeTypeButton* typeButton(int index) const {
+        row(index)->fields();
         return row(index)->findChild<ui::PeriodeTypeButton*>(QStringLiteral("periodeType"));
     }
     QString mois(int index) const { return row(index)->moisText(); }
     ui::DeleteRowButton* deleteButton(int index) const {
+        row(index)->fields();
         return row(index)->findChild<ui::DeleteRowButton*>(QStringLiteral("periodeEffacer"));
     }
     ui::SortHeaderButton* sortButton(const char* colonne) const {

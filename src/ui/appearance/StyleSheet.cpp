@@ -42,12 +42,13 @@ std::optional<QString> valueOf(const QString& name, const TokenSet& tokens,
 }
 
 // Buttons draw no focus box of the style ("outline: none"): the focus ring shows the focus the
-// keyboard brought, and a clicked button stays unmarked.
+// keyboard brought, and a clicked button stays unmarked. A label takes a background only from a
+// rule of its own: a background rule for every label, even a transparent one, has each of them
+// fill it at every paint.
 constexpr char kBase[] = R"(
 QWidget#shellRoot { background: @bg@; }
 QWidget { color: @text@; }
 QWidget#appHeader, QWidget#shellTabBar { background: @card@; border: none; border-bottom: 1px solid @border@; }
-QLabel { background: transparent; }
 QLabel[tone="muted"] { color: @muted@; }
 QLabel[tone="accent"] { color: @accent@; font-weight: 600; }
 QLabel#brandName { font-weight: 700; }

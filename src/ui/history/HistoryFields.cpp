@@ -104,13 +104,22 @@ VigilBadge* ValField::badge() {
     return m_badge;
 }
 
+const PaintedText& ValField::laidOutLabel() const {
+    const QFont font = pixelSizedFont(this, st::kLabelPx);
+    if (m_labelText.text().isNull() || m_labelText.font() != font) {
+        // As wide as a label widget would be for the text.
+        m_labelWidth =
+            QFontMetrics(font)
+                .boundingRect(QRect(0, 0, st::kLabelWidth, height()), Qt::AlignLeft, m_label)
+                .width();
+        m_labelText.set(m_label, font);
+    }
+    return m_labelText;
+}
+
 QRect ValField::labelRect() const {
-    const QFontMetrics metrics(pixelSizedFont(this, st::kLabelPx));
-    // As wide as a label widget would be for the text.
-    const int width =
-        metrics.boundingRect(QRect(0, 0, st::kLabelWidth, height()), Qt::AlignLeft, m_label)
-            .width();
-    return {0, 0, width, height()};
+    laidOutLabel();
+    return {0, 0, m_labelWidth, height()};
 }
 
 void ValField::placeBadge() {
@@ -131,9 +140,8 @@ void ValField::resizeEvent(QResizeEvent* event) {
 
 void ValField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(pixelSizedFont(this, st::kLabelPx));
     painter.setPen(m_appearance.color(Token::Muted));
-    painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    laidOutLabel().drawIn(painter, labelRect(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // --- FriseValResult --------------------------------------------------------------------------

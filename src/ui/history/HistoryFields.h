@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/Vigil.h"
+#include "ui/appearance/PaintedText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,9 +68,13 @@ protected:
 
 private:
     void placeBadge();
+    // The label laid out in the row's label font, again only when that font changed.
+    const PaintedText& laidOutLabel() const;
 
     const Appearance& m_appearance;
     const QString m_label;
+    mutable PaintedText m_labelText;
+    mutable int m_labelWidth = 0;
     VigilBadge* m_badge = nullptr;
     QWidget* m_control = nullptr;
 };

@@ -43,6 +43,45 @@ void drawArrow(QPainter& painter, QPointF center, bool up) {
 
 } // namespace
 
+void drawPeriodeTypeFace(QPainter& painter, const QRectF& box, const TokenSet& tokens, bool moto,
+                         bool hovered, PaintedText& label, const QFont& font) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tint = box.adjusted(kTypeInset, 0, -kTypeInset, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens[moto ? Token::AmberBg : Token::AccentBg]);
+    painter.drawRoundedRect(tint, kTypeRadius, kTypeRadius);
+    if (hovered) {
+        painter.setPen(QPen(tokens[Token::AccentBorder], 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(tint.adjusted(0.5, 0.5, -0.5, -0.5), kTypeRadius, kTypeRadius);
+    }
+    painter.setPen(tokens[moto ? Token::Amber : Token::Accent]);
+    label.set(moto ? QStringLiteral("Moto") : QStringLiteral("Auto"), font);
+    label.drawIn(painter, tint, Qt::AlignCenter);
+    painter.restore();
+}
+
+void drawDeleteRowFace(QPainter& painter, const QRectF& box, const TokenSet& tokens,
+                       bool rowHovered, bool hot, bool down) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!rowHovered && !hot)
+        painter.setOpacity(kRestOpacity);
+    if (hot || down) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tokens[Token::RedBg]);
+        painter.drawRoundedRect(box, 6, 6);
+    }
+    const QRectF cross = box.adjusted(3, 3, -3, -3);
+    drawGlyph(painter, Glyph::Close, cross, tokens[Token::Red]);
+    painter.restore();
+}
+
+QFont periodeTypeFont(const QFont& base) {
+    return periodesStyle::police(base, kTypeTextPx, QFont::Bold, true);
+}
+
 // --- PeriodeField ----------------------------------------------------------------------------
 
 PeriodeField::PeriodeField(const QString& placeholder, int maxCharacters, QWidget* parent)
@@ -103,18 +142,9 @@ void DeleteRowButton::setRowHovered(bool hovered) {
 }
 
 void DeleteRowButton::paintEvent(QPaintEvent*) {
-    const TokenSet& tokens = m_appearance.tokens();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!m_rowHovered && !underMouse())
-        painter.setOpacity(kRestOpacity);
-    if (underMouse() || isDown()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tokens[Token::RedBg]);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    const QRectF box(3, 3, width() - 6, height() - 6);
-    drawGlyph(painter, Glyph::Close, box, tokens[Token::Red]);
+    drawDeleteRowFace(painter, QRectF(rect()), m_appearance.tokens(), m_rowHovered, underMouse(),
+                      isDown());
 }
 
 // --- PeriodeTypeButton -----------------------------------------------------------------------
@@ -145,27 +175,15 @@ void PeriodeTypeButton::setMoto(bool moto) {
 QFont PeriodeTypeButton::labelFont() const {
     // Drawn only: set as the widget's font before it is styled, it would have the style sheet
     // matched for the button twice.
-    return periodesStyle::police(font(), kTypeTextPx, QFont::Bold, true);
+    return periodeTypeFont(font());
 }
 
 void PeriodeTypeButton::paintEvent(QPaintEvent*) {
     // In the multicoloured mode a car row takes the button's own colour; a motorcycle row stays
     // amber.
-    const TokenSet& tokens = m_appearance.tokensFor(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kTypeInset, 0, -kTypeInset, 0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tokens[m_moto ? Token::AmberBg : Token::AccentBg]);
-    painter.drawRoundedRect(box, kTypeRadius, kTypeRadius);
-    if (underMouse()) {
-        painter.setPen(QPen(tokens[Token::AccentBorder], 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kTypeRadius, kTypeRadius);
-    }
-    painter.setPen(tokens[m_moto ? Token::Amber : Token::Accent]);
-    m_label.set(text(), labelFont());
-    m_label.drawIn(painter, box, Qt::AlignCenter);
+    drawPeriodeTypeFace(painter, QRectF(rect()), m_appearance.tokensFor(this), m_moto, underMouse(),
+                        m_label, labelFont());
 }
 
 // --- SortHeaderButton ------------------------------------------------------------------------

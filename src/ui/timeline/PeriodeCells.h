@@ -5,9 +5,24 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace ravelune::ui {
 
 class Appearance;
+class TokenSet;
+
+// The type cell's face in `box` (the button's rectangle): the tint, the hover frame, and "Auto"
+// or "Moto" in `label` laid out in `font`. The button draws it, and a row that has not made its
+// button draws it in its place.
+void drawPeriodeTypeFace(QPainter& painter, const QRectF& box, const TokenSet& tokens, bool moto,
+                         bool hovered, PaintedText& label, const QFont& font);
+// The delete cross's face in `box` (the button's rectangle): faint unless `rowHovered` or `hot`
+// (the pointer on it), its red tint when `hot` or pressed.
+void drawDeleteRowFace(QPainter& painter, const QRectF& box, const TokenSet& tokens,
+                       bool rowHovered, bool hot, bool down);
+// The small capitals the type cell's label is drawn in, from the widget font `base`.
+QFont periodeTypeFont(const QFont& base);
 
 // A field of a period row: a commit field without frame, at the row's height, whose state shows
 // in its colour and weight.

@@ -77,24 +77,46 @@ PeriodeRow::PeriodeRow(const Appearance& appearance, const store::PeriodesEditor
     // Stands for its fields in the Tab chain until they are made.
     setFocusPolicy(Qt::TabFocus);
 
-    m_type = new PeriodeTypeButton(appearance, this);
+    // The month count's tip follows the pointer over the row's own area.
+    setMouseTracking(true);
+    connect(&appearance, &Appearance::changed, this, [this] {
+        // Each button of the multicoloured mode takes its own colour, which only a button has.
+        if (m_appearance.prideActive())
+            makeButtons();
+        update();
+    });
+    if (appearance.prideActive())
+        makeButtons();
+}
+
+void PeriodeRow::makeButtons() {
+    if (m_type)
+        return;
+    m_type = new PeriodeTypeButton(m_appearance, this);
     m_type->setObjectName(QStringLiteral("periodeType"));
     m_type->setToolTip(workspaceShortcuts::withShortcut(QStringLiteral("Auto ou moto"),
                                                         QKeySequence(kToggleType)));
+    m_type->setMoto(m_moto);
     m_type->installEventFilter(this);
     connect(m_type, &PeriodeTypeButton::clicked, this, &PeriodeRow::toggleType);
 
-    m_clearButton = new DeleteRowButton(appearance, this);
+    m_clearButton = new DeleteRowButton(m_appearance, this);
     m_clearButton->setObjectName(QStringLiteral("periodeEffacer"));
     m_clearButton->setToolTip(
         workspaceShortcuts::withShortcut(m_clearButton->toolTip(), QKeySequence(kClearRow)));
     m_clearButton->installEventFilter(this);
-    m_clearButton->hide();
+    m_clearButton->setRowHovered(m_hovered);
     connect(m_clearButton, &DeleteRowButton::clicked, this, &PeriodeRow::clearRow);
-
-    // The month count's tip follows the pointer over the row's own area.
-    setMouseTracking(true);
-    connect(&appearance, &Appearance::changed, this, qOverload<>(&QWidget::update));
+    const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
+    m_type->setGeometry(parts.type);
+    m_clearButton->setGeometry(parts.clear);
+    // A child made after its row was shown stays hidden until told; under a hidden row it is
+    // polished only when the row shows.
+    m_type->show();
+    m_clearButton->setVisible(m_clearShown);
+    m_clearButton->raise();
+    update(parts.type);
+    update(parts.clear);
 }
 
 QRect PeriodeRow::numeroRect() const {
@@ -124,6 +146,7 @@ PeriodeField* PeriodeRow::makeField(Champ champ) {
 void PeriodeRow::makeFields() {
     if (hasFields())
         return;
+    makeButtons();
     QWidget* previous = this;
     for (Champ champ : kTabOrder) {
         PeriodeField* field = makeField(champ);
@@ -266,7 +289,11 @@ void PeriodeRow::showField(Champ champ, bool force) {
 void PeriodeRow::showDerived() {
     const Json& row = stored();
     const bool moto = periodes::estMoto(row);
-    m_type->setMoto(moto);
+    if (m_type)
+        m_type->setMoto(moto);
+    else if (moto != m_moto)
+        update(periodeRowLayout(size(), m_plateHidden).type);
+    m_moto = moto;
 
     const std::optional<periodes::MoisLigne> mois = m_editor.moisLigne(row);
     const QString moisText = mois ? QString::number(mois->mois) : QString();
@@ -281,7 +308,10 @@ void PeriodeRow::showDerived() {
     const bool hasContent = periodes::aDuContenu(row);
     if (m_clearShown != hasContent) {
         m_clearShown = hasContent;
-        m_clearButton->setVisible(hasContent);
+        if (m_clearButton)
+            m_clearButton->setVisible(hasContent);
+        else
+            update(periodeRowLayout(size(), m_plateHidden).clear);
         if (hasFields())
             field(Champ::Indicatif)->setTextMargins(0, 0, hasContent ? st::kClearMargin : 0, 0);
         else
@@ -304,8 +334,10 @@ void PeriodeRow::setPlateHidden(bool hidden) {
 
 void PeriodeRow::placeParts() {
     const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
-    m_type->setGeometry(parts.type);
-    m_clearButton->setGeometry(parts.clear);
+    if (m_type) {
+        m_type->setGeometry(parts.type);
+        m_clearButton->setGeometry(parts.clear);
+    }
     if (!hasFields())
         return;
     for (Champ champ : kTabOrder) {
@@ -332,12 +364,28 @@ void PeriodeRow::paintEvent(QPaintEvent* event) {
         m_moisPainted.set(m_moisText, st::police(font(), kMoisTextPx, QFont::Bold));
         m_moisPainted.drawIn(painter, parts.mois, Qt::AlignCenter);
     }
-    if (hasFields())
-        return;
-    for (Champ champ : kTabOrder) {
-        const QRect& box = parts.field(champ);
-        if (!box.isEmpty() && event->rect().intersects(box))
-            paintCell(painter, champ, box);
+    if (!m_type && event->rect().intersects(parts.type)) {
+        // Where the button would stand, as it draws itself away from the pointer.
+        painter.save();
+        painter.translate(parts.type.topLeft());
+        drawPeriodeTypeFace(painter, QRectF(QPointF(), parts.type.size()),
+                            m_appearance.tokensFor(this), m_moto, false, m_typePainted,
+                            periodeTypeFont(font()));
+        painter.restore();
+    }
+    if (!hasFields()) {
+        for (Champ champ : kTabOrder) {
+            const QRect& box = parts.field(champ);
+            if (!box.isEmpty() && event->rect().intersects(box))
+                paintCell(painter, champ, box);
+        }
+    }
+    if (!m_clearButton && m_clearShown && event->rect().intersects(parts.clear)) {
+        painter.save();
+        painter.translate(parts.clear.topLeft());
+        drawDeleteRowFace(painter, QRectF(QPointF(), parts.clear.size()), m_appearance.tokens(),
+                          m_hovered, false, false);
+        painter.restore();
     }
 }
 
@@ -431,9 +479,25 @@ void PeriodeRow::focusInEvent(QFocusEvent* event) {
 }
 
 void PeriodeRow::mousePressEvent(QMouseEvent* event) {
-    // A press on a drawn cell (the pointer came without an enter event) lands in its field.
+    // A press on a drawn cell (the pointer came without an enter event) lands in its field; on
+    // the drawn type or cross it does what their button does, the button taking the focus
+    // first as its click would, so that a field being typed in commits before.
     const QPoint pos = event->position().toPoint();
     const PeriodeRowLayout parts = periodeRowLayout(size(), m_plateHidden);
+    if (!m_type && event->button() == Qt::LeftButton) {
+        const bool onType = parts.type.contains(pos);
+        const bool onClear = m_clearShown && parts.clear.contains(pos);
+        if (onType || onClear) {
+            makeFields();
+            QWidget* button = onType ? static_cast<QWidget*>(m_type) : m_clearButton;
+            button->setFocus(Qt::MouseFocusReason);
+            if (onType)
+                toggleType();
+            else
+                clearRow();
+            return;
+        }
+    }
     for (Champ champ : kTabOrder) {
         if (!parts.field(champ).contains(pos))
             continue;
@@ -449,7 +513,8 @@ void PeriodeRow::setHovered(bool hovered) {
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_clearButton->setRowHovered(hovered);
+    if (m_clearButton)
+        m_clearButton->setRowHovered(hovered);
     update();
 }
 

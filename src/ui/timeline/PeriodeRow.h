@@ -26,8 +26,10 @@ class Appearance;
 //
 // Until the broker reaches the row (pointer over it, Tab into it, a click) or its fields are
 // asked for, the row draws its cells itself, as its fields would show them, and takes their
-// place in the Tab chain: a table of twenty rows starts with twenty widgets instead of a hundred
-// line edits. Once made, the fields stay.
+// place in the Tab chain; it draws its type cell and its delete cross too, whose buttons come
+// with the fields (or at once in the multicoloured mode, where each button has its own colour): a
+// table of twenty rows starts with twenty widgets instead of a hundred and forty. Once made, the
+// fields and buttons stay.
 //
 // The type and the clearing of the row answer keys on the row, from any of its fields, so that
 // Tab stays the fields' for typing a day's periods: kToggleType switches auto and moto,
@@ -97,6 +99,7 @@ private:
     };
 
     void makeFields();
+    void makeButtons();
     PeriodeField* makeField(rules::periodes::Champ champ);
     void placeParts();
     void paintCell(QPainter& painter, rules::periodes::Champ champ, const QRect& box) const;
@@ -115,10 +118,11 @@ private:
     const QString m_wsId;
     const int m_index;
 
-    PeriodeTypeButton* m_type;
+    PeriodeTypeButton* m_type = nullptr;     // null until made, as the fields
     std::array<PeriodeField*, 5> m_fields{}; // by Champ, all null until made
     std::array<Cell, 5> m_cells;
-    DeleteRowButton* m_clearButton;
+    DeleteRowButton* m_clearButton = nullptr;
+    bool m_moto = false;
     bool m_debutError = false;
     bool m_finError = false;
     bool m_hovered = false;
@@ -127,6 +131,7 @@ private:
     QString m_moisText;
     mutable PaintedText m_numeroPainted;
     mutable PaintedText m_moisPainted;
+    mutable PaintedText m_typePainted;
     mutable std::array<PaintedCell, 5> m_cellsPainted;
     QString m_moisDuree; // the exact duration the count's tip gives
 };

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace ravelune::ui {
 
@@ -153,13 +154,17 @@ void WorkspacePanel::showBodyOrStartHint() {
     const bool body = ws && ws->saveState != store::SaveState::Empty;
     if (body)
         buildBody();
-    // The text telling how to start is made the first time a case has nothing to show.
+    // The text telling how to start is made when a case has nothing to show, and goes once it
+    // has: most cases are loaded soon after their tab opens and never empty again, and a case
+    // emptied makes it again.
     if (!body && !m_pending) {
         m_pending = buildStartHint();
         static_cast<QBoxLayout*>(layout())->insertWidget(1, m_pending, 1);
     }
+    if (m_pending && body)
+        delete std::exchange(m_pending, nullptr);
     if (m_pending)
-        m_pending->setVisible(!body);
+        m_pending->setVisible(true);
     if (m_body)
         m_body->setVisible(body);
 }

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void deleteButtonOnlyOnRowsWithContent();
     void clearingMotoRowGivesAutoRow();
     void typeButtonFlips();
+    void drawnTypeAndCrossAct();
     void expandAndCollapse();
     void collapsedRowsStillCount();
     void expandOfEmptyWorkspaceIsNotSaved();
@@ -380,6 +381,28 @@ void TestPeriodesTable::typeButtonFlips() {
     QCOMPARE(f.version(kRef), version + 2);
 }
 
+// A press that reaches a row still drawing its parts (no enter event before it) on the type or
+// the cross does what their buttons do.
+void TestPeriodesTable::drawnTypeAndCrossAct() {
+    PeriodesFixture f;
+    WorkspaceRecord* ws =
+        f.workspaceWithRef(kRef, Json{{store::workspaceKeys::periodes, dated(20)}});
+    PeriodesTableFixture h(f, ws->id);
+    QVERIFY(h.isActive());
+    const ui::PeriodeRowLayout parts = ui::periodeRowLayout(h.row(2)->size(), false);
+
+    QVERIFY(!h.row(2)->hasFields());
+    QTest::mouseClick(h.row(2), Qt::LeftButton, Qt::NoModifier, parts.type.center());
+    QCOMPARE(stored(ws, 2, "type"), u"moto"_s);
+    QVERIFY(h.row(2)->hasFields());
+    QVERIFY(h.typeButton(2)->isMoto());
+
+    QVERIFY(!h.row(3)->hasFields());
+    QTest::mouseClick(h.row(3), Qt::LeftButton, Qt::NoModifier, parts.clear.center());
+    QCOMPARE(stored(ws, 3, "debut"), QString());
+    QVERIFY(!h.deleteButton(3)->isVisible());
+}
+
 void TestPeriodesTable::expandAndCollapse() {
     PeriodesFixture f;
     WorkspaceRecord* ws =
@@ -675,11 +698,15 @@ void TestPeriodesTable::drawnRowMatchesItsFields_data() {
                                           {rules::periodes::IMMAT, "WW-888-WW"},
                                           {rules::periodes::INDICATIF, "Relevé 2019-2020"}}
                                   << QString() << false << false;
+    QTest::newRow("moto, sombre") << Json{{rules::periodes::TYPE, "moto"},
+                                          {rules::periodes::DEBUT, "01/04/2014"}}
+                                  << QString() << false << true;
     QTest::newRow("saisie non validée")
         << rules::periodes::ligneParDefaut() << u"3/4/2"_s << false << false;
 }
 
-// Until it is reached, a row draws its cells itself: exactly as its fields then show them.
+// Until it is reached, a row draws its cells, its type and its delete cross itself: exactly as
+// its fields and buttons then show them.
 void TestPeriodesTable::drawnRowMatchesItsFields() {
     QFETCH(Json, row);
     QFETCH(QString, draft);
@@ -697,9 +724,13 @@ void TestPeriodesTable::drawnRowMatchesItsFields() {
     QVERIFY(h.isActive());
     ui::PeriodeRow* drawn = h.row(0);
     QVERIFY(!drawn->hasFields());
+    QVERIFY(!drawn->findChild<ui::PeriodeTypeButton*>());
+    QVERIFY(!drawn->findChild<ui::DeleteRowButton*>());
     const QImage before = drawn->grab().toImage();
     QCOMPARE(drawn->fields().size(), std::size_t(5));
     QVERIFY(drawn->hasFields());
+    QVERIFY(drawn->findChild<ui::PeriodeTypeButton*>());
+    QVERIFY(drawn->findChild<ui::DeleteRowButton*>());
     QCOMPARE(drawn->grab().toImage(), before);
 }
 

@@ -105,7 +105,8 @@ void TestWorkspacePanel::dateVideSurWorkspaceNouveauMontreLeCorps() {
 
     QCOMPARE(ws->saveState, SaveState::Local);
     QVERIFY(panel->isBodyShown());
-    QVERIFY(!f.find<QWidget>("attenteDossier")->isVisible());
+    // The text telling how to start has gone with the empty case.
+    QVERIFY(!f.find<QWidget>("attenteDossier"));
     QCOMPARE(f.texteEtat(), QStringLiteral("Sauvegardé localement"));
     // The three columns and the timeline's text asking for the date.
     QVERIFY(panel->body()->column(ui::WorkspaceBody::History)->isVisible());
