@@ -1,3 +1,4 @@
+#include "FakePasswordVault.h"
 #include "MemoryStores.h"
 #include "session/AgencySharingEditor.h"
 #include "store/PasswordVault.h"
@@ -11,30 +12,6 @@ using namespace ravelune;
 using namespace ravelune::store;
 
 namespace {
-
-// A keyring in memory that can refuse, like a locked or missing one; it answers at once.
-class FakeVault final : public PasswordVault {
-public:
-    void read(const QString& account, Done done) override {
-        const auto it = secrets.find(account);
-        done(it == secrets.end() ? VaultResult{false, {}, QStringLiteral("absent")}
-                                 : VaultResult{true, it->second, {}});
-    }
-    void write(const QString& account, const QString& password, Done done) override {
-        if (refusing) {
-            done({false, {}, QStringLiteral("Le trousseau du système est indisponible.")});
-            return;
-        }
-        secrets[account] = password;
-        done({true, {}, {}});
-    }
-    void remove(const QString& account, Done done) override {
-        secrets.erase(account);
-        done({true, {}, {}});
-    }
-    std::map<QString, QString> secrets;
-    bool refusing = false;
-};
 
 struct AgencyFixture {
     AgencyFixture() {
@@ -60,7 +37,7 @@ struct AgencyFixture {
     }
     QTemporaryDir dir;
     testing::MemoryStores stores;
-    FakeVault vault;
+    testing::FakePasswordVault vault;
     AgencySharingEditor editor{stores.stores().preferences(), vault};
 };
 
