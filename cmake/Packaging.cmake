@@ -2,7 +2,7 @@
 #
 #   cmake --install build --prefix DIR    executable, desktop entry, icons and AppStream metainfo
 #   cd build && cpack -G DEB              Debian package, installed under /usr
-#   cmake --build build --target portable the portable archive: the executable and its LISEZMOI
+#   cmake --build build --target portable the portable archive: the executables and the LISEZMOI
 #   WIX (Windows only)                    the installer the self-update runs (MSI)
 #
 # File names of the desktop integration are the application identifier, so that the desktop, the
@@ -29,6 +29,8 @@ set(_generated ${CMAKE_BINARY_DIR}/packaging)
 # --- Executable ---------------------------------------------------------------------------
 
 install(TARGETS ravelune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The statement reader the window runs as a process of its own, beside the program.
+install(TARGETS ravelune-releve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   # The Qt libraries and plugins beside the executable (nothing to do for a static Qt).
   qt_generate_deploy_app_script(TARGET ravelune OUTPUT_SCRIPT _deploy_script
@@ -88,10 +90,12 @@ if(UNIX AND NOT APPLE)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_portable_dir}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravelune> ${_portable_dir}/
     COMMAND ${CMAKE_STRIP} ${_portable_dir}/$<TARGET_FILE_NAME:ravelune>
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravelune-releve> ${_portable_dir}/
+    COMMAND ${CMAKE_STRIP} ${_portable_dir}/$<TARGET_FILE_NAME:ravelune-releve>
     COMMAND ${CMAKE_COMMAND} -E copy ${_generated}/LISEZMOI.txt ${_portable_dir}/
     COMMAND ${CMAKE_COMMAND} -E chdir ${_portable_root} ${CMAKE_COMMAND} -E tar czf
             ${RAVELUNE_PORTABLE_ARCHIVE} ${RAVELUNE_PORTABLE_NAME}
-    DEPENDS ravelune ${_generated}/LISEZMOI.txt
+    DEPENDS ravelune ravelune-releve ${_generated}/LISEZMOI.txt
     COMMENT "Portable archive ${RAVELUNE_PORTABLE_NAME}.tar.gz"
     VERBATIM)
   add_custom_target(portable DEPENDS ${RAVELUNE_PORTABLE_ARCHIVE})

@@ -14,6 +14,7 @@ build="${1:-build}"
 package=ravelune-portable
 identifier=fr.velmar.ostrel
 executable=ravelune
+reader=ravelune-releve
 icon_sizes=(16 24 32 48 64 256)
 
 work=$(mktemp -d)
@@ -33,6 +34,7 @@ step() { echo "check-install : $*"; }
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/$executable" ] || fail "bin/$executable absent ou non exécutable"
+[ -x "$prefix/bin/$reader" ] || fail "bin/$reader absent ou non exécutable"
 desktop="$prefix/share/applications/$identifier.desktop"
 metainfo="$prefix/share/metainfo/$identifier.metainfo.xml"
 [ -f "$desktop" ] || fail "entrée de bureau absente : $desktop"
@@ -60,10 +62,12 @@ archive=$(find "$build" -maxdepth 1 -name "$package-*.tar.gz" | head -n 1)
 [ -n "$archive" ] || fail "archive portable absente"
 folder=$(basename "$archive" .tar.gz)
 listing=$(tar tzf "$archive" | sort)
-expected=$(printf '%s\n' "$folder/" "$folder/LISEZMOI.txt" "$folder/$executable" | sort)
+expected=$(printf '%s\n' "$folder/" "$folder/LISEZMOI.txt" "$folder/$executable" \
+  "$folder/$reader" | sort)
 [ "$listing" = "$expected" ] || fail "contenu de l'archive portable : $listing"
 tar xzf "$archive" -C "$work"
 [ -x "$work/$folder/$executable" ] || fail "exécutable portable non exécutable"
+[ -x "$work/$folder/$reader" ] || fail "$reader portable non exécutable"
 if grep -q '@[A-Z_]*@' "$work/$folder/LISEZMOI.txt"; then fail "LISEZMOI incomplet"; fi
 step "archive portable conforme : $(basename "$archive")"
 
@@ -78,13 +82,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Section)" ] || fail "Section vide"
 [ -n "$(field Description)" ] || fail "Description vide"
 depends=$(field Depends)
-for library in libqt6widgets6 libqt6core6 libsqlite3-0 libsodium23; do
+for library in libqt6widgets6 libqt6core6 libsqlite3-0 libsodium23 libpoppler-qt6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends ne nomme pas $library : $depends"
 done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -qv '^\./$'; then
   fail "fichiers hors de /usr : $(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/')"
 fi
-for path in "./usr/bin/$executable" "./usr/share/applications/$identifier.desktop" \
+for path in "./usr/bin/$executable" "./usr/bin/$reader" \
+            "./usr/share/applications/$identifier.desktop" \
             "./usr/share/metainfo/$identifier.metainfo.xml" \
             "./usr/share/icons/hicolor/256x256/apps/$identifier.png" \
             "./usr/share/doc/$package/copyright"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and fuzzes, each for the given time, the
 # typed-text readers and the backup reader, or with FUZZ_TARGET=maj only the readers of the
-# update manifest, signatures and versions.
-# Usage: [FUZZ_TARGET=maj] scripts/fuzz.sh [seconds]   (default 60)
+# update manifest, signatures and versions, or with FUZZ_TARGET=releve the statement reader's
+# stages (a build with the widgets' libraries: the reader needs QtGui's geometry).
+# Usage: [FUZZ_TARGET=maj|releve] scripts/fuzz.sh [seconds]   (default 60)
 # New interesting inputs go to build-fuzz/corpus/<target> (the committed seeds stay untouched); a
 # crash is written as build-fuzz/crash-*; copy it into fuzz/corpus/<target> once fixed so that the
 # test suite replays it.
@@ -14,12 +15,15 @@ jobs="${JOBS:-2}"
 case "${FUZZ_TARGET:-}" in
   "") targets=(saisie:256 sauvegarde:4096) ;;
   maj) targets=(maj:4096) ;;
-  *) echo "FUZZ_TARGET: empty or maj" >&2; exit 2 ;;
+  releve) targets=(releve:8192) ;;
+  *) echo "FUZZ_TARGET: empty, maj or releve" >&2; exit 2 ;;
 esac
+core_only=ON
+[ "${FUZZ_TARGET:-}" != releve ] || core_only=OFF
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja --log-level=WARNING \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELUNE_FUZZ=ON -DRAVELUNE_CORE_ONLY=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELUNE_FUZZ=ON -DRAVELUNE_CORE_ONLY=$core_only >/dev/null
 cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]%%:*}")
 
 # Memory must stay flat: the readers run all day in the broker's program, and anything a reader

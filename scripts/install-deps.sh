@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format lld
   fontconfig fonts-dejavu-core xauth xvfb
   python3-fonttools python3-brotli
-  poppler-utils
+  poppler-utils libpoppler-qt6-dev
   python3-reportlab python3-pil python3-numpy
   libtesseract-dev tesseract-ocr-fra libleptonica-dev
   desktop-file-utils appstream dpkg-dev file

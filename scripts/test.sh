@@ -27,7 +27,9 @@ sources() {
     find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0
   fi
 }
-sources | xargs -0 clang-format --dry-run -Werror
+# The statement reader's page model (src/releve/Words.h) is shared word for word with the page
+# recogniser's side and is kept exactly as agreed, whatever the formatter would make of it.
+sources | grep -zv '^src/releve/Words\.h$' | xargs -0 clang-format --dry-run -Werror
 
 # Line tables are enough for a failing test's backtrace; full debug information is a quarter of
 # a test's compile.
