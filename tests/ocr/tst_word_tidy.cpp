@@ -61,8 +61,10 @@ private Q_SLOTS:
         QTest::newRow("lone colon") << words(":") << words(":");
         QTest::newRow("percent") << words("50% 100% 0,5%") << words("50 % 100 % 0,5 %");
         QTest::newRow("export keys")
-            << words("contrats(0].assureur contrats{1].vehicules[0).immatriculation")
-            << words("contrats[0].assureur contrats[1].vehicules[0].immatriculation");
+            << words("contrats(0].assureur contrats{1].vehicules[0).immatriculation "
+                     "contrats[0].vehicules|1].du")
+            << words("contrats[0].assureur contrats[1].vehicules[0].immatriculation "
+                     "contrats[0].vehicules[1].du");
         QTest::newRow("export key joined sign") << words("contrats(0].numero.= crm.valeur: x")
                                                 << words("contrats[0].numero = crm.valeur : x");
         QTest::newRow("export key specks") << words("- _Souscripteur.nom ‘contrats[0].au")

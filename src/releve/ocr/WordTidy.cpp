@@ -111,14 +111,16 @@ struct KeyPath {
 
 KeyPath keyPathOf(const QString& text) {
     static const QRegularExpression path(
-        QStringLiteral("^[_.'‘’“\\-]*([A-Za-z][a-zà-ÿ_]*(?:[\\[({]\\d{1,3}[\\])}])?"
-                       "(?:[._][a-zà-ÿ_]+(?:[\\[({]\\d{1,3}[\\])}])?)+?)\\.?([=:]?)$"));
-    static const QRegularExpression index(QStringLiteral("[\\[({](\\d{1,3})[\\])}]"));
+        QStringLiteral("^[_.'‘’“\\-]*([A-Za-z][a-zà-ÿ_]*(?:[\\[({|]\\d{1,3}[\\])}|])?"
+                       "(?:[._][a-zà-ÿ_]+(?:[\\[({|]\\d{1,3}[\\])}|])?)+?)\\.?([=:]?)$"));
+    static const QRegularExpression index(QStringLiteral("[\\[({|](\\d{1,3})[\\])}|]"));
     const auto m = path.match(text);
-    if (!m.hasMatch() || !m.captured(1).contains(QRegularExpression(QStringLiteral("[.\\[]"))))
+    if (!m.hasMatch())
         return {};
     QString key = m.captured(1);
     key.replace(index, QStringLiteral("[\\1]"));
+    if (!key.contains(QLatin1Char('.')) && !key.contains(QLatin1Char('[')))
+        return {};
     return {key, m.captured(2)};
 }
 
