@@ -71,6 +71,12 @@ private Q_SLOTS:
                                            << words("Souscripteur.nom contrats[0].au");
         QTest::newRow("export key cut") << words("contrats(0]. assureur conducteur_ principal.nom")
                                         << words("contrats[0].assureur conducteur_principal.nom");
+        QTest::newRow("export key misread")
+            << words("contrats((0].vehicules(0].modele contrats(1l).statut :contrats(l].au")
+            << words("contrats[0].vehicules[0].modele contrats[1].statut contrats[1].au");
+        QTest::newRow("export key cut at its index")
+            << words("contrats((0]. vehicules (0]. du contrats(1]. 'assureur")
+            << words("contrats[0].vehicules[0].du contrats[1].assureur");
         QTest::newRow("prose keeps its dots") << words("- Fin. circ. M. le 01/01/2023. Immat.")
                                               << words("- Fin. circ. M. le 01/01/2023 Immat.");
         QTest::newRow("figure specks") << words(".Souscripteur VA-2005-7302862.. 23/06/05. ...")

@@ -110,15 +110,35 @@ struct KeyPath {
 };
 
 KeyPath keyPathOf(const QString& text) {
+    // An index's brackets doubled or mistaken, its figure read as a letter ("(1l)", "((0]").
+    static const QString index = QStringLiteral("[\\[({|]+[\\dlIO]{1,3}[\\])}|]+");
     static const QRegularExpression path(
-        QStringLiteral("^[_.'‘’“\\-]*([A-Za-z][a-zà-ÿ_]*(?:[\\[({|]\\d{1,3}[\\])}|])?"
-                       "(?:[._][a-zà-ÿ_]+(?:[\\[({|]\\d{1,3}[\\])}|])?)+?)\\.?([=:]?)$"));
-    static const QRegularExpression index(QStringLiteral("[\\[({|](\\d{1,3})[\\])}|]"));
+        QStringLiteral(
+            "^[_.:'‘’“\\-]*([A-Za-z][a-zà-ÿ_]*(?:%1)?(?:[._][_.'‘’]*[a-zà-ÿ_]+(?:%1)?)+?)"
+            "\\.?([=:]?)$")
+            .arg(index));
+    static const QRegularExpression indexAt(index);
+    static const QRegularExpression quotes(QStringLiteral("[._]['‘’]+"));
     const auto m = path.match(text);
     if (!m.hasMatch())
         return {};
     QString key = m.captured(1);
-    key.replace(index, QStringLiteral("[\\1]"));
+    for (auto it = indexAt.globalMatch(key); it.hasNext();) {
+        const auto found = it.next();
+        QString figures = found.captured(0);
+        figures.remove(QRegularExpression(QStringLiteral("[\\[\\](){}|]")));
+        // "1l": the one read twice, as a figure and as a letter.
+        const bool readTwice =
+            figures.size() == 2 && figures.front() == QLatin1Char('1') &&
+            (figures.back() == QLatin1Char('l') || figures.back() == QLatin1Char('I'));
+        figures.replace(QLatin1Char('l'), QLatin1Char('1'));
+        figures.replace(QLatin1Char('I'), QLatin1Char('1'));
+        figures.replace(QLatin1Char('O'), QLatin1Char('0'));
+        if (readTwice)
+            figures.chop(1);
+        key.replace(found.captured(0), QLatin1Char('[') + figures + QLatin1Char(']'));
+    }
+    key.replace(quotes, QStringLiteral("."));
     if (!key.contains(QLatin1Char('.')) && !key.contains(QLatin1Char('[')))
         return {};
     return {key, m.captured(2)};
@@ -138,7 +158,13 @@ bool onOneLine(const Word& a, const Word& b) {
 bool isCutKey(const Word& word, const Word& next) {
     // Prose cuts at a dot too ("Fin. circ."): only a key's own signs before the cut tell one.
     static const QRegularExpression cut(QStringLiteral("(_|[._\\[(\\]].*\\.)$"));
-    static const QRegularExpression continued(QStringLiteral("^[_.]?[a-z]"));
+    static const QRegularExpression continued(QStringLiteral("^[_.'‘’]*[a-z]"));
+    // "vehicules (0].": an index cut from its name.
+    static const QRegularExpression cutIndex(QStringLiteral("^[\\[({|]+[\\dlIO]{1,3}[\\])}|]+"));
+    if (cutIndex.match(next.text).hasMatch() && onOneLine(word, next) &&
+        next.box.left() - word.box.right() <= word.box.height() &&
+        !keyPathOf(word.text + next.text + QStringLiteral(".x")).key.isEmpty())
+        return true;
     if (!cut.match(word.text).hasMatch() || !continued.match(next.text).hasMatch() ||
         !onOneLine(word, next) || next.box.left() - word.box.right() > word.box.height())
         return false;
