@@ -60,6 +60,27 @@ private Q_SLOTS:
             << words("circulation: 22/06/2009") << words("circulation : 22/06/2009");
         QTest::newRow("lone colon") << words(":") << words(":");
         QTest::newRow("percent") << words("50% 100% 0,5%") << words("50 % 100 % 0,5 %");
+        QTest::newRow("export keys")
+            << words("contrats(0].assureur contrats{1].vehicules[0).immatriculation "
+                     "contrats[0].vehicules|1].du")
+            << words("contrats[0].assureur contrats[1].vehicules[0].immatriculation "
+                     "contrats[0].vehicules[1].du");
+        QTest::newRow("export key joined sign") << words("contrats(0].numero.= crm.valeur: x")
+                                                << words("contrats[0].numero = crm.valeur : x");
+        QTest::newRow("export key specks") << words("- _Souscripteur.nom ‘contrats[0].au")
+                                           << words("Souscripteur.nom contrats[0].au");
+        QTest::newRow("export key cut") << words("contrats(0]. assureur conducteur_ principal.nom")
+                                        << words("contrats[0].assureur conducteur_principal.nom");
+        QTest::newRow("export key misread")
+            << words("contrats((0].vehicules(0].modele contrats(1l).statut :contrats(l].au")
+            << words("contrats[0].vehicules[0].modele contrats[1].statut contrats[1].au");
+        QTest::newRow("export key cut at its index")
+            << words("contrats((0]. vehicules (0]. du contrats(1]. 'assureur")
+            << words("contrats[0].vehicules[0].du contrats[1].assureur");
+        QTest::newRow("prose keeps its dots") << words("- Fin. circ. M. le 01/01/2023. Immat.")
+                                              << words("- Fin. circ. M. le 01/01/2023 Immat.");
+        QTest::newRow("figure specks") << words(".Souscripteur VA-2005-7302862.. 23/06/05. ...")
+                                       << words("Souscripteur VA-2005-7302862 23/06/05 ...");
         QTest::newRow("plain") << words("Néant 12/04/2022 0,68 1234 AB 75")
                                << words("Néant 12/04/2022 0,68 1234 AB 75");
     }

@@ -1,6 +1,8 @@
 // Development tool, not installed: prints the words read from a picture, or measures the reader
 // against the text layer of PDFs rendered as scans or photos.
-//   ravelune-ocr-check words IMAGE|PDF [--dpi N]   (the picture's own resolution, a PDF at 300)
+//   ravelune-ocr-check words IMAGE|PDF [--dpi N] [--upright] [--lines]   (the picture's own
+//                      resolution, a PDF at 300; the words on the page set upright; the lines the
+//                      layout stage makes of them)
 //   ravelune-ocr-check clean IMAGE OUT.png [--dpi N]   (the page as the recogniser is given it)
 //   ravelune-ocr-check measure [--dpi N] [--rotate DEG] [--noise SIGMA] [--margin] [--photo WIDTH]
 //                              [--psm N] [--no-flatten|--no-deskew|--no-perspective|--no-fit|
@@ -9,6 +11,7 @@
 // The reader keeps the recogniser on one core, as the budget is.
 #include "Degrade.h"
 #include "Matching.h"
+#include "releve/Layout.h"
 #include "releve/ocr/PageCleanup.h"
 #include "releve/ocr/PageImageFile.h"
 #include "releve/ocr/TesseractPageReader.h"
@@ -32,6 +35,7 @@ struct Settings {
     ocrcheck::ScanDefects defects;
     int photoWidth = 0;
     bool misses = false;
+    bool lines = false;
     QString saveFolder;
     TesseractReaderOptions reader;
     QStringList files;
@@ -78,7 +82,8 @@ std::vector<PagePicture> picturesOf(const QString& path, double dpi, QString& er
 }
 
 // `dpi` 0 takes the picture's own resolution (300 for a PDF's pages).
-int printWords(const QString& path, double dpi, const TesseractReaderOptions& options) {
+int printWords(const QString& path, double dpi, const TesseractReaderOptions& options,
+               bool asLines) {
     QString error;
     const std::vector<PagePicture> pictures = picturesOf(path, dpi, error);
     if (pictures.empty()) {
@@ -100,6 +105,11 @@ int printWords(const QString& path, double dpi, const TesseractReaderOptions& op
         seconds += timer.nsecsElapsed() / 1e9;
         words += page.words.size();
         print(QStringLiteral("page %1").arg(index + 1));
+        if (asLines) {
+            for (const Line& line : buildLines(page))
+                print(QStringLiteral("%1\t%2").arg(line.box.y(), 0, 'f', 1).arg(line.folded()));
+            continue;
+        }
         for (const Word& word : page.words)
             print(QStringLiteral("%1\t%2 %3 %4 %5\t%6")
                       .arg(word.text)
@@ -242,6 +252,12 @@ int main(int argc, char** argv) {
             settings.reader.tidyWords = false;
         else if (a == QLatin1String("--no-crop"))
             settings.reader.cleanup.cropMargins = false;
+        else if (a == QLatin1String("--upright"))
+            settings.reader.frame = RecognisedBoxFrame::Upright;
+        else if (a == QLatin1String("--lines"))
+            settings.lines = true;
+        else if (a == QLatin1String("--no-gaps"))
+            settings.reader.splitAtGlyphGaps = false;
         else if (a == QLatin1String("--misses"))
             settings.misses = true;
         else if (a == QLatin1String("--save"))
@@ -250,7 +266,8 @@ int main(int argc, char** argv) {
             settings.files << a;
     }
     if (args.size() >= 2 && args[0] == QLatin1String("words") && !settings.files.isEmpty())
-        return printWords(settings.files.front(), dpiGiven ? settings.dpi : 0, settings.reader);
+        return printWords(settings.files.front(), dpiGiven ? settings.dpi : 0, settings.reader,
+                          settings.lines);
     if (args.size() >= 3 && args[0] == QLatin1String("clean")) {
         const int dpiAt = static_cast<int>(args.indexOf(QStringLiteral("--dpi")));
         const QImage image = QImageReader(args[1]).read();

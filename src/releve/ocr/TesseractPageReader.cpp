@@ -1,6 +1,7 @@
 #include "releve/ocr/TesseractPageReader.h"
 
 #include "releve/ocr/FigureReread.h"
+#include "releve/ocr/GlyphGaps.h"
 #include "releve/ocr/TessdataLocation.h"
 #include "releve/ocr/WordTidy.h"
 
@@ -122,7 +123,7 @@ private:
             error = QStringLiteral("la reconnaissance du texte de la page a échoué");
             return false;
         }
-        std::vector<ocr::RecognisedWord> words = recognisedWords();
+        std::vector<ocr::RecognisedWord> words = recognisedWords(clean.binary);
         m_api.Clear();
         if (m_options.rereadFigures)
             ocr::rereadFigures(m_api, clean.grey, words);
@@ -155,7 +156,7 @@ private:
         return true;
     }
 
-    std::vector<ocr::RecognisedWord> recognisedWords() {
+    std::vector<ocr::RecognisedWord> recognisedWords(const QImage& binary) {
         std::vector<ocr::RecognisedWord> words;
         std::unique_ptr<tesseract::ResultIterator> it(m_api.GetIterator());
         if (!it)
@@ -169,10 +170,35 @@ private:
             int left = 0, top = 0, right = 0, bottom = 0;
             if (text.isEmpty() || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            words.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
-                             std::clamp(it->Confidence(level) / 100.0, 0.0, 1.0)});
+            const ocr::RecognisedWord word{text,
+                                           QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                                           std::clamp(it->Confidence(level) / 100.0, 0.0, 1.0)};
+            if (!m_options.splitAtGlyphGaps) {
+                words.push_back(word);
+                continue;
+            }
+            for (ocr::RecognisedWord& part : ocr::splitAtGlyphGaps(word, glyphsOf(*it), binary))
+                words.push_back(std::move(part));
         } while (it->Next(level));
         return words;
+    }
+
+    // The characters of the word `word` stands at, without moving it.
+    static std::vector<ocr::RecognisedGlyph> glyphsOf(const tesseract::ResultIterator& word) {
+        std::vector<ocr::RecognisedGlyph> glyphs;
+        tesseract::ResultIterator it(word);
+        constexpr auto level = tesseract::RIL_SYMBOL;
+        do {
+            const std::unique_ptr<char[]> utf8(it.GetUTF8Text(level));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!utf8 || !it.BoundingBox(level, &left, &top, &right, &bottom))
+                return {};
+            glyphs.push_back({QString::fromUtf8(utf8.get()),
+                              QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+            if (it.IsAtFinalElement(tesseract::RIL_WORD, level))
+                break;
+        } while (it.Next(level));
+        return glyphs;
     }
 
     // The words on the page's points: back through every step of the cleanup to the source

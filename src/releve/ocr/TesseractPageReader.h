@@ -22,6 +22,9 @@ struct TesseractReaderOptions {
     RecognisedBoxFrame frame = RecognisedBoxFrame::Source;
     // Undo the recogniser's habitual confusions (ocr::tidyRecognisedWords).
     bool tidyWords = true;
+    // Cut the words the recogniser joined across a space or a table's column gap
+    // (ocr::splitAtGlyphGaps).
+    bool splitAtGlyphGaps = true;
     // Read doubtful figures again alone, enlarged, with figure characters only
     // (ocr::rereadFigures).
     bool rereadFigures = true;

@@ -89,6 +89,88 @@ QString withPlateLetters(QString text) {
     return text;
 }
 
+QString withoutSpeckDots(QString text) {
+    // No word of a statement begins with a full stop, and a figure (a date, a contract's number)
+    // ends with none: those are specks of the scan the recogniser took into the word.
+    while (text.size() > 1 && text.front() == QLatin1Char('.') && text[1] != QLatin1Char('.'))
+        text.remove(0, 1);
+    static const QRegularExpression figure(QStringLiteral("^[\\p{L}\\d/-]*\\d[\\d/-]*\\.+$"));
+    if (digitCount(text) >= 4 && figure.match(text).hasMatch())
+        while (text.back() == QLatin1Char('.'))
+            text.chop(1);
+    return text;
+}
+
+// "contrats(0].numero.=": the key paths of an online account's export as the recogniser reads
+// them, with an index's bracket mistaken, a speck before it, the sign after it joined. The key as
+// the export prints it, and what followed it, or an empty key for a word that is none.
+struct KeyPath {
+    QString key;
+    QString rest;
+};
+
+KeyPath keyPathOf(const QString& text) {
+    // An index's brackets doubled or mistaken, its figure read as a letter ("(1l)", "((0]").
+    static const QString index = QStringLiteral("[\\[({|]+[\\dlIO]{1,3}[\\])}|]+");
+    static const QRegularExpression path(
+        QStringLiteral(
+            "^[_.:'‘’“\\-]*([A-Za-z][a-zà-ÿ_]*(?:%1)?(?:[._][_.'‘’]*[a-zà-ÿ_]+(?:%1)?)+?)"
+            "\\.?([=:]?)$")
+            .arg(index));
+    static const QRegularExpression indexAt(index);
+    static const QRegularExpression quotes(QStringLiteral("[._]['‘’]+"));
+    const auto m = path.match(text);
+    if (!m.hasMatch())
+        return {};
+    QString key = m.captured(1);
+    for (auto it = indexAt.globalMatch(key); it.hasNext();) {
+        const auto found = it.next();
+        QString figures = found.captured(0);
+        figures.remove(QRegularExpression(QStringLiteral("[\\[\\](){}|]")));
+        // "1l": the one read twice, as a figure and as a letter.
+        const bool readTwice =
+            figures.size() == 2 && figures.front() == QLatin1Char('1') &&
+            (figures.back() == QLatin1Char('l') || figures.back() == QLatin1Char('I'));
+        figures.replace(QLatin1Char('l'), QLatin1Char('1'));
+        figures.replace(QLatin1Char('I'), QLatin1Char('1'));
+        figures.replace(QLatin1Char('O'), QLatin1Char('0'));
+        if (readTwice)
+            figures.chop(1);
+        key.replace(found.captured(0), QLatin1Char('[') + figures + QLatin1Char(']'));
+    }
+    key.replace(quotes, QStringLiteral("."));
+    if (!key.contains(QLatin1Char('.')) && !key.contains(QLatin1Char('[')))
+        return {};
+    return {key, m.captured(2)};
+}
+
+bool isLoneMark(const Word& word) {
+    return word.text.size() == 1 && !word.text.front().isLetterOrNumber();
+}
+
+bool onOneLine(const Word& a, const Word& b) {
+    const double overlap =
+        std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+    return overlap > 0.5 * std::min(a.box.height(), b.box.height());
+}
+
+// Whether `next` continues the key `word` ends cut at a dot or an underscore.
+bool isCutKey(const Word& word, const Word& next) {
+    // Prose cuts at a dot too ("Fin. circ."): only a key's own signs before the cut tell one.
+    static const QRegularExpression cut(QStringLiteral("(_|[._\\[(\\]].*\\.)$"));
+    static const QRegularExpression continued(QStringLiteral("^[_.'‘’]*[a-z]"));
+    // "vehicules (0].": an index cut from its name.
+    static const QRegularExpression cutIndex(QStringLiteral("^[\\[({|]+[\\dlIO]{1,3}[\\])}|]+"));
+    if (cutIndex.match(next.text).hasMatch() && onOneLine(word, next) &&
+        next.box.left() - word.box.right() <= word.box.height() &&
+        !keyPathOf(word.text + next.text + QStringLiteral(".x")).key.isEmpty())
+        return true;
+    if (!cut.match(word.text).hasMatch() || !continued.match(next.text).hasMatch() ||
+        !onOneLine(word, next) || next.box.left() - word.box.right() > word.box.height())
+        return false;
+    return !keyPathOf(word.text + next.text).key.isEmpty();
+}
+
 } // namespace
 
 std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
@@ -101,7 +183,31 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
         Word word = words[i];
         if (onlyRules.match(word.text).hasMatch())
             continue;
-        word.text = withFigureDigits(withoutRules(withPlateLetters(withBrackets(word.text))));
+        // A speck before an export's key, on its line, is no text of the export.
+        if (isLoneMark(word) && i + 1 < words.size() && onOneLine(word, words[i + 1]) &&
+            !keyPathOf(words[i + 1].text).key.isEmpty())
+            continue;
+        // "contrats(0]. assureur": a key cut at its dot or its underscore is one word.
+        while (i + 1 < words.size() && isCutKey(word, words[i + 1])) {
+            word.text += words[++i].text;
+            word.box = word.box.united(words[i].box);
+            word.confidence = std::min(word.confidence, words[i].confidence);
+        }
+        if (const KeyPath key = keyPathOf(word.text); !key.key.isEmpty()) {
+            if (key.rest.isEmpty()) {
+                word.text = key.key;
+                out.push_back(std::move(word));
+                continue;
+            }
+            auto [path, sign] = splitAt(word, word.text.size() - key.rest.size());
+            path.text = key.key;
+            sign.text = key.rest;
+            out.push_back(std::move(path));
+            out.push_back(std::move(sign));
+            continue;
+        }
+        word.text = withFigureDigits(
+            withoutRules(withPlateLetters(withBrackets(withoutSpeckDots(word.text)))));
         // "1re mise en circulation": the recogniser reads the one as a small i or l.
         if ((word.text == QLatin1String("ire") || word.text == QLatin1String("lre") ||
              word.text == QLatin1String("Ire")) &&
