@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cstdio>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -47,17 +47,37 @@ qint64 startedAt(const QString& path) {
     return static_cast<qint64>(marker.value(QLatin1String("started_at")).toDouble());
 }
 
+// Puts `from` in the place of `to` in one step, replacing it.
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
 void writeMarker(const QString& path, qint64 pid, qint64 startedAtMs) {
     QJsonObject marker;
     marker.insert(QLatin1String("pid"), double(pid));
     marker.insert(QLatin1String("started_at"), double(startedAtMs));
-    // Whole or not at all, and on the disk before the risky part begins.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray bytes = QJsonDocument(marker).toJson(QJsonDocument::Compact);
+    // Whole or not at all, since a window starting beside this one may read it at any moment:
+    // written under another name, then put in place. It is not flushed to the disk: what it
+    // tells of (a crash, a kill, a hang of this process) leaves the file with the system, which
+    // writes it out in its own time, and the start does not wait for the disk before its first
+    // frame.
+    const QString partial = path + QStringLiteral(".part");
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
         return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(marker).toJson(QJsonDocument::Compact));
-    file.commit();
+    file.setPermissions(ownerOnly);
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written || !replaceFile(partial, path))
+        QFile::remove(partial);
 }
 
 } // namespace
