@@ -171,6 +171,24 @@ bool isCutKey(const Word& word, const Word& next) {
     return !keyPathOf(word.text + next.text).key.isEmpty();
 }
 
+// Whether `next` is the rest of `word`, cut by the recogniser after an elision's apostrophe
+// ("d' informations") or a hyphen ("2018- 08- 24", "saint- andre"), where the text layer prints
+// one word.
+bool isCutAtSign(const Word& word, const Word& next) {
+    static const QRegularExpression elision(QStringLiteral("^(?:[dlDL]|[qQ]u)['’]$"));
+    static const QRegularExpression hyphen(QStringLiteral("[\\p{L}\\d]-$"));
+    if (next.text.isEmpty() || !onOneLine(word, next) ||
+        next.box.left() - word.box.right() > word.box.height())
+        return false;
+    const QChar first = next.text.front();
+    if (elision.match(word.text).hasMatch())
+        return first.isLetter();
+    if (word.text.size() < 3 || !hyphen.match(word.text).hasMatch())
+        return false;
+    const QChar before = word.text[word.text.size() - 2];
+    return before.isDigit() ? first.isDigit() : first.isLetter() && before.isLetter();
+}
+
 } // namespace
 
 std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
@@ -187,6 +205,11 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
         if (isLoneMark(word) && i + 1 < words.size() && onOneLine(word, words[i + 1]) &&
             !keyPathOf(words[i + 1].text).key.isEmpty())
             continue;
+        while (i + 1 < words.size() && isCutAtSign(word, words[i + 1])) {
+            word.text += words[++i].text;
+            word.box = word.box.united(words[i].box);
+            word.confidence = std::min(word.confidence, words[i].confidence);
+        }
         // "contrats(0]. assureur": a key cut at its dot or its underscore is one word.
         while (i + 1 < words.size() && isCutKey(word, words[i + 1])) {
             word.text += words[++i].text;
