@@ -89,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("signs between words stay")
             << words("Fiat - ZC-761-RH 2018- au aujourd' 2022 Dupont- 12 - 24")
             << words("Fiat - ZC-761-RH 2018- au aujourd' 2022 Dupont- 12 - 24");
+        QTest::newRow("label in a box") << words("CRM. Échéance. assuré du. au 01/01/23")
+                                        << words("CRM Échéance assuré du au 01/01/23");
         QTest::newRow("plain") << words("Néant 12/04/2022 0,68 1234 AB 75")
                                << words("Néant 12/04/2022 0,68 1234 AB 75");
     }

@@ -189,6 +189,19 @@ bool isCutAtSign(const Word& word, const Word& next) {
     return before.isDigit() ? first.isDigit() : first.isLetter() && before.isLetter();
 }
 
+// "crm.", "echeance.", "du. au": a box's corner read as a full stop after a label's whole word,
+// which the text layer prints without one (an abbreviation's own dot, "immat.", stays).
+QString withoutLabelDot(QString text) {
+    static const QRegularExpression label(
+        QStringLiteral(
+            "^(crm|echeance|échéance|effet|contrat|assureur|souscripteur|vehicule|véhicule|"
+            "immatriculation|nature|date|du|au|le)\\.$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (label.match(text).hasMatch())
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
@@ -229,8 +242,8 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
             out.push_back(std::move(sign));
             continue;
         }
-        word.text = withFigureDigits(
-            withoutRules(withPlateLetters(withBrackets(withoutSpeckDots(word.text)))));
+        word.text = withoutLabelDot(withFigureDigits(
+            withoutRules(withPlateLetters(withBrackets(withoutSpeckDots(word.text))))));
         // "1re mise en circulation": the recogniser reads the one as a small i or l.
         if ((word.text == QLatin1String("ire") || word.text == QLatin1String("lre") ||
              word.text == QLatin1String("Ire")) &&
