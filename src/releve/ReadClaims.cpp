@@ -177,8 +177,10 @@ Value readInsurer(const Scan& scan) {
     // largest, or else the first one.
     const Segment* bestSegment = nullptr;
     const Segment* firstSegment = nullptr;
+    // A section's heading ("Récapitulatif des périodes d'assurance") names no insurer.
     static const QRegularExpression notName(QStringLiteral(
         "releve|information|situation|attestation|antecedent|page|assurance automobile|"
+        "^recapitulatif|^historique|^periodes?\\b|^sinistres?\\b|^contrats?\\b|"
         "^votre|^madame|^monsieur|^objet|\\d"));
     static const QRegularExpression insurerWord(QStringLiteral(
         "\\b(assurances?|mutuelle|compagnie|groupe|protection|garantie|auto|iard|sa)\\b"));

@@ -81,6 +81,16 @@ private Q_SLOTS:
                                               << words("- Fin. circ. M. le 01/01/2023 Immat.");
         QTest::newRow("figure specks") << words(".Souscripteur VA-2005-7302862.. 23/06/05. ...")
                                        << words("Souscripteur VA-2005-7302862 23/06/05 ...");
+        QTest::newRow("cut after an elision")
+            << words("RELEVÉ D' INFORMATIONS date d’ effet l' assuré")
+            << words("RELEVÉ D'INFORMATIONS date d’effet l'assuré");
+        QTest::newRow("cut after a hyphen") << words("2018- 08- 24 SAINT- ANDRÉ VA-2005- 7302862")
+                                            << words("2018-08-24 SAINT-ANDRÉ VA-2005-7302862");
+        QTest::newRow("signs between words stay")
+            << words("Fiat - ZC-761-RH 2018- au aujourd' 2022 Dupont- 12 - 24")
+            << words("Fiat - ZC-761-RH 2018- au aujourd' 2022 Dupont- 12 - 24");
+        QTest::newRow("label in a box") << words("CRM. Échéance. assuré du. au 01/01/23")
+                                        << words("CRM Échéance assuré du au 01/01/23");
         QTest::newRow("plain") << words("Néant 12/04/2022 0,68 1234 AB 75")
                                << words("Néant 12/04/2022 0,68 1234 AB 75");
     }

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void everyValueKnowsWhereItWasPrinted();
     void labelSynonyms_data();
     void labelSynonyms();
+    void insurerAtTheHeadOfThePage_data();
+    void insurerAtTheHeadOfThePage();
     void proseLetterWithDatesInWords();
     void documentsThatAreNotStatements_data();
     void documentsThatAreNotStatements();
@@ -161,6 +163,35 @@ void TestReleveRecognition::labelSynonyms() {
     const Releve r = recognize(b.document());
     QVERIFY(r.ok);
     QCOMPARE(::field(r, Correction(field)), read);
+}
+
+void TestReleveRecognition::insurerAtTheHeadOfThePage_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("indicatif");
+    QTest::newRow("insurer") << QStringLiteral("Assurances Pélicorne")
+                             << QStringLiteral("Pélicorne");
+    QTest::newRow("periods heading")
+        << QString::fromUtf8("RÉCAPITULATIF DES PÉRIODES D'ASSURANCE") << QString();
+    QTest::newRow("history heading")
+        << QString::fromUtf8("Historique des contrats d'assurance") << QString();
+    QTest::newRow("claims heading")
+        << QString::fromUtf8("Sinistres déclarés à l'assureur") << QString();
+}
+
+void TestReleveRecognition::insurerAtTheHeadOfThePage() {
+    QFETCH(QString, head);
+    QFETCH(QString, indicatif);
+    PageBuilder b;
+    b.at(40, 30, QStringLiteral("Relevé d'informations"));
+    b.at(40, 60, head);
+    // Below the head of the page, where an insurer's name is looked for.
+    b.row(220, {{40, "Date d'effet :"}, {240, "01/01/2015"}});
+    b.row(236, {{40, "CRM :"}, {240, "0,76"}});
+    const Releve r = recognize(b.document());
+    QVERIFY(r.ok);
+    QCOMPARE(r.periodes.size(), std::size_t(1));
+    QCOMPARE(r.periodes[0].indicatif.present() ? r.periodes[0].indicatif.text : QString(),
+             indicatif);
 }
 
 void TestReleveRecognition::proseLetterWithDatesInWords() {

@@ -171,6 +171,37 @@ bool isCutKey(const Word& word, const Word& next) {
     return !keyPathOf(word.text + next.text).key.isEmpty();
 }
 
+// Whether `next` is the rest of `word`, cut by the recogniser after an elision's apostrophe
+// ("d' informations") or a hyphen ("2018- 08- 24", "saint- andre"), where the text layer prints
+// one word.
+bool isCutAtSign(const Word& word, const Word& next) {
+    static const QRegularExpression elision(QStringLiteral("^(?:[dlDL]|[qQ]u)['’]$"));
+    static const QRegularExpression hyphen(QStringLiteral("[\\p{L}\\d]-$"));
+    if (next.text.isEmpty() || !onOneLine(word, next) ||
+        next.box.left() - word.box.right() > word.box.height())
+        return false;
+    const QChar first = next.text.front();
+    if (elision.match(word.text).hasMatch())
+        return first.isLetter();
+    if (word.text.size() < 3 || !hyphen.match(word.text).hasMatch())
+        return false;
+    const QChar before = word.text[word.text.size() - 2];
+    return before.isDigit() ? first.isDigit() : first.isLetter() && before.isLetter();
+}
+
+// "crm.", "echeance.", "du. au": a box's corner read as a full stop after a label's whole word,
+// which the text layer prints without one (an abbreviation's own dot, "immat.", stays).
+QString withoutLabelDot(QString text) {
+    static const QRegularExpression label(
+        QStringLiteral(
+            "^(crm|echeance|échéance|effet|contrat|assureur|souscripteur|vehicule|véhicule|"
+            "immatriculation|nature|date|du|au|le)\\.$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (label.match(text).hasMatch())
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
@@ -187,6 +218,11 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
         if (isLoneMark(word) && i + 1 < words.size() && onOneLine(word, words[i + 1]) &&
             !keyPathOf(words[i + 1].text).key.isEmpty())
             continue;
+        while (i + 1 < words.size() && isCutAtSign(word, words[i + 1])) {
+            word.text += words[++i].text;
+            word.box = word.box.united(words[i].box);
+            word.confidence = std::min(word.confidence, words[i].confidence);
+        }
         // "contrats(0]. assureur": a key cut at its dot or its underscore is one word.
         while (i + 1 < words.size() && isCutKey(word, words[i + 1])) {
             word.text += words[++i].text;
@@ -206,8 +242,8 @@ std::vector<Word> tidyRecognisedWords(std::vector<Word> words) {
             out.push_back(std::move(sign));
             continue;
         }
-        word.text = withFigureDigits(
-            withoutRules(withPlateLetters(withBrackets(withoutSpeckDots(word.text)))));
+        word.text = withoutLabelDot(withFigureDigits(
+            withoutRules(withPlateLetters(withBrackets(withoutSpeckDots(word.text))))));
         // "1re mise en circulation": the recogniser reads the one as a small i or l.
         if ((word.text == QLatin1String("ire") || word.text == QLatin1String("lre") ||
              word.text == QLatin1String("Ire")) &&
