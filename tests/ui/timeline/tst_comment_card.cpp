@@ -378,6 +378,11 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     auto* raccourcir = f.find<QPushButton>("boutonRaccourcir");
     QVERIFY(raccourcir->isVisible());
     QCOMPARE(raccourcir->text(), QStringLiteral("Raccourcir à 20\u202f000 caractères"));
+    // Tab reaches it right after the copy button.
+    QWidget* suivant = f.find<QPushButton>("boutonCopier")->nextInFocusChain();
+    while (!(suivant->focusPolicy() & Qt::TabFocus))
+        suivant = suivant->nextInFocusChain();
+    QCOMPARE(suivant, raccourcir);
 
     QTest::mouseClick(raccourcir, Qt::LeftButton);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")).size(), limit::kMax);
