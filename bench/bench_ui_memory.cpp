@@ -3,8 +3,9 @@
 // contracts. Budget: at most 64 MB with the 10 cases (`rss_mb`). Beside it: a bare window of the
 // same size with one label (the anchor, `bare_rss_mb`), the same window with one case (whence the
 // memory of each further open case, `per_workspace_mb`), and the growth after 200 tab switches
-// (`after_switches_mb`, budget: under 2 MB). Each figure is read in a fresh process, the kinds
-// taken in turn over several rounds; the medians are reported.
+// (`after_switches_mb`, budget: under 2 MB), with the widgets each case's panel holds
+// (`widgets_per_case`: each costs its share of the window's style sheet). Each figure is read in
+// a fresh process, the kinds taken in turn over several rounds; the medians are reported.
 // Runs on the platform of the environment: `xvfb-run -a` for a real X server, the offscreen
 // platform otherwise.
 #include "FullWindow.h"
@@ -56,18 +57,23 @@ int runChild(int argc, char** argv, const QString& kind) {
         bench::settle(kSettleMs);
     }
     const double visited = residentMb();
+    qsizetype widgets = 0;
+    for (int i = 0; i < workspaces; ++i)
+        widgets += full.panel(i)->findChildren<QWidget*>().size();
     for (int n = 0; n < kSwitches; ++n) {
         if (full.show(n % workspaces) < 0)
             return 1;
     }
     bench::settle(kSettleMs);
-    std::fprintf(stderr, "rss-mb=%.2f switched-mb=%.2f\n", visited, residentMb());
+    std::fprintf(stderr, "rss-mb=%.2f switched-mb=%.2f widgets=%.1f\n", visited, residentMb(),
+                 static_cast<double>(widgets) / workspaces);
     return 0;
 }
 
 struct Reading {
     double rssMb = 0;
     double switchedMb = 0;
+    double widgetsPerCase = 0;
 };
 
 std::optional<Reading> measure(const QString& kind) {
@@ -78,12 +84,13 @@ std::optional<Reading> measure(const QString& kind) {
     child.start(QCoreApplication::applicationFilePath(), {});
     child.waitForFinished(300000);
     static const QRegularExpression line(
-        QStringLiteral("rss-mb=([0-9.]+)(?: switched-mb=([0-9.]+))?"));
+        QStringLiteral("rss-mb=([0-9.]+)(?: switched-mb=([0-9.]+) widgets=([0-9.]+))?"));
     const QRegularExpressionMatch match =
         line.match(QString::fromLocal8Bit(child.readAllStandardError()));
     if (child.exitCode() != 0 || !match.hasMatch())
         return std::nullopt;
-    return Reading{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    return Reading{match.captured(1).toDouble(), match.captured(2).toDouble(),
+                   match.captured(3).toDouble()};
 }
 
 double median(std::vector<double> values) {
@@ -98,6 +105,7 @@ void BM_memoryWithOpenWorkspaces(benchmark::State& state) {
     }();
     Q_UNUSED(filled);
     std::vector<double> bare, one, ten, switched;
+    double widgetsPerCase = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const std::optional<Reading> b = measure(QStringLiteral("bare"));
@@ -111,6 +119,7 @@ void BM_memoryWithOpenWorkspaces(benchmark::State& state) {
             one.push_back(o->rssMb);
             ten.push_back(t->rssMb);
             switched.push_back(t->switchedMb - t->rssMb);
+            widgetsPerCase = t->widgetsPerCase;
         }
     }
     state.counters["rss_mb"] = median(ten);
@@ -119,6 +128,7 @@ void BM_memoryWithOpenWorkspaces(benchmark::State& state) {
     state.counters["one_case_rss_mb"] = median(one);
     state.counters["per_case_mb"] = (median(ten) - median(one)) / (bench::kOpenWorkspaces - 1);
     state.counters["after_switches_mb"] = median(switched);
+    state.counters["widgets_per_case"] = widgetsPerCase;
     bench::removeStore(kPath);
 }
 

@@ -94,6 +94,11 @@ public:
     template <typename T> T* find(const char* name) const {
         return m_window->findChild<T*>(QString::fromLatin1(name));
     }
+    // Whether the widget is there and shown (some are made only when first shown).
+    bool shown(const char* name) const {
+        const QWidget* widget = find<QWidget>(name);
+        return widget && widget->isVisible();
+    }
 
     // A product whose prefix names a company in the header.
     void addProduct(const char* prefix, const char* label) {

@@ -61,6 +61,14 @@ void WrapRow::addWidget(QWidget* widget, bool pushedRight) {
     invalidate();
 }
 
+void WrapRow::insertWidget(int index, QWidget* widget, bool pushedRight) {
+    addChildWidget(widget);
+    const qsizetype at = std::clamp<qsizetype>(index, 0, m_items.size());
+    m_items.insert(at, new QWidgetItem(widget));
+    m_pushedRight.insert(at, pushedRight);
+    invalidate();
+}
+
 void WrapRow::addItem(QLayoutItem* item) {
     m_items << item;
     m_pushedRight << false;

@@ -34,6 +34,8 @@ public:
 
     // Adds a widget; `pushedRight` puts it at the right end of its line.
     void addWidget(QWidget* widget, bool pushedRight);
+    // Before the item at `index` (at the end past the last).
+    void insertWidget(int index, QWidget* widget, bool pushedRight);
 
     void addItem(QLayoutItem* item) override;
     int count() const override;

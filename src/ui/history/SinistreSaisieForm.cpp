@@ -160,11 +160,7 @@ SinistreSaisieForm::Row SinistreSaisieForm::makeRow(int index) {
     row.type = cell(typeCell, true);
     // A narrow column cuts the type rather than widen the form.
     row.type->setMinimumWidth(kTypeMinWidth);
-    row.tag = new QLabel(QStringLiteral("à retirer"), typeCell);
-    row.tag->setObjectName(QStringLiteral("tagRetire"));
-    setPixelSize(row.tag, kHeaderPx, QFont::DemiBold);
     typeLayout->addWidget(row.type);
-    typeLayout->addWidget(row.tag);
     typeLayout->addStretch(1);
     row.date = cell(m_table);
     row.resp = cell(m_table);
@@ -191,6 +187,21 @@ SinistreSaisieForm::Row SinistreSaisieForm::makeRow(int index) {
     return row;
 }
 
+// Made for the first withdrawn entry of its row: most rows never show it, and each widget costs
+// its share of the window's style sheet.
+QLabel* SinistreSaisieForm::makeTag(QWidget& typeCell) {
+    auto* tag = new QLabel(QStringLiteral("à retirer"), &typeCell);
+    tag->setObjectName(QStringLiteral("tagRetire"));
+    setPixelSize(tag, kHeaderPx, QFont::DemiBold);
+    tag->hide();
+    static_cast<QBoxLayout*>(typeCell.layout())->insertWidget(1, tag);
+    return tag;
+}
+
+QLabel* SinistreSaisieForm::withdrawnTag(int row) const {
+    return m_rows.at(static_cast<std::size_t>(row)).tag;
+}
+
 void SinistreSaisieForm::refresh(const store::WorkspaceRecord& ws) {
     auto lus = store::CorrectionsEditor::sinistres(ws, m_sinKey);
     const bool same = lus.size() == m_shown.size() &&
@@ -203,7 +214,7 @@ void SinistreSaisieForm::refresh(const store::WorkspaceRecord& ws) {
     while (m_rows.size() < m_shown.size())
         m_rows.push_back(makeRow(static_cast<int>(m_rows.size())));
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
+        Row& row = m_rows[i];
         const bool shown = i < m_shown.size();
         if (shown) {
             const store::SinistreSaisi& s = m_shown[i].sinistre;
@@ -216,7 +227,10 @@ void SinistreSaisieForm::refresh(const store::WorkspaceRecord& ws) {
                 police.setStrikeOut(s.retire);
                 label->setFont(police);
             }
-            row.tag->setVisible(s.retire);
+            if (s.retire && !row.tag)
+                row.tag = makeTag(*row.type->parentWidget());
+            if (row.tag)
+                row.tag->setVisible(s.retire);
         }
         // Filled before shown: showing a new cell styles it, and restyling it would cost as much.
         for (QWidget* widget :
@@ -230,7 +244,7 @@ void SinistreSaisieForm::refresh(const store::WorkspaceRecord& ws) {
 QStringList SinistreSaisieForm::rowTexts(int row) const {
     const Row& r = m_rows.at(static_cast<std::size_t>(row));
     QString type = r.type->text();
-    if (!r.tag->isHidden())
+    if (r.tag && !r.tag->isHidden())
         type += u' ' + r.tag->text();
     return {type, r.date->text(), r.resp->text()};
 }

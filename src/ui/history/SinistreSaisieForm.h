@@ -36,6 +36,8 @@ public:
     // type (with " à retirer" for a withdrawn entry), date, responsibility.
     QStringList rowTexts(int row) const;
     bool rowWithdrawn(int row) const;
+    // The " à retirer" tag of a row, null until the row first shows a withdrawn entry.
+    QLabel* withdrawnTag(int row) const;
     QPushButton* removeButton(int row) const;
     int rowCount() const { return static_cast<int>(m_shown.size()); }
 
@@ -44,7 +46,7 @@ public:
 private:
     struct Row {
         QLabel* type;
-        QLabel* tag;
+        QLabel* tag; // made when first needed
         QLabel* date;
         QLabel* resp;
         QPushButton* remove;
@@ -55,6 +57,7 @@ private:
     void followType();
     void clearInputs();
     Row makeRow(int index);
+    QLabel* makeTag(QWidget& typeCell);
     store::WorkspaceRecord* ws() const;
 
     store::CorrectionsEditor& m_editor;

@@ -55,55 +55,32 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
       m_timers(timers), m_wsId(wsId),
       m_clipboard(clipboard ? std::move(clipboard) : Clipboard(systemClipboard)),
       m_edit(new GrowingTextEdit(kMinLines, kMinHeight, this)),
-      m_confirmation(new QLabel(QStringLiteral("Copié !"), this)), m_counter(new QLabel(this)),
-      m_notice(new QLabel(this)), m_copyButton(new QPushButton(this)),
-      m_shortenButton(new QPushButton(this)) {
+      m_copyButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("carteCommentaire"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
-    column->setSpacing(kGap);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
+    m_column->setSpacing(kGap);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(kGap);
+    m_header = new QHBoxLayout;
+    m_header->setSpacing(kGap);
     auto* title = new QLabel(QStringLiteral("Commentaire"), this);
     styleFieldLabel(title);
-    header->addWidget(title);
-    header->addStretch(1);
-    m_counter->setObjectName(QStringLiteral("compteurCommentaire"));
-    setPixelSize(m_counter, kConfirmationPx);
-    m_counter->hide();
-    header->addWidget(m_counter);
-    m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
-    setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);
-    m_confirmation->hide();
-    header->addWidget(m_confirmation);
+    m_header->addWidget(title);
+    m_header->addStretch(1);
     m_copyButton->setObjectName(QStringLiteral("boutonCopier"));
     m_copyButton->setFixedSize(kButton, kButton);
     m_copyButton->setToolTip(QStringLiteral("Copier le commentaire"));
     m_copyButton->setAccessibleName(QStringLiteral("Copier le commentaire"));
     m_copyButton->setCursor(Qt::PointingHandCursor);
-    header->addWidget(m_copyButton);
-    column->addLayout(header);
+    m_header->addWidget(m_copyButton);
+    m_column->addLayout(m_header);
 
     m_edit->setObjectName(QStringLiteral("zoneCommentaire"));
     m_edit->setHint(QStringLiteral("MV // dmd RI supp X / X // PC XX/XX/XX // reste ok"));
     setPixelSize(m_edit, kTextPx);
     m_edit->setLineHeight(kLineHeight);
     m_edit->setMaxLength(limit::kMax);
-    // Above the text, beside the counter: a full comment is taller than the column.
-    m_notice->setObjectName(QStringLiteral("avisCommentaire"));
-    m_notice->setWordWrap(true);
-    setPixelSize(m_notice, kConfirmationPx);
-    m_notice->hide();
-    column->addWidget(m_notice);
-    // Every save of such a case writes the whole text again: the way back to quick typing.
-    m_shortenButton->setObjectName(QStringLiteral("boutonRaccourcir"));
-    m_shortenButton->setText(limit::shortenLabel());
-    m_shortenButton->setToolTip(limit::shortenHint());
-    m_shortenButton->setCursor(Qt::PointingHandCursor);
-    m_shortenButton->hide();
-    column->addWidget(m_shortenButton, 0, Qt::AlignLeft);
-    column->addWidget(m_edit);
+    m_column->addWidget(m_edit);
 
     connect(m_edit, &QTextEdit::textChanged, this, &CommentCard::onEdited);
     connect(m_edit, &GrowingTextEdit::focusLost, this, &CommentCard::leave);
@@ -111,12 +88,6 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
     connect(m_edit, &GrowingTextEdit::inputRefused, this,
             [this] { setNotice(limit::fullNotice()); });
     connect(m_copyButton, &QPushButton::clicked, this, &CommentCard::copy);
-    connect(m_shortenButton, &QPushButton::clicked, this, [this] {
-        if (store::WorkspaceRecord* workspace = ws(); workspace && m_editor.shorten(*workspace)) {
-            refresh();
-            m_edit->setFocus(Qt::OtherFocusReason);
-        }
-    });
     new CardShadow(*this, appearance, kCardRadius);
     connect(&appearance, &Appearance::changed, this, &CommentCard::applyColors);
     applyColors();
@@ -126,6 +97,65 @@ CommentCard::CommentCard(const Appearance& appearance, store::WorkspaceManager& 
 CommentCard::~CommentCard() {
     if (m_timer != 0)
         m_timers.cancel(m_timer);
+}
+
+QLabel* CommentCard::confirmation() {
+    if (!m_confirmation) {
+        m_confirmation = new QLabel(QStringLiteral("Copié !"), this);
+        m_confirmation->setObjectName(QStringLiteral("copieConfirmee"));
+        setPixelSize(m_confirmation, kConfirmationPx, QFont::Bold);
+        m_confirmation->hide();
+        m_header->insertWidget(m_header->indexOf(m_copyButton), m_confirmation);
+    }
+    return m_confirmation;
+}
+
+QLabel* CommentCard::counter() {
+    if (!m_counter) {
+        m_counter = new QLabel(this);
+        m_counter->setObjectName(QStringLiteral("compteurCommentaire"));
+        setPixelSize(m_counter, kConfirmationPx);
+        m_counter->hide();
+        QWidget* after = m_confirmation ? static_cast<QWidget*>(m_confirmation) : m_copyButton;
+        m_header->insertWidget(m_header->indexOf(after), m_counter);
+    }
+    return m_counter;
+}
+
+// Above the text, beside the counter: a full comment is taller than the column.
+QLabel* CommentCard::notice() {
+    if (!m_notice) {
+        m_notice = new QLabel(this);
+        m_notice->setObjectName(QStringLiteral("avisCommentaire"));
+        m_notice->setWordWrap(true);
+        setPixelSize(m_notice, kConfirmationPx);
+        m_notice->hide();
+        QWidget* after = m_shortenButton ? static_cast<QWidget*>(m_shortenButton) : m_edit;
+        m_column->insertWidget(m_column->indexOf(after), m_notice);
+    }
+    return m_notice;
+}
+
+// Every save of such a case writes the whole text again: the way back to quick typing.
+QPushButton* CommentCard::shortenButton() {
+    if (!m_shortenButton) {
+        m_shortenButton = new QPushButton(limit::shortenLabel(), this);
+        m_shortenButton->setObjectName(QStringLiteral("boutonRaccourcir"));
+        m_shortenButton->setToolTip(limit::shortenHint());
+        m_shortenButton->setCursor(Qt::PointingHandCursor);
+        m_shortenButton->hide();
+        m_column->insertWidget(m_column->indexOf(m_edit), m_shortenButton, 0, Qt::AlignLeft);
+        // Where the card made with it had it: after the copy button.
+        QWidget::setTabOrder(m_copyButton, m_shortenButton);
+        connect(m_shortenButton, &QPushButton::clicked, this, [this] {
+            if (store::WorkspaceRecord* workspace = ws();
+                workspace && m_editor.shorten(*workspace)) {
+                refresh();
+                m_edit->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
+    return m_shortenButton;
 }
 
 store::WorkspaceRecord* CommentCard::ws() const {
@@ -144,7 +174,9 @@ void CommentCard::refresh() {
     m_edit->setReadOnly(tooLong);
     m_edit->replaceText(tooLong ? text.left(limit::fittingLength(text, limit::kMax)) : text);
     setNotice(tooLong ? limit::tooLongNotice(text.size()) : QString());
-    m_shortenButton->setVisible(store::CommentaireEditor::canShorten(*workspace));
+    const bool canShorten = store::CommentaireEditor::canShorten(*workspace);
+    if (canShorten || m_shortenButton)
+        shortenButton()->setVisible(canShorten);
     showLength(tooLong ? 0 : text.size());
 }
 
@@ -163,12 +195,15 @@ void CommentCard::onEdited() {
 void CommentCard::showLength(qsizetype length) {
     const bool near = length >= limit::kCounterFrom;
     if (near)
-        m_counter->setText(limit::counterText(length));
-    m_counter->setVisible(near);
+        counter()->setText(limit::counterText(length));
+    if (m_counter)
+        m_counter->setVisible(near);
 }
 
 void CommentCard::setNotice(const QString& text) {
-    m_notice->setText(text);
+    if (text.isEmpty() && !m_notice)
+        return;
+    notice()->setText(text);
     m_notice->setVisible(!text.isEmpty());
 }
 
@@ -195,7 +230,8 @@ void CommentCard::copy() {
 
 void CommentCard::setCopied(bool copied) {
     m_copied = copied;
-    m_confirmation->setVisible(copied);
+    if (copied || m_confirmation)
+        confirmation()->setVisible(copied);
     setStyleProperty(m_copyButton, "copie", copied);
     applyColors();
 }

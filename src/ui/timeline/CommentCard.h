@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -57,6 +58,12 @@ private:
     void setNotice(const QString& text);
     void setCopied(bool copied);
     void applyColors();
+    // Made when first shown: most cases never show them, and each widget costs its share of the
+    // window's style sheet.
+    QLabel* confirmation();
+    QLabel* counter();
+    QLabel* notice();
+    QPushButton* shortenButton();
     store::WorkspaceRecord* ws() const;
 
     const Appearance& m_appearance;
@@ -66,11 +73,13 @@ private:
     QString m_wsId;
     Clipboard m_clipboard;
     GrowingTextEdit* m_edit;
-    QLabel* m_confirmation;
-    QLabel* m_counter;
-    QLabel* m_notice;
     QPushButton* m_copyButton;
-    QPushButton* m_shortenButton;
+    QBoxLayout* m_header = nullptr;
+    QBoxLayout* m_column = nullptr;
+    QLabel* m_confirmation = nullptr;
+    QLabel* m_counter = nullptr;
+    QLabel* m_notice = nullptr;
+    QPushButton* m_shortenButton = nullptr;
     bool m_copied = false;
     store::TimerScheduler::TimerId m_timer = 0; // 0: none pending
 };

@@ -65,15 +65,13 @@ QString cleCouverture(const FriseTotalInputs& e) {
 FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& timers, QWidget* parent)
     : QWidget(parent), m_appearance(appearance), m_timers(timers),
       m_couverture(new WrappedLabel(this)), m_interruption(new WrappedLabel(this)),
-      m_badges(new QWidget(this)), m_badgeRow(new WrapRow(kBadgeGap, kBadgeGap, m_badges)),
-      m_alerte(new WrappedLabel(this)) {
+      m_badges(new QWidget(this)), m_badgeRow(new WrapRow(kBadgeGap, kBadgeGap, m_badges)) {
     setObjectName(QStringLiteral("friseTotal"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_couverture->setObjectName(QStringLiteral("couvertureTexte"));
     m_interruption->setObjectName(QStringLiteral("interruptionTexte"));
-    m_alerte->setObjectName(QStringLiteral("alertePerte"));
     // A narrow timeline column puts the remainder on a line of its own rather than running off
     // (the labels wrap).
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +81,6 @@ FriseTotal::FriseTotal(const Appearance& appearance, store::TimerScheduler& time
     column->addSpacing(kAvantBadges);
     column->addWidget(m_badges);
     column->addSpacing(kAvantAlerte);
-    column->addWidget(m_alerte);
     connect(&appearance, &Appearance::changed, this, [this] {
         applyStyle();
         rebuildBadges();
@@ -211,8 +208,19 @@ void FriseTotal::refresh() {
 
     m_badges->setVisible(fini && !t.badges.empty());
 
-    m_alerte->setText(t.alerte);
-    m_alerte->setVisible(fini && t.perteBonus);
+    const bool alerte = fini && t.perteBonus;
+    if (alerte && !m_alerte) {
+        // Made for the first loss of bonus: most timelines never show one, and each widget holds
+        // its share of the window's style sheet. Last in the column, as when made with the rest.
+        m_alerte = new WrappedLabel(this);
+        m_alerte->setObjectName(QStringLiteral("alertePerte"));
+        m_alerte->hide();
+        static_cast<QBoxLayout*>(layout())->addWidget(m_alerte);
+    }
+    if (m_alerte) {
+        m_alerte->setText(t.alerte);
+        m_alerte->setVisible(alerte);
+    }
 }
 
 } // namespace ravelune::ui

@@ -70,7 +70,7 @@ private:
     QLabel* m_interruption;
     QWidget* m_badges;
     WrapRow* m_badgeRow;
-    QLabel* m_alerte;
+    QLabel* m_alerte = nullptr; // made when first shown
 };
 
 } // namespace ravelune::ui

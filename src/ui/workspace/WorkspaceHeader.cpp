@@ -135,22 +135,50 @@ void WorkspaceHeader::buildFields() {
             m_editor.toggleMoto(*workspace);
     });
     m_row->addWidget(block(QStringLiteral("Mode"), m_moto, fields), false);
+}
 
-    // Shown only when the stored reference belongs to a known product.
-    m_compagnie = new QWidget(fields);
-    auto* compagnie = new QHBoxLayout(m_compagnie);
-    compagnie->setContentsMargins(0, 0, 0, 0);
-    compagnie->setSpacing(kFieldGap);
-    auto* rule = new QFrame(m_compagnie);
-    rule->setObjectName(QStringLiteral("filetCompagnie"));
-    rule->setFixedSize(1, kRuleHeight);
-    m_compagnieValue = new QLabel(m_compagnie);
-    m_compagnieValue->setObjectName(QStringLiteral("valeurCompagnie"));
-    m_compagnieValue->setProperty("tone", QStringLiteral("muted"));
-    setPixelSize(m_compagnieValue, kCompagnieTextPx);
-    compagnie->addWidget(rule, 0, Qt::AlignVCenter);
-    compagnie->addWidget(block(QStringLiteral("Compagnie"), m_compagnieValue, m_compagnie));
-    m_row->addWidget(m_compagnie, false);
+// Shown only when the stored reference belongs to a known product: made for the first such
+// reference, since most cases never show it and each widget holds its share of the window's style
+// sheet. After the fields, before the status, as when it was made with them.
+void WorkspaceHeader::showCompagnie(const QString& compagnie) {
+    if (compagnie.isEmpty() && !m_compagnie)
+        return;
+    if (!m_compagnie) {
+        m_compagnie = new QWidget(this);
+        m_compagnie->hide();
+        auto* row = new QHBoxLayout(m_compagnie);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kFieldGap);
+        auto* rule = new QFrame(m_compagnie);
+        rule->setObjectName(QStringLiteral("filetCompagnie"));
+        rule->setFixedSize(1, kRuleHeight);
+        m_compagnieValue = new QLabel(m_compagnie);
+        m_compagnieValue->setObjectName(QStringLiteral("valeurCompagnie"));
+        m_compagnieValue->setProperty("tone", QStringLiteral("muted"));
+        setPixelSize(m_compagnieValue, kCompagnieTextPx);
+        row->addWidget(rule, 0, Qt::AlignVCenter);
+        row->addWidget(block(QStringLiteral("Compagnie"), m_compagnieValue, m_compagnie));
+        m_row->insertWidget(m_row->indexOf(m_status->parentWidget()), m_compagnie, false);
+    }
+    m_compagnieValue->setText(compagnie);
+    m_compagnie->setVisible(!compagnie.isEmpty());
+}
+
+// Made when first told (few cases are shared), before the save status.
+QLabel* WorkspaceHeader::elsewhereLabel(QLabel*& label, const char* name) {
+    if (!label) {
+        label = new QLabel(m_status->parentWidget());
+        label->setObjectName(QLatin1String(name));
+        label->setProperty("tone", QStringLiteral("muted"));
+        label->hide();
+        auto* row = static_cast<QBoxLayout*>(m_status->parentWidget()->layout());
+        // The open-elsewhere notice stands first, the changed-elsewhere one after it.
+        QWidget* next = &label == &m_openElsewhere && m_changedElsewhere
+                            ? static_cast<QWidget*>(m_changedElsewhere)
+                            : m_status;
+        row->insertWidget(row->indexOf(next), label, 0, Qt::AlignVCenter);
+    }
+    return label;
 }
 
 QWidget* WorkspaceHeader::buildStatus() {
@@ -159,14 +187,6 @@ QWidget* WorkspaceHeader::buildStatus() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kStatusGap);
 
-    m_changedElsewhere = new QLabel(right);
-    m_changedElsewhere->setObjectName(QStringLiteral("modifieAilleurs"));
-    m_changedElsewhere->setProperty("tone", QStringLiteral("muted"));
-    m_changedElsewhere->hide();
-    m_openElsewhere = new QLabel(right);
-    m_openElsewhere->setObjectName(QStringLiteral("ouvertAilleurs"));
-    m_openElsewhere->setProperty("tone", QStringLiteral("muted"));
-    m_openElsewhere->hide();
     m_status = new SaveStatusView(m_services.appearance, right);
     m_chooseMerge = new QPushButton(QStringLiteral("Choisir les valeurs…"), right);
     m_chooseMerge->setObjectName(QStringLiteral("boutonChoisirValeurs"));
@@ -191,11 +211,9 @@ QWidget* WorkspaceHeader::buildStatus() {
     m_actions->setAccessibleName(QStringLiteral("Actions"));
     m_actions->setCursor(Qt::PointingHandCursor);
     connect(m_actions, &QPushButton::clicked, this, &WorkspaceHeader::toggleMenu);
-    for (QWidget* item :
-         {static_cast<QWidget*>(m_openElsewhere), static_cast<QWidget*>(m_changedElsewhere),
-          static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_chooseMerge),
-          static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_ring),
-          static_cast<QWidget*>(m_actions)})
+    for (QWidget* item : {static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_chooseMerge),
+                          static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_ring),
+                          static_cast<QWidget*>(m_actions)})
         row->addWidget(item, 0, Qt::AlignVCenter);
     return right;
 }
@@ -341,8 +359,7 @@ void WorkspaceHeader::refresh() {
     m_date->setDraft(date != committedDate);
     setStyleProperty(m_moto, "actif", workspace->motoMode);
     const QString compagnie = m_services.config.resolveCompagnie(workspace->ref);
-    m_compagnieValue->setText(compagnie);
-    m_compagnie->setVisible(!compagnie.isEmpty());
+    showCompagnie(compagnie);
     refreshActions();
     showStatus();
 }
@@ -373,12 +390,18 @@ void WorkspaceHeader::showStatus() {
     m_ring->setVisible(shown == store::SaveState::Loading);
     const QString openElsewhere =
         workspace ? openElsewhereText(workspace->_sharing.openElsewhere) : QString();
-    m_openElsewhere->setText(openElsewhere);
-    m_openElsewhere->setVisible(!openElsewhere.isEmpty());
+    if (!openElsewhere.isEmpty() || m_openElsewhere) {
+        QLabel* label = elsewhereLabel(m_openElsewhere, "ouvertAilleurs");
+        label->setText(openElsewhere);
+        label->setVisible(!openElsewhere.isEmpty());
+    }
     const auto taken = workspace ? workspace->_sharing.taken : std::nullopt;
-    m_changedElsewhere->setVisible(taken.has_value());
-    if (taken)
-        m_changedElsewhere->setText(changedElsewhereText(*taken, QTimeZone::systemTimeZone()));
+    if (taken || m_changedElsewhere) {
+        QLabel* label = elsewhereLabel(m_changedElsewhere, "modifieAilleurs");
+        label->setVisible(taken.has_value());
+        if (taken)
+            label->setText(changedElsewhereText(*taken, QTimeZone::systemTimeZone()));
+    }
     m_chooseMerge->setVisible(choosing);
     if (choosing && workspace->_sharing.merge->theirsVersion != m_mergeAskedFor)
         askMergeChoices();

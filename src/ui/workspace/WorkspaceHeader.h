@@ -53,6 +53,8 @@ private:
     void commitDate();
     void toggleMenu();
     void showStatus();
+    void showCompagnie(const QString& compagnie);
+    QLabel* elsewhereLabel(QLabel*& label, const char* name);
     // Another workstation changed the same fields: the broker chooses (asked once per save).
     void askMergeChoices();
     store::WorkspaceRecord* ws() const;

@@ -114,8 +114,7 @@ void TestHistoryLook::look() {
     QCOMPARE(badge->x() - form.crmRow(ui::ValidationForm::Automobile)->labelRect().right(), 5);
     ui::SinistreSaisieForm* claims = h.claims();
     QVERIFY(claims->rowWithdrawn(1));
-    QCOMPARE(textColour(claims->findChildren<QLabel*>(u"tagRetire"_s).at(1)),
-             tokens[ui::Token::Red]);
+    QCOMPARE(textColour(claims->withdrawnTag(1)), tokens[ui::Token::Red]);
     grab(h.card(), u"formulaire_"_s + suffix);
 
     if (!moto)

@@ -89,8 +89,7 @@ void TestCommentCard::carteEtTextes() {
     auto* copier = f.find<QPushButton>("boutonCopier");
     QCOMPARE(copier->size(), QSize(26, 26));
     QCOMPARE(copier->toolTip(), QStringLiteral("Copier le commentaire"));
-    QCOMPARE(f.find<QLabel>("copieConfirmee")->text(), QStringLiteral("Copié !"));
-    QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
+    QVERIFY(!f.shown("copieConfirmee"));
 }
 
 void TestCommentCard::saisieEnregistreeAuPlusTardUnDelaiApresLaPremiereTouche() {
@@ -152,6 +151,7 @@ void TestCommentCard::copieSansBlancsAutour() {
     QCOMPARE(f.clipboard, QStringLiteral("MV // reste ok"));
     QCOMPARE(store::CommentaireEditor::commentaire(*ws), QStringLiteral("  MV // reste ok \n"));
     QVERIFY(f.find<QLabel>("copieConfirmee")->isVisible());
+    QCOMPARE(f.find<QLabel>("copieConfirmee")->text(), QStringLiteral("Copié !"));
     QVERIFY(f.find<QPushButton>("boutonCopier")->property("copie").toBool());
 }
 
@@ -162,7 +162,7 @@ void TestCommentCard::copieDunCommentaireVideSansEffet() {
     const int enAttente = f.timers().pendingCount();
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
     QCOMPARE(f.clipboard, QString());
-    QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
+    QVERIFY(!f.shown("copieConfirmee"));
     QCOMPARE(f.timers().pendingCount(), enAttente);
 }
 
@@ -171,8 +171,8 @@ void TestCommentCard::secondeCopieRelanceLaConfirmation() {
     workspace(f);
     ecrireCommentaire(f, QStringLiteral("reste ok"));
     auto* copier = f.find<QPushButton>("boutonCopier");
-    auto* confirmation = f.find<QLabel>("copieConfirmee");
     QTest::mouseClick(copier, Qt::LeftButton);
+    auto* confirmation = f.find<QLabel>("copieConfirmee");
     f.timers().advance(1000);
     QVERIFY(confirmation->isVisible());
     QTest::mouseClick(copier, Qt::LeftButton);
@@ -189,7 +189,7 @@ void TestCommentCard::copieRefuseeSansConfirmation() {
     ecrireCommentaire(f, QStringLiteral("reste ok"));
     f.refusingClipboard = true;
     QTest::mouseClick(f.find<QPushButton>("boutonCopier"), Qt::LeftButton);
-    QVERIFY(!f.find<QLabel>("copieConfirmee")->isVisible());
+    QVERIFY(!f.shown("copieConfirmee"));
 }
 
 void TestCommentCard::pressePapiersDuSysteme() {
@@ -255,11 +255,10 @@ void TestCommentCard::compteurPresDeLaLimite() {
     QTest::keyClick(zone(f), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(zone(f), QStringLiteral("y"));
     QCOMPARE(store::CommentaireEditor::commentaire(*ws).size(), longueur);
-    auto* label = f.find<QLabel>("compteurCommentaire");
-    QCOMPARE(label->isVisible(), !compteur.isEmpty());
+    QCOMPARE(f.shown("compteurCommentaire"), !compteur.isEmpty());
     if (!compteur.isEmpty())
-        QCOMPARE(label->text(), compteur);
-    QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
+        QCOMPARE(f.find<QLabel>("compteurCommentaire")->text(), compteur);
+    QVERIFY(!f.shown("avisCommentaire"));
 }
 
 void TestCommentCard::collerUnMegaoctetCoupeALaLimite() {
@@ -335,7 +334,7 @@ void TestCommentCard::commentaireTropLongMontreEnPartieEtGardeEntier() {
                  "Ce commentaire compte 10\u202f485\u202f768 caractères : seuls les 20\u202f000 "
                  "premiers sont affichés, sans modification possible. Le texte entier "
                  "reste enregistré et « Copier le commentaire » le copie en entier."));
-    QVERIFY(!f.find<QLabel>("compteurCommentaire")->isVisible());
+    QVERIFY(!f.shown("compteurCommentaire"));
     // Keys change nothing, leaving writes nothing, and the text stays whole.
     const int version = ws->_version.value_or(-1);
     zone(f)->setFocus(Qt::TabFocusReason);
@@ -379,12 +378,17 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     auto* raccourcir = f.find<QPushButton>("boutonRaccourcir");
     QVERIFY(raccourcir->isVisible());
     QCOMPARE(raccourcir->text(), QStringLiteral("Raccourcir à 20\u202f000 caractères"));
+    // Tab reaches it right after the copy button.
+    QWidget* suivant = f.find<QPushButton>("boutonCopier")->nextInFocusChain();
+    while (!(suivant->focusPolicy() & Qt::TabFocus))
+        suivant = suivant->nextInFocusChain();
+    QCOMPARE(suivant, raccourcir);
 
     QTest::mouseClick(raccourcir, Qt::LeftButton);
     QCOMPARE(commentaireEnregistre(f, QStringLiteral("AB123")).size(), limit::kMax);
     QVERIFY(!zone(f)->isReadOnly());
     QVERIFY(!raccourcir->isVisible());
-    QVERIFY(!f.find<QLabel>("avisCommentaire")->isVisible());
+    QVERIFY(!f.shown("avisCommentaire"));
     const std::vector<Json> gardees = f.manager().keptVersions(ws);
     QVERIFY(!gardees.empty());
     QCOMPARE(gardees.front()["data"][store::workspaceKeys::commentaire].get<std::string>(),
@@ -396,7 +400,7 @@ void TestCommentCard::commentaireTropLongRaccourciGardeLeTexteEntier() {
     store::WorkspaceRecord* local = workspace(g);
     local->data[store::workspaceKeys::commentaire] = enregistre;
     g.manager().markDirty(local);
-    QVERIFY(!g.find<QPushButton>("boutonRaccourcir")->isVisible());
+    QVERIFY(!g.shown("boutonRaccourcir"));
 }
 
 QTEST_MAIN(TestCommentCard)

@@ -288,14 +288,14 @@ void TestWorkspacePanel::compagnieDeLaReferenceEnregistree() {
     WorkspacePanelFixture f;
     f.addProduct("810", "Mutuelle Ouest Auto");
     f.openPanel();
-    QWidget* compagnie = f.find<QLabel>("valeurCompagnie")->parentWidget()->parentWidget();
-    QVERIFY(!compagnie->isVisible());
+    QVERIFY(!f.shown("valeurCompagnie"));
     auto* reference = f.find<QLineEdit>("champReference");
     reference->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(reference, QStringLiteral("810mia"));
     // Typed but not committed: the company follows the stored reference only.
-    QVERIFY(!compagnie->isVisible());
+    QVERIFY(!f.shown("valeurCompagnie"));
     QTest::keyClick(reference, Qt::Key_Return);
+    QWidget* compagnie = f.find<QLabel>("valeurCompagnie")->parentWidget()->parentWidget();
     QVERIFY(compagnie->isVisible());
     QCOMPARE(f.find<QLabel>("valeurCompagnie")->text(), QStringLiteral("Mutuelle Ouest Auto"));
     QCOMPARE(f.find<QFrame>("filetCompagnie")->size(), QSize(1, 34));
