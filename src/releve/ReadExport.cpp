@@ -203,7 +203,7 @@ bool readExport(const Scan& scan, Releve& out) {
             out.correction(Correction::DateReleve) = dateValue(e, 0.85);
     }
     if (!family.isEmpty()) {
-        namePiece.text = QString(family + QLatin1Char(' ') + given).trimmed();
+        namePiece.text = values::personName(QString(family + QLatin1Char(' ') + given));
         out.correction(Correction::NomSouscripteur) = Value{namePiece.text, namePiece, 0.9};
     }
     const Value releve = out.correction(Correction::DateReleve);

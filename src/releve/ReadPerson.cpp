@@ -63,11 +63,7 @@ QString printedName(const Piece& piece) {
     while (!words.isEmpty() &&
            civility().match(values::fold(words.front()) + QLatin1Char(' ')).hasMatch())
         words.removeFirst();
-    QString name = words.join(QLatin1Char(' '));
-    name.remove(QLatin1Char(','));
-    while (!name.isEmpty() && !name.back().isLetter())
-        name.chop(1);
-    return name;
+    return values::personName(words.join(QLatin1Char(' ')).remove(QLatin1Char(',')));
 }
 
 void readName(const Scan& scan, Releve& out) {

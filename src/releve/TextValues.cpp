@@ -3,6 +3,8 @@
 #include "rules/FormatsFR.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace ravelune::releve::values {
@@ -54,6 +56,18 @@ const QRegularExpression& wordDate() {
 }
 
 } // namespace
+
+QString personName(const QString& printed) {
+    QStringList words;
+    for (const QString& word : printed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+            words << word;
+    }
+    QString name = words.join(QLatin1Char(' '));
+    while (!name.isEmpty() && !name.back().isLetter())
+        name.chop(1);
+    return name;
+}
 
 QString fold(QStringView text) {
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);

@@ -14,6 +14,10 @@ namespace ravelune::releve::values {
 // kind made one space: the form every label and keyword is compared in.
 QString fold(QStringView text);
 
+// A person's name as printed, without the marks a recogniser leaves around it: words that hold
+// no letter ("OLLIVIER ‘ Noémie", "KERVAREC Olivier :") are dropped, and a name ends on a letter.
+QString personName(const QString& printed);
+
 // A date anywhere in the text: "12/04/2022", "12.04.22", "12-04-2022", ISO "2022-04-12",
 // "1er avril 2016", "12 avr. 2022". Two-digit years below 41 are 20xx, others 19xx.
 struct DateMatch {

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void natures();
     void responsibilities_data();
     void responsibilities();
+    void personNames_data();
+    void personNames();
 };
 
 void TestReleveValues::dates_data() {
@@ -202,6 +204,30 @@ void TestReleveValues::responsibilities() {
     QFETCH(QString, printed);
     QFETCH(QString, read);
     QCOMPARE(values::responsibility(values::fold(printed)).value_or(QString()), read);
+}
+
+// A recogniser leaves marks around a name; a text layer's name comes through as printed.
+void TestReleveValues::personNames_data() {
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("as printed") << "LEROUXEL Claire"
+                                << "LEROUXEL Claire";
+    QTest::newRow("compound names kept") << "MOREL-DUVAL Coralie d'Anjou"
+                                         << "MOREL-DUVAL Coralie d'Anjou";
+    QTest::newRow("a trailing colon") << "KERVAREC Olivier :"
+                                      << "KERVAREC Olivier";
+    QTest::newRow("a lone quote between words") << "OLLIVIER ‘ Noémie"
+                                                << "OLLIVIER Noémie";
+    QTest::newRow("a full stop after the name") << "LE GOFF Léa."
+                                                << "LE GOFF Léa";
+    QTest::newRow("nothing but marks") << "- : ‘"
+                                       << "";
+}
+
+void TestReleveValues::personNames() {
+    QFETCH(QString, printed);
+    QFETCH(QString, read);
+    QCOMPARE(values::personName(printed), read);
 }
 
 QTEST_GUILESS_MAIN(TestReleveValues)
