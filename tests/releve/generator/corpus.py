@@ -43,9 +43,9 @@ def build_statement(seed, index, style, kind_hint=None):
     fn, max_contracts, kind, min_claims = STYLES[style]
     rng = doc_rng(seed, index, style)
     h = model.draw_history(rng, max_contracts=max_contracts, kind=kind_hint or kind, min_claims=min_claims)
-    ctx, spec, _ = fn(rng, h)
-    pdf, pages = pdfkit.render(spec["draw"], spec["fonts"], spec["size"], spec["margin"], spec.get("footer"),
-                               title="Relevé d'informations", landscape=spec.get("landscape", False))
+    ctx, drawing, _ = fn(rng, h)
+    pdf, pages = pdfkit.render(drawing["draw"], drawing["fonts"], drawing["size"], drawing["margin"], drawing.get("footer"),
+                               title="Relevé d'informations", landscape=drawing.get("landscape", False))
     periodes, corr, sins, accept = model.truth_of(h)
     ins = model.insurer(h)
     last = h["contracts"][-1]
@@ -99,8 +99,8 @@ def write_manifest(out, seed, entries, description=""):
 
 def build_other(seed, index, which):
     rng = doc_rng(seed, index, "other-" + which)
-    spec, layout, shown = others.build(rng, which)
-    pdf, pages = pdfkit.render(spec["draw"], spec["fonts"], spec["size"], spec["margin"], spec.get("footer"),
+    drawing, layout, shown = others.build(rng, which)
+    pdf, pages = pdfkit.render(drawing["draw"], drawing["fonts"], drawing["size"], drawing["margin"], drawing.get("footer"),
                                title="Document")
     truth = {"schema": SCHEMA, "file": None, "set": "hidden", "kind": "other", "is_statement": False,
              "layout": layout, "insurer": None, "difficulty": "easy", "features": ["pas_un_releve"], "pages": pages,

@@ -21,7 +21,7 @@ def _people(rng):
 
 
 def build(rng, which):
-    """(draw spec, layout, distractors) of one non-statement."""
+    """(drawing, layout, distractors) of one non-statement."""
     d, p, v, ins = _people(rng)
     ds = rng.choice(["num", "num", "dot", "words"])
     D = lambda x: fr.date_text(x, ds)  # noqa: E731
@@ -191,5 +191,5 @@ def build(rng, which):
                                "choc arrière à un feu rouge, le tiers reconnaît sa responsabilité.",
                                "projection de gravillons sur autoroute, impact sur le pare-brise."])
 
-    spec = dict(draw=draw, fonts=fonts, size=size, margin=rng.choice([45, 55]), footer=None)
-    return spec, layout, [{"what": "valeur imprimée (document qui n'est pas un relevé)", "text": t} for t in shown]
+    drawing = dict(draw=draw, fonts=fonts, size=size, margin=rng.choice([45, 55]), footer=None)
+    return drawing, layout, [{"what": "valeur imprimée (document qui n'est pas un relevé)", "text": t} for t in shown]

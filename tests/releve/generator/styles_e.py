@@ -88,15 +88,15 @@ def coefficient_years(rng, h):
 
 def cover_letter(rng, h):
     """A short cover letter on page 1; the labelled statement itself on page 2."""
-    ctx, spec, n = form(rng, h)
+    ctx, drawing, n = form(rng, h)
     ctx.layout = "S13-courrier-puis-releve"
     ctx.features.append("lettre_accompagnement")
     ctx.distract("numéro de page", "2")
     demande = ctx.d(h["demande"], "words")
     ctx.distract("date de la demande", demande)
-    inner = spec["draw"]
+    inner = drawing["draw"]
     m = h["main"]
-    size = spec["size"]
+    size = drawing["size"]
     civ = "Monsieur" if m["sexe"] == "M" else "Madame"
     body = rng.choice([
         "%s, vous nous avez demandé le %s votre relevé d'informations. Vous le trouverez en page suivante ; il "
@@ -124,5 +124,5 @@ def cover_letter(rng, h):
         doc.new_page()
         inner(doc)
 
-    spec = dict(spec, draw=draw)
-    return ctx, spec, n
+    drawing = dict(drawing, draw=draw)
+    return ctx, drawing, n
