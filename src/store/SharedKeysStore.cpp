@@ -48,6 +48,16 @@ void SharedKeysStore::setMember(const std::string& key, const std::string& membe
     of(key).setMember(key, member, jsonValue);
 }
 
+void SharedKeysStore::setStampedMember(const std::string& key, const std::string& member,
+                                       const std::string& compactJson, const std::string& stamp) {
+    of(key).setStampedMember(key, member, compactJson, stamp);
+}
+
+std::optional<std::string> SharedKeysStore::memberStamp(const std::string& key,
+                                                        const std::string& member) {
+    return of(key).memberStamp(key, member);
+}
+
 bool SharedKeysStore::forEachMember(const std::string& key, const MemberVisitor& member) {
     return of(key).forEachMember(key, member);
 }

@@ -30,6 +30,10 @@ public:
                                          const std::string& member) override;
     void setMember(const std::string& key, const std::string& member,
                    const std::string& jsonValue) override;
+    void setStampedMember(const std::string& key, const std::string& member,
+                          const std::string& compactJson, const std::string& stamp) override;
+    std::optional<std::string> memberStamp(const std::string& key,
+                                           const std::string& member) override;
     bool forEachMember(const std::string& key, const MemberVisitor& member) override;
     std::size_t memberCount(const std::string& key) override;
     void setObject(const std::string& key,
