@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "DiskLoad.h"
 #include "FilledStore.h"
+#include "FullWindow.h"
 #include "UiBench.h"
 #include "app/ContentArea.h"
 #include "app/MainWindow.h"
@@ -30,19 +31,6 @@ bool gDiskLoad = false;
 void fail(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
 }
-
-// Notes the first paint of the watched widget.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 void BM_typeDateInWindow(benchmark::State& state) {
     const std::unique_ptr<store::LocalStores> stores = bench::filledStores(int(state.range(0)));
@@ -85,7 +73,7 @@ void BM_typeDateInWindow(benchmark::State& state) {
         bench::typeText(field, QStringLiteral("3112") + QString::number(year));
         QCoreApplication::processEvents();
 
-        PaintWatch watch;
+        bench::PaintWatch watch;
         field->installEventFilter(&watch);
         const auto start = std::chrono::steady_clock::now();
         bench::press(field, Qt::Key_Tab);
